@@ -1,0 +1,333 @@
+#include "data/Database.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QThread>
+
+#include "common/Errors.h"
+#include "data/SchemaColumns.h"
+
+namespace vrn {
+namespace {
+
+const QString connectionName = QStringLiteral("vrn");
+
+QString errorText(const QSqlError& e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+bool connectionLost(const QSqlError& e)
+{
+    static const QStringList codes = {QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("1927"),
+                                      QStringLiteral("4031")};
+    return codes.contains(e.nativeErrorCode());
+}
+
+// Sending a statement again after a lost connection is safe when it was never sent (2006)
+// or when it only reads; a write may have run before the connection broke.
+bool safeToRepeat(const QSqlError& e, const QString& sql)
+{
+    static const QRegularExpression reading(QStringLiteral("^\\s*(SELECT|SHOW)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return e.nativeErrorCode() == QStringLiteral("2006") || reading.match(sql).hasMatch();
+}
+
+// A null QString binds as NULL; text values are bound as text, empty ones as "".
+QVariant bindable(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return v;
+}
+
+} // namespace
+
+TDatabase& TDatabase::instance()
+{
+    static TDatabase db;
+    return db;
+}
+
+QSqlDatabase TDatabase::connection() const
+{
+    return QSqlDatabase::database(connectionName, false);
+}
+
+bool TDatabase::isOpen() const
+{
+    return QSqlDatabase::contains(connectionName) && connection().isOpen();
+}
+
+void TDatabase::openWith(const ConnectionSettings& s)
+{
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    db.close();
+    db.setHostName(s.server);
+    db.setPort(s.port.toInt());
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    db.setDatabaseName(s.database);
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    forgetSchema();
+    m_transactionDepth = 0;
+    if (!db.open())
+        throw DbError(errorText(db.lastError()));
+}
+
+void TDatabase::open(const ConnectionSettings& settings)
+{
+    m_settings = settings;
+    openWith(settings);
+}
+
+bool TDatabase::connectWith(const ConnectionSettings& settings, QString* error)
+{
+    const ConnectionSettings previous = m_settings;
+    try {
+        open(settings);
+        return true;
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.text();
+        m_settings = previous;
+        try {
+            openWith(previous);
+        } catch (const DbError&) {
+            // Left closed; the next statement reports it.
+        }
+        return false;
+    }
+}
+
+void TDatabase::reconnect()
+{
+    close();
+    QThread::msleep(200);
+    openWith(m_settings);
+}
+
+bool TDatabase::keepAlive()
+{
+    if (isOpen()) {
+        QSqlQuery q(connection());
+        if (q.exec(QStringLiteral("SELECT 1")))
+            return true;
+    }
+    try {
+        reconnect();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void TDatabase::close()
+{
+    if (QSqlDatabase::contains(connectionName))
+        connection().close();
+    m_transactionDepth = 0;
+}
+
+void TDatabase::checkIdentifier(const QString& name) const
+{
+    static const QRegularExpression id(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!id.match(name).hasMatch())
+        throw DbError(QStringLiteral("Invalid identifier: %1").arg(name));
+}
+
+QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values)
+{
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(connection());
+        bool ok;
+        if (values.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            if (ok) {
+                for (const QVariant& v : values)
+                    q.addBindValue(bindable(v));
+                ok = q.exec();
+            }
+        }
+        if (ok)
+            return q;
+        const QSqlError e = q.lastError();
+        if (attempt == 0 && !inTransaction() && connectionLost(e)) {
+            // Reconnect so that the next action works; repeat this one only when that is safe.
+            try {
+                openWith(m_settings);
+                if (safeToRepeat(e, sql))
+                    continue;
+            } catch (const DbError&) {
+            }
+        }
+        throw DbError(errorText(e));
+    }
+}
+
+QVariant TDatabase::scalar(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = exec(sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+qint64 TDatabase::insert(const QString& table, const Row& row)
+{
+    checkIdentifier(table);
+    QStringList columns, marks;
+    QVariantList values;
+    for (const auto& [column, value] : row) {
+        checkIdentifier(column);
+        columns << QLatin1Char('`') + column + QLatin1Char('`');
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    const QString sql = QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
+                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    QSqlQuery q = values.isEmpty() ? exec(QStringLiteral("INSERT INTO `%1` () VALUES ()").arg(table))
+                                   : exec(sql, values);
+    return q.lastInsertId().toLongLong();
+}
+
+int TDatabase::update(const QString& table, const Row& row, const QString& keyColumn, const QVariant& id)
+{
+    checkIdentifier(table);
+    checkIdentifier(keyColumn);
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [column, value] : row) {
+        checkIdentifier(column);
+        sets << QStringLiteral("`%1`=?").arg(column);
+        values << value;
+    }
+    values << id;
+    QSqlQuery q = exec(QStringLiteral("UPDATE `%1` SET %2 WHERE `%3`=?")
+                           .arg(table, sets.join(QLatin1Char(',')), keyColumn),
+                       values);
+    return q.numRowsAffected();
+}
+
+QStringList TDatabase::missingColumns(const QString& table)
+{
+    auto it = m_columnsCache.find(table.toLower());
+    if (it == m_columnsCache.end()) {
+        QSqlQuery q = exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                                          "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?"),
+                           {databaseName(), table});
+        QStringList present;
+        while (q.next())
+            present << q.value(0).toString().toLower();
+        it = m_columnsCache.insert(table.toLower(), present);
+    }
+    QStringList missing;
+    for (const QString& c : schemaColumns(table))
+        if (!it->contains(c.toLower()))
+            missing << c;
+    return missing;
+}
+
+void TDatabase::requireColumns(const QString& table)
+{
+    const QStringList missing = missingColumns(table);
+    if (!missing.isEmpty())
+        throw SchemaError(table, missing.first());
+}
+
+QHash<QString, int> TDatabase::columnLengths(const QString& table)
+{
+    QSqlQuery q = exec(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                                      "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
+                                      "AND DATA_TYPE IN ('varchar', 'char', 'tinytext')"),
+                       {databaseName(), table});
+    QHash<QString, int> lengths;
+    while (q.next())
+        lengths.insert(q.value(0).toString(), q.value(1).toInt());
+    return lengths;
+}
+
+QStringList TDatabase::splitScript(const QString& script)
+{
+    QStringList statements;
+    QString current;
+    QChar quote;
+    const qsizetype n = script.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = script.at(i);
+        const QChar next = i + 1 < n ? script.at(i + 1) : QChar();
+        if (!quote.isNull()) {
+            current += c;
+            if (c == QLatin1Char('\\') && quote != QLatin1Char('`') && i + 1 < n) {
+                current += next;
+                ++i;
+            } else if (c == quote) {
+                quote = QChar();
+            }
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+            current += c;
+        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-')) || c == QLatin1Char('#')) {
+            while (i < n && script.at(i) != QLatin1Char('\n'))
+                ++i;
+            current += QLatin1Char('\n');
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = script.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+            current += QLatin1Char(' ');
+        } else if (c == QLatin1Char(';')) {
+            if (!current.trimmed().isEmpty())
+                statements << current.trimmed();
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+void TDatabase::runScript(const QString& script)
+{
+    for (const QString& statement : splitScript(script))
+        exec(statement);
+    forgetSchema();
+}
+
+Transaction::Transaction(TDatabase& db) : m_db(db), m_outer(db.m_transactionDepth == 0)
+{
+    if (m_outer && !m_db.connection().transaction()) {
+        // A lost connection is found here rather than half way through the work.
+        m_db.keepAlive();
+        if (!m_db.connection().transaction())
+            throw DbError(errorText(m_db.connection().lastError()));
+    }
+    ++m_db.m_transactionDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_db.m_transactionDepth > 0)
+        --m_db.m_transactionDepth;
+    if (m_outer && !m_done)
+        m_db.connection().rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    if (m_outer && !m_db.connection().commit()) {
+        const QString text = errorText(m_db.connection().lastError());
+        m_db.connection().rollback();
+        throw DbError(text);
+    }
+}
+
+} // namespace vrn

@@ -1,0 +1,92 @@
+// The program's one database connection, with bound statements and schema checks.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include "data/ConnectionSettings.h"
+
+namespace vrn {
+
+// Column name and value, in the order they are written.
+using Row = QList<QPair<QString, QVariant>>;
+
+class TDatabase
+{
+public:
+    static TDatabase& instance();
+
+    // Opens the connection; throws DbError with the server's text on failure.
+    void open(const ConnectionSettings& settings);
+    // Connects with new server values; on failure reconnects with the previous ones and
+    // returns false with the error's text.
+    bool connectWith(const ConnectionSettings& settings, QString* error = nullptr);
+    // Closes, waits 200 ms and opens again with the same values.
+    void reconnect();
+    // Runs a trivial statement; reconnects when it fails. False when still not connected.
+    bool keepAlive();
+    void close();
+
+    bool isOpen() const;
+    const ConnectionSettings& settings() const { return m_settings; }
+    // The database name of the active connection.
+    QString databaseName() const { return m_settings.database; }
+    QSqlDatabase connection() const;
+
+    // Runs one statement with bound values; throws DbError on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // Inserts one row and returns the id the server gave it.
+    qint64 insert(const QString& table, const Row& row);
+    // Updates the row whose key column holds id; returns the number of rows changed.
+    int update(const QString& table, const Row& row, const QString& keyColumn, const QVariant& id);
+
+    // Columns the program needs that the table lacks (all of them when the table is missing).
+    QStringList missingColumns(const QString& table);
+    // Throws SchemaError naming the first missing column.
+    void requireColumns(const QString& table);
+    // Maximum length in characters of every text column of a table with a bounded length.
+    QHash<QString, int> columnLengths(const QString& table);
+
+    // Runs a script of statements separated by ";" (quotes and comments respected).
+    void runScript(const QString& script);
+    static QStringList splitScript(const QString& script);
+
+    bool inTransaction() const { return m_transactionDepth > 0; }
+    // Forgets what was learned of the tables' columns, after the schema changed.
+    void forgetSchema() { m_columnsCache.clear(); }
+
+private:
+    friend class Transaction;
+    TDatabase() = default;
+    void openWith(const ConnectionSettings& settings);
+    void checkIdentifier(const QString& name) const;
+
+    ConnectionSettings m_settings;
+    int m_transactionDepth = 0;
+    QHash<QString, QStringList> m_columnsCache;
+};
+
+// Rolls back on destruction unless committed; nested guards join the outer transaction.
+class Transaction
+{
+public:
+    explicit Transaction(TDatabase& db = TDatabase::instance());
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    TDatabase& m_db;
+    bool m_outer;
+    bool m_done = false;
+};
+
+} // namespace vrn

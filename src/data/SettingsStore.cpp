@@ -1,0 +1,79 @@
+#include "data/SettingsStore.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "common/Clock.h"
+#include "common/Errors.h"
+#include "common/ShamsiDate.h"
+#include "data/SchemaColumns.h"
+
+namespace vrn {
+
+SettingsStore::SettingsStore(TDatabase& db) : m_db(db) {}
+
+void SettingsStore::checkKey(const QString& key) const
+{
+    if (!schemaColumns(QStringLiteral("setting")).contains(key))
+        throw DbError(QStringLiteral("Unknown setting: %1").arg(key));
+}
+
+std::optional<QString> SettingsStore::value(const QString& key)
+{
+    return values({key}).value(key);
+}
+
+QHash<QString, std::optional<QString>> SettingsStore::values(const QStringList& keys)
+{
+    QHash<QString, std::optional<QString>> result;
+    if (keys.isEmpty())
+        return result;
+    QStringList parts;
+    for (const QString& key : keys) {
+        checkKey(key);
+        parts << QStringLiteral("(SELECT `%1` FROM setting WHERE `%1` IS NOT NULL ORDER BY id_Setting DESC LIMIT 1)")
+                     .arg(key);
+    }
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")));
+    if (q.next()) {
+        for (int i = 0; i < keys.size(); ++i) {
+            const QVariant v = q.value(i);
+            result.insert(keys.at(i), v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+        }
+    }
+    return result;
+}
+
+QStringList SettingsStore::lookupList(const QString& column)
+{
+    checkKey(column);
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT `%1` FROM setting WHERE `%1` IS NOT NULL ORDER BY id_Setting").arg(column));
+    QStringList list;
+    while (q.next())
+        list << q.value(0).toString();
+    return list;
+}
+
+qint64 SettingsStore::append(const Row& keys, const QString& userName)
+{
+    Row row;
+    for (const auto& [key, value] : keys) {
+        checkKey(key);
+        row.append({key, value});
+    }
+    row.append({QStringLiteral("setting_date"), shamsiTodayText()});
+    row.append({QStringLiteral("setting_time"), Clock::timeText()});
+    row.append({QStringLiteral("user_name"), userName});
+    return m_db.insert(QStringLiteral("setting"), row);
+}
+
+void SettingsStore::changeTerm(qint64 rowId, const QString& column, const QVariant& value, const QString& userName)
+{
+    checkKey(column);
+    m_db.exec(QStringLiteral("UPDATE setting SET `%1` = ?, log = CONCAT(IFNULL(log, ''), ?) WHERE id_Setting = ?")
+                  .arg(column),
+              {value, auditLine(userName), rowId});
+}
+
+} // namespace vrn

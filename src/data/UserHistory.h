@@ -1,0 +1,13 @@
+// The user-action log: one row per action of consequence.
+#pragma once
+
+#include <QString>
+
+#include "data/Database.h"
+
+namespace vrn {
+
+// Appends a user_log row for the logged-in user; a database error reaches the caller.
+void user_history(const QString& info, TDatabase& db = TDatabase::instance());
+
+} // namespace vrn

@@ -1,0 +1,61 @@
+// The handler guard, the message recorder and the window registry.
+#include <QtTest>
+
+#include "common/Errors.h"
+#include "common/HandlerGuard.h"
+#include "common/WindowRegistry.h"
+#include "support/MessageRecorder.h"
+
+using namespace vrn;
+
+class Probe : public QWidget
+{
+    Q_OBJECT
+};
+
+class TestSeams : public QObject
+{
+    Q_OBJECT
+private slots:
+    void guardShowsTheErrorsOwnText()
+    {
+        test::MessageRecorder messages;
+        bool after = false;
+        QVERIFY(!guarded([&] {
+            throw DbError(QStringLiteral("Table 'x' doesn't exist"));
+            after = true;
+        }));
+        QVERIFY(!after);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Table 'x' doesn't exist")});
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QVERIFY(guarded([] {}));
+        QCOMPARE(messages.shown().size(), 1);
+    }
+
+    void recorderAnswersQuestions()
+    {
+        test::MessageRecorder messages;
+        QVERIFY(Messages::question(QStringLiteral("q1")));
+        messages.answer(QMessageBox::Cancel);
+        QVERIFY(!Messages::confirm(QStringLiteral("q2")));
+        QCOMPARE(messages.shown().at(1).buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    }
+
+    void openingReplacesTheCurrentInstance()
+    {
+        QPointer<Probe> first = WindowRegistry::fresh<Probe>(WindowKind::Normal);
+        QCOMPARE(WindowRegistry::current<Probe>(), first.data());
+        QVERIFY(first->isWindow());
+        QPointer<Probe> second = WindowRegistry::fresh<Probe>(WindowKind::Tool);
+        QCOMPARE(WindowRegistry::current<Probe>(), second.data());
+        QVERIFY(first); // deleted later, never inside its own handler
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(second->windowFlags().testFlag(Qt::Tool));
+        delete second;
+        QVERIFY(!WindowRegistry::current<Probe>());
+    }
+};
+
+QTEST_MAIN(TestSeams)
+#include "tst_seams.moc"

@@ -1,0 +1,38 @@
+// Records the messages a test causes and answers the questions among them.
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "common/Messages.h"
+
+namespace vrn::test {
+
+class MessageRecorder : public MessageHandler
+{
+public:
+    struct Shown
+    {
+        MessageIcon icon;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    MessageRecorder();
+    ~MessageRecorder() override;
+
+    QMessageBox::StandardButton show(MessageIcon icon, const QString& text, QMessageBox::StandardButtons buttons,
+                                     QWidget* parent) override;
+
+    // Answers for the next questions, in order; without one, Yes or OK is chosen.
+    void answer(QMessageBox::StandardButton button) { m_answers << button; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); }
+    const QList<Shown>& shown() const { return m_shown; }
+
+private:
+    QList<Shown> m_shown;
+    QList<QMessageBox::StandardButton> m_answers;
+};
+
+} // namespace vrn::test

@@ -1,0 +1,36 @@
+// A database of the test's own on the private test server, dropped when the test ends.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include "data/ConnectionSettings.h"
+
+namespace vrn::test {
+
+class TestDatabase
+{
+public:
+    enum class Shape { Current, Old, Empty };
+
+    // Creates the database, fills it with the given shape and connects the program to it.
+    explicit TestDatabase(Shape shape = Shape::Current);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const QString& name() const { return m_name; }
+    // The connection values of this database.
+    ConnectionSettings settings() const;
+    // A second connection to the same server, for checks behind the program's back.
+    QSqlDatabase admin() const;
+
+    // The test server named by $VRN_CONNECTION_FILE; aborts the test when it is not set.
+    static ConnectionSettings server();
+    static QString readFile(const QString& path);
+
+private:
+    QString m_name;
+};
+
+} // namespace vrn::test
