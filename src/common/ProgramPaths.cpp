@@ -1,0 +1,51 @@
+#include "common/ProgramPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace vrn::ProgramPaths {
+namespace {
+QString configBase()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config")) +
+           QStringLiteral("/varnik");
+}
+} // namespace
+
+QString programDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString skinsDir()
+{
+    return programDir() + QStringLiteral("/skins");
+}
+
+QString gridLayoutFile()
+{
+    const QFileInfo dir(programDir());
+    const QString beside = programDir() + QStringLiteral("/config.Ini");
+    const QFileInfo file(beside);
+    if (file.exists() ? file.isWritable() : dir.isWritable())
+        return beside;
+    QDir().mkpath(configBase());
+    return configBase() + QStringLiteral("/config.Ini");
+}
+
+QString stateDir()
+{
+    const QString dir = qEnvironmentVariable("XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state")) +
+                        QStringLiteral("/varnik");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString configFile()
+{
+    QDir().mkpath(configBase());
+    return configBase() + QStringLiteral("/varnik.ini");
+}
+
+} // namespace vrn::ProgramPaths

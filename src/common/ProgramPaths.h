@@ -1,0 +1,20 @@
+// Where the program finds its own files and keeps the user's.
+#pragma once
+
+#include <QString>
+
+namespace vrn::ProgramPaths {
+
+// The folder of the executable.
+QString programDir();
+// skins/ beside the program.
+QString skinsDir();
+// The grid-layout store: config.Ini beside the program when that folder is writable, else in
+// the user's config folder.
+QString gridLayoutFile();
+// The user's state folder (remembered run state such as a finished upgrade).
+QString stateDir();
+// The program's own settings file in the user's config folder.
+QString configFile();
+
+} // namespace vrn::ProgramPaths

@@ -1,0 +1,51 @@
+// Entry points that one part of the program offers the others; the application wires them at
+// start-up, so that no library links a window of a folder that links back to it.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QWidget;
+
+namespace vrn {
+
+struct Services
+{
+    // Opens the quick search (F3 in nearly every window).
+    std::function<void()> openQuickSearch;
+    // Windows behind the main window's buttons and the menus.
+    std::function<void()> openOwnersMenu;
+    std::function<void()> openApplicantsMenu;
+    std::function<void()> openPersons;
+    std::function<void()> openContracts;
+    std::function<void()> openAccounting;
+    std::function<void()> openReminders;
+    std::function<void()> openSmsMenu;
+    std::function<void()> openUsers;
+    std::function<void()> openBackup;
+    std::function<void()> openSmsSettings;
+    std::function<void()> openDefinitions;
+    // The reminders of one Shamsi day (the main window's calendar).
+    std::function<void(int year, int month, int day)> showDayReminders;
+    // Today's reminders after login; returns true when there were any to show.
+    std::function<bool()> showTodaysReminders;
+    // Brings the database to the current schema with its messages; false when it could not run.
+    std::function<bool()> runSchemaUpgrade;
+    // Makes a backup into the backup folders with its messages (the exit step).
+    std::function<void()> runBackup;
+    // Changes the user (Ctrl+U, Ctrl+F6, Ctrl+R).
+    std::function<void()> changeUser;
+};
+
+Services& services();
+
+// Calls a service when it is wired; does nothing otherwise.
+template <typename... Args>
+void call(const std::function<void(Args...)>& service, Args... args)
+{
+    if (service)
+        service(args...);
+}
+
+} // namespace vrn

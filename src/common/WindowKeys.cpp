@@ -1,0 +1,26 @@
+#include "common/WindowKeys.h"
+
+#include <QShortcut>
+#include <QWidget>
+
+#include "common/Messages.h"
+#include "common/Services.h"
+
+namespace vrn {
+
+void installWindowKeys(QWidget* window, EscKey esc, const QString& question)
+{
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), window);
+    f3->setContext(Qt::WindowShortcut);
+    QObject::connect(f3, &QShortcut::activated, window, [] { call(services().openQuickSearch); });
+    if (esc == EscKey::Nothing)
+        return;
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, window, [window, esc, question] {
+        if (esc == EscKey::Close || Messages::confirm(question, window))
+            window->close();
+    });
+}
+
+} // namespace vrn

@@ -1,0 +1,22 @@
+// Window keys shared by most windows: Esc (close, ask first, or nothing) and F3 (quick search).
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vrn {
+
+enum class EscKey { Nothing, Close, AskThenClose };
+
+namespace CloseQuestion {
+// Written with the Persian yeh (most windows) and with the Arabic yeh (a few windows).
+inline const QString persian = QStringLiteral("آیا از بستن پنجره مطمئن هستید؟");
+inline const QString arabic = QStringLiteral("آيا از بستن پنجره مطمئن هستيد؟");
+} // namespace CloseQuestion
+
+// Esc and F3 work whatever control of the window has the focus. The question is a warning
+// with OK and Cancel; OK closes the window.
+void installWindowKeys(QWidget* window, EscKey esc, const QString& question = CloseQuestion::persian);
+
+} // namespace vrn
