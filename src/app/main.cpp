@@ -1,30 +1,29 @@
-// Program entry: the application object, the database connection and the first window.
+// Program entry: the application object, the splash, the first windows and the connection.
 #include <QApplication>
 #include <QFont>
-#include <QLabel>
-#include <QLocale>
-#include <QMainWindow>
-#include <QTranslator>
 #include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
-#include "common/AppState.h"
+#include "admin/Setting_server.h"
+#include "app/Login.h"
+#include "app/Main.h"
+#include "app/SplashScreen.h"
+#include "app/Wiring.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "common/Version.h"
+#include "common/WindowRegistry.h"
 #include "data/Database.h"
-#include "data/SettingsStore.h"
-
-namespace {
-const QString applicationTitle = QStringLiteral("سیستم یکپارچه املاک ورنیک");
-}
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnik"));
     QApplication::setApplicationVersion(vrn::kfVersionInfo());
-    QApplication::setApplicationDisplayName(applicationTitle);
+    QApplication::setApplicationDisplayName(vrn::TF_Main::title);
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::Persian), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -34,28 +33,30 @@ int main(int argc, char* argv[])
     font.setPointSize(10);
     QApplication::setFont(font);
 
-    vrn::refreshToday();
-    vrn::TDatabase& db = vrn::TDatabase::instance();
+    auto* splash = new vrn::TF_SplashScreen;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    // The connection file is the built-in connection; the stored server keys follow at login.
+    const vrn::ConnectionSettings builtIn =
+        vrn::ConnectionSettings::fromFile(vrn::ConnectionSettings::defaultFilePath());
     try {
-        db.open(vrn::ConnectionSettings::fromFile(vrn::ConnectionSettings::defaultFilePath()));
+        vrn::TDatabase::instance().open(builtIn);
     } catch (const vrn::Error& e) {
+        delete splash;
         vrn::Messages::error(e.text());
         return 1;
     }
 
-    QString officeName;
-    try {
-        officeName = vrn::SettingsStore().value(QStringLiteral("name_daftar")).value_or(QString());
-    } catch (const vrn::Error&) {
-        // An old settings table is reported where it is used.
-    }
+    vrn::TF_Main mainWindow;
+    vrn::TF_Login login(&mainWindow, builtIn);
+    login.onConnectFailure = [] {
+        vrn::WindowRegistry::fresh<vrn::TF_Setting_server>(vrn::WindowKind::Normal)->execModal();
+    };
+    vrn::wireServices(&login, &mainWindow);
 
-    QMainWindow window;
-    window.setWindowTitle(applicationTitle);
-    auto* label = new QLabel(officeName.isEmpty() ? applicationTitle : officeName, &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(800, 600);
-    window.show();
+    delete splash;
+    login.show();
     return QApplication::exec();
 }

@@ -12,7 +12,8 @@ public:
                                      QWidget* parent) override
     {
         static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
-                                                  QMessageBox::Critical, QMessageBox::Question};
+                                                  QMessageBox::Critical, QMessageBox::Question,
+                                                  QMessageBox::NoIcon};
         QMessageBox box(icons[static_cast<int>(icon)], QApplication::applicationDisplayName(), text, buttons,
                         parent);
         box.setLayoutDirection(Qt::RightToLeft);

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace vrn {
 
-enum class MessageIcon { Information, Warning, Error, Question };
+enum class MessageIcon { Information, Warning, Error, Question, None };
 
 // Shows a message and returns the button chosen; tests install their own.
 class MessageHandler

@@ -26,6 +26,10 @@ struct Services
     std::function<void()> openBackup;
     std::function<void()> openSmsSettings;
     std::function<void()> openDefinitions;
+    // The SMS window for one person with the text of a key template, modally.
+    std::function<void(qint64 personId, const QString& table, const QString& templateTitle)> payamak;
+    // A person's card, read-only.
+    std::function<void(qint64 personId)> namayesh_ashkhas;
     // The reminders of one Shamsi day (the main window's calendar).
     std::function<void(int year, int month, int day)> showDayReminders;
     // Today's reminders after login; returns true when there were any to show.
@@ -34,8 +38,15 @@ struct Services
     std::function<bool()> runSchemaUpgrade;
     // Makes a backup into the backup folders with its messages (the exit step).
     std::function<void()> runBackup;
+    // The silent update check of the main window's timer.
+    std::function<void()> checkForUpdates;
     // Changes the user (Ctrl+U, Ctrl+F6, Ctrl+R).
     std::function<void()> changeUser;
+    // The attachment import for a person (id 0: not saved yet), keeping currentFolder when it is a real
+    // one; done receives the folder that holds the files and is not called when the user cancels.
+    std::function<void(qint64 personId, const QString& currentFolder, QWidget* parent,
+                       const std::function<void(const QString& folder)>& done)>
+        attachPersonFiles;
 };
 
 Services& services();

@@ -68,6 +68,19 @@ qint64 SettingsStore::append(const Row& keys, const QString& userName)
     return m_db.insert(QStringLiteral("setting"), row);
 }
 
+std::optional<qint64> SettingsStore::firstRowHolding(const QString& column, const QString& term)
+{
+    checkKey(column);
+    // The collation ignores case and trailing blanks; the exact comparison is made here.
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT id_Setting, `%1` FROM setting WHERE `%1` = ? ORDER BY id_Setting FOR UPDATE").arg(column),
+        {term});
+    while (q.next())
+        if (q.value(1).toString() == term)
+            return q.value(0).toLongLong();
+    return std::nullopt;
+}
+
 void SettingsStore::changeTerm(qint64 rowId, const QString& column, const QVariant& value, const QString& userName)
 {
     checkKey(column);

@@ -27,6 +27,8 @@ public:
     qint64 append(const Row& keys, const QString& userName);
     // Changes (or with a null value clears) one lookup term in the row that holds it and
     // appends an audit line to that row's log.
+    // The oldest row whose column holds exactly term, locked for the running transaction.
+    std::optional<qint64> firstRowHolding(const QString& column, const QString& term);
     void changeTerm(qint64 rowId, const QString& column, const QVariant& value, const QString& userName);
 
 private:

@@ -5,9 +5,55 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
+#include "common/Clock.h"
 #include "common/Errors.h"
+#include "common/ShamsiDate.h"
 
 namespace vrn {
+namespace {
+
+// What the users window reads of an account: never the password.
+const QString accountColumns = QStringLiteral("id_user, user_name, name, info, user_date, sabt_file, "
+                                              "jostojoo_file, jostojoo_pish, hesabdari, sms, tanzimat");
+
+bool granted(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    const int n = v.toInt();
+    return n == -1 || n == 1 || n == 255;
+}
+
+UserAccount readAccount(const QSqlQuery& q)
+{
+    UserAccount a;
+    a.id = q.value(0).toLongLong();
+    a.userName = q.value(1).toString();
+    a.name = q.value(2).toString();
+    a.info = q.value(3).toString();
+    a.userDate = q.value(4).toString();
+    for (int i = 0; i < Rights::all.size(); ++i)
+        a.rights.insert(Rights::all.at(i), granted(q.value(5 + i)));
+    return a;
+}
+
+// A LIKE pattern that finds text literally anywhere; "!" escapes the wildcards.
+QString containsPattern(QString text)
+{
+    text.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    text.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+// Yes/no columns are written as -1 and 0.
+void appendRights(Row& row, const UserAccount& a)
+{
+    for (const QString& right : Rights::all)
+        row.append({right, a.rights.value(right) ? -1 : 0});
+}
+
+} // namespace
 
 namespace PasswordHash {
 namespace {
@@ -111,6 +157,114 @@ std::optional<QString> UserStore::fullName(const QString& userName)
         if (q.value(0).toString() == userName)
             return q.value(1).isNull() ? std::nullopt : std::optional<QString>(q.value(1).toString());
     return std::nullopt;
+}
+
+QList<UserAccount> UserStore::search(const QString& text)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM user").arg(accountColumns);
+    QVariantList values;
+    // Rows whose three columns are all null are listed too when nothing is sought.
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(
+            " WHERE user_name LIKE ? ESCAPE '!' OR name LIKE ? ESCAPE '!' OR info LIKE ? ESCAPE '!'");
+        const QString pattern = containsPattern(text);
+        values = {pattern, pattern, pattern};
+    }
+    QSqlQuery q = m_db.exec(sql + QStringLiteral(" ORDER BY id_user"), values);
+    QList<UserAccount> list;
+    while (q.next())
+        list << readAccount(q);
+    return list;
+}
+
+std::optional<UserAccount> UserStore::account(qint64 id)
+{
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT %1 FROM user WHERE id_user = ?").arg(accountColumns), {id});
+    if (!q.next())
+        return std::nullopt;
+    return readAccount(q);
+}
+
+bool UserStore::loginTaken(const QString& userName, qint64 exceptId)
+{
+    // The collation matches a superset (case, trailing blanks); the exact test is made here.
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT id_user, user_name FROM user WHERE user_name = ? FOR UPDATE"), {userName});
+    while (q.next())
+        if (q.value(0).toLongLong() != exceptId && q.value(1).toString() == userName)
+            return true;
+    return false;
+}
+
+AccountChange UserStore::add(const UserAccount& a, const QString& password, const QString& creator,
+                             qint64* newId)
+{
+    Transaction t(m_db);
+    if (loginTaken(a.userName))
+        return AccountChange::LoginTaken;
+    Row row{{QStringLiteral("name"), a.name},
+            {QStringLiteral("user_name"), a.userName},
+            {QStringLiteral("password"), PasswordHash::make(password)}};
+    // Empty notes leave the column unset.
+    if (!a.info.isEmpty())
+        row.append({QStringLiteral("info"), a.info});
+    appendRights(row, a);
+    row.append({QStringLiteral("user_date"), shamsiTodayText()});
+    row.append({QStringLiteral("user_time"), Clock::timeText()});
+    row.append({QStringLiteral("log"), creator + QStringLiteral("///")});
+    const qint64 id = m_db.insert(QStringLiteral("user"), row);
+    t.commit();
+    if (newId)
+        *newId = id;
+    return AccountChange::Done;
+}
+
+AccountChange UserStore::edit(const UserAccount& a, const std::optional<QString>& password,
+                              const QString& editor)
+{
+    Transaction t(m_db);
+    if (!m_db.scalar(QStringLiteral("SELECT id_user FROM user WHERE id_user = ? FOR UPDATE"), {a.id})
+             .isValid())
+        return AccountChange::Missing;
+    if (loginTaken(a.userName, a.id))
+        return AccountChange::LoginTaken;
+    QString sql = QStringLiteral("UPDATE user SET name = ?, user_name = ?, info = ?");
+    QVariantList values{a.name, a.userName, a.info.isNull() ? QString(QLatin1String("")) : a.info};
+    if (password) {
+        sql += QStringLiteral(", password = ?");
+        values << PasswordHash::make(*password);
+    }
+    for (const QString& right : Rights::all) {
+        sql += QStringLiteral(", `%1` = ?").arg(right);
+        values << (a.rights.value(right) ? -1 : 0);
+    }
+    sql +=
+        QStringLiteral(", user_date = ?, user_time = ?, log = CONCAT(IFNULL(log, ''), ?) WHERE id_user = ?");
+    values << shamsiTodayText() << Clock::timeText() << auditLine(editor) << a.id;
+    m_db.exec(sql, values);
+    t.commit();
+    return AccountChange::Done;
+}
+
+AccountChange UserStore::remove(qint64 id)
+{
+    Transaction t(m_db);
+    // Locks every account, so that two workstations cannot delete the last two at once.
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT id_user FROM user FOR UPDATE"));
+    int count = 0;
+    bool found = false;
+    while (q.next()) {
+        ++count;
+        found = found || q.value(0).toLongLong() == id;
+    }
+    if (count < 2)
+        return AccountChange::LastAccount;
+    if (!found)
+        return AccountChange::Missing;
+    m_db.exec(QStringLiteral("DELETE FROM user WHERE id_user = ?"), {id});
+    t.commit();
+    return AccountChange::Done;
 }
 
 } // namespace vrn

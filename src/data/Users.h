@@ -3,7 +3,10 @@
 
 #include <optional>
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "data/Database.h"
 
@@ -25,7 +28,24 @@ inline const QString jostojoo_pish = QStringLiteral("jostojoo_pish");
 inline const QString hesabdari = QStringLiteral("hesabdari");
 inline const QString sms = QStringLiteral("sms");
 inline const QString tanzimat = QStringLiteral("tanzimat");
+// The six in the order of the users window.
+inline const QStringList all = {sabt_file, jostojoo_file, jostojoo_pish, hesabdari, sms, tanzimat};
 } // namespace Rights
+
+// An account as the users window edits it; the password never leaves the store.
+struct UserAccount
+{
+    qint64 id = 0;
+    QString userName;
+    QString name;
+    QString info;
+    QString userDate;
+    // Right column -> granted (-1, 1 or 255; null and anything else refuse).
+    QHash<QString, bool> rights;
+};
+
+// Outcome of a change to the accounts.
+enum class AccountChange { Done, LoginTaken, LastAccount, Missing };
 
 class UserStore
 {
@@ -40,6 +60,22 @@ public:
     bool hasRight(const QString& userName, const QString& right);
     // The full name of the first account with this login name.
     std::optional<QString> fullName(const QString& userName);
+
+    // Accounts whose login name, full name or notes contain text literally (all for an empty text),
+    // in id order.
+    QList<UserAccount> search(const QString& text);
+    std::optional<UserAccount> account(qint64 id);
+    // Whether an account other than exceptId holds exactly this login name (case and blanks count).
+    bool loginTaken(const QString& userName, qint64 exceptId = 0);
+    // Adds an account with the password's hash, stamped now; its log starts with the creator's
+    // login name and "///". Refuses a login name already held. newId receives the id.
+    AccountChange add(const UserAccount& a, const QString& password, const QString& creator,
+                      qint64* newId = nullptr);
+    // Saves the account of a.id, stamped now, appending an audit line to its log; no password keeps the
+    // stored one. Refuses a login name another account holds, and an account that no longer exists.
+    AccountChange edit(const UserAccount& a, const std::optional<QString>& password, const QString& editor);
+    // Deletes one account; the last remaining account is never deleted.
+    AccountChange remove(qint64 id);
 
 private:
     TDatabase& m_db;

@@ -100,7 +100,8 @@ CREATE TABLE IF NOT EXISTS `user_log` (
   `user_name` VARCHAR(45) NULL DEFAULT NULL,
   `name` VARCHAR(45) NULL DEFAULT NULL,
   `info` TEXT NULL DEFAULT NULL,
-  PRIMARY KEY (`id_user_log`)
+  PRIMARY KEY (`id_user_log`),
+  KEY `idx_user_log_user_name` (`user_name`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci;
 
 -- Persons register.

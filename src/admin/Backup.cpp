@@ -1,0 +1,264 @@
+#include "admin/Backup.h"
+
+#include <exception>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include "admin/BackupTool.h"
+#include "common/AppState.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/Messages.h"
+#include "common/ProgramPaths.h"
+#include "common/ShamsiDate.h"
+#include "common/WaitForm.h"
+#include "common/WindowKeys.h"
+#include "data/Database.h"
+#include "data/RuntimeSettings.h"
+#include "data/SettingsStore.h"
+#include "data/UserHistory.h"
+
+namespace vrn {
+namespace {
+
+// The window's own texts.
+namespace Texts {
+const QString caption = QStringLiteral("پشتیان گیری و بازیابی اطلاعات");
+const QString folder1Label = QStringLiteral("محل ذخیره فایل پشتیبان اول");
+const QString folder2Label = QStringLiteral("محل ذخیره فایل پشتیبان دوم");
+const QString backupButton = QStringLiteral("پشتیبان گیری");
+const QString restoreButton = QStringLiteral("بازگردانی");
+const QString fileFilter = QStringLiteral("MySQL File|*.sql");
+const QString selectDirectory = QStringLiteral("Select a directory");
+const QString noFolder = QStringLiteral("پوشه وجود ندارد ");
+const QString saved1 = QStringLiteral("فایل پشتیبان در مسیر اول ذخیره گردید");
+const QString path1 = QStringLiteral("مسیر فایل پشتیبان اول:");
+const QString saved2 = QStringLiteral("فایل پشتیبان در مسیر دوم ذخیره گردید");
+const QString path2 = QStringLiteral("مسیر فایل پشتیبان دوم:");
+const QString backupLog = QStringLiteral("پشتیبان گیری اطلاعات در مسیر: ");
+const QString backupFailed = QStringLiteral("خطا در پشتيبان گيري ");
+const QString tryLater = QStringLiteral("در زمان ديگري امتحان نماييد");
+const QString noFileChosen = QStringLiteral("فایلی جهت بازگردانی انتخاب نشد");
+const QString restoreFailed = QStringLiteral("خطا در بازگردانی اطلاعات ");
+const QString restartProgram = QStringLiteral("لطفا برنامه را بسته و دوباره باز کنید");
+const QString restored = QStringLiteral("اطلاعات با موفقیت بازگردانی شد");
+const QString restoreLog = QStringLiteral("بازگردانی اطلاعات انجام شد");
+const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
+// Texts of the safer restore.
+const QString confirmRestore =
+    QStringLiteral("همه اطلاعات فعلی برنامه پاک شده و اطلاعات فایل انتخاب شده جایگزین "
+                   "آن می شود. آیا از بازگردانی اطلاعات مطمئن هستید؟");
+const QString noSafetyCopy = QStringLiteral("از اطلاعات فعلی نسخه پشتیبان تهیه نشد، بنابراین بازگردانی انجام "
+                                            "نشد و اطلاعات فعلی تغییری نکرد.");
+const QString rolledBack = QStringLiteral("اطلاعات پیش از بازگردانی دوباره برقرار شد. نسخه پشتیبان آن در این "
+                                          "مسیر است:");
+const QString notRolledBack =
+    QStringLiteral("اطلاعات پیش از بازگردانی برقرار نشد. نسخه پشتیبان آن در این مسیر "
+                   "است و می توانید آن را بازگردانی کنید:");
+} // namespace Texts
+
+const QString lineBreak = QStringLiteral("\r");
+const QString paragraph = QStringLiteral("\r\r");
+const QString safetyPrefix = QStringLiteral("BeforeRestore");
+
+// "Name|pattern" as a file dialog filter "Name (pattern)".
+QString dialogFilter(const QString& filter)
+{
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    return bar < 0 ? filter
+                   : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+}
+
+QString orDefault(const std::optional<QString>& stored, const QString& fallback)
+{
+    const QString value = stored.value_or(QString());
+    return value.isEmpty() ? fallback : value;
+}
+
+void logOrAskForUpgrade(const QString& text, QWidget* parent)
+{
+    try {
+        user_history(text);
+    } catch (const std::exception&) {
+        Messages::warning(Texts::upgradeRequest, parent);
+    }
+}
+
+} // namespace
+
+QString backupStamp()
+{
+    const Tmydate today = shamsiToday();
+    auto two = [](const QString& n) { return n.toInt() < 10 ? QStringLiteral("0") + n : n; };
+    return today.myyear + QLatin1Char('-') + two(today.mymonth) + QLatin1Char('-') + two(today.myday) +
+           QLatin1Char('_') + Clock::timeText().replace(QLatin1Char(':'), QLatin1Char('-'));
+}
+
+TF_Backup::TF_Backup(QWidget* parent) : SettingsWindow(Texts::caption, CloseQuestion::persian, parent)
+{
+    setObjectName(QStringLiteral("F_Backup"));
+
+    auto folderRow = [this](const QString& editName, const QString& buttonName, const QString& label,
+                            QLineEdit*& edit, QToolButton*& button) {
+        // Shown, never typed into: no length limit that would cut a long path.
+        edit = makeEdit(editName, 32767);
+        edit->setEnabled(false);
+        edit->setLayoutDirection(Qt::LeftToRight);
+        button = new QToolButton(this);
+        button->setObjectName(buttonName);
+        button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit, 1);
+        row->addWidget(button);
+        form()->addRow(label, row);
+    };
+    folderRow(QStringLiteral("Edit1"), QStringLiteral("SpeedButton1"), Texts::folder1Label, m_edit1,
+              m_speedButton1);
+    folderRow(QStringLiteral("Edit2"), QStringLiteral("SpeedButton2"), Texts::folder2Label, m_edit2,
+              m_speedButton2);
+
+    m_backupButton = new QPushButton(Texts::backupButton, this);
+    m_backupButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_restoreButton = new QPushButton(Texts::restoreButton, this);
+    m_restoreButton->setObjectName(QStringLiteral("BitBtn3"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_backupButton);
+    buttons->addWidget(m_restoreButton);
+    buttons->addStretch();
+    body()->addStretch();
+    body()->addLayout(buttons);
+
+    onClick(m_speedButton1, [this] { chooseFolder(m_edit1, QStringLiteral("backup_dir1")); });
+    onClick(m_speedButton2, [this] { chooseFolder(m_edit2, QStringLiteral("backup_dir2")); });
+    onClick(m_backupButton, [this] { backUp(); });
+    onClick(m_restoreButton, [this] { restore(); });
+    fixSize(QSize(622, 231));
+}
+
+bool TF_Backup::runExitBackup()
+{
+    TF_Backup window;
+    window.reload();
+    return window.backUp();
+}
+
+void TF_Backup::load()
+{
+    // Should the table not be readable, the defaults stay in the fields.
+    m_edit1->setText(BackupTool::localFolder(Defaults::backup_dir1));
+    m_edit2->setText(BackupTool::localFolder(Defaults::backup_dir2));
+    const auto stored =
+        SettingsStore().values({QStringLiteral("backup_dir1"), QStringLiteral("backup_dir2")});
+    BackupSettings& folders = runtimeSettings().backup;
+    folders.backup_dir1 = orDefault(stored.value(QStringLiteral("backup_dir1")), Defaults::backup_dir1);
+    folders.backup_dir2 = orDefault(stored.value(QStringLiteral("backup_dir2")), Defaults::backup_dir2);
+    m_edit1->setText(BackupTool::localFolder(folders.backup_dir1));
+    m_edit2->setText(BackupTool::localFolder(folders.backup_dir2));
+}
+
+void TF_Backup::chooseFolder(QLineEdit* edit, const QString& key)
+{
+    const QString folder = Dialogs::existingDirectory(this, Texts::selectDirectory, QDir::rootPath());
+    if (folder.isEmpty())
+        return;
+    // Stored first, so the field never shows a folder that was not saved.
+    SettingsStore().append({{key, folder}}, appState().username);
+    edit->setText(folder);
+    (edit == m_edit1 ? runtimeSettings().backup.backup_dir1 : runtimeSettings().backup.backup_dir2) = folder;
+}
+
+bool TF_Backup::backUp()
+{
+    const QString failed = Texts::backupFailed + paragraph + Texts::tryLater;
+    try {
+        const QString stamp = backupStamp();
+        const ConnectionSettings settings = TDatabase::instance().settings();
+        const struct
+        {
+            QLineEdit* edit;
+            const QString& saved;
+            const QString& pathLabel;
+        } targets[] = {{m_edit1, Texts::saved1, Texts::path1}, {m_edit2, Texts::saved2, Texts::path2}};
+        // One dump per backup; the second folder gets a copy of it, so both hold the same data.
+        QString written;
+        for (const auto& target : targets) {
+            const QString folder = target.edit->text();
+            if (folder.isEmpty())
+                continue;
+            if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+                Messages::warning(Texts::noFolder + folder, this);
+                return false;
+            }
+            const QString path = QDir(folder).filePath(QStringLiteral("Backup") + stamp);
+            const QString file = path + QStringLiteral(".sql");
+            const BackupTool::Result r =
+                written.isEmpty() ? BackupTool::dump(settings, file) : BackupTool::copyDump(written, file);
+            if (!r.ok) {
+                Messages::error(failed + paragraph + r.error, this);
+                return false;
+            }
+            written = file;
+            Messages::information(target.saved + paragraph + target.pathLabel + lineBreak + path, this);
+            logOrAskForUpgrade(Texts::backupLog + path, this);
+        }
+        return true;
+    } catch (const std::exception&) {
+        Messages::error(failed, this);
+        return false;
+    }
+}
+
+QString TF_Backup::safetyCopyPath(const QString& stamp) const
+{
+    const QString name = safetyPrefix + stamp + QStringLiteral(".sql");
+    for (const QString& folder : {m_edit1->text(), m_edit2->text()})
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            return QDir(folder).filePath(name);
+    const QString fallback = ProgramPaths::stateDir() + QStringLiteral("/backup");
+    QDir().mkpath(fallback);
+    return QDir(fallback).filePath(name);
+}
+
+void TF_Backup::restore()
+{
+    const QString file = Dialogs::openFileName(this, QString(), QString(), dialogFilter(Texts::fileFilter));
+    if (file.isEmpty()) {
+        Messages::information(Texts::noFileChosen, this);
+        return;
+    }
+    if (!Messages::confirm(Texts::confirmRestore, this))
+        return;
+    const QString safety = safetyCopyPath(backupStamp());
+    BackupTool::RestoreOutcome outcome;
+    {
+        WaitWindow wait;
+        outcome = BackupTool::restoreDatabase(TDatabase::instance(), file, safety);
+    }
+    if (outcome.restored && outcome.reconnected) {
+        Messages::information(Texts::restored, this);
+        logOrAskForUpgrade(Texts::restoreLog, this);
+    } else {
+        QString text = Texts::restoreFailed + paragraph + Texts::tryLater;
+        if (!outcome.safetyCopyMade)
+            text += paragraph + Texts::noSafetyCopy;
+        else if (!outcome.restored)
+            text += paragraph + (outcome.rolledBack ? Texts::rolledBack : Texts::notRolledBack) + lineBreak +
+                    safety;
+        if (!outcome.error.isEmpty())
+            text += paragraph + outcome.error;
+        Messages::error(text, this);
+        if (!outcome.reconnected)
+            Messages::warning(Texts::restartProgram, this);
+    }
+    close();
+}
+
+} // namespace vrn

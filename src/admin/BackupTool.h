@@ -1,0 +1,70 @@
+// Dumping and loading the database with the MariaDB/MySQL command-line tools.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+#include "data/ConnectionSettings.h"
+
+namespace vrn {
+
+class TDatabase;
+
+namespace BackupTool {
+
+// Generous: a large office database takes minutes, a stuck tool is stopped after this.
+inline constexpr int defaultTimeoutMs = 60 * 60 * 1000;
+
+struct Result
+{
+    bool ok = false;
+    // Why it failed: the tool's own error output, or our reason when the tool could not run.
+    QString error;
+};
+
+// The dump tool (mariadb-dump, else mysqldump) beside the program, else on the PATH; empty when none.
+QString dumpTool();
+// The client (mariadb, else mysql) found the same way.
+QString clientTool();
+
+// The client options file text: [client] with host, port, user and password, values quoted.
+QString optionFileText(const ConnectionSettings& s);
+
+// Dumps the database of s into filePath. It is written under a temporary name and kept only when
+// the tool ends with exit code 0 and the file ends with the dump's completion line.
+Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs = defaultTimeoutMs);
+// Copies a finished dump; the copy is checked like a dump.
+Result copyDump(const QString& from, const QString& to);
+// Drops the database of s, creates it anew with the collation it had, and loads filePath into it.
+Result restore(const ConnectionSettings& s, const QString& filePath, int timeoutMs = defaultTimeoutMs);
+
+// True when the file is not empty and its last lines hold the dump's completion line.
+bool isCompleteDump(const QString& filePath);
+
+// Where a folder setting points on this system: absolute paths stay; a Windows path (the built-in
+// defaults "c:\...", or folders stored by a Windows installation) or a relative one is placed
+// under the user's documents folder, the drive letter becoming a folder ("c:\a" -> Documents/c/a).
+QString localFolder(const QString& configured);
+
+struct RestoreOutcome
+{
+    bool safetyCopyMade = false; // the current data was dumped first
+    bool restored = false;       // the chosen file was loaded
+    bool rolledBack = false;     // the load failed and the safety copy was loaded again
+    bool reconnected = false;    // the program's connection is open afterwards
+    QString error;
+};
+
+// Replaces the connected database with the file: dumps the current data into safetyPath first
+// (and stops when that fails), closes the connection, loads the file, loads the safety copy again
+// when the load fails, and opens the connection again on every path.
+RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QString& safetyPath);
+
+// Tests watch every tool start: the program and its arguments, while the options file exists.
+using StartObserver = std::function<void(const QString& program, const QStringList& arguments)>;
+void setStartObserver(StartObserver observer);
+
+} // namespace BackupTool
+} // namespace vrn

@@ -1,0 +1,151 @@
+#include "app/Login.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include "app/Main.h"
+#include "common/AppState.h"
+#include "common/HandlerGuard.h"
+#include "common/KeyboardLayout.h"
+#include "common/Messages.h"
+#include "common/Services.h"
+#include "data/Users.h"
+
+namespace vrn {
+namespace {
+
+QPixmap logo()
+{
+    QPixmap pix(121, 121);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(30, 90, 150));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(4, 4, 113, 113);
+    p.setBrush(QColor(255, 255, 255));
+    const QPolygon house({QPoint(60, 24), QPoint(96, 56), QPoint(86, 56), QPoint(86, 94), QPoint(34, 94),
+                          QPoint(34, 56), QPoint(24, 56)});
+    p.drawPolygon(house);
+    p.setBrush(QColor(30, 90, 150));
+    p.drawRect(53, 70, 14, 24);
+    return pix;
+}
+
+} // namespace
+
+TF_Login::TF_Login(TF_Main* main, const ConnectionSettings& builtIn, QWidget* parent)
+    : QWidget(parent), m_main(main), m_builtIn(builtIn), m_userName(new QLineEdit(this)),
+      m_password(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("F_Login"));
+    setWindowTitle(QStringLiteral("ورود کاربران"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setLayoutDirection(Qt::RightToLeft);
+
+    auto* label1 = new QLabel(QStringLiteral("نام کاربری"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    auto* label2 = new QLabel(QStringLiteral("رمز عبور"), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    m_userName->setObjectName(QStringLiteral("user_name"));
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    auto* login = new QPushButton(QStringLiteral("ورود"), this);
+    login->setObjectName(QStringLiteral("BitBtn1"));
+    login->setDefault(true);
+    auto* exit = new QPushButton(QStringLiteral("خروج"), this);
+    exit->setObjectName(QStringLiteral("BitBtn2"));
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(logo());
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(18, 18, 18, 18);
+    grid->setHorizontalSpacing(10);
+    grid->addWidget(label1, 0, 0);
+    grid->addWidget(m_userName, 0, 1);
+    grid->addWidget(label2, 1, 0);
+    grid->addWidget(m_password, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(login);
+    buttons->addWidget(exit);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addWidget(image, 0, 2, 3, 1, Qt::AlignCenter);
+    m_userName->setMinimumWidth(180);
+    setTabOrder(m_userName, m_password);
+    setTabOrder(m_password, login);
+    setTabOrder(login, exit);
+
+    connect(m_userName, &QLineEdit::returnPressed, this, &TF_Login::BitBtn1Click);
+    connect(m_password, &QLineEdit::returnPressed, this, &TF_Login::BitBtn1Click);
+    connect(login, &QPushButton::clicked, this, &TF_Login::BitBtn1Click);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    setFixedSize(sizeHint());
+}
+
+void TF_Login::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (appState().userHolder != 10 && !m_loaded) {
+        m_loaded = true;
+        m_outcome = runStartupLoad(m_builtIn, onConnectFailure);
+        m_main->applyStartup(m_outcome);
+    }
+}
+
+void TF_Login::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        KeyboardLayout::activate(KeyboardLayout::us);
+}
+
+void TF_Login::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    QApplication::quit();
+}
+
+void TF_Login::BitBtn1Click()
+{
+    guarded([this] {
+        const QString user = m_userName->text();
+        const std::optional<QString> name = UserStore().login(user, m_password->text());
+        if (!name) {
+            Messages::warning(QStringLiteral("نام کاربری یا رمز عبور نادرست است"), this);
+            return;
+        }
+        appState().username = user;
+        // The next change of user starts with an empty password.
+        m_password->clear();
+        hide();
+        if (appState().userHolder != 10) {
+            m_main->showAfterLogin();
+            try {
+                if (services().showTodaysReminders)
+                    services().showTodaysReminders();
+            } catch (...) {
+                // The reminder check never stops a login.
+            }
+        }
+        m_main->setUserLabel(*name);
+    }, this);
+}
+
+void TF_Login::changeUser()
+{
+    appState().userHolder = 10;
+    m_password->clear();
+    show();
+    raise();
+    activateWindow();
+    m_password->setFocus();
+}
+
+} // namespace vrn

@@ -1,0 +1,370 @@
+#include "app/Main.h"
+
+#include <QApplication>
+#include <QCalendar>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextCharFormat>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/InfoImport1.h"
+#include "app/Setting.h"
+#include "common/AppState.h"
+#include "common/Clock.h"
+#include "common/Errors.h"
+#include "common/GridLayouts.h"
+#include "common/HandlerGuard.h"
+#include "common/KeyboardLayout.h"
+#include "common/Messages.h"
+#include "common/ProgramPaths.h"
+#include "common/Services.h"
+#include "common/Version.h"
+#include "common/WindowRegistry.h"
+#include "data/Database.h"
+#include "data/RuntimeSettings.h"
+#include "data/UserHistory.h"
+#include "data/Users.h"
+
+namespace vrn {
+
+const QString TF_Main::title = QStringLiteral("سیستم یکپارچه املاک ورنیک");
+
+namespace {
+
+const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
+
+QPixmap areaPicture(const QString& text, const QColor& color)
+{
+    QPixmap pix(194, 50);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 50);
+    g.setColorAt(0, color.lighter(135));
+    g.setColorAt(1, color.darker(115));
+    p.setBrush(g);
+    p.setPen(QPen(color.darker(140), 1));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 193, 49), 9, 9);
+    QFont f = QApplication::font();
+    f.setPointSize(13);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 194, 50), Qt::AlignCenter, text);
+    return pix;
+}
+
+QCalendar jalali()
+{
+    return QCalendar(QCalendar::System::Jalali);
+}
+
+} // namespace
+
+TF_Main::TF_Main(QWidget* parent)
+    : QWidget(parent), m_officeName(new QLabel(this)), m_userLabel(new QLabel(this)),
+      m_calendar(new QCalendarWidget(this)), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("F_Main"));
+    applyWindowHabits(this, WindowKind::Normal);
+    setWindowTitle(title);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setFixedSize(937, 577);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    QLinearGradient bg(0, 0, 937, 577);
+    bg.setColorAt(0, QColor(226, 236, 247));
+    bg.setColorAt(1, QColor(180, 205, 230));
+    pal.setBrush(QPalette::Window, bg);
+    setPalette(pal);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(8);
+    const struct { const char* name; QString picture; QColor color; } areas[] = {
+        {"BitBtn1", QStringLiteral("ورود اطلاعات"), QColor(46, 110, 170)},
+        {"BitBtn2", QStringLiteral("جستجو"), QColor(40, 140, 120)},
+        {"BitBtn3", QStringLiteral("قراردادها"), QColor(120, 90, 160)},
+        {"BitBtn4", QStringLiteral("حسابداری"), QColor(170, 110, 40)},
+        {"BitBtn6", QStringLiteral("یادآوری"), QColor(160, 60, 60)},
+        {"BitBtn5", QStringLiteral("تنظیمات"), QColor(90, 100, 110)},
+        {"BitBtn7", QStringLiteral("پیامک"), QColor(50, 130, 60)},
+    };
+    for (const auto& a : areas)
+        column->addWidget(addAreaButton(QString::fromLatin1(a.name), a.picture, a.color));
+
+    m_calendar->setObjectName(QStringLiteral("XCalPlannerCalendar1"));
+    m_calendar->setCalendar(jalali());
+    m_calendar->setLocale(QLocale(QLocale::Persian, QLocale::Iran));
+    m_calendar->setFirstDayOfWeek(Qt::Saturday);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setGridVisible(false);
+    QTextCharFormat plain;
+    for (Qt::DayOfWeek d : {Qt::Saturday, Qt::Sunday})
+        m_calendar->setWeekdayTextFormat(d, plain);
+    QTextCharFormat holiday;
+    holiday.setForeground(Qt::red);
+    m_calendar->setWeekdayTextFormat(Qt::Friday, holiday);
+    m_calendar->setFixedSize(260, 190);
+    column->addWidget(m_calendar);
+    column->addStretch();
+    connect(m_calendar, &QCalendarWidget::clicked, this, &TF_Main::calendarClicked);
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+        markReminders(year, month);
+    });
+
+    auto* caption1 = new QLabel(QStringLiteral("کاربر:"), this);
+    caption1->setObjectName(QStringLiteral("Label1"));
+    m_userLabel->setObjectName(QStringLiteral("Label2"));
+    m_officeName->setObjectName(QStringLiteral("name_daftar"));
+    QFont office = font();
+    office.setPointSize(24);
+    office.setBold(true);
+    m_officeName->setFont(office);
+    m_officeName->setAlignment(Qt::AlignCenter);
+    m_officeName->setStyleSheet(QStringLiteral("color: #1d3d63;"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->addLayout(column, 0, 0, 3, 1);
+    auto* user = new QHBoxLayout;
+    user->addStretch();
+    user->addWidget(caption1);
+    user->addWidget(m_userLabel);
+    grid->addLayout(user, 0, 1);
+    grid->setRowStretch(1, 3);
+    grid->addWidget(m_officeName, 2, 1);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Keys work whatever control has the focus.
+    auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::Key_F3), [] { call(services().openQuickSearch); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::Key_F6),
+                                     QKeySequence(Qt::CTRL | Qt::Key_R)})
+        shortcut(keys, [] { call(services().changeUser); });
+
+    refreshToday();
+    GridLayouts::open(ProgramPaths::gridLayoutFile());
+
+    m_timer->setInterval(600000);
+    connect(m_timer, &QTimer::timeout, this, &TF_Main::timerStep);
+    m_timer->start();
+}
+
+TF_Main::~TF_Main()
+{
+    GridLayouts::close();
+}
+
+QPushButton* TF_Main::addAreaButton(const QString& name, const QString& picture, const QColor& color)
+{
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    const QPixmap pix = areaPicture(picture, color);
+    b->setIcon(pix);
+    b->setIconSize(pix.size());
+    b->setFixedSize(pix.width() + 6, pix.height() + 6);
+    b->setFlat(true);
+    b->setToolTip(picture);
+    b->setAccessibleName(picture);
+    static const QHash<QString, QString> rights = {
+        {QStringLiteral("BitBtn1"), Rights::sabt_file}, {QStringLiteral("BitBtn2"), Rights::jostojoo_file},
+        {QStringLiteral("BitBtn3"), Rights::sabt_file}, {QStringLiteral("BitBtn4"), Rights::hesabdari},
+        {QStringLiteral("BitBtn6"), QString()},         {QStringLiteral("BitBtn5"), Rights::tanzimat},
+        {QStringLiteral("BitBtn7"), Rights::sms}};
+    const QHash<QString, std::function<void()>> opens = {
+        {QStringLiteral("BitBtn1"), [] { WindowRegistry::fresh<TF_InfoImport1>(WindowKind::Normal)->show(); }},
+        {QStringLiteral("BitBtn2"), [] { call(services().openQuickSearch); }},
+        {QStringLiteral("BitBtn3"), [] { call(services().openContracts); }},
+        {QStringLiteral("BitBtn4"), [] { call(services().openAccounting); }},
+        {QStringLiteral("BitBtn6"), [] { call(services().openReminders); }},
+        {QStringLiteral("BitBtn5"), [] { WindowRegistry::fresh<TF_Setting>(WindowKind::Normal)->show(); }},
+        {QStringLiteral("BitBtn7"), [] { call(services().openSmsMenu); }}};
+    const QString right = rights.value(name);
+    const std::function<void()> open = opens.value(name);
+    connect(b, &QPushButton::clicked, this, [this, right, open] { openGuarded(right, open); });
+    return b;
+}
+
+void TF_Main::openGuarded(const QString& right, const std::function<void()>& open)
+{
+    guarded([&] {
+        if (!right.isEmpty() && !UserStore().hasRight(appState().username, right)) {
+            Messages::warning(QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!"), this);
+            return;
+        }
+        if (open)
+            open();
+    }, this);
+}
+
+void TF_Main::applyStartup(StartupOutcome outcome)
+{
+    setOfficeName(runtimeSettings().general.name_daftar);
+    if (outcome != StartupOutcome::Failed)
+        return;
+    for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn6", "BitBtn7"})
+        findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(false);
+}
+
+void TF_Main::setOfficeName(const QString& name)
+{
+    m_officeName->setText(name);
+}
+
+void TF_Main::setUserLabel(const QString& fullName)
+{
+    m_userLabel->setText(fullName);
+}
+
+void TF_Main::showAfterLogin()
+{
+    setWindowTitle(title + QStringLiteral("    نسخه: ") + kfVersionInfo());
+    show();
+    activationStep();
+}
+
+void TF_Main::logOrAskForUpgrade(const QString& text)
+{
+    try {
+        user_history(text);
+    } catch (const Error&) {
+        Messages::warning(upgradeRequest, this);
+    }
+}
+
+void TF_Main::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    logOrAskForUpgrade(QStringLiteral("ورود به برنامه"));
+    pendingUpgradeStep();
+}
+
+void TF_Main::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activationStep();
+}
+
+void TF_Main::activationStep()
+{
+    refreshToday();
+    const QDate today = Clock::today();
+    m_calendar->setSelectedDate(today);
+    const QCalendar::YearMonthDay p = jalali().partsFromDate(today);
+    m_calendar->setCurrentPage(p.year, p.month);
+    markReminders(p.year, p.month);
+}
+
+void TF_Main::markReminders(int year, int month)
+{
+    for (const QDate& d : std::as_const(m_marked))
+        m_calendar->setDateTextFormat(d, QTextCharFormat());
+    m_marked.clear();
+    try {
+        // Only the shown month; the date text starts with "yyyy/mm/".
+        QSqlQuery q = TDatabase::instance().exec(
+            QStringLiteral("SELECT DISTINCT date_yadavari FROM yadavari WHERE date_yadavari LIKE ?"),
+            {QStringLiteral("%1/%2/%").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'))});
+        QTextCharFormat mark;
+        mark.setBackground(QColor(128, 0, 0));
+        mark.setForeground(Qt::white);
+        mark.setFontWeight(QFont::Bold);
+        while (q.next()) {
+            const QString text = q.value(0).toString();
+            bool ok = false;
+            const int day = text.mid(8, 2).toInt(&ok);
+            const QDate date = ok ? jalali().dateFromParts(year, month, day) : QDate();
+            if (!date.isValid())
+                continue; // a date text that is not a date marks nothing
+            m_calendar->setDateTextFormat(date, mark);
+            m_marked << date;
+        }
+    } catch (const Error&) {
+        // Marking is a convenience; the window works without it.
+    }
+}
+
+void TF_Main::calendarClicked(const QDate& date)
+{
+    if (!m_marked.contains(date))
+        return;
+    const QCalendar::YearMonthDay p = jalali().partsFromDate(date);
+    if (services().showDayReminders)
+        services().showDayReminders(p.year, p.month, p.day);
+}
+
+void TF_Main::timerStep()
+{
+    if (services().checkForUpdates)
+        services().checkForUpdates();
+    TDatabase& db = TDatabase::instance();
+    if (!db.keepAlive())
+        Messages::error(db.connection().lastError().text(), this);
+}
+
+void TF_Main::pendingUpgradeStep()
+{
+    const QString marker = ProgramPaths::programDir() + QStringLiteral("/features.upda");
+    if (!QFile::exists(marker) || !services().runSchemaUpgrade)
+        return;
+    QFile file(marker);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Messages::warning(QStringLiteral("برنامه احتیاج به دسترسی مدیر ویندوز دارد"), this);
+        return;
+    }
+    const QByteArray notes = file.readAll();
+    file.close();
+    // A marker that cannot be deleted is remembered, so that its upgrade runs once only.
+    const QString done = QString::fromLatin1(QCryptographicHash::hash(notes, QCryptographicHash::Sha256).toHex());
+    QSettings state(ProgramPaths::stateDir() + QStringLiteral("/state.ini"), QSettings::IniFormat);
+    if (state.value(QStringLiteral("upgrade/done")).toString() == done)
+        return;
+    Messages::information(QString::fromUtf8(notes), this);
+    Messages::information(QStringLiteral("پایگاه داده نرم افزار احتیاج به بروزرسانی دارد، لطفا تا پایان عملیات شکیبا باشید"), this);
+    if (!services().runSchemaUpgrade()) {
+        Messages::warning(QStringLiteral("برنامه احتیاج به دسترسی مدیر ویندوز دارد"), this);
+        return;
+    }
+    state.setValue(QStringLiteral("upgrade/done"), done);
+    state.sync();
+    if (!QFile::remove(marker))
+        Messages::warning(QStringLiteral("برای اینکه پیغام نمایش ویژگی های جدید دوباره نشان داده نشود، برنامه را با دسترسی مدیر باز کنید"), this);
+    Messages::information(QStringLiteral("لطفا برنامه را دوباره باز کنید"), this);
+    if (endProgram)
+        endProgram();
+}
+
+void TF_Main::closeEvent(QCloseEvent* event)
+{
+    const QString question = QStringLiteral("فایل پشتیبان ذخیره شود؟") + QLatin1Char('\r') +
+                             QStringLiteral("در صورت عدم تهیه فایل پشتیبان بر روی فلش مموری، مسئولیت از بین رفتن اطلاعات بر عهده کاربر می باشد");
+    if (Messages::show(MessageIcon::None, question, QMessageBox::Yes | QMessageBox::No, this) == QMessageBox::Yes)
+        guarded([] { call(services().runBackup); }, this);
+    KeyboardLayout::activate(KeyboardLayout::us);
+    logOrAskForUpgrade(QStringLiteral("خروج از برنامه"));
+    event->accept();
+    if (endProgram)
+        endProgram();
+}
+
+} // namespace vrn

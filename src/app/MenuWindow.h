@@ -1,0 +1,23 @@
+// Menus of big buttons, one under the other.
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace vrn {
+
+struct MenuButton
+{
+    QString name;
+    QString caption;
+    std::function<void()> action;
+};
+
+// Adds the buttons top to bottom, in this order of tabbing unless tabOrder names another.
+void addMenuButtons(QWidget* menu, const QList<MenuButton>& buttons, const QStringList& tabOrder = {});
+
+} // namespace vrn

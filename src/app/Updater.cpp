@@ -1,0 +1,463 @@
+#include "app/Updater.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+
+#include "common/HandlerGuard.h"
+#include "common/Messages.h"
+#include "common/ProgramPaths.h"
+#include "common/Version.h"
+#include "data/UserHistory.h"
+
+namespace vrn {
+namespace {
+
+// Placeholder server on a reserved domain: nothing is fetched until the office's server is set
+// in the settings file.
+const QString defaultAddress = QStringLiteral("https://update.varnik.invalid");
+const QString informationPath = QStringLiteral("/update/AutoUpgraderPro.inf");
+constexpr int transferTimeoutMs = 60000;
+constexpr qint64 maxInformationSize = 64 * 1024;
+
+const QString offerCaption = QStringLiteral("بروزرسانی");
+const QString offerText = QStringLiteral("نسخه جدیدی موجود می باشد، آیا مایل به بروزرسانی هستید؟");
+const QString yesText = QStringLiteral("بله");
+const QString noText = QStringLiteral("خیر");
+const QString noUpdateText = QStringLiteral("نرم افزار شما بروز می باشد، نسخه جدید موجود نیست");
+const QString logBefore = QStringLiteral("آپدیت نرم افزار از نسخه ");
+const QString logAfter = QStringLiteral(" به نسخه جدیدتر انجام شد");
+const QString restartText = QStringLiteral(
+    "بروزرسانی نرم افزار انجام شد، برای استفاده از نسخه جدید برنامه را ببندید و دوباره باز کنید");
+const QString savedText = QStringLiteral("پوشه برنامه قابل نوشتن نیست و نسخه جدید نصب نشد. بسته بروزرسانی در "
+                                         "مسیر زیر ذخیره شد، آن را با دسترسی مدیر در پوشه برنامه باز کنید:");
+
+bool isWebUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool isSha256Hex(const QByteArray& text)
+{
+    if (text.size() != 64)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// Left-to-right marks keep a path readable inside right-to-left text.
+QString pathLine(const QString& path)
+{
+    return QChar(0x200E) + QDir::toNativeSeparators(path) + QChar(0x200E);
+}
+
+// The offer: the fixed question above, the server's message below; Esc and close answer no.
+bool offerDialog(const QString& message)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(offerCaption);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* question = new QLabel(offerText, &dialog);
+    question->setObjectName(QStringLiteral("offerText"));
+    question->setTextFormat(Qt::PlainText);
+    layout->addWidget(question);
+    auto* details = new QLabel(message, &dialog);
+    details->setObjectName(QStringLiteral("offerMessage"));
+    details->setTextFormat(Qt::PlainText); // the server's text is never markup
+    details->setWordWrap(true);
+    layout->addWidget(details);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* yes = buttons->addButton(yesText, QDialogButtonBox::AcceptRole);
+    yes->setObjectName(QStringLiteral("yes"));
+    QPushButton* no = buttons->addButton(noText, QDialogButtonBox::RejectRole);
+    no->setObjectName(QStringLiteral("no"));
+    yes->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+std::optional<VersionNumber> parseVersion(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return std::nullopt;
+    VersionNumber v{};
+    for (int i = 0; i < 4; ++i) {
+        const QString& part = parts.at(i);
+        if (part.isEmpty() || part.size() > 5)
+            return std::nullopt;
+        for (QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+        const uint n = part.toUInt();
+        if (n > 65535)
+            return std::nullopt;
+        v[i] = static_cast<quint16>(n);
+    }
+    return v;
+}
+
+int compareVersions(const QString& a, const QString& b)
+{
+    const VersionNumber x = parseVersion(a).value_or(VersionNumber{});
+    const VersionNumber y = parseVersion(b).value_or(VersionNumber{});
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+std::optional<UpdateInfo> parseUpdateInfo(const QByteArray& data, const QUrl& infoUrl)
+{
+    QByteArray text = data;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    const auto version = parseVersion(o.value(QLatin1String("version")).toString());
+    const QString package = o.value(QLatin1String("package")).toString().trimmed();
+    const QByteArray sha = o.value(QLatin1String("sha256")).toString().trimmed().toLatin1().toLower();
+    const QJsonValue message = o.value(QLatin1String("message"));
+    if (!version || package.isEmpty() || !isSha256Hex(sha) || !(message.isString() || message.isUndefined()))
+        return std::nullopt;
+    UpdateInfo info;
+    info.version = formatVersion((*version)[0], (*version)[1], (*version)[2], (*version)[3]);
+    info.message = message.toString();
+    info.package = infoUrl.resolved(QUrl(package));
+    info.sha256 = sha;
+    if (!isWebUrl(info.package))
+        return std::nullopt;
+    return info;
+}
+
+Updater::Updater(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+
+Updater::~Updater()
+{
+    cleanUp();
+}
+
+Updater& Updater::instance()
+{
+    static QPointer<Updater> updater;
+    if (!updater)
+        updater = new Updater(QCoreApplication::instance());
+    return *updater;
+}
+
+QString Updater::updateAddress()
+{
+    const QString fromEnvironment = qEnvironmentVariable("VRN_UPDATE_URL").trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString fromSettings = QSettings(ProgramPaths::configFile(), QSettings::IniFormat)
+                                     .value(QStringLiteral("update/url"))
+                                     .toString();
+    return fromSettings.trimmed().isEmpty() ? defaultAddress : fromSettings.trimmed();
+}
+
+QUrl Updater::informationFileUrl()
+{
+    QUrl url(updateAddress());
+    if (!isWebUrl(url))
+        return {};
+    QString path = url.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + informationPath);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+void Updater::setOfferHandler(OfferHandler handler)
+{
+    m_offer = std::move(handler);
+}
+
+QString Updater::programDir() const
+{
+    return m_programDir.isEmpty() ? ProgramPaths::programDir() : m_programDir;
+}
+
+QString Updater::downloadDir() const
+{
+    if (!m_downloadDir.isEmpty())
+        return m_downloadDir;
+    return qEnvironmentVariable("XDG_CACHE_HOME", QDir::homePath() + QStringLiteral("/.cache")) +
+           QStringLiteral("/varnik/updates");
+}
+
+bool Updater::check(Mode mode)
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    m_mode = mode;
+    m_info = {};
+    const QUrl url = informationFileUrl();
+    if (!url.isValid()) {
+        abort(QStringLiteral("no usable update address: %1").arg(updateAddress()));
+        return true;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    m_reply = m_network->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, &Updater::onInformationFile);
+    return true;
+}
+
+void Updater::onInformationFile()
+{
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        abort(QStringLiteral("%1: %2").arg(reply->url().toString(), reply->errorString()));
+        return;
+    }
+    if (reply->bytesAvailable() > maxInformationSize) {
+        abort(QStringLiteral("%1: information file too large").arg(reply->url().toString()));
+        return;
+    }
+    const auto info = parseUpdateInfo(reply->readAll(), reply->url());
+    if (!info) {
+        abort(QStringLiteral("%1: unreadable information file").arg(reply->url().toString()));
+        return;
+    }
+    m_info = *info;
+
+    if (compareVersions(m_info.version, kfVersionInfo()) <= 0) {
+        emit noUpdateAvailable();
+        if (m_mode == Mode::Interactive)
+            Messages::information(noUpdateText);
+        finish();
+        return;
+    }
+    const bool handled = !m_handledVersion.isEmpty() &&
+                         compareVersions(m_info.version, m_handledVersion) <= 0 &&
+                         (m_savedPackage.isEmpty() || QFile::exists(m_savedPackage));
+    if (handled) {
+        if (m_mode == Mode::Interactive)
+            remindOfHandled();
+        finish();
+        return;
+    }
+    const bool accepted = m_offer ? m_offer(m_info.message) : offerDialog(m_info.message);
+    if (!accepted) {
+        finish();
+        return;
+    }
+    startDownload();
+}
+
+void Updater::startDownload()
+{
+    const QString dir = downloadDir();
+    if (!QDir().mkpath(dir)) {
+        abort(QStringLiteral("cannot create %1").arg(dir));
+        return;
+    }
+    m_package.setFileName(dir + QStringLiteral("/varnik-%1.tar.gz.part").arg(m_info.version));
+    if (!m_package.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        abort(QStringLiteral("%1: %2").arg(m_package.fileName(), m_package.errorString()));
+        return;
+    }
+    m_hash.reset();
+    m_percent = -1;
+    onPackageProgress(0, 1);
+    QNetworkRequest request(m_info.package);
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    m_reply = m_network->get(request);
+    connect(m_reply, &QNetworkReply::readyRead, this, &Updater::onPackageData);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &Updater::onPackageProgress);
+    connect(m_reply, &QNetworkReply::finished, this, &Updater::onPackageFinished);
+}
+
+void Updater::onPackageData()
+{
+    if (!m_reply)
+        return;
+    const QByteArray chunk = m_reply->readAll();
+    if (m_reply->error() != QNetworkReply::NoError)
+        return; // the error page is no part of the package
+    m_hash.addData(chunk);
+    if (m_package.write(chunk) != chunk.size()) {
+        abort(QStringLiteral("%1: %2").arg(m_package.fileName(), m_package.errorString()));
+        return;
+    }
+}
+
+void Updater::onPackageProgress(qint64 received, qint64 total)
+{
+    if (total <= 0)
+        return;
+    const int percent = static_cast<int>(std::clamp<qint64>(received * 100 / total, 0, 100));
+    if (percent != m_percent) {
+        m_percent = percent;
+        emit progress(percent);
+    }
+}
+
+void Updater::onPackageFinished()
+{
+    if (!m_reply)
+        return;
+    onPackageData();
+    if (!m_reply)
+        return; // aborted while writing
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        abort(QStringLiteral("%1: %2").arg(reply->url().toString(), reply->errorString()));
+        return;
+    }
+    if (!m_package.flush()) {
+        abort(QStringLiteral("%1: %2").arg(m_package.fileName(), m_package.errorString()));
+        return;
+    }
+    m_package.close();
+    if (m_hash.result().toHex() != m_info.sha256) {
+        abort(QStringLiteral("%1: checksum mismatch").arg(reply->url().toString()));
+        return;
+    }
+    QString complete = m_package.fileName();
+    complete.chop(5); // ".part"
+    QFile::remove(complete);
+    if (!m_package.rename(complete)) {
+        abort(QStringLiteral("%1: %2").arg(complete, m_package.errorString()));
+        return;
+    }
+    onPackageProgress(1, 1);
+    if (programDirWritable()) {
+        install();
+        return;
+    }
+    m_handledVersion = m_info.version;
+    m_savedPackage = complete;
+    emit packageSaved(complete);
+    remindOfHandled();
+    finish();
+}
+
+bool Updater::programDirWritable() const
+{
+    const QString dir = programDir();
+    if (!QFileInfo(dir).isDir())
+        return false;
+    // Permission bits do not tell what root or a read-only mount allows; a real file does.
+    QTemporaryFile probe(dir + QStringLiteral("/.update-probe-XXXXXX"));
+    return probe.open();
+}
+
+void Updater::install()
+{
+    m_tar = new QProcess(this);
+    m_tar->setProgram(QStringLiteral("tar"));
+    m_tar->setArguments({QStringLiteral("-xzf"), m_package.fileName(), QStringLiteral("--no-same-owner"),
+                         QStringLiteral("-C"), programDir()});
+    m_tar->setProcessChannelMode(QProcess::MergedChannels);
+    connect(m_tar, &QProcess::finished, this, &Updater::onInstalled);
+    connect(m_tar, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            abort(QStringLiteral("tar: %1").arg(m_tar->errorString()));
+    });
+    m_tar->start();
+}
+
+void Updater::onInstalled()
+{
+    QProcess* tar = m_tar;
+    m_tar = nullptr;
+    tar->deleteLater();
+    if (tar->exitStatus() != QProcess::NormalExit || tar->exitCode() != 0) {
+        abort(QStringLiteral("tar: %1").arg(QString::fromLocal8Bit(tar->readAll()).trimmed()));
+        return;
+    }
+    QFile::remove(m_package.fileName());
+    m_handledVersion = m_info.version;
+    m_savedPackage.clear();
+    // A failed log write is reported like any other database error; the files are in place already.
+    guarded([] { user_history(logBefore + kfVersionInfo() + logAfter); });
+    emit upgraded(m_info.version);
+    remindOfHandled();
+    finish();
+}
+
+void Updater::remindOfHandled()
+{
+    if (m_savedPackage.isEmpty())
+        Messages::information(restartText);
+    else
+        Messages::information(savedText + QLatin1Char('\n') + pathLine(m_savedPackage));
+}
+
+void Updater::abort(const QString& reason)
+{
+    qWarning("update aborted: %s", qPrintable(reason));
+    cleanUp();
+    emit aborted(reason);
+    finish();
+}
+
+void Updater::finish()
+{
+    m_package.setFileName(QString());
+    m_busy = false;
+    emit finished();
+}
+
+void Updater::cleanUp()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    if (m_tar) {
+        m_tar->disconnect(this);
+        m_tar->kill();
+        m_tar->waitForFinished(1000);
+        m_tar->deleteLater();
+        m_tar = nullptr;
+    }
+    if (m_package.isOpen())
+        m_package.close();
+    // Neither a partial download nor an unverified or failed package is kept.
+    if (!m_package.fileName().isEmpty() && m_package.fileName() != m_savedPackage)
+        QFile::remove(m_package.fileName());
+    m_package.setFileName(QString());
+}
+
+} // namespace vrn

@@ -1,0 +1,35 @@
+#include "app/Wiring.h"
+
+#include "admin/Backup.h"
+#include "admin/SettingsWindow.h"
+#include "admin/Taarif.h"
+#include "admin/Users.h"
+#include "app/Login.h"
+#include "app/Main.h"
+#include "app/Updater.h"
+#include "common/Services.h"
+#include "common/WaitForm.h"
+#include "common/WindowRegistry.h"
+#include "data/SchemaUpgrade.h"
+
+namespace vrn {
+
+void wireServices(TF_Login* login, TF_Main* main)
+{
+    Services& s = services();
+    s.changeUser = [login] { login->changeUser(); };
+    s.checkForUpdates = [] { Updater::instance().check(Updater::Mode::Silent); };
+    s.runSchemaUpgrade = [] {
+        WaitWindow wait;
+        return runSchemaUpgrade();
+    };
+    s.openBackup = [] { WindowRegistry::fresh<TF_Backup>(WindowKind::Normal)->show(); };
+    s.runBackup = [] { TF_Backup::runExitBackup(); };
+    s.openUsers = [] { WindowRegistry::fresh<TF_Users>(WindowKind::Normal)->show(); };
+    s.openDefinitions = [] { WindowRegistry::fresh<TF_Taarif>(WindowKind::Tool)->show(); };
+    main->endProgram = [login] { login->close(); };
+    QObject::connect(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged, main,
+                     &TF_Main::setOfficeName);
+}
+
+} // namespace vrn

@@ -1,0 +1,38 @@
+// The wait window shown while a long job (schema upgrade, restore) runs; it cannot be closed.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vrn {
+
+class TF_WaitForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TF_WaitForm(QWidget* parent = nullptr);
+    // Creates, shows and paints a fresh wait window at once.
+    static TF_WaitForm* showWait();
+    void allowClose() { m_canClose = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_canClose = false;
+};
+
+// Shows a wait window for its lifetime and frees it on every path, failures included.
+class WaitWindow
+{
+public:
+    WaitWindow();
+    ~WaitWindow();
+    WaitWindow(const WaitWindow&) = delete;
+    WaitWindow& operator=(const WaitWindow&) = delete;
+
+private:
+    QPointer<TF_WaitForm> m_form;
+};
+
+} // namespace vrn

@@ -1,0 +1,404 @@
+#include "data/PagedQueryModel.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QMetaObject>
+#include <QMultiHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "common/Errors.h"
+
+namespace vrn {
+namespace {
+
+// "name" or "table.name", each part a plain identifier.
+bool isName(const QString& text)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return name.match(text).hasMatch();
+}
+
+QString quotedName(const QString& name)
+{
+    if (!isName(name))
+        throw DbError(QStringLiteral("Invalid column or table name: %1").arg(name));
+    QStringList parts = name.split(QLatin1Char('.'));
+    for (QString& part : parts)
+        part = QLatin1Char('`') + part + QLatin1Char('`');
+    return parts.join(QLatin1Char('.'));
+}
+
+// Checks a fragment of the program's own SQL and returns how many "?" it holds. Outside plain text
+// literals and quoted names only ASCII words, numbers, operators and parentheses may appear, so no
+// statement can be ended, commented out or escaped from.
+int checkFragment(const QString& sql)
+{
+    static const QRegularExpression quoted(QStringLiteral("'[^'\\\\]*'|`[A-Za-z0-9_]+`"));
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_\\s.,()=<>!?+\\-*/%|&]*$"));
+    QString rest = sql;
+    rest.replace(quoted, QStringLiteral(" "));
+    if (sql.trimmed().isEmpty() || !allowed.match(rest).hasMatch() || rest.contains(QStringLiteral("--")) ||
+        rest.contains(QStringLiteral("/*")) || rest.contains(QStringLiteral("*/")))
+        throw DbError(QStringLiteral("Invalid SQL fragment: %1").arg(sql));
+    return int(rest.count(QLatin1Char('?')));
+}
+
+QString errorText(const QSqlError& e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+// The same binding rule as TDatabase::exec: a null text binds as empty text.
+QVariant bindable(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return v;
+}
+
+// Runs a reading statement forward-only, so the driver does not keep a second copy of the rows.
+// A lost connection is opened again and the statement repeated once.
+QSqlQuery readQuery(TDatabase& db, const QString& sql, const QVariantList& values)
+{
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(db.connection());
+        q.setForwardOnly(true);
+        bool ok;
+        if (values.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            if (ok) {
+                for (const QVariant& v : values)
+                    q.addBindValue(bindable(v));
+                ok = q.exec();
+            }
+        }
+        if (ok)
+            return q;
+        const QSqlError e = q.lastError();
+        const bool lost =
+            e.nativeErrorCode() == QStringLiteral("2006") || e.nativeErrorCode() == QStringLiteral("2013");
+        if (attempt == 0 && lost && !db.inTransaction()) {
+            db.reconnect();
+            continue;
+        }
+        throw DbError(errorText(e));
+    }
+}
+
+} // namespace
+
+PagedQueryModel::PagedQueryModel(QObject* parent, TDatabase& db) : QAbstractTableModel(parent), m_db(db) {}
+
+void PagedQueryModel::setSource(const QString& from, const QString& keyColumn)
+{
+    const QString key = quotedName(keyColumn);
+    if (isName(from.trimmed())) {
+        m_from = quotedName(from.trimmed());
+    } else {
+        if (checkFragment(from) != 0)
+            throw DbError(QStringLiteral("Invalid SQL fragment: %1").arg(from));
+        m_from = from;
+    }
+    m_key = key;
+}
+
+void PagedQueryModel::setColumns(const QList<PagedColumn>& columns)
+{
+    QStringList sql;
+    for (const PagedColumn& column : columns) {
+        if (!isName(column.name))
+            throw DbError(QStringLiteral("Invalid column or table name: %1").arg(column.name));
+        if (column.expression.isEmpty()) {
+            sql << quotedName(column.name);
+        } else {
+            if (checkFragment(column.expression) != 0)
+                throw DbError(QStringLiteral("Invalid SQL fragment: %1").arg(column.expression));
+            sql << QLatin1Char('(') + column.expression + QLatin1Char(')');
+        }
+    }
+    beginResetModel();
+    m_columns = columns;
+    m_columnSql = sql;
+    m_pages.clear();
+    m_recent.clear();
+    if (m_sortColumn >= m_columns.size())
+        m_sortColumn = -1;
+    endResetModel();
+}
+
+void PagedQueryModel::setFilter(const QString& where, const QVariantList& values)
+{
+    if (where.trimmed().isEmpty()) {
+        if (!values.isEmpty())
+            throw DbError(QStringLiteral("Values given without a condition"));
+        m_where.clear();
+        m_whereValues.clear();
+        return;
+    }
+    if (checkFragment(where) != values.size())
+        throw DbError(
+            QStringLiteral("The condition does not take %1 values: %2").arg(values.size()).arg(where));
+    m_where = where;
+    m_whereValues = values;
+}
+
+void PagedQueryModel::setOrder(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column >= 0 && column < m_columns.size() ? column : -1;
+    m_sortOrder = order;
+}
+
+void PagedQueryModel::setPageSize(int rows)
+{
+    beginResetModel();
+    m_pageSize = std::max(1, rows);
+    m_pages.clear();
+    m_recent.clear();
+    endResetModel();
+}
+
+void PagedQueryModel::setCachedPages(int pages)
+{
+    m_maxPages = std::max(1, pages);
+    while (m_recent.size() > m_maxPages)
+        m_pages.remove(m_recent.takeFirst());
+}
+
+QString PagedQueryModel::orderBy() const
+{
+    const QString direction =
+        m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    if (m_sortColumn < 0)
+        return m_key + direction;
+    return m_columnSql.at(m_sortColumn) + direction + QStringLiteral(", ") + m_key + direction;
+}
+
+QList<qint64> PagedQueryModel::readIds() const
+{
+    if (m_from.isEmpty())
+        throw DbError(QStringLiteral("The list has no source"));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_from);
+    if (!m_where.isEmpty())
+        sql += QStringLiteral(" WHERE (%1)").arg(m_where);
+    sql += QStringLiteral(" ORDER BY ") + orderBy();
+    QSqlQuery q = readQuery(m_db, sql, m_whereValues);
+    QList<qint64> ids;
+    if (q.size() > 0)
+        ids.reserve(q.size());
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    return ids;
+}
+
+void PagedQueryModel::refresh()
+{
+    QList<qint64> ids;
+    try {
+        ids = readIds();
+    } catch (const DbError& e) {
+        beginResetModel();
+        m_ids.clear();
+        m_pages.clear();
+        m_recent.clear();
+        m_lastError = e.text();
+        endResetModel();
+        throw;
+    }
+    beginResetModel();
+    m_ids = std::move(ids);
+    m_pages.clear();
+    m_recent.clear();
+    m_lastError.clear();
+    endResetModel();
+}
+
+void PagedQueryModel::sort(int column, Qt::SortOrder order)
+{
+    const int previousColumn = m_sortColumn;
+    const Qt::SortOrder previousOrder = m_sortOrder;
+    setOrder(column, order);
+    QList<qint64> ids;
+    try {
+        ids = readIds();
+    } catch (const std::exception& e) {
+        m_sortColumn = previousColumn;
+        m_sortOrder = previousOrder;
+        const auto* dbError = dynamic_cast<const Error*>(&e);
+        reportError(dbError ? dbError->text() : QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    beginResetModel();
+    m_ids = std::move(ids);
+    m_pages.clear();
+    m_recent.clear();
+    endResetModel();
+}
+
+qint64 PagedQueryModel::idAt(int row) const
+{
+    return row >= 0 && row < m_ids.size() ? m_ids.at(row) : -1;
+}
+
+int PagedQueryModel::rowOfId(qint64 id) const
+{
+    return int(m_ids.indexOf(id));
+}
+
+int PagedQueryModel::columnOf(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
+void PagedQueryModel::readPage(int page, Page& into) const
+{
+    const int first = page * m_pageSize;
+    const int count = std::min<int>(m_pageSize, int(m_ids.size()) - first);
+    into.rows = QList<QVariantList>(count);
+    QMultiHash<qint64, int> offsets;
+    QVariantList values;
+    QStringList marks;
+    for (int i = 0; i < count; ++i) {
+        const qint64 id = m_ids.at(first + i);
+        if (!offsets.contains(id)) {
+            values << id;
+            marks << QStringLiteral("?");
+        }
+        offsets.insert(id, i);
+    }
+    QString sql = QStringLiteral("SELECT %1").arg(m_key);
+    for (const QString& column : m_columnSql)
+        sql += QStringLiteral(", ") + column;
+    sql += QStringLiteral(" FROM %1 WHERE %2 IN (%3)").arg(m_from, m_key, marks.join(QLatin1Char(',')));
+    ++m_pageFetches;
+    QSqlQuery q = readQuery(m_db, sql, values);
+    const int columns = int(m_columnSql.size());
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c + 1);
+        // With a join that repeats a key the first row read is kept.
+        for (auto it = offsets.find(id); it != offsets.end() && it.key() == id; ++it) {
+            if (into.rows[it.value()].isEmpty())
+                into.rows[it.value()] = row;
+        }
+    }
+}
+
+const PagedQueryModel::Page& PagedQueryModel::pageOf(int row) const
+{
+    const int page = row / m_pageSize;
+    auto found = m_pages.find(page);
+    if (found != m_pages.end()) {
+        if (m_recent.last() != page) {
+            m_recent.removeOne(page);
+            m_recent.append(page);
+        }
+        return found.value();
+    }
+    Page fresh;
+    try {
+        readPage(page, fresh);
+    } catch (const std::exception& e) {
+        // The page is kept empty so that painting does not ask the server again and again;
+        // refresh() reads it anew.
+        const auto* error = dynamic_cast<const Error*>(&e);
+        reportError(error ? error->text() : QString::fromLocal8Bit(e.what()));
+        const int first = page * m_pageSize;
+        fresh.rows = QList<QVariantList>(std::min<int>(m_pageSize, int(m_ids.size()) - first));
+    }
+    while (m_recent.size() >= m_maxPages)
+        m_pages.remove(m_recent.takeFirst());
+    m_recent.append(page);
+    return m_pages.insert(page, std::move(fresh)).value();
+}
+
+void PagedQueryModel::reportError(const QString& text) const
+{
+    m_lastError = text;
+    // Views call data() while painting: the signal is sent once control is back in the event loop.
+    auto* self = const_cast<PagedQueryModel*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, text] { emit self->fetchFailed(text); }, Qt::QueuedConnection);
+}
+
+QVariant PagedQueryModel::value(int row, int column) const
+{
+    if (row < 0 || row >= m_ids.size() || column < 0 || column >= m_columns.size())
+        return {};
+    const QVariantList& values = pageOf(row).rows.at(row % m_pageSize);
+    return column < values.size() ? values.at(column) : QVariant();
+}
+
+int PagedQueryModel::cachedRowCount() const
+{
+    int rows = 0;
+    for (const Page& page : m_pages)
+        rows += int(page.rows.size());
+    return rows;
+}
+
+int PagedQueryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_ids.size());
+}
+
+int PagedQueryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size() || index.row() >= m_ids.size())
+        return {};
+    const PagedColumn& column = m_columns.at(index.column());
+    switch (role) {
+    case Qt::TextAlignmentRole:
+        return int(column.alignment);
+    case Qt::EditRole:
+        return value(index.row(), index.column());
+    case Qt::DisplayRole: {
+        // Text, not numbers: the view would otherwise show them in the locale's digits and grouping.
+        const QVariant v = value(index.row(), index.column());
+        if (v.isNull())
+            return {};
+        return column.format ? column.format(v) : v.toString();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant PagedQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns.at(section).title;
+        if (role == Qt::TextAlignmentRole)
+            return int(m_columns.at(section).titleAlignment);
+        return {};
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags PagedQueryModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace vrn

@@ -1,0 +1,695 @@
+// The backup window and its tools: folders, backups into both folders, restores, and their failures.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "admin/Backup.h"
+#include "admin/BackupTool.h"
+#include "common/AppState.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "data/Database.h"
+#include "data/RuntimeSettings.h"
+#include "data/SettingsStore.h"
+#include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
+
+using namespace vrn;
+using test::MessageRecorder;
+using test::TestDatabase;
+
+namespace {
+
+namespace Texts {
+const QString noFolder = QStringLiteral("پوشه وجود ندارد ");
+const QString saved1 = QStringLiteral("فایل پشتیبان در مسیر اول ذخیره گردید");
+const QString path1 = QStringLiteral("مسیر فایل پشتیبان اول:");
+const QString saved2 = QStringLiteral("فایل پشتیبان در مسیر دوم ذخیره گردید");
+const QString path2 = QStringLiteral("مسیر فایل پشتیبان دوم:");
+const QString backupLog = QStringLiteral("پشتیبان گیری اطلاعات در مسیر: ");
+const QString backupFailed = QStringLiteral("خطا در پشتيبان گيري ");
+const QString tryLater = QStringLiteral("در زمان ديگري امتحان نماييد");
+const QString noFileChosen = QStringLiteral("فایلی جهت بازگردانی انتخاب نشد");
+const QString restoreFailed = QStringLiteral("خطا در بازگردانی اطلاعات ");
+const QString restored = QStringLiteral("اطلاعات با موفقیت بازگردانی شد");
+const QString restoreLog = QStringLiteral("بازگردانی اطلاعات انجام شد");
+} // namespace Texts
+
+// 12 Dey 1398, 09:03:07.
+const QDateTime fixedNow(QDate(2020, 1, 2), QTime(9, 3, 7));
+const QString stampedName = QStringLiteral("Backup1398-10-12_09-03-07");
+
+// Answers the dialogs with prepared paths; an empty answer is a cancel.
+class DialogAnswers : public DialogHandler
+{
+public:
+    DialogAnswers() { Dialogs::setHandler(this); }
+    ~DialogAnswers() override { Dialogs::setHandler(nullptr); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString& filter) override
+    {
+        filters << filter;
+        return file;
+    }
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString existingDirectory(QWidget*, const QString& caption, const QString&) override
+    {
+        captions << caption;
+        return folder;
+    }
+
+    QString file;
+    QString folder;
+    QStringList filters;
+    QStringList captions;
+};
+
+template <typename W> W* child(QWidget& window, const char* name)
+{
+    W* w = window.findChild<W*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+// CHECKSUM TABLE of every base table, by name.
+QMap<QString, qint64> checksums(const TestDatabase& t)
+{
+    QSqlDatabase admin = t.admin();
+    QSqlQuery tables(admin);
+    tables.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                               "WHERE TABLE_SCHEMA = '%1' AND TABLE_TYPE = 'BASE TABLE'")
+                    .arg(t.name()));
+    QMap<QString, qint64> sums;
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        QSqlQuery sum(admin);
+        if (!sum.exec(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(t.name(), table)) || !sum.next())
+            qFatal("checksum of %s: %s", qPrintable(table), qPrintable(sum.lastError().text()));
+        sums.insert(table, sum.value(1).toLongLong());
+    }
+    return sums;
+}
+
+QStringList logLines()
+{
+    QSqlQuery q =
+        TDatabase::instance().exec(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log"));
+    QStringList lines;
+    while (q.next())
+        lines << q.value(0).toString();
+    return lines;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Rows that a dump must carry exactly: Persian text, line breaks, quotes, a NULL, a 4-byte
+// character and the largest BIGINT.
+void fillOffice()
+{
+    TDatabase& db = TDatabase::instance();
+    db.insert(QStringLiteral("ashkhas"),
+              {{QStringLiteral("name_ashkhas"), QStringLiteral("علی رضایی")},
+               {QStringLiteral("tell_ashkhas"), QStringLiteral("09120000000")},
+               {QStringLiteral("address_ashkhas"), QVariant()},
+               {QStringLiteral("info_ashkhas"), QStringLiteral("خط اول\r\nخط دوم 'نقل' \"قول\" \\ 🏠")}});
+    db.insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("مریم كاظمي")},
+                                          {QStringLiteral("emtiyaz_ashkhas"), -1}});
+    db.insert(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("علی رضایی")},
+                                          {QStringLiteral("fee_kol"), Q_INT64_C(9223372036854775807)},
+                                          {QStringLiteral("fee_metri"), QVariant()}});
+    SettingsStore().append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر املاک نمونه")}},
+                           QStringLiteral("1"));
+}
+
+// Makes every dump of the database fail: a view whose table is gone cannot be dumped.
+void breakDumps()
+{
+    TDatabase& db = TDatabase::instance();
+    db.exec(QStringLiteral("CREATE TABLE doomed (a INT)"));
+    db.exec(QStringLiteral("CREATE VIEW broken_view AS SELECT a FROM doomed"));
+    db.exec(QStringLiteral("DROP TABLE doomed"));
+}
+
+bool tableExists(const TestDatabase& t, const QString& table)
+{
+    QSqlQuery q(t.admin());
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' "
+                          "AND TABLE_NAME = '%2'")
+               .arg(t.name(), table));
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+    QString m_documents;
+
+private slots:
+    void initTestCase()
+    {
+        // The default folders lie under the user's documents: keep them inside the test's own home.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
+        qputenv("XDG_STATE_HOME", (m_home.path() + QStringLiteral("/.local/state")).toUtf8());
+        m_documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(m_documents.startsWith(m_home.path()));
+    }
+
+    void init()
+    {
+        Clock::setSource([] { return fixedNow; });
+        appState().username = QStringLiteral("1");
+    }
+
+    void cleanup()
+    {
+        Clock::setSource({});
+        BackupTool::setStartObserver({});
+    }
+
+    void localFolders_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("expected"); // "DOCS" stands for the user's documents folder
+        QTest::newRow("absolute stays")
+            << QStringLiteral("/srv/office backups/") << QStringLiteral("/srv/office backups");
+        QTest::newRow("first default")
+            << Defaults::backup_dir1 << QStringLiteral("DOCS/c/Redaz_Varnik_backup");
+        QTest::newRow("second default")
+            << Defaults::backup_dir2 << QStringLiteral("DOCS/d/Redaz_Varnik_backup");
+        QTest::newRow("drive with slashes")
+            << QStringLiteral("E:/office/bk") << QStringLiteral("DOCS/e/office/bk");
+        QTest::newRow("bare drive") << QStringLiteral("f:") << QStringLiteral("DOCS/f");
+        QTest::newRow("network path")
+            << QStringLiteral("\\\\server\\share") << QStringLiteral("DOCS/server/share");
+        QTest::newRow("relative") << QStringLiteral("backups") << QStringLiteral("DOCS/backups");
+        QTest::newRow("empty means unused") << QString() << QString();
+    }
+
+    void localFolders()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QString, expected);
+        QCOMPARE(BackupTool::localFolder(configured), expected.replace(QStringLiteral("DOCS"), m_documents));
+    }
+
+    void completeDumpCheck_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("complete");
+        const QByteArray body = "CREATE TABLE t (a INT);\n";
+        QTest::newRow("completed") << body + "\n-- Dump completed on 2020-01-02  9:03:07\n" << true;
+        QTest::newRow("cut short") << body << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("completion line not at the end")
+            << "-- Dump completed on 2020-01-02\n" + QByteArray(1000, 'x') << false;
+    }
+
+    void completeDumpCheck()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, complete);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("d.sql"));
+        writeFile(path, data);
+        QCOMPARE(BackupTool::isCompleteDump(path), complete);
+        QVERIFY(!BackupTool::isCompleteDump(dir.filePath(QStringLiteral("missing.sql"))));
+    }
+
+    void showLoadsTheLastStoredFolders()
+    {
+        TestDatabase t;
+        SettingsStore store;
+        TF_Backup w;
+        w.show();
+        QLineEdit* edit1 = child<QLineEdit>(w, "Edit1");
+        QLineEdit* edit2 = child<QLineEdit>(w, "Edit2");
+        QVERIFY(!edit1->isEnabled() && !edit2->isEnabled());
+        QCOMPARE(edit1->text(), m_documents + QStringLiteral("/c/Redaz_Varnik_backup"));
+        QCOMPARE(edit2->text(), m_documents + QStringLiteral("/d/Redaz_Varnik_backup"));
+
+        store.append({{QStringLiteral("backup_dir1"), QStringLiteral("/a")}}, QStringLiteral("1"));
+        store.append({{QStringLiteral("backup_dir2"), QStringLiteral("/b")}}, QStringLiteral("1"));
+        store.append({{QStringLiteral("backup_dir1"), QStringLiteral("/c")}}, QStringLiteral("1"));
+        w.hide();
+        w.show();
+        QCOMPARE(edit1->text(), QStringLiteral("/c"));
+        QCOMPARE(edit2->text(), QStringLiteral("/b"));
+        QCOMPARE(runtimeSettings().backup.backup_dir1, QStringLiteral("/c"));
+
+        // A stored empty text is the last value, and an empty field shows the default.
+        store.append({{QStringLiteral("backup_dir1"), QString()}}, QStringLiteral("1"));
+        w.hide();
+        w.show();
+        QCOMPARE(edit1->text(), m_documents + QStringLiteral("/c/Redaz_Varnik_backup"));
+    }
+
+    void choosingAFolderStoresIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("first") << QStringLiteral("SpeedButton1") << QStringLiteral("Edit1")
+                               << QStringLiteral("backup_dir1");
+        QTest::newRow("second") << QStringLiteral("SpeedButton2") << QStringLiteral("Edit2")
+                                << QStringLiteral("backup_dir2");
+    }
+
+    void choosingAFolderStoresIt()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, edit);
+        QFETCH(QString, key);
+        TestDatabase t;
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        TF_Backup w;
+        w.show();
+        auto* field = w.findChild<QLineEdit*>(edit);
+        auto* chooser = w.findChild<QToolButton*>(button);
+        const QString before = field->text();
+        auto rows = [] {
+            return TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM setting")).toInt();
+        };
+        const int rowsBefore = rows();
+
+        chooser->click(); // cancelled
+        QCOMPARE(field->text(), before);
+        QCOMPARE(rows(), rowsBefore);
+
+        dialogs.folder = QStringLiteral("/tmp/office backups");
+        chooser->click();
+        QCOMPARE(field->text(), dialogs.folder);
+        QCOMPARE(dialogs.captions, QStringList(2, QStringLiteral("Select a directory")));
+        QSqlQuery q = TDatabase::instance().exec(
+            QStringLiteral(
+                "SELECT `%1`, setting_date, setting_time, user_name, name_daftar IS NULL FROM setting "
+                "ORDER BY id_Setting DESC LIMIT 1")
+                .arg(key));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), dialogs.folder);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("1398/10/12"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("09:03:07"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("1"));
+        QCOMPARE(q.value(4).toInt(), 1);
+        QCOMPARE(rows(), rowsBefore + 1);
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    void backupOutcomes_data()
+    {
+        QTest::addColumn<QString>("folder1"); // below the test's folder; "-" for an empty field
+        QTest::addColumn<QString>("folder2");
+        QTest::addColumn<bool>("dumpFails");
+        QTest::addColumn<int>("filesMade"); // in the folders that are not empty
+        QTest::newRow("both folders")
+            << QStringLiteral("my backups") << QStringLiteral("second copy") << false << 2;
+        QTest::newRow("second field empty")
+            << QStringLiteral("my backups") << QStringLiteral("-") << false << 1;
+        QTest::newRow("both fields empty") << QStringLiteral("-") << QStringLiteral("-") << false << 0;
+        QTest::newRow("first folder cannot be made")
+            << QStringLiteral("a file/sub") << QStringLiteral("second copy") << false << 0;
+        QTest::newRow("dump fails") << QStringLiteral("my backups") << QStringLiteral("second copy") << true
+                                    << 0;
+    }
+
+    void backupOutcomes()
+    {
+        QFETCH(QString, folder1);
+        QFETCH(QString, folder2);
+        QFETCH(bool, dumpFails);
+        QFETCH(int, filesMade);
+        TestDatabase t;
+        fillOffice();
+        if (dumpFails)
+            breakDumps();
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("a file")), "not a folder");
+        auto place = [&](const QString& name) {
+            return name == QStringLiteral("-") ? QString() : dir.filePath(name);
+        };
+        const QString f1 = place(folder1), f2 = place(folder2);
+        MessageRecorder messages;
+        TF_Backup w;
+        child<QLineEdit>(w, "Edit1")->setText(f1);
+        child<QLineEdit>(w, "Edit2")->setText(f2);
+        const QStringList logBefore = logLines();
+
+        child<QPushButton>(w, "BitBtn2")->click();
+
+        const QString p1 = QDir(f1).filePath(stampedName), p2 = QDir(f2).filePath(stampedName);
+        QStringList expectedMessages, expectedLog;
+        if (folder1 == QStringLiteral("a file/sub")) {
+            expectedMessages << Texts::noFolder + f1;
+        } else if (dumpFails) {
+            QCOMPARE(messages.shown().size(), 1);
+            QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+            QVERIFY2(messages.texts().first().startsWith(Texts::backupFailed + QStringLiteral("\r\r") +
+                                                         Texts::tryLater + QStringLiteral("\r\r")),
+                     qPrintable(messages.texts().first()));
+            QVERIFY(messages.texts().first().contains(QStringLiteral("broken_view")));
+            expectedMessages = messages.texts();
+        } else {
+            if (!f1.isEmpty()) {
+                expectedMessages << Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 +
+                                        QStringLiteral("\r") + p1;
+                expectedLog << Texts::backupLog + p1;
+            }
+            if (!f2.isEmpty()) {
+                expectedMessages << Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 +
+                                        QStringLiteral("\r") + p2;
+                expectedLog << Texts::backupLog + p2;
+            }
+        }
+        QCOMPARE(messages.texts(), expectedMessages);
+        QCOMPARE(logLines().mid(logBefore.size()), expectedLog);
+
+        // Only finished dumps are left behind, under the stamped name, the same in both folders.
+        int made = 0;
+        for (const QString& folder : {f1, f2}) {
+            if (folder.isEmpty() || !QFileInfo(folder).isDir())
+                continue;
+            const QStringList files = filesIn(folder);
+            QVERIFY2(files.isEmpty() || files == QStringList{stampedName + QStringLiteral(".sql")},
+                     qPrintable(files.join(QLatin1Char(','))));
+            made += files.size();
+        }
+        QCOMPARE(made, filesMade);
+        if (filesMade > 0)
+            QVERIFY(BackupTool::isCompleteDump(p1 + QStringLiteral(".sql")));
+        if (filesMade == 2)
+            QCOMPARE(contents(p1 + QStringLiteral(".sql")), contents(p2 + QStringLiteral(".sql")));
+    }
+
+    void exitBackupUsesTheDefaultFolders()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        QVERIFY(TF_Backup::runExitBackup());
+        const QString p1 = m_documents + QStringLiteral("/c/Redaz_Varnik_backup/") + stampedName;
+        const QString p2 = m_documents + QStringLiteral("/d/Redaz_Varnik_backup/") + stampedName;
+        QVERIFY(BackupTool::isCompleteDump(p1 + QStringLiteral(".sql")));
+        QVERIFY(BackupTool::isCompleteDump(p2 + QStringLiteral(".sql")));
+        QCOMPARE(
+            messages.texts(),
+            (QStringList{Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 + QStringLiteral("\r") + p1,
+                         Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 + QStringLiteral("\r") + p2}));
+        QCOMPARE(logLines(), (QStringList{Texts::backupLog + p1, Texts::backupLog + p2}));
+        QDir(m_documents).removeRecursively();
+    }
+
+    void dumpFailuresLeaveNoFile_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("noToolOnPath");
+        QTest::newRow("unreachable server") << QStringLiteral("1") << QString() << false;
+        QTest::newRow("unknown database") << QString() << QStringLiteral("no_such_db_here") << false;
+        QTest::newRow("no dump tool") << QString() << QString() << true;
+    }
+
+    void dumpFailuresLeaveNoFile()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, database);
+        QFETCH(bool, noToolOnPath);
+        TestDatabase t;
+        ConnectionSettings s = t.settings();
+        if (!port.isEmpty())
+            s.port = port;
+        if (!database.isEmpty())
+            s.database = database;
+        const QByteArray path = qgetenv("PATH");
+        auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        if (noToolOnPath)
+            qputenv("PATH", "");
+        QTemporaryDir dir;
+        const BackupTool::Result r = BackupTool::dump(s, dir.filePath(QStringLiteral("b.sql")));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+        QVERIFY2(filesIn(dir.path()).isEmpty(), qPrintable(filesIn(dir.path()).join(QLatin1Char(','))));
+    }
+
+    void roundTripRestoresEveryTable()
+    {
+        TestDatabase t;
+        fillOffice();
+        QTemporaryDir dir;
+        const QString folder1 = dir.filePath(QStringLiteral("my backups"));
+        const QString folder2 = dir.filePath(QStringLiteral("second copy"));
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        TF_Backup w;
+        w.show();
+        dialogs.folder = folder1;
+        child<QToolButton>(w, "SpeedButton1")->click();
+        dialogs.folder = folder2;
+        child<QToolButton>(w, "SpeedButton2")->click();
+
+        const QMap<QString, qint64> before = checksums(t);
+        QVERIFY(before.contains(QStringLiteral("ashkhas")) && before.contains(QStringLiteral("malekin")));
+        child<QPushButton>(w, "BitBtn2")->click();
+        const QString backup = QDir(folder1).filePath(stampedName + QStringLiteral(".sql"));
+        QVERIFY2(BackupTool::isCompleteDump(backup), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(messages.shown().size(), 2);
+
+        // The office goes on working after the backup.
+        TDatabase& db = TDatabase::instance();
+        db.exec(QStringLiteral("UPDATE ashkhas SET name_ashkhas = 'changed', address_ashkhas = 'x'"));
+        db.exec(QStringLiteral("DELETE FROM malekin"));
+        db.exec(QStringLiteral("DELETE FROM setting WHERE name_daftar IS NOT NULL"));
+        db.exec(QStringLiteral("DROP TABLE yadavari"));
+        db.exec(QStringLiteral("CREATE TABLE added_later (a INT)"));
+        QVERIFY(checksums(t) != before);
+
+        messages.clear();
+        dialogs.file = backup;
+        child<QPushButton>(w, "BitBtn3")->click();
+
+        QCOMPARE(dialogs.filters, QStringList{QStringLiteral("MySQL File (*.sql)")});
+        QCOMPARE(messages.shown().size(), 2);
+        QCOMPARE(messages.shown().at(0).icon, MessageIcon::Warning);
+        QCOMPARE(messages.shown().at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(messages.texts().at(1), Texts::restored);
+        QVERIFY(db.isOpen());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(logLines().last(), Texts::restoreLog);
+
+        // The restore's own log line is the only difference from the data at backup time.
+        db.exec(QStringLiteral("DELETE FROM user_log WHERE info = ?"), {Texts::restoreLog});
+        QCOMPARE(checksums(t), before);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT fee_kol FROM malekin")).toLongLong(),
+                 Q_INT64_C(9223372036854775807));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT info_ashkhas FROM ashkhas ORDER BY id_ashkhas LIMIT 1"))
+                     .toString(),
+                 QStringLiteral("خط اول\r\nخط دوم 'نقل' \"قول\" \\ 🏠"));
+        QVERIFY(db.scalar(QStringLiteral("SELECT address_ashkhas FROM ashkhas ORDER BY id_ashkhas LIMIT 1"))
+                    .isNull());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
+                                          "WHERE SCHEMA_NAME = ?"),
+                           {t.name()})
+                     .toString(),
+                 QStringLiteral("utf8mb4_persian_ci"));
+
+        // The data replaced by the restore was dumped first, into the first folder.
+        const QStringList safety = filesIn(folder1).filter(QStringLiteral("BeforeRestore"));
+        QCOMPARE(safety, QStringList{QStringLiteral("BeforeRestore1398-10-12_09-03-07.sql")});
+        QVERIFY(BackupTool::isCompleteDump(QDir(folder1).filePath(safety.first())));
+        QVERIFY(contents(QDir(folder1).filePath(safety.first())).contains("added_later"));
+    }
+
+    void failingRestoreKeepsTheData_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("safetyDumpFails");
+        QTest::newRow("file of invalid SQL")
+            << QByteArray("CREATE TABLE loaded_junk (a INT);\nTHIS IS NOT SQL;\n") << false;
+        QTest::newRow("safety dump fails") << QByteArray("CREATE TABLE loaded_junk (a INT);\n") << true;
+    }
+
+    void failingRestoreKeepsTheData()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, safetyDumpFails);
+        TestDatabase t;
+        fillOffice();
+        if (safetyDumpFails)
+            breakDumps();
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("safety dir"));
+        SettingsStore().append({{QStringLiteral("backup_dir1"), folder}}, QStringLiteral("1"));
+        const QString chosen = dir.filePath(QStringLiteral("bad file.sql"));
+        writeFile(chosen, file);
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        TF_Backup w;
+        w.show();
+        const QMap<QString, qint64> before = checksums(t);
+        const QStringList logBefore = logLines();
+
+        child<QPushButton>(w, "BitBtn3")->click();
+
+        QCOMPARE(messages.shown().size(), 2); // the question, then the failure
+        const QString failure = messages.texts().at(1);
+        QCOMPARE(messages.shown().at(1).icon, MessageIcon::Error);
+        QVERIFY2(failure.startsWith(Texts::restoreFailed + QStringLiteral("\r\r") + Texts::tryLater),
+                 qPrintable(failure));
+        const QString safety = QDir(folder).filePath(QStringLiteral("BeforeRestore1398-10-12_09-03-07.sql"));
+        if (safetyDumpFails) {
+            QVERIFY(!failure.contains(safety));
+            QVERIFY(filesIn(folder).isEmpty());
+            QVERIFY(tableExists(t, QStringLiteral("broken_view")));
+        } else {
+            QVERIFY2(failure.contains(QStringLiteral("\r") + safety + QStringLiteral("\r\r")),
+                     qPrintable(failure));
+            QVERIFY(failure.contains(QStringLiteral("THIS IS NOT SQL")));
+            QVERIFY(BackupTool::isCompleteDump(safety));
+        }
+        QVERIFY(TDatabase::instance().isOpen());
+        QVERIFY(!w.isVisible());
+        QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));
+        QCOMPARE(checksums(t), before);
+        QCOMPARE(logLines(), logBefore);
+    }
+
+    void cancelledRestoreChangesNothing_data()
+    {
+        QTest::addColumn<bool>("fileChosen");
+        QTest::newRow("no file chosen") << false;
+        QTest::newRow("question cancelled") << true;
+    }
+
+    void cancelledRestoreChangesNothing()
+    {
+        QFETCH(bool, fileChosen);
+        TestDatabase t;
+        QTemporaryDir dir;
+        SettingsStore().append({{QStringLiteral("backup_dir1"), dir.path()}}, QStringLiteral("1"));
+        const QString chosen = dir.filePath(QStringLiteral("x.sql"));
+        writeFile(chosen, "CREATE TABLE loaded_junk (a INT);\n");
+        MessageRecorder messages;
+        messages.answer(QMessageBox::Cancel);
+        DialogAnswers dialogs;
+        dialogs.file = fileChosen ? chosen : QString();
+        TF_Backup w;
+        w.show();
+
+        child<QPushButton>(w, "BitBtn3")->click();
+
+        QCOMPARE(messages.shown().size(), 1);
+        if (fileChosen) {
+            QCOMPARE(messages.shown().first().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        } else {
+            QCOMPARE(messages.texts().first(), Texts::noFileChosen);
+            QCOMPARE(messages.shown().first().icon, MessageIcon::Information);
+        }
+        QVERIFY(w.isVisible());
+        QVERIFY(TDatabase::instance().isOpen());
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("x.sql")});
+        QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));
+        QVERIFY(logLines().isEmpty());
+    }
+
+    void passwordStaysOffTheCommandLine()
+    {
+        TestDatabase t;
+        fillOffice();
+        // An account of the test's own whose password needs quoting in the options file.
+        const QString user = QStringLiteral("vrn_bk_%1").arg(QCoreApplication::applicationPid());
+        const QString password = QStringLiteral("p#a\"ss w\\o'rd;=۱ ");
+        QSqlQuery admin(t.admin());
+        auto dropUser =
+            qScopeGuard([&] { admin.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(user)); });
+        QVERIFY2(admin.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'")
+                                .arg(user, QString(password)
+                                               .replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+                                               .replace(QStringLiteral("'"), QStringLiteral("''")))),
+                 qPrintable(admin.lastError().text()));
+        QVERIFY(admin.exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'%'").arg(t.name(), user)));
+        ConnectionSettings s = t.settings();
+        s.user = user;
+        s.password = password;
+        TDatabase::instance().open(s);
+
+        struct Start
+        {
+            QString program;
+            QStringList arguments;
+            QByteArray options;
+            bool ownerOnly;
+        };
+        QList<Start> starts;
+        BackupTool::setStartObserver([&](const QString& program, const QStringList& arguments) {
+            const QString file = arguments.value(0).section(QLatin1Char('='), 1);
+            const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+            starts.append({program, arguments, contents(file), !(QFile::permissions(file) & others)});
+        });
+
+        QTemporaryDir dir;
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        TF_Backup w;
+        child<QLineEdit>(w, "Edit1")->setText(dir.filePath(QStringLiteral("my backups")));
+        child<QLineEdit>(w, "Edit2")->clear();
+        QVERIFY(w.backUp());
+        dialogs.file = dir.filePath(QStringLiteral("my backups/") + stampedName + QStringLiteral(".sql"));
+        w.restore();
+        QCOMPARE(messages.texts().last(), Texts::restored);
+
+        // Backup, safety copy, new database, load.
+        QCOMPARE(starts.size(), 4);
+        for (const Start& start : starts) {
+            QVERIFY(start.arguments.first().startsWith(QStringLiteral("--defaults-extra-file=")));
+            QVERIFY(start.ownerOnly);
+            QVERIFY(start.options.contains("user=\"" + user.toUtf8() + "\""));
+            QVERIFY(start.options.contains(QStringLiteral("password=\"p#a\\\"ss w\\\\o'rd;=۱ \"").toUtf8()));
+            for (const QString& argument : start.arguments) {
+                QVERIFY2(!argument.contains(QStringLiteral("p#a")), qPrintable(argument));
+                QVERIFY(!argument.contains(user));
+            }
+            QVERIFY(!QFile::exists(start.arguments.first().section(QLatin1Char('='), 1)));
+        }
+        QVERIFY(starts.at(0).arguments.contains(QStringLiteral("--single-transaction")));
+        QCOMPARE(starts.at(0).arguments.last(), t.name());
+        QCOMPARE(starts.at(3).arguments.last(), t.name());
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"

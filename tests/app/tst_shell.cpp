@@ -1,0 +1,428 @@
+// The shell as a user meets it: start-up load, login, change of user, rights, calendar, exit.
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/InfoImport1.h"
+#include "app/Login.h"
+#include "app/Main.h"
+#include "app/Setting.h"
+#include "app/Wiring.h"
+#include "common/AppState.h"
+#include "common/Clock.h"
+#include "common/ProgramPaths.h"
+#include "common/Services.h"
+#include "common/WindowRegistry.h"
+#include "data/Database.h"
+#include "data/RuntimeSettings.h"
+#include "data/SettingsStore.h"
+#include "data/Users.h"
+#include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
+
+using namespace vrn;
+using test::MessageRecorder;
+using test::TestDatabase;
+
+namespace {
+
+const QString wrongLogin = QStringLiteral("نام کاربری یا رمز عبور نادرست است");
+const QString refused = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
+
+// A started shell: the main window and the login window on a test database.
+struct Shell
+{
+    TestDatabase db;
+    TF_Main main;
+    TF_Login login;
+    bool ended = false;
+
+    Shell() : login(&main, TDatabase::instance().settings())
+    {
+        appState() = AppState();
+        wireServices(&login, &main);
+        main.endProgram = [this] { ended = true; };
+    }
+    void show() { login.show(); }
+    void logIn(const QString& user, const QString& password)
+    {
+        login.findChild<QLineEdit*>(QStringLiteral("user_name"))->setText(user);
+        login.findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
+        QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    }
+    void activateMain()
+    {
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+    }
+    QPushButton* button(const char* name) { return main.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QString userLabel() { return main.findChild<QLabel*>(QStringLiteral("Label2"))->text(); }
+    int logCount(const QString& info)
+    {
+        return TDatabase::instance()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM user_log WHERE info = ?"), {info})
+            .toInt();
+    }
+};
+
+void addUser(const QString& login, const QString& password, const QString& name, const QVariant& right)
+{
+    TDatabase::instance().insert(QStringLiteral("user"),
+                                 {{QStringLiteral("user_name"), login},
+                                  {QStringLiteral("password"), PasswordHash::make(password)},
+                                  {QStringLiteral("name"), name},
+                                  {QStringLiteral("sms"), right},
+                                  {QStringLiteral("tanzimat"), 0}});
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_state;
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_state.path().toUtf8());
+    }
+    void init()
+    {
+        services() = Services();
+        runtimeSettings() = RuntimeSettings();
+        Clock::setSource([] { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); }); // 1405/09/21
+    }
+    void cleanup() { Clock::setSource({}); }
+
+    void firstLogin()
+    {
+        MessageRecorder messages;
+        Shell s;
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(appState().username, QStringLiteral("1"));
+        QVERIFY(!s.login.isVisible());
+        QVERIFY(s.main.isVisible());
+        QCOMPARE(s.main.windowTitle(), QStringLiteral("سیستم یکپارچه املاک ورنیک    نسخه: 2.0.8.1"));
+        QCOMPARE(s.userLabel(), QStringLiteral("مدیر نرم افزار"));
+        QCOMPARE(s.logCount(QStringLiteral("ورود به برنامه")), 1);
+        // The seeded plain password was replaced by its hash.
+        const QString stored =
+            TDatabase::instance().scalar(QStringLiteral("SELECT password FROM user WHERE id_user = 2")).toString();
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(UserStore().login(QStringLiteral("1"), QStringLiteral("1")));
+    }
+
+    void refusedLogins_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << "1" << "2";
+        QTest::newRow("trailing blank in the name") << "1 " << "1";
+        QTest::newRow("trailing blank in the password") << "1" << "1 ";
+        QTest::newRow("unknown user") << "nobody" << "1";
+        QTest::newRow("injection-shaped name") << "1\" OR \"1\"=\"1" << "x\" OR \"1\"=\"1";
+    }
+    void refusedLogins()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        MessageRecorder messages;
+        Shell s;
+        s.show();
+        s.logIn(user, password);
+        QCOMPARE(messages.texts(), QStringList{wrongLogin});
+        QVERIFY(s.login.isVisible());
+        QVERIFY(!s.main.isVisible());
+        QCOMPARE(s.login.findChild<QLineEdit*>(QStringLiteral("password"))->text(), password);
+        QCOMPARE(appState().username, QString());
+    }
+
+    void caseMattersInNames()
+    {
+        MessageRecorder messages;
+        Shell s;
+        addUser(QStringLiteral("Sara"), QStringLiteral("pw"), QStringLiteral("سارا"), -1);
+        s.show();
+        s.logIn(QStringLiteral("sara"), QStringLiteral("pw"));
+        QCOMPARE(messages.texts(), QStringList{wrongLogin});
+        s.logIn(QStringLiteral("Sara"), QStringLiteral("pw"));
+        QCOMPARE(s.userLabel(), QStringLiteral("سارا"));
+    }
+
+    void changeOfUserKeepsSettingsAndSwitchesRights()
+    {
+        MessageRecorder messages;
+        Shell s;
+        addUser(QStringLiteral("sara"), QStringLiteral("pw"), QStringLiteral("سارا"), -1);
+        SettingsStore().append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر اول")}}, QStringLiteral("1"));
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(s.main.findChild<QLabel*>(QStringLiteral("name_daftar"))->text(), QStringLiteral("دفتر اول"));
+        int settingsOpened = 0;
+        services().openSmsMenu = [&] { ++settingsOpened; };
+
+        SettingsStore().append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر دوم")}}, QStringLiteral("1"));
+        s.activateMain();
+        QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(s.login.isVisible());
+        QCOMPARE(appState().userHolder, 10);
+        QVERIFY(s.main.isVisible());
+        // The previous user's password is not left in its box.
+        QCOMPARE(s.login.findChild<QLineEdit*>(QStringLiteral("password"))->text(), QString());
+        QCOMPARE(appState().username, QStringLiteral("1"));
+
+        s.logIn(QStringLiteral("sara"), QStringLiteral("pw"));
+        QCOMPARE(appState().username, QStringLiteral("sara"));
+        QCOMPARE(s.userLabel(), QStringLiteral("سارا"));
+        QCOMPARE(s.logCount(QStringLiteral("ورود به برنامه")), 1);
+        // The settings were not read again.
+        QCOMPARE(s.main.findChild<QLabel*>(QStringLiteral("name_daftar"))->text(), QStringLiteral("دفتر اول"));
+        // Sara holds the SMS right but not the settings right.
+        QTest::mouseClick(s.button("BitBtn7"), Qt::LeftButton);
+        QCOMPARE(settingsOpened, 1);
+        messages.clear();
+        QTest::mouseClick(s.button("BitBtn5"), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{refused});
+
+        for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+            s.login.hide();
+            s.activateMain();
+            QTest::keySequence(&s.main, keys);
+            QVERIFY2(s.login.isVisible(), qPrintable(keys.toString()));
+        }
+    }
+
+    void rightsOfTheButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("opens");
+        const struct { const char* button; const char* right; } guarded[] = {
+            {"BitBtn1", "sabt_file"}, {"BitBtn2", "jostojoo_file"}, {"BitBtn3", "sabt_file"},
+            {"BitBtn4", "hesabdari"}, {"BitBtn5", "tanzimat"},      {"BitBtn7", "sms"}};
+        for (const auto& g : guarded) {
+            for (const QVariant& v : {QVariant(-1), QVariant(1), QVariant(255)})
+                QTest::addRow("%s %s=%d", g.button, g.right, v.toInt()) << g.button << g.right << v << true;
+            QTest::addRow("%s %s=0", g.button, g.right) << g.button << g.right << QVariant(0) << false;
+            QTest::addRow("%s %s=null", g.button, g.right) << g.button << g.right << QVariant() << false;
+        }
+        QTest::newRow("reminders need no right") << "BitBtn6" << "sabt_file" << QVariant(0) << true;
+    }
+    void rightsOfTheButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, right);
+        QFETCH(QVariant, value);
+        QFETCH(bool, opens);
+        MessageRecorder messages;
+        Shell s;
+        TDatabase::instance().exec(QStringLiteral("UPDATE user SET sabt_file = 0, jostojoo_file = 0, hesabdari = 0, "
+                                                  "tanzimat = 0, sms = 0 WHERE id_user = 2"));
+        TDatabase::instance().exec(QStringLiteral("UPDATE user SET `%1` = ? WHERE id_user = 2").arg(right), {value});
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        int opened = 0;
+        auto count = [&] { ++opened; };
+        services().openQuickSearch = services().openContracts = services().openAccounting = count;
+        services().openReminders = services().openSmsMenu = count;
+        delete WindowRegistry::current<TF_InfoImport1>();
+        delete WindowRegistry::current<TF_Setting>();
+        QTest::mouseClick(s.main.findChild<QPushButton*>(button), Qt::LeftButton);
+        const bool windowOpened =
+            opened > 0 || WindowRegistry::current<TF_InfoImport1>() || WindowRegistry::current<TF_Setting>();
+        QCOMPARE(windowOpened, opens);
+        QCOMPARE(messages.texts(), opens ? QStringList() : QStringList{refused});
+    }
+
+    void f3OpensTheQuickSearchWithoutARight()
+    {
+        MessageRecorder messages;
+        Shell s;
+        TDatabase::instance().exec(QStringLiteral("UPDATE user SET jostojoo_file = 0"));
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        int opened = 0;
+        services().openQuickSearch = [&] { ++opened; };
+        s.activateMain();
+        QTest::keyClick(&s.main, Qt::Key_F3);
+        QCOMPARE(opened, 1);
+        QVERIFY(messages.texts().isEmpty());
+    }
+
+    void startUpLoadFillsDefaults()
+    {
+        MessageRecorder messages;
+        Shell s;
+        s.show();
+        const GeneralSettings& g = runtimeSettings().general;
+        QCOMPARE(g.pic_dir, Defaults::pic_dir);
+        QCOMPARE(g.yadavari_ghabl, QStringLiteral("2"));
+        QCOMPARE(g.tel_daftar, Defaults::tel_daftar);
+        QCOMPARE(runtimeSettings().backup.backup_dir1, Defaults::backup_dir1);
+        QCOMPARE(runtimeSettings().server, TDatabase::instance().settings());
+        QCOMPARE(s.main.findChild<QLabel*>(QStringLiteral("name_daftar"))->text(), Defaults::name_daftar);
+        QCOMPARE(s.login.startupOutcome(), StartupOutcome::Loaded);
+    }
+
+    void startUpLoadReadsTheLastValues()
+    {
+        MessageRecorder messages;
+        Shell s;
+        SettingsStore store;
+        const QString me = QStringLiteral("1");
+        store.append({{QStringLiteral("pic_dir"), QStringLiteral("A")}, {QStringLiteral("tel_daftar"), QStringLiteral("0211")}}, me);
+        store.append({{QStringLiteral("pic_dir"), QStringLiteral("B")}}, me);
+        store.append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر")}, {QStringLiteral("yadavari_baad"), QString()}}, me);
+        s.show();
+        const GeneralSettings& g = runtimeSettings().general;
+        QCOMPARE(g.pic_dir, QStringLiteral("B"));
+        QCOMPARE(g.tel_daftar, QStringLiteral("0211")); // read at start-up too
+        QCOMPARE(g.yadavari_baad, QStringLiteral("2")); // an empty value gets the default
+    }
+
+    void serverKeysThatDoNotConnectKeepTheBuiltInConnection()
+    {
+        MessageRecorder messages;
+        Shell s;
+        const ConnectionSettings good = TDatabase::instance().settings();
+        SettingsStore().append({{QStringLiteral("server_add"), QStringLiteral("127.0.0.1")},
+                                {QStringLiteral("port"), QStringLiteral("1")}},
+                               QStringLiteral("1"));
+        bool serverWindow = false;
+        s.login.onConnectFailure = [&] { serverWindow = true; };
+        s.show();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("اتصال به سرور امکان پذير نيست")});
+        QVERIFY(serverWindow);
+        QCOMPARE(s.login.startupOutcome(), StartupOutcome::NotConnected);
+        QCOMPARE(TDatabase::instance().settings(), good);
+        QCOMPARE(TDatabase::instance().scalar(QStringLiteral("SELECT DATABASE()")).toString(), s.db.name());
+        QVERIFY(s.button("BitBtn1")->isEnabled());
+    }
+
+    void unreadableSettingsLeaveOnlyTheSettingsButton()
+    {
+        MessageRecorder messages;
+        Shell s;
+        TDatabase::instance().exec(QStringLiteral("ALTER TABLE setting DROP COLUMN tel_daftar"));
+        s.show();
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(s.login.startupOutcome(), StartupOutcome::Failed);
+        for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn6", "BitBtn7"})
+            QVERIFY2(!s.button(name)->isEnabled(), name);
+        QVERIFY(s.button("BitBtn5")->isEnabled());
+    }
+
+    void exitAsksForABackupAndLogs_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void exitAsksForABackupAndLogs()
+    {
+        QFETCH(bool, backup);
+        MessageRecorder messages;
+        Shell s;
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        int backups = 0;
+        services().runBackup = [&] { ++backups; };
+        messages.answer(backup ? QMessageBox::Yes : QMessageBox::No);
+        s.main.close();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().text,
+                 QStringLiteral("فایل پشتیبان ذخیره شود؟\rدر صورت عدم تهیه فایل پشتیبان بر روی فلش مموری، مسئولیت از "
+                                "بین رفتن اطلاعات بر عهده کاربر می باشد"));
+        QCOMPARE(messages.shown().first().buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(backups, backup ? 1 : 0);
+        QCOMPARE(s.logCount(QStringLiteral("خروج از برنامه")), 1);
+        QVERIFY(s.ended);
+    }
+
+    void loggingWithoutTheLogTableAsksForAnUpgrade()
+    {
+        MessageRecorder messages;
+        Shell s;
+        TDatabase::instance().exec(QStringLiteral("DROP TABLE user_log"));
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید")});
+        QVERIFY(s.main.isVisible());
+    }
+
+    void calendarMarksReminderDays()
+    {
+        MessageRecorder messages;
+        Shell s;
+        TDatabase& db = TDatabase::instance();
+        for (const char* date : {"1405/09/21", "1405/09/05", "1405/09/05", "1405/10/01", "14x5/09/07", "1405/09/3x"})
+            db.insert(QStringLiteral("yadavari"), {{QStringLiteral("date_yadavari"), QString::fromLatin1(date)}});
+        db.insert(QStringLiteral("yadavari"), {{QStringLiteral("date_yadavari"), QVariant()}});
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QList<QList<int>> shown;
+        services().showDayReminders = [&](int y, int m, int d) { shown.append({y, m, d}); };
+        auto* calendar = s.main.findChild<QCalendarWidget*>(QStringLiteral("XCalPlannerCalendar1"));
+        QCOMPARE(calendar->calendar().name(), QCalendar(QCalendar::System::Jalali).name());
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Saturday);
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 12));
+        const QCalendar jalali(QCalendar::System::Jalali);
+        const auto marked = calendar->dateTextFormat();
+        QCOMPARE(marked.size(), 2);
+        QVERIFY(marked.contains(jalali.dateFromParts(1405, 9, 21)));
+        QVERIFY(marked.contains(jalali.dateFromParts(1405, 9, 5)));
+
+        emit calendar->clicked(jalali.dateFromParts(1405, 9, 5));
+        emit calendar->clicked(jalali.dateFromParts(1405, 9, 6));
+        QCOMPARE(shown, (QList<QList<int>>{{1405, 9, 5}}));
+
+        calendar->setCurrentPage(1405, 10);
+        QVERIFY(calendar->dateTextFormat().contains(jalali.dateFromParts(1405, 10, 1)));
+        QVERIFY(messages.texts().isEmpty());
+    }
+
+    void pendingUpgradeRunsOnce()
+    {
+        MessageRecorder messages;
+        Shell s;
+        const QString marker = ProgramPaths::programDir() + QStringLiteral("/features.upda");
+        auto writeMarker = [&] {
+            QFile f(marker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("ویژگی های جدید");
+        };
+        writeMarker();
+        int upgrades = 0;
+        services().runSchemaUpgrade = [&] { ++upgrades; return true; };
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(upgrades, 1);
+        QVERIFY(!QFile::exists(marker));
+        QCOMPARE(messages.texts(),
+                 (QStringList{QStringLiteral("ویژگی های جدید"),
+                              QStringLiteral("پایگاه داده نرم افزار احتیاج به بروزرسانی دارد، لطفا تا پایان عملیات شکیبا باشید"),
+                              QStringLiteral("لطفا برنامه را دوباره باز کنید")}));
+        QVERIFY(s.ended);
+
+        // The same marker again (as when it could not be deleted): no second upgrade.
+        writeMarker();
+        Shell again;
+        again.show();
+        again.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(upgrades, 1);
+        QVERIFY(!again.ended);
+        QFile::remove(marker);
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

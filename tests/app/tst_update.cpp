@@ -1,0 +1,540 @@
+// The updater against a local HTTP server, and the update window that follows it.
+#include <unistd.h>
+
+#include <QtTest>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "app/Update.h"
+#include "app/Updater.h"
+#include "common/AppState.h"
+#include "common/ProgramPaths.h"
+#include "common/Version.h"
+#include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
+
+using namespace vrn;
+using test::MessageRecorder;
+using test::TestDatabase;
+
+namespace {
+
+const QString caption = QStringLiteral("بروزرسانی");
+const QString currentVersionText = QStringLiteral("نسخه فعلی نرم افزار: ");
+const QString checkText = QStringLiteral("برروزرسانی خودکار");
+const QString abortedCaption = QStringLiteral("Upgrade aborted");
+const QString noUpdateText = QStringLiteral("نرم افزار شما بروز می باشد، نسخه جدید موجود نیست");
+const QString logBefore = QStringLiteral("آپدیت نرم افزار از نسخه ");
+const QString logAfter = QStringLiteral(" به نسخه جدیدتر انجام شد");
+const QString offerText = QStringLiteral("نسخه جدیدی موجود می باشد، آیا مایل به بروزرسانی هستید؟");
+const QString yesText = QStringLiteral("بله");
+const QString noText = QStringLiteral("خیر");
+const QString informationPath = QStringLiteral("/update/AutoUpgraderPro.inf");
+
+// Serves the files under a folder to GET requests, 404 for anything else, and lists the paths asked for.
+class HttpServer : public QObject
+{
+public:
+    explicit HttpServer(const QString& root) : m_root(root)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QStringList requests;
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
+        m_buffers.remove(socket);
+        const QString path = line.size() == 3 ? QUrl(QString::fromLatin1(line[1])).path() : QString();
+        requests << path;
+        QFile file(m_root + path);
+        QByteArray status = "200 OK", body;
+        if (line[0] == "GET" && !path.contains(QLatin1String("..")) && QFileInfo(file).isFile() &&
+            file.open(QIODevice::ReadOnly))
+            body = file.readAll();
+        else
+            status = "404 Not Found", body = "not found";
+        socket->write("HTTP/1.1 " + status +
+                      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QString m_root;
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray sha256(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+// A version a few releases after the running one whose text sorts before it: 2.0.8.1 -> 2.0.10.0.
+QString newerVersion()
+{
+    quint16 v1, v2, v3, v4;
+    GetBuildInfo(v1, v2, v3, v4);
+    return formatVersion(v1, v2, v3 + 2, 0);
+}
+
+} // namespace
+
+class TestUpdate : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    std::unique_ptr<QTemporaryDir> m_web, m_program, m_downloads;
+    std::unique_ptr<HttpServer> m_server;
+    std::unique_ptr<Updater> m_updater;
+    QStringList m_offers;
+    bool m_accept = true;
+    QByteArray m_package;
+
+    QString webRoot() const { return m_web->path(); }
+    QString programDir() const { return m_program->path(); }
+
+    // Publishes an information file naming a package; the checksum is the package's unless given.
+    void publish(const QString& version, const QString& message, const QString& package = {},
+                 const QByteArray& checksum = {})
+    {
+        const QJsonObject o{
+            {QStringLiteral("version"), version},
+            {QStringLiteral("message"), message},
+            {QStringLiteral("package"), package.isEmpty() ? QStringLiteral("varnik-new.tar.gz") : package},
+            {QStringLiteral("sha256"),
+             QString::fromLatin1(checksum.isEmpty() ? sha256(m_package) : checksum)}};
+        writeFile(webRoot() + informationPath, QJsonDocument(o).toJson());
+    }
+
+    // A gzipped tar of the given files, served beside the information file.
+    void buildPackage(const QMap<QString, QByteArray>& files)
+    {
+        QTemporaryDir staging;
+        for (auto it = files.begin(); it != files.end(); ++it)
+            writeFile(staging.path() + QLatin1Char('/') + it.key(), it.value());
+        const QString out =
+            webRoot() + QFileInfo(informationPath).path() + QStringLiteral("/varnik-new.tar.gz");
+        QDir().mkpath(QFileInfo(out).absolutePath());
+        QProcess tar;
+        tar.start(QStringLiteral("tar"),
+                  {QStringLiteral("-czf"), out, QStringLiteral("-C"), staging.path(), QStringLiteral(".")});
+        QVERIFY(tar.waitForFinished());
+        QCOMPARE(tar.exitCode(), 0);
+        m_package = readFile(out);
+    }
+
+    QStringList logRows(TestDatabase& t)
+    {
+        QStringList rows;
+        QSqlQuery q(t.admin());
+        q.exec(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log"));
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    }
+
+    QStringList downloadedFiles() const
+    {
+        return QDir(m_downloads->path()).entryList(QDir::Files | QDir::Hidden);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); // the settings file of this test only
+    }
+
+    void init()
+    {
+        m_web = std::make_unique<QTemporaryDir>();
+        m_program = std::make_unique<QTemporaryDir>();
+        m_downloads = std::make_unique<QTemporaryDir>();
+        m_server = std::make_unique<HttpServer>(webRoot());
+        qputenv("VRN_UPDATE_URL", m_server->url().toUtf8());
+        m_offers.clear();
+        m_accept = true;
+        m_updater = std::make_unique<Updater>();
+        m_updater->setProgramDir(programDir());
+        m_updater->setDownloadDir(m_downloads->path());
+        m_updater->setOfferHandler([this](const QString& message) {
+            m_offers << message;
+            return m_accept;
+        });
+        appState().username = QStringLiteral("1");
+        writeFile(programDir() + QStringLiteral("/notes.txt"), "old");
+        buildPackage(
+            {{QStringLiteral("notes.txt"), "new"}, {QStringLiteral("skins/blue.qss"), "QWidget {}"}});
+    }
+
+    void cleanup()
+    {
+        m_updater.reset();
+        m_server.reset();
+        QFile::setPermissions(programDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void versionsCompareNumberByNumber_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("release 10 after 9") << "2.0.10.0"
+                                            << "2.0.9.1" << 1;
+        QTest::newRow("same") << "2.0.8.1"
+                              << "2.0.8.1" << 0;
+        QTest::newRow("major 10 after 9") << "10.0.0.0"
+                                          << "9.9.9.9" << 1;
+        QTest::newRow("build 10 after 9") << "2.0.8.10"
+                                          << "2.0.8.9" << 1;
+        QTest::newRow("older build") << "2.0.8.1"
+                                     << "2.0.8.2" << -1;
+        QTest::newRow("leading zero") << "2.0.08.1"
+                                      << "2.0.8.1" << 0;
+        QTest::newRow("largest number") << "65535.0.0.0"
+                                        << "9.0.0.0" << 1;
+    }
+    void versionsCompareNumberByNumber()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(compareVersions(a, b), order);
+        QCOMPARE(compareVersions(b, a), -order);
+    }
+
+    void versionTextsAreFourNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("four numbers") << "2.0.8.1" << true;
+        QTest::newRow("blanks around") << " 2.0.8.1 " << true;
+        QTest::newRow("three numbers") << "2.0.8" << false;
+        QTest::newRow("five numbers") << "2.0.8.1.0" << false;
+        QTest::newRow("letter") << "2.0.x.1" << false;
+        QTest::newRow("empty part") << "2..8.1" << false;
+        QTest::newRow("negative") << "-1.0.0.0" << false;
+        QTest::newRow("above 16 bits") << "65536.0.0.0" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void versionTextsAreFourNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(parseVersion(text).has_value(), valid);
+    }
+
+    void updateAddressPrecedence_data()
+    {
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("environment first") << "http://a.test:8080"
+                                           << "http://b.test"
+                                           << "http://a.test:8080" + informationPath;
+        QTest::newRow("settings file") << ""
+                                       << "https://b.test/office/"
+                                       << "https://b.test/office" + informationPath;
+        QTest::newRow("built-in") << ""
+                                  << ""
+                                  << "";
+    }
+    void updateAddressPrecedence()
+    {
+        QFETCH(QString, environment);
+        QFETCH(QString, settings);
+        QFETCH(QString, expected);
+        qputenv("VRN_UPDATE_URL", environment.toUtf8());
+        {
+            QSettings ini(ProgramPaths::configFile(), QSettings::IniFormat);
+            if (settings.isEmpty())
+                ini.remove(QStringLiteral("update/url"));
+            else
+                ini.setValue(QStringLiteral("update/url"), settings);
+        }
+        const QUrl url = Updater::informationFileUrl();
+        if (expected.isEmpty()) {
+            QVERIFY(url.isValid());
+            QVERIFY(url.path().endsWith(informationPath));
+        } else {
+            QCOMPARE(url.toString(), expected);
+        }
+        QSettings(ProgramPaths::configFile(), QSettings::IniFormat).remove(QStringLiteral("update/url"));
+    }
+
+    void newerVersionIsInstalledAndLogged()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const QString message = QStringLiteral("جستجوی سریع‌تر پرونده‌ها");
+        publish(newerVersion(), message);
+        TF_update window(m_updater.get());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("0"));
+        window.show();
+        QCOMPARE(window.windowTitle(), caption);
+        QCOMPARE(window.size(), QSize(332, 165));
+        QVERIFY(window.windowFlags().testFlag(Qt::Tool)); // no taskbar entry
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
+        QTest::keyClick(&window, Qt::Key_Escape); // no key handling
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label1"))->text(), currentVersionText);
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(), kfVersionInfo());
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+        QCOMPARE(button->text(), checkText);
+        auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        QCOMPARE(bar->maximum(), 100);
+
+        QSignalSpy upgraded(m_updater.get(), &Updater::upgraded);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!m_updater->check(Updater::Mode::Silent)); // one check at a time
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(m_offers, QStringList{message});
+        QCOMPARE(upgraded.size(), 1);
+        QCOMPARE(upgraded.first().first().toString(), newerVersion());
+        QCOMPARE(bar->value(), 100);
+        QCOMPARE(window.windowTitle(), caption);
+        QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("new"));
+        QCOMPARE(readFile(programDir() + QStringLiteral("/skins/blue.qss")), QByteArray("QWidget {}"));
+        QCOMPARE(logRows(t), QStringList{logBefore + kfVersionInfo() + logAfter});
+        QCOMPARE(messages.shown().size(), 1); // restart the program
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Information);
+        QVERIFY(downloadedFiles().isEmpty());
+
+        // Until the restart, the installed version is not fetched again: the timer stays quiet and
+        // the button repeats the advice.
+        const int requests = m_server->requests.size();
+        QVERIFY(m_updater->check(Updater::Mode::Silent));
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(m_updater->check(Updater::Mode::Interactive));
+        QTRY_COMPARE(finished.size(), 3);
+        QCOMPARE(m_server->requests.size(), requests + 2);
+        QCOMPARE(m_server->requests.mid(requests), QStringList(2, informationPath));
+        QCOMPARE(messages.texts(), QStringList(2, messages.texts().first()));
+        QCOMPARE(m_offers.size(), 1);
+        QCOMPARE(logRows(t).size(), 1);
+    }
+
+    void nothingNewer_data()
+    {
+        QTest::addColumn<Updater::Mode>("mode");
+        QTest::addColumn<QString>("served");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("button, same version")
+            << Updater::Mode::Interactive << kfVersionInfo() << QStringList{noUpdateText};
+        QTest::newRow("timer, same version") << Updater::Mode::Silent << kfVersionInfo() << QStringList{};
+        QTest::newRow("button, older version")
+            << Updater::Mode::Interactive << "1.9.99.99" << QStringList{noUpdateText};
+        QTest::newRow("timer, older version") << Updater::Mode::Silent << "1.9.99.99" << QStringList{};
+    }
+    void nothingNewer()
+    {
+        QFETCH(Updater::Mode, mode);
+        QFETCH(QString, served);
+        QFETCH(QStringList, shown);
+        MessageRecorder messages;
+        publish(served, QStringLiteral("x"));
+        QSignalSpy none(m_updater.get(), &Updater::noUpdateAvailable);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(mode));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(none.size(), 1);
+        QCOMPARE(messages.texts(), shown);
+        QVERIFY(m_offers.isEmpty());
+        QCOMPARE(m_server->requests, QStringList{informationPath});
+    }
+
+    void brokenUpdateIsAborted_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<Updater::Mode>("mode");
+        QTest::newRow("checksum mismatch") << "checksum" << Updater::Mode::Silent;
+        QTest::newRow("package missing") << "package" << Updater::Mode::Interactive;
+        QTest::newRow("information file missing") << "information" << Updater::Mode::Interactive;
+        QTest::newRow("information file unreadable") << "garbage" << Updater::Mode::Silent;
+        QTest::newRow("version of three numbers") << "version" << Updater::Mode::Silent;
+        QTest::newRow("package not on the web") << "file-url" << Updater::Mode::Silent;
+        QTest::newRow("broken archive") << "archive" << Updater::Mode::Interactive;
+    }
+    void brokenUpdateIsAborted()
+    {
+        QFETCH(QString, broken);
+        QFETCH(Updater::Mode, mode);
+        TestDatabase t;
+        MessageRecorder messages;
+        const QString newer = newerVersion();
+        if (broken == QLatin1String("checksum"))
+            publish(newer, {}, {}, sha256("something else"));
+        else if (broken == QLatin1String("package"))
+            publish(newer, {}, QStringLiteral("missing.tar.gz"));
+        else if (broken == QLatin1String("garbage"))
+            writeFile(webRoot() + informationPath, "[update]\nversion=9.9.9.9\n");
+        else if (broken == QLatin1String("version"))
+            publish(QStringLiteral("9.9.9"), {});
+        else if (broken == QLatin1String("file-url"))
+            publish(newer, {},
+                    QUrl::fromLocalFile(webRoot() + QStringLiteral("/update/varnik-new.tar.gz")).toString());
+        else if (broken == QLatin1String("archive")) {
+            m_package = "not a tar archive at all";
+            writeFile(webRoot() + QFileInfo(informationPath).path() + QStringLiteral("/varnik-new.tar.gz"),
+                      m_package);
+            publish(newer, {});
+        }
+
+        TF_update window(m_updater.get()); // hidden: the timer's check still reaches it
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy upgraded(m_updater.get(), &Updater::upgraded);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(mode));
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(aborted.size(), 1);
+        QCOMPARE(upgraded.size(), 0);
+        QCOMPARE(window.windowTitle(), abortedCaption);
+        QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 0);
+        QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
+        QVERIFY(!QFile::exists(programDir() + QStringLiteral("/skins")));
+        QVERIFY(logRows(t).isEmpty());
+        QVERIFY(messages.texts().isEmpty());
+        QVERIFY(downloadedFiles().isEmpty()); // nor a partial or unverified package
+    }
+
+    void declinedOfferDownloadsNothing()
+    {
+        MessageRecorder messages;
+        m_accept = false;
+        publish(newerVersion(), QStringLiteral("x"));
+        QSignalSpy progress(m_updater.get(), &Updater::progress);
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(Updater::Mode::Interactive));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(m_offers.size(), 1);
+        QCOMPARE(m_server->requests, QStringList{informationPath});
+        QCOMPARE(progress.size(), 0);
+        QCOMPARE(aborted.size(), 0);
+        QVERIFY(messages.texts().isEmpty());
+        QVERIFY(downloadedFiles().isEmpty());
+        QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
+    }
+
+    void offerDialogAsksYesOrNo()
+    {
+        m_updater->setOfferHandler({});
+        const QString message = QStringLiteral("<b>not markup</b>");
+        publish(newerVersion(), message);
+        QString title, question, details;
+        bool plain = false, onTop = false, modal = false, yesDefault = false;
+        QStringList buttons;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            poll.stop();
+            title = dialog->windowTitle();
+            question = dialog->findChild<QLabel*>(QStringLiteral("offerText"))->text();
+            auto* detailsLabel = dialog->findChild<QLabel*>(QStringLiteral("offerMessage"));
+            details = detailsLabel->text();
+            plain = detailsLabel->textFormat() == Qt::PlainText;
+            onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            modal = dialog->isModal();
+            auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("yes"));
+            auto* no = dialog->findChild<QPushButton*>(QStringLiteral("no"));
+            buttons = {yes->text(), no->text()};
+            yesDefault = yes->isDefault();
+            no->click();
+        });
+        poll.start(10);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(Updater::Mode::Silent));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(title, caption);
+        QCOMPARE(question, offerText);
+        QCOMPARE(details, message);
+        QVERIFY(plain);
+        QVERIFY(onTop);
+        QVERIFY(modal);
+        QCOMPARE(buttons, (QStringList{yesText, noText}));
+        QVERIFY(yesDefault);
+        QCOMPARE(m_server->requests, QStringList{informationPath}); // "no" downloads nothing
+    }
+
+    void readOnlyProgramFolderKeepsThePackage()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        QString folder = programDir();
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (QTemporaryFile(folder + QStringLiteral("/probe-XXXXXX")).open())
+            folder = QStringLiteral("/proc/self"); // root writes past permission bits; procfs refuses anyone
+        m_updater->setProgramDir(folder);
+        publish(newerVersion(), QStringLiteral("x"));
+        QSignalSpy saved(m_updater.get(), &Updater::packageSaved);
+        QSignalSpy upgraded(m_updater.get(), &Updater::upgraded);
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(Updater::Mode::Silent));
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(upgraded.size(), 0);
+        QCOMPARE(aborted.size(), 0);
+        const QString path = saved.first().first().toString();
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_downloads->path()).absolutePath());
+        QCOMPARE(readFile(path), m_package);
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts().first().contains(path));
+        QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/skins")));
+        QVERIFY(logRows(t).isEmpty());
+
+        // The package is not fetched again: the timer stays quiet, the button says where it lies.
+        QVERIFY(m_updater->check(Updater::Mode::Silent));
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(m_updater->check(Updater::Mode::Interactive));
+        QTRY_COMPARE(finished.size(), 3);
+        QCOMPARE(m_server->requests.count(QStringLiteral("/update/varnik-new.tar.gz")), 1);
+        QCOMPARE(messages.texts(), QStringList(2, messages.texts().first()));
+        QCOMPARE(m_offers.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestUpdate)
+#include "tst_update.moc"
