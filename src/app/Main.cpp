@@ -46,22 +46,22 @@ const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیم
 
 QPixmap areaPicture(const QString& text, const QColor& color)
 {
-    QPixmap pix(194, 50);
+    QPixmap pix(194, 44);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, 50);
+    QLinearGradient g(0, 0, 0, 44);
     g.setColorAt(0, color.lighter(135));
     g.setColorAt(1, color.darker(115));
     p.setBrush(g);
     p.setPen(QPen(color.darker(140), 1));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 193, 49), 9, 9);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 193, 43), 9, 9);
     QFont f = QApplication::font();
     f.setPointSize(13);
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 194, 50), Qt::AlignCenter, text);
+    p.drawText(QRect(0, 0, 194, 44), Qt::AlignCenter, text);
     return pix;
 }
 
@@ -90,7 +90,7 @@ TF_Main::TF_Main(QWidget* parent)
     setPalette(pal);
 
     auto* column = new QVBoxLayout;
-    column->setSpacing(8);
+    column->setSpacing(5);
     const struct { const char* name; QString picture; QColor color; } areas[] = {
         {"BitBtn1", QStringLiteral("ورود اطلاعات"), QColor(46, 110, 170)},
         {"BitBtn2", QStringLiteral("جستجو"), QColor(40, 140, 120)},
@@ -115,8 +115,8 @@ TF_Main::TF_Main(QWidget* parent)
     QTextCharFormat holiday;
     holiday.setForeground(Qt::red);
     m_calendar->setWeekdayTextFormat(Qt::Friday, holiday);
-    m_calendar->setFixedSize(260, 190);
-    column->addWidget(m_calendar);
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    m_calendar->setFixedSize(300, 220);
     column->addStretch();
     connect(m_calendar, &QCalendarWidget::clicked, this, &TF_Main::calendarClicked);
     connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
@@ -135,17 +135,18 @@ TF_Main::TF_Main(QWidget* parent)
     m_officeName->setStyleSheet(QStringLiteral("color: #1d3d63;"));
 
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setContentsMargins(12, 10, 12, 10);
     grid->addLayout(column, 0, 0, 3, 1);
+    grid->addWidget(m_calendar, 0, 1, Qt::AlignTop);
     auto* user = new QHBoxLayout;
     user->addStretch();
     user->addWidget(caption1);
     user->addWidget(m_userLabel);
-    grid->addLayout(user, 0, 1);
+    grid->addLayout(user, 0, 2, Qt::AlignTop);
     grid->setRowStretch(1, 3);
-    grid->addWidget(m_officeName, 2, 1);
+    grid->addWidget(m_officeName, 2, 1, 1, 2);
     grid->setRowStretch(3, 1);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
 
     // Keys work whatever control has the focus.
     auto shortcut = [this](const QKeySequence& keys, auto slot) {
