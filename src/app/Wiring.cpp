@@ -7,10 +7,12 @@
 #include "app/Login.h"
 #include "app/Main.h"
 #include "app/Updater.h"
+#include "attachments/AttachmentsWiring.h"
 #include "common/Services.h"
 #include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
 #include "data/SchemaUpgrade.h"
+#include "persons/PersonsWiring.h"
 
 namespace vrn {
 
@@ -27,6 +29,8 @@ void wireServices(TF_Login* login, TF_Main* main)
     s.runBackup = [] { TF_Backup::runExitBackup(); };
     s.openUsers = [] { WindowRegistry::fresh<TF_Users>(WindowKind::Normal)->show(); };
     s.openDefinitions = [] { WindowRegistry::fresh<TF_Taarif>(WindowKind::Tool)->show(); };
+    wirePersons();
+    wireAttachments();
     main->endProgram = [login] { login->close(); };
     QObject::connect(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged, main,
                      &TF_Main::setOfficeName);

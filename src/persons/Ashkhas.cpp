@@ -1,0 +1,412 @@
+#include "persons/Ashkhas.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "common/ColumnLengths.h"
+#include "common/HandlerGuard.h"
+#include "common/KeyboardLayout.h"
+#include "common/Messages.h"
+#include "common/PersonHandBack.h"
+#include "common/Services.h"
+#include "common/WindowKeys.h"
+#include "common/WindowRegistry.h"
+#include "persons/jostojoo_ashkhas.h"
+
+namespace vrn {
+namespace {
+
+namespace Texts {
+const QString caption = QStringLiteral("ورود اطلاعات -> اشخاص");
+const QString group = QStringLiteral("اطلاعات اشخاص");
+const QString nameLabel = QStringLiteral("نام و نام خانوادگی");
+const QString codeLabel = QStringLiteral("کد ملی");
+const QString tellLabel = QStringLiteral("تلفن ها");
+const QString addressLabel = QStringLiteral("آدرس");
+const QString maharatLabel = QStringLiteral("شغل");
+const QString sexLabel = QStringLiteral("جنسیت");
+const QString emtiyazLabel = QStringLiteral("امتیاز");
+const QString infoLabel = QStringLiteral("توضیحات");
+const QString woman = QStringLiteral("زن");
+const QString man = QStringLiteral("مرد");
+const QString idPlaceholder = QStringLiteral("کد شخص");
+const QString aksPlaceholder = QStringLiteral("عکس");
+
+const QString saveButton = QStringLiteral("ثبت");
+const QString editButton = QStringLiteral("ویرایش");
+const QString deleteButton = QStringLiteral("حذف");
+const QString attachButton = QStringLiteral("افزودن عکس پرسنلی یا کارت ویزیت");
+const QString smsButton = QStringLiteral("ارسال پیامک");
+
+const QString nameAndPhoneRequired = QStringLiteral("نام و تلفن مالک حتما باید وارد شود");
+const QString namesake = QStringLiteral(
+    "این نام قبلا ثبت شده است، چنانچه مایل به ثبت مجدد این نام می باشید کد ملی جدید را وارد کنید");
+const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
+const QString confirmDelete = QStringLiteral(
+    "کلیه فایل های مالکین، متقاضیان و قراردادها که با این نام ثبت شده اند پاک می شوند! آیا مایلید؟");
+const QString deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید");
+// Our own: the person was deleted at another workstation meanwhile.
+const QString personMissing = QStringLiteral("شخص مورد نظر یافت نشد");
+
+const QString smsTable = QStringLiteral("ashkhas");
+const QString smsTemplate = QStringLiteral("اشخاص");
+} // namespace Texts
+
+void say(const QString& text, QWidget* parent)
+{
+    Messages::show(MessageIcon::None, text, QMessageBox::Ok, parent);
+}
+
+QLineEdit* makeEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QPlainTextEdit* makeMemo(const char* name, QWidget* parent)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QString::fromLatin1(name));
+    memo->setTabChangesFocus(true);
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
+    return memo;
+}
+
+QComboBox* makeList(const char* name, const QStringList& items, const QString& preset, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems(items);
+    box->setCurrentIndex(box->findText(preset));
+    return box;
+}
+
+QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Selects the item equal to a stored value; none when no item matches.
+void selectStored(QComboBox* box, const std::optional<QString>& value)
+{
+    if (value)
+        box->setCurrentIndex(box->findText(*value, Qt::MatchExactly));
+}
+
+} // namespace
+
+TF_Ashkhas::TF_Ashkhas(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("F_Ashkhas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    applyWindowHabits(this, WindowKind::Normal);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(Texts::caption);
+
+    m_group = new QGroupBox(Texts::group, this);
+    m_group->setLayoutDirection(Qt::RightToLeft);
+    m_name_ashkhas = makeEdit("name_ashkhas", m_group);
+    m_code_melli = makeEdit("code_melli", m_group);
+    m_tell_ashkhas = makeMemo("tell_ashkhas", m_group);
+    m_address_ashkhas = makeMemo("address_ashkhas", m_group);
+    m_maharat_ashkhas = makeEdit("maharat_ashkhas", m_group);
+    m_sex_ashkhas = makeList("sex_ashkhas", {Texts::woman, Texts::man}, Texts::man, m_group);
+    QStringList ratings;
+    for (int i = 1; i <= 5; ++i)
+        ratings << QString::number(i);
+    m_emtiyaz_ashkhas = makeList("emtiyaz_ashkhas", ratings, ratings.first(), m_group);
+    m_info_ashkhas = makeMemo("info_ashkhas", m_group);
+    m_id_ashkhas = new QLabel(Texts::idPlaceholder, m_group);
+    m_id_ashkhas->setObjectName(QStringLiteral("id_ashkhas"));
+    m_id_ashkhas->hide();
+    m_aks = new QLabel(Texts::aksPlaceholder, m_group);
+    m_aks->setObjectName(QStringLiteral("aks"));
+    m_aks->hide();
+
+    m_BitBtn1 = makeButton("BitBtn1", Texts::saveButton, m_group);
+    m_BitBtn2 = makeButton("BitBtn2", Texts::editButton, m_group);
+    m_BitBtn3 = makeButton("BitBtn3", Texts::deleteButton, m_group);
+    m_BitBtn4 = makeButton("BitBtn4", Texts::attachButton, m_group);
+    m_BitBtn5 = makeButton("BitBtn5", Texts::smsButton, m_group);
+
+    auto* form = new QFormLayout;
+    form->addRow(Texts::nameLabel, m_name_ashkhas);
+    form->addRow(Texts::codeLabel, m_code_melli);
+    form->addRow(Texts::tellLabel, m_tell_ashkhas);
+    form->addRow(Texts::addressLabel, m_address_ashkhas);
+    form->addRow(Texts::maharatLabel, m_maharat_ashkhas);
+    form->addRow(Texts::sexLabel, m_sex_ashkhas);
+    form->addRow(Texts::emtiyazLabel, m_emtiyaz_ashkhas);
+    form->addRow(Texts::infoLabel, m_info_ashkhas);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_BitBtn1, m_BitBtn2, m_BitBtn3, m_BitBtn4, m_BitBtn5})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* inner = new QVBoxLayout(m_group);
+    inner->addLayout(form);
+    inner->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_group);
+
+    // Rows from top to bottom, then the buttons from SMS to save.
+    const QList<QWidget*> order = {m_name_ashkhas,    m_code_melli,  m_tell_ashkhas,    m_address_ashkhas,
+                                   m_maharat_ashkhas, m_sex_ashkhas, m_emtiyaz_ashkhas, m_info_ashkhas,
+                                   m_BitBtn5,         m_BitBtn4,     m_BitBtn3,         m_BitBtn2,
+                                   m_BitBtn1};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn1Click); });
+    connect(m_BitBtn2, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn2Click); });
+    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn3Click); });
+    connect(m_BitBtn4, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn4Click); });
+    connect(m_BitBtn5, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn5Click); });
+    const auto key = [this](Qt::Key k, void (TF_Ashkhas::*handler)()) {
+        auto* shortcut = new QShortcut(QKeySequence(k), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, handler] { run(handler); });
+    };
+    key(Qt::Key_F5, &TF_Ashkhas::F5Key);
+    key(Qt::Key_Escape, &TF_Ashkhas::EscKey);
+    installWindowKeys(this, vrn::EscKey::Nothing); // F3
+
+    guarded(
+        [this] { applyColumnLengths(this, TDatabase::instance().columnLengths(QStringLiteral("ashkhas"))); },
+        this);
+    setMode(Mode::New);
+}
+
+TF_Ashkhas* TF_Ashkhas::openNew(const QString& handBackToken)
+{
+    auto* w = WindowRegistry::fresh<TF_Ashkhas>(WindowKind::Normal);
+    w->m_handBackToken = handBackToken;
+    if (!handBackToken.isEmpty())
+        PersonHandBack::setWaiting(handBackToken);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+TF_Ashkhas* TF_Ashkhas::openStored(qint64 id, Mode mode)
+{
+    std::optional<Person> person;
+    if (id > 0 && !guarded([&] { person = PersonStore().find(id); }))
+        return nullptr;
+    if (!person) {
+        say(Texts::personMissing, nullptr);
+        return nullptr;
+    }
+    auto* w = WindowRegistry::fresh<TF_Ashkhas>(WindowKind::Normal);
+    w->fill(*person);
+    w->setMode(mode == Mode::New ? Mode::Edit : mode);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+void TF_Ashkhas::setMode(Mode mode)
+{
+    m_mode = mode;
+    m_BitBtn1->setVisible(mode == Mode::New);
+    m_BitBtn2->setVisible(mode == Mode::Edit);
+    m_BitBtn3->setVisible(mode == Mode::Edit);
+    m_BitBtn4->setVisible(mode != Mode::Card);
+    m_BitBtn5->setVisible(mode != Mode::New);
+    const bool readOnly = mode == Mode::Card;
+    for (QLineEdit* e : {m_name_ashkhas, m_code_melli, m_maharat_ashkhas})
+        e->setReadOnly(readOnly);
+    for (QPlainTextEdit* m : {m_tell_ashkhas, m_address_ashkhas, m_info_ashkhas})
+        m->setReadOnly(readOnly);
+    m_sex_ashkhas->setEnabled(!readOnly);
+    m_emtiyaz_ashkhas->setEnabled(!readOnly);
+}
+
+void TF_Ashkhas::fill(const Person& person)
+{
+    const PersonFields& f = person.fields;
+    m_personId = person.id;
+    m_name_ashkhas->setText(f.name_ashkhas);
+    m_code_melli->setText(f.code_melli);
+    m_tell_ashkhas->setPlainText(f.tell_ashkhas);
+    m_address_ashkhas->setPlainText(f.address_ashkhas);
+    m_maharat_ashkhas->setText(f.maharat_ashkhas);
+    m_info_ashkhas->setPlainText(f.info_ashkhas);
+    selectStored(m_sex_ashkhas, person.sex);
+    selectStored(m_emtiyaz_ashkhas, person.emtiyaz);
+    m_id_ashkhas->setText(QString::number(person.id));
+    if (!person.aks.isEmpty())
+        m_aks->setText(person.aks);
+}
+
+PersonFields TF_Ashkhas::fields() const
+{
+    // Blanks around one-line entries are never meant; the memos keep what was typed.
+    PersonFields f;
+    f.name_ashkhas = m_name_ashkhas->text().trimmed();
+    f.code_melli = m_code_melli->text().trimmed();
+    f.sex_ashkhas = m_sex_ashkhas->currentText();
+    f.tell_ashkhas = m_tell_ashkhas->toPlainText();
+    f.address_ashkhas = m_address_ashkhas->toPlainText();
+    f.maharat_ashkhas = m_maharat_ashkhas->text().trimmed();
+    f.emtiyaz_ashkhas = m_emtiyaz_ashkhas->currentText();
+    f.info_ashkhas = m_info_ashkhas->toPlainText();
+    return f;
+}
+
+QString TF_Ashkhas::check(qint64 exceptId)
+{
+    const PersonFields f = fields();
+    if (f.name_ashkhas.isEmpty() || f.tell_ashkhas.trimmed().isEmpty())
+        return Texts::nameAndPhoneRequired;
+    if (m_store.namesakeClash(f.name_ashkhas, f.code_melli, exceptId))
+        return Texts::namesake;
+    return {};
+}
+
+void TF_Ashkhas::run(void (TF_Ashkhas::*handler)())
+{
+    guarded([this, handler] { (this->*handler)(); }, this);
+}
+
+void TF_Ashkhas::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_centred) {
+        m_centred = true;
+        adjustSize();
+        setFixedSize(size());
+        if (QScreen* s = screen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    m_name_ashkhas->setFocus();
+    KeyboardLayout::activate(KeyboardLayout::persian);
+}
+
+void TF_Ashkhas::BitBtn1Click()
+{
+    if (const QString problem = check(0); !problem.isEmpty()) {
+        say(problem, this);
+        return;
+    }
+    const PersonFields f = fields();
+    // The id is the inserted row's own, whatever other workstations saved meanwhile.
+    const qint64 id = m_store.add(f, m_attachFolder);
+    say(Texts::saved, this);
+    handBack(f.name_ashkhas, id);
+    close();
+}
+
+void TF_Ashkhas::handBack(const QString& name, qint64 id)
+{
+    // Only a window opened by an entry form's new-person action hands its person back.
+    if (m_handBackToken.isEmpty())
+        return;
+    QPointer<QObject> receiver = PersonHandBack::deliverTo(m_handBackToken, name, id);
+    // Filling the form's name field opens the picker again; no picker stays open after a hand-back.
+    TF_jostojoo_ashkhas::closeCurrent();
+    PersonHandBack::clearWaiting();
+    // Focus moves on from the receiving form's name field, as a Tab there would.
+    if (auto* widget = qobject_cast<QWidget*>(receiver.data())) {
+        QWidget* form = widget->window();
+        form->activateWindow();
+        if (QWidget* focus = form->focusWidget()) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(focus, &tab);
+        }
+    }
+}
+
+void TF_Ashkhas::BitBtn2Click()
+{
+    if (m_personId <= 0)
+        return;
+    if (const QString problem = check(m_personId); !problem.isEmpty()) {
+        say(problem, this);
+        return;
+    }
+    if (m_store.edit(m_personId, fields(), m_attachFolder) == PersonStore::Outcome::Missing) {
+        say(Texts::personMissing, this);
+        return;
+    }
+    say(Texts::saved, this);
+    close();
+}
+
+void TF_Ashkhas::BitBtn3Click()
+{
+    if (m_personId <= 0 || !Messages::confirm(Texts::confirmDelete, this))
+        return;
+    if (m_store.remove(m_personId) == PersonStore::Outcome::Missing) {
+        say(Texts::personMissing, this);
+        return;
+    }
+    say(Texts::deleted, this);
+    close();
+}
+
+void TF_Ashkhas::BitBtn4Click()
+{
+    const auto& attach = services().attachPersonFiles;
+    if (!attach)
+        return;
+    // A folder chosen earlier in this window, else the stored one (the placeholder names none).
+    QString current = m_attachFolder;
+    if (current.isEmpty() && m_aks->text() != Texts::aksPlaceholder)
+        current = m_aks->text();
+    QPointer<TF_Ashkhas> self(this);
+    attach(m_personId, current, this, [self](const QString& folder) {
+        if (!self || folder.isEmpty())
+            return;
+        self->m_attachFolder = folder;
+        self->m_aks->setText(folder);
+    });
+}
+
+void TF_Ashkhas::BitBtn5Click()
+{
+    const auto& payamak = services().payamak;
+    if (payamak && m_personId > 0)
+        payamak(m_personId, Texts::smsTable, Texts::smsTemplate);
+}
+
+void TF_Ashkhas::F5Key()
+{
+    // F5 does what the visible button does: a card or an opened person is never saved as a new one.
+    if (m_mode == Mode::New)
+        BitBtn1Click();
+    else if (m_mode == Mode::Edit)
+        BitBtn2Click();
+}
+
+void TF_Ashkhas::EscKey()
+{
+    if (m_mode == Mode::Card || Messages::confirm(CloseQuestion::persian, this))
+        close();
+}
+
+} // namespace vrn

@@ -1,0 +1,88 @@
+// The persons window: a new person, a stored person's card, and editing or deleting a stored person.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "persons/PersonStore.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vrn {
+
+class TF_Ashkhas : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Mode {
+        New,  // save and attach
+        Card, // read-only, SMS only
+        Edit  // edit, delete, attach and SMS
+    };
+
+    explicit TF_Ashkhas(QWidget* parent = nullptr);
+
+    // Shows a fresh window for a new person in place of the current one. With a token (an entry form's
+    // new-person action) the saved person is handed back to that token's receiver.
+    static TF_Ashkhas* openNew(const QString& handBackToken = {});
+    // Shows a fresh window with a stored person, as the card or for editing. Says so and returns nullptr
+    // when there is no such person.
+    static TF_Ashkhas* openStored(qint64 id, Mode mode);
+
+    Mode mode() const { return m_mode; }
+    // The shown person's id; 0 for a new person.
+    qint64 personId() const { return m_personId; }
+    QString handBackToken() const { return m_handBackToken; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setMode(Mode mode);
+    // Fills the controls from a stored person.
+    void fill(const Person& person);
+    PersonFields fields() const;
+    // The first failing check's message, or an empty text.
+    QString check(qint64 exceptId);
+    void handBack(const QString& name, qint64 id);
+    void run(void (TF_Ashkhas::*handler)());
+
+    void BitBtn1Click(); // save
+    void BitBtn2Click(); // edit
+    void BitBtn3Click(); // delete
+    void BitBtn4Click(); // attach
+    void BitBtn5Click(); // SMS
+    void F5Key();
+    void EscKey();
+
+    PersonStore m_store;
+    Mode m_mode = Mode::New;
+    qint64 m_personId = 0;
+    QString m_handBackToken;
+    QString m_attachFolder; // the folder attached from this window, empty until then
+    bool m_centred = false;
+
+    QGroupBox* m_group;
+    QLineEdit* m_name_ashkhas;
+    QLineEdit* m_code_melli;
+    QPlainTextEdit* m_tell_ashkhas;
+    QPlainTextEdit* m_address_ashkhas;
+    QLineEdit* m_maharat_ashkhas;
+    QComboBox* m_sex_ashkhas;
+    QComboBox* m_emtiyaz_ashkhas;
+    QPlainTextEdit* m_info_ashkhas;
+    QLabel* m_id_ashkhas;
+    QLabel* m_aks;
+    QPushButton* m_BitBtn1;
+    QPushButton* m_BitBtn2;
+    QPushButton* m_BitBtn3;
+    QPushButton* m_BitBtn4;
+    QPushButton* m_BitBtn5;
+};
+
+} // namespace vrn

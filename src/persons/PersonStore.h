@@ -1,0 +1,76 @@
+// The persons register (table ashkhas): lookups, the namesake rule, and the save, edit and delete
+// actions with what they carry into files, requests and contracts.
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "data/Database.h"
+
+namespace vrn {
+
+class PagedQueryModel;
+struct PagedColumn;
+
+// What the persons window writes, by column; an empty text leaves its column alone.
+struct PersonFields
+{
+    QString name_ashkhas;
+    QString code_melli;
+    QString sex_ashkhas;
+    QString tell_ashkhas;
+    QString address_ashkhas;
+    QString maharat_ashkhas;
+    QString emtiyaz_ashkhas; // "1" to "5"
+    QString info_ashkhas;
+};
+
+// A stored person; sex and rating are unset when their column is null.
+struct Person
+{
+    qint64 id = 0;
+    PersonFields fields;
+    std::optional<QString> sex;
+    std::optional<QString> emtiyaz;
+    QString aks; // empty when null
+};
+
+class PersonStore
+{
+public:
+    enum class Outcome { Done, Missing };
+
+    explicit PersonStore(TDatabase& db = TDatabase::instance());
+
+    std::optional<Person> find(qint64 id);
+    // The namesake rule: true when a person other than exceptId holds exactly this name and the national
+    // code is empty or equal to that person's. Name and code compare as exact texts.
+    bool namesakeClash(const QString& name, const QString& codeMelli, qint64 exceptId = 0);
+
+    // Inserts a person stamped now with the logged-in user, with the attachment folder when one is given,
+    // and logs it; one transaction. Returns the new row's id.
+    qint64 add(const PersonFields& fields, const QString& attachFolder);
+    // Writes the non-empty fields of a stored person, the attachment folder when one is given, an audit
+    // line, and the log entry. A changed name is carried into the person's own files, requests and
+    // contracts that still hold the old name. One transaction; nothing is written for a missing person.
+    Outcome edit(qint64 id, const PersonFields& fields, const QString& attachFolder);
+    // Deletes the person with the files and requests of the person and every contract the person is a
+    // party to; the other party's file or request loses its contract flag when no contract names it any
+    // more. One transaction with its log entry.
+    Outcome remove(qint64 id);
+
+    // Sets a list model up over ashkhas with these columns.
+    static void setUpSearch(PagedQueryModel& model, const QList<PagedColumn>& columns);
+    // Persons whose name, phones, notes, occupation or address contain text (every person for an empty
+    // text); the text is matched literally.
+    static void setSearchText(PagedQueryModel& model, const QString& text);
+
+private:
+    void carryRename(qint64 id, const QString& oldName, const QString& newName);
+
+    TDatabase& m_db;
+};
+
+} // namespace vrn

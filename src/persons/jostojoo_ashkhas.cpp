@@ -1,0 +1,246 @@
+#include "persons/jostojoo_ashkhas.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "common/HandlerGuard.h"
+#include "common/KeyboardLayout.h"
+#include "common/Messages.h"
+#include "common/PersonHandBack.h"
+#include "common/WindowKeys.h"
+#include "common/WindowRegistry.h"
+#include "data/PagedQueryModel.h"
+#include "persons/PersonStore.h"
+
+namespace vrn {
+namespace {
+
+namespace Texts {
+const QString caption = QStringLiteral("جستجو اشخاص");
+const QString searchLabel = QStringLiteral("عبارت مورد نظر:");
+} // namespace Texts
+
+struct GridColumn
+{
+    PagedColumn column;
+    bool shown;
+    bool sortable;
+    int width;
+};
+
+const Qt::Alignment longText = Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop;
+
+// Column 0 is the id and column 1 the name: the pick reads them.
+const QList<GridColumn>& gridColumns()
+{
+    static const QList<GridColumn> columns = {
+        {{QStringLiteral("id_ashkhas"), QStringLiteral("کد")}, true, true, 50},
+        {{QStringLiteral("name_ashkhas"), QStringLiteral("نام")}, true, true, 160},
+        {{QStringLiteral("tell_ashkhas"), QStringLiteral("تلفن"), {}, {}, longText}, true, false, 120},
+        {{QStringLiteral("code_melli"), QStringLiteral("کد ملی")}, false, true, 90},
+        {{QStringLiteral("address_ashkhas"), QStringLiteral("آدرس"), {}, {}, longText}, true, false, 200},
+        {{QStringLiteral("maharat_ashkhas"), QStringLiteral("مهارت")}, true, true, 100},
+        {{QStringLiteral("info_ashkhas"), QStringLiteral("سایر اطلاعات"), {}, {}, longText},
+         true,
+         false,
+         160},
+        {{QStringLiteral("emtiyaz_ashkhas"), QStringLiteral("امتیاز")}, true, true, 50},
+        {{QStringLiteral("sex_ashkhas"), QStringLiteral("جنسیت")}, false, true, 60},
+        {{QStringLiteral("ashkhas_date"), QStringLiteral("تاریخ ثبت")}, false, true, 80},
+        {{QStringLiteral("ashkhas_time"), QStringLiteral("ساعت ثبت")}, false, true, 70},
+        {{QStringLiteral("user_name"), QStringLiteral("کاربر ثبت")}, false, true, 80},
+        {{QStringLiteral("log"), QStringLiteral("لاگ"), {}, {}, longText}, false, false, 150},
+    };
+    return columns;
+}
+
+// The list with its sorted title marked: bold when ascending, bold and red when descending.
+class PersonListModel : public PagedQueryModel
+{
+public:
+    using PagedQueryModel::PagedQueryModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && section == sortColumn()) {
+            if (role == Qt::FontRole) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            if (role == Qt::ForegroundRole && sortOrder() == Qt::DescendingOrder)
+                return QBrush(Qt::red);
+        }
+        return PagedQueryModel::headerData(section, orientation, role);
+    }
+};
+
+} // namespace
+
+TF_jostojoo_ashkhas::TF_jostojoo_ashkhas(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("F_jostojoo_ashkhas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    applyWindowHabits(this, WindowKind::Normal);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(Texts::caption);
+    m_token = PersonHandBack::waiting();
+
+    m_Edit1 = new QLineEdit(this);
+    m_Edit1->setObjectName(QStringLiteral("Edit1"));
+    m_Edit1->setLayoutDirection(Qt::RightToLeft);
+    m_Edit1->setMaxLength(255);
+
+    m_model = new PersonListModel(this);
+    QList<PagedColumn> columns;
+    for (const GridColumn& c : gridColumns())
+        columns << c.column;
+    guarded([this, &columns] { PersonStore::setUpSearch(*m_model, columns); }, this);
+
+    m_DBGridEh1 = new QTableView(this);
+    m_DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    m_DBGridEh1->setLayoutDirection(Qt::RightToLeft);
+    m_DBGridEh1->setModel(m_model);
+    m_DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_DBGridEh1->setWordWrap(false);
+    m_DBGridEh1->setTextElideMode(Qt::ElideNone);
+    m_DBGridEh1->setAlternatingRowColors(true);
+    QPalette palette = m_DBGridEh1->palette();
+    palette.setColor(QPalette::AlternateBase, QColor(236, 236, 255));
+    m_DBGridEh1->setPalette(palette);
+    // Two text lines per row; the row numbers stand in the vertical header.
+    m_DBGridEh1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_DBGridEh1->verticalHeader()->setDefaultSectionSize(2 * fontMetrics().lineSpacing() + 6);
+    QHeaderView* titles = m_DBGridEh1->horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    titles->setSortIndicatorShown(false);
+    for (int i = 0; i < gridColumns().size(); ++i) {
+        m_DBGridEh1->setColumnWidth(i, gridColumns().at(i).width);
+        m_DBGridEh1->setColumnHidden(i, !gridColumns().at(i).shown);
+    }
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(Texts::searchLabel, this));
+    search->addWidget(m_Edit1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addWidget(m_DBGridEh1, 1);
+
+    connect(m_Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit1Change(); }, this); });
+    connect(m_DBGridEh1, &QTableView::doubleClicked, this, [this] { DBGridEh1DblClick(); });
+    connect(titles, &QHeaderView::sectionClicked, this, &TF_jostojoo_ashkhas::DBGridEh1TitleClick);
+    connect(m_model, &PagedQueryModel::fetchFailed, this,
+            [this](const QString& e) { Messages::error(e, this); });
+    m_Edit1->installEventFilter(this);
+    m_DBGridEh1->installEventFilter(this);
+    installWindowKeys(this, EscKey::Close);
+
+    KeyboardLayout::activate(KeyboardLayout::persian);
+    resize(900, 420);
+}
+
+TF_jostojoo_ashkhas* TF_jostojoo_ashkhas::open(const QString& text)
+{
+    auto* w = WindowRegistry::fresh<TF_jostojoo_ashkhas>(WindowKind::Normal);
+    {
+        // The search runs once, when the picker is shown.
+        const QSignalBlocker blocker(w->m_Edit1);
+        w->m_Edit1->setText(text);
+    }
+    w->show();
+    return w;
+}
+
+void TF_jostojoo_ashkhas::closeCurrent()
+{
+    if (TF_jostojoo_ashkhas* w = WindowRegistry::current<TF_jostojoo_ashkhas>())
+        w->close();
+}
+
+void TF_jostojoo_ashkhas::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_centred) {
+        m_centred = true;
+        if (QScreen* s = screen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    guarded([this] { Edit1Change(); }, this);
+    m_Edit1->setFocus();
+    m_Edit1->end(false);
+}
+
+bool TF_jostojoo_ashkhas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DBGridEh1DblClick();
+            return true;
+        }
+        if (watched == m_Edit1 && key == Qt::Key_Down) {
+            m_DBGridEh1->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TF_jostojoo_ashkhas::Edit1Change()
+{
+    // The chosen order stays while the text changes, so the marked title keeps telling the truth.
+    PersonStore::setSearchText(*m_model, m_Edit1->text());
+    m_model->refresh();
+    if (m_model->rowCount() > 0)
+        m_DBGridEh1->setCurrentIndex(m_model->index(0, 1));
+}
+
+void TF_jostojoo_ashkhas::DBGridEh1DblClick()
+{
+    // An empty list hands nothing back, so the asking form keeps its person.
+    const QModelIndex current = m_DBGridEh1->currentIndex();
+    if (!current.isValid())
+        return;
+    const qint64 id = m_model->idAt(current.row());
+    const QString name =
+        m_model->value(current.row(), m_model->columnOf(QStringLiteral("name_ashkhas"))).toString();
+    QPointer<TF_jostojoo_ashkhas> self(this);
+    guarded([&] { PersonHandBack::deliverTo(m_token, name, id); }, this);
+    // Filling the form's name field may have opened a fresh picker: that one closes too.
+    closeCurrent();
+    if (self)
+        close();
+}
+
+void TF_jostojoo_ashkhas::DBGridEh1TitleClick(int column)
+{
+    if (column < 0 || column >= gridColumns().size() || !gridColumns().at(column).sortable)
+        return;
+    // Clicks on one title alternate ascending and descending; another title starts ascending.
+    const bool descending = m_model->sortColumn() == column && m_model->sortOrder() == Qt::AscendingOrder;
+    m_model->sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_DBGridEh1->horizontalHeader()->viewport()->update();
+    if (m_model->rowCount() > 0)
+        m_DBGridEh1->setCurrentIndex(m_model->index(0, 1));
+}
+
+} // namespace vrn
