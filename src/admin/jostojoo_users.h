@@ -1,15 +1,13 @@
 // The user picker: finds an account and hands its id back to the users window.
 #pragma once
 
-#include <QWidget>
+#include "common/PickerWindow.h"
 
-class QLineEdit;
 class QStandardItemModel;
-class QTableView;
 
 namespace vrn {
 
-class TF_jostojoo_users : public QWidget
+class TF_jostojoo_users : public PickerWindow
 {
     Q_OBJECT
 public:
@@ -20,18 +18,12 @@ signals:
     void userPicked(qint64 id);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Lists the accounts whose login name, full name or notes contain the search text.
+    void search() override;
+    void pick() override;
 
 private:
-    // Lists the accounts whose login name, full name or notes contain the search text.
-    void Edit1Change();
-    void DBGrid1DblClick();
-
-    QLineEdit* m_Edit1;
-    QTableView* m_DBGrid1;
     QStandardItemModel* m_model;
-    bool m_centred = false;
 };
 
 } // namespace vrn

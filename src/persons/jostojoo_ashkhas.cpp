@@ -2,22 +2,14 @@
 
 #include <QBrush>
 #include <QFont>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "common/HandlerGuard.h"
-#include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/PersonHandBack.h"
-#include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 #include "persons/PersonStore.h"
@@ -87,69 +79,42 @@ public:
 
 } // namespace
 
-TF_jostojoo_ashkhas::TF_jostojoo_ashkhas(QWidget* parent) : QWidget(parent)
+TF_jostojoo_ashkhas::TF_jostojoo_ashkhas(QWidget* parent)
+    : PickerWindow(Texts::caption, Texts::searchLabel, QStringLiteral("Edit1"), QStringLiteral("DBGridEh1"), parent),
+      m_token(PersonHandBack::waiting()), m_model(new PersonListModel(this))
 {
     setObjectName(QStringLiteral("F_jostojoo_ashkhas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Texts::caption);
-    m_token = PersonHandBack::waiting();
+    searchEdit()->setMaxLength(255);
 
-    m_Edit1 = new QLineEdit(this);
-    m_Edit1->setObjectName(QStringLiteral("Edit1"));
-    m_Edit1->setLayoutDirection(Qt::RightToLeft);
-    m_Edit1->setMaxLength(255);
-
-    m_model = new PersonListModel(this);
     QList<PagedColumn> columns;
     for (const GridColumn& c : gridColumns())
         columns << c.column;
     guarded([this, &columns] { PersonStore::setUpSearch(*m_model, columns); }, this);
 
-    m_DBGridEh1 = new QTableView(this);
-    m_DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    m_DBGridEh1->setLayoutDirection(Qt::RightToLeft);
-    m_DBGridEh1->setModel(m_model);
-    m_DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_DBGridEh1->setWordWrap(false);
-    m_DBGridEh1->setTextElideMode(Qt::ElideNone);
-    m_DBGridEh1->setAlternatingRowColors(true);
-    QPalette palette = m_DBGridEh1->palette();
+    QTableView* list = grid();
+    setModel(m_model);
+    list->setWordWrap(false);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setAlternatingRowColors(true);
+    QPalette palette = list->palette();
     palette.setColor(QPalette::AlternateBase, QColor(236, 236, 255));
-    m_DBGridEh1->setPalette(palette);
+    list->setPalette(palette);
     // Two text lines per row; the row numbers stand in the vertical header.
-    m_DBGridEh1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_DBGridEh1->verticalHeader()->setDefaultSectionSize(2 * fontMetrics().lineSpacing() + 6);
-    QHeaderView* titles = m_DBGridEh1->horizontalHeader();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(2 * fontMetrics().lineSpacing() + 6);
+    QHeaderView* titles = list->horizontalHeader();
     titles->setSectionsClickable(true);
     titles->setHighlightSections(false);
     titles->setSortIndicatorShown(false);
     for (int i = 0; i < gridColumns().size(); ++i) {
-        m_DBGridEh1->setColumnWidth(i, gridColumns().at(i).width);
-        m_DBGridEh1->setColumnHidden(i, !gridColumns().at(i).shown);
+        list->setColumnWidth(i, gridColumns().at(i).width);
+        list->setColumnHidden(i, !gridColumns().at(i).shown);
     }
 
-    auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(Texts::searchLabel, this));
-    search->addWidget(m_Edit1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(search);
-    layout->addWidget(m_DBGridEh1, 1);
-
-    connect(m_Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit1Change(); }, this); });
-    connect(m_DBGridEh1, &QTableView::doubleClicked, this, [this] { DBGridEh1DblClick(); });
     connect(titles, &QHeaderView::sectionClicked, this, &TF_jostojoo_ashkhas::DBGridEh1TitleClick);
     connect(m_model, &PagedQueryModel::fetchFailed, this,
             [this](const QString& e) { Messages::error(e, this); });
-    m_Edit1->installEventFilter(this);
-    m_DBGridEh1->installEventFilter(this);
-    installWindowKeys(this, EscKey::Close);
-
-    KeyboardLayout::activate(KeyboardLayout::persian);
     resize(900, 420);
 }
 
@@ -158,8 +123,8 @@ TF_jostojoo_ashkhas* TF_jostojoo_ashkhas::open(const QString& text)
     auto* w = WindowRegistry::fresh<TF_jostojoo_ashkhas>(WindowKind::Normal);
     {
         // The search runs once, when the picker is shown.
-        const QSignalBlocker blocker(w->m_Edit1);
-        w->m_Edit1->setText(text);
+        const QSignalBlocker blocker(w->searchEdit());
+        w->searchEdit()->setText(text);
     }
     w->show();
     return w;
@@ -171,53 +136,19 @@ void TF_jostojoo_ashkhas::closeCurrent()
         w->close();
 }
 
-void TF_jostojoo_ashkhas::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (!m_centred) {
-        m_centred = true;
-        if (QScreen* s = screen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
-    guarded([this] { Edit1Change(); }, this);
-    m_Edit1->setFocus();
-    m_Edit1->end(false);
-}
-
-bool TF_jostojoo_ashkhas::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            DBGridEh1DblClick();
-            return true;
-        }
-        if (watched == m_Edit1 && key == Qt::Key_Down) {
-            m_DBGridEh1->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TF_jostojoo_ashkhas::Edit1Change()
+void TF_jostojoo_ashkhas::search()
 {
     // The chosen order stays while the text changes, so the marked title keeps telling the truth.
-    PersonStore::setSearchText(*m_model, m_Edit1->text());
+    PersonStore::setSearchText(*m_model, searchEdit()->text());
     m_model->refresh();
     if (m_model->rowCount() > 0)
-        m_DBGridEh1->setCurrentIndex(m_model->index(0, 1));
+        grid()->setCurrentIndex(m_model->index(0, 1));
 }
 
-void TF_jostojoo_ashkhas::DBGridEh1DblClick()
+void TF_jostojoo_ashkhas::pick()
 {
     // An empty list hands nothing back, so the asking form keeps its person.
-    const QModelIndex current = m_DBGridEh1->currentIndex();
+    const QModelIndex current = grid()->currentIndex();
     if (!current.isValid())
         return;
     const qint64 id = m_model->idAt(current.row());
@@ -238,9 +169,9 @@ void TF_jostojoo_ashkhas::DBGridEh1TitleClick(int column)
     // Clicks on one title alternate ascending and descending; another title starts ascending.
     const bool descending = m_model->sortColumn() == column && m_model->sortOrder() == Qt::AscendingOrder;
     m_model->sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    m_DBGridEh1->horizontalHeader()->viewport()->update();
+    grid()->horizontalHeader()->viewport()->update();
     if (m_model->rowCount() > 0)
-        m_DBGridEh1->setCurrentIndex(m_model->index(0, 1));
+        grid()->setCurrentIndex(m_model->index(0, 1));
 }
 
 } // namespace vrn

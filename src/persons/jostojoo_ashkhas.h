@@ -2,16 +2,14 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 
-class QLineEdit;
-class QTableView;
+#include "common/PickerWindow.h"
 
 namespace vrn {
 
 class PagedQueryModel;
 
-class TF_jostojoo_ashkhas : public QWidget
+class TF_jostojoo_ashkhas : public PickerWindow
 {
     Q_OBJECT
 public:
@@ -27,19 +25,14 @@ public:
     PagedQueryModel* model() const { return m_model; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void search() override;
+    void pick() override;
 
 private:
-    void Edit1Change();
-    void DBGridEh1DblClick();
     void DBGridEh1TitleClick(int column);
 
     QString m_token;
-    QLineEdit* m_Edit1;
-    QTableView* m_DBGridEh1;
     PagedQueryModel* m_model;
-    bool m_centred = false;
 };
 
 } // namespace vrn

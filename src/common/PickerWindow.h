@@ -1,0 +1,39 @@
+// A picker: a search box above a list; typing searches, Enter or a double click picks the row.
+#pragma once
+
+#include <QWidget>
+
+class QAbstractItemModel;
+class QLineEdit;
+class QTableView;
+
+namespace vrn {
+
+class PickerWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The search box and the list get the given object names; label is the text before the box.
+    PickerWindow(const QString& caption, const QString& label, const QString& editName, const QString& gridName,
+                 QWidget* parent = nullptr);
+
+protected:
+    // Lists the rows matching the search box; runs when it changes and when the picker is shown.
+    virtual void search() = 0;
+    // Hands the current row back; nothing to do when no row is current.
+    virtual void pick() = 0;
+
+    void setModel(QAbstractItemModel* model);
+    QLineEdit* searchEdit() const { return m_edit; }
+    QTableView* grid() const { return m_grid; }
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_edit;
+    QTableView* m_grid;
+    bool m_centred = false;
+};
+
+} // namespace vrn
