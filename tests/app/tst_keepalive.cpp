@@ -1,0 +1,66 @@
+// The main window's timer keeps the connection alive across a restart of the database server.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/Main.h"
+#include "common/Services.h"
+#include "data/Database.h"
+#include "support/MessageRecorder.h"
+
+using namespace vrn;
+
+class TestKeepAlive : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    bool db(const QString& command)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VRN_DB_DIR"), m_dir.path() + QStringLiteral("/server"));
+        env.insert(QStringLiteral("VRN_CONNECTION_FILE"), m_dir.path() + QStringLiteral("/connection.ini"));
+        env.insert(QStringLiteral("VRN_DB_PORT"), QStringLiteral("%1").arg(40000 + QCoreApplication::applicationPid() % 20000));
+        env.insert(QStringLiteral("VRN_DB_FAST"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VRN_SOURCE_DIR "/scripts/db"), {command});
+        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+private slots:
+    void cleanupTestCase() { db(QStringLiteral("stop")); }
+
+    void timerReconnectsAfterARestart()
+    {
+        QVERIFY(db(QStringLiteral("start")));
+        TDatabase& database = TDatabase::instance();
+        database.open(ConnectionSettings::fromFile(m_dir.path() + QStringLiteral("/connection.ini")));
+        QCOMPARE(database.scalar(QStringLiteral("SELECT COUNT(*) FROM user")).toInt(), 1);
+
+        test::MessageRecorder messages;
+        services() = Services();
+        int updateChecks = 0;
+        services().checkForUpdates = [&] { ++updateChecks; };
+        TF_Main main;
+        QVERIFY(db(QStringLiteral("stop")));
+        QVERIFY(db(QStringLiteral("start")));
+        main.timerStep();
+        QCOMPARE(updateChecks, 1);
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(database.scalar(QStringLiteral("SELECT COUNT(*) FROM user")).toInt(), 1);
+
+        // A server that stays down is reported, and the next tick finds it back.
+        QVERIFY(db(QStringLiteral("stop")));
+        main.timerStep();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QVERIFY(db(QStringLiteral("start")));
+        main.timerStep();
+        QCOMPARE(database.scalar(QStringLiteral("SELECT COUNT(*) FROM user")).toInt(), 1);
+        database.close();
+    }
+};
+
+QTEST_MAIN(TestKeepAlive)
+#include "tst_keepalive.moc"
