@@ -12,6 +12,7 @@
 #include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
 #include "data/SchemaUpgrade.h"
+#include "owners/OwnersWiring.h"
 #include "persons/PersonsWiring.h"
 
 namespace vrn {
@@ -31,6 +32,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     s.openDefinitions = [] { WindowRegistry::fresh<TF_Taarif>(WindowKind::Tool)->show(); };
     wirePersons();
     wireAttachments();
+    wireOwners();
     main->endProgram = [login] { login->close(); };
     QObject::connect(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged, main,
                      &TF_Main::setOfficeName);

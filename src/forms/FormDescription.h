@@ -23,31 +23,31 @@ enum class FieldKind {
 
 struct Field
 {
-    QString name;              // objectName; also the stored column unless column is set
-    QString caption;           // the caption label's text (exact), or the button's caption
+    QString name = {};    // objectName; also the stored column unless column is set
+    QString caption = {}; // the caption label's text (exact), or the button's caption
     FieldKind kind = FieldKind::Edit;
-    int group = 2;             // 1 = GroupBox1 (owner), 2 = GroupBox2 (property)
-    int row = 0;               // grid row inside the group, top to bottom
-    int col = 0;               // grid column inside the group, right to left; tab order is row, then col
-    QString column = {};       // stored column when it differs from name; "-" = not stored
-    QString lookup = {};       // setting column of a Learned drop-down
-    QString unit = {};         // unit text after the field ("متر مربع", "تومان", "سال")
-    QString labelName = {};    // objectName of the caption label when the documents name it ("Label34")
-    QString unitName = {};     // objectName of the unit label when named ("Label_fee_kol")
-    bool hidden = false;       // hidden at design (shown by a toggle or the read-only view)
-    QStringList items = {};    // Fixed items
-    bool sorted = true;        // Learned lists are sorted unless the form says otherwise
-    int span = 1;              // grid columns the control spans
-    bool onInsert = true;      // written by the save of a new record
-    bool onEdit = true;        // written by the edit of a stored record
-    bool filledOnOpen = true;  // filled from the stored row when a record is opened
+    int group = 2;            // 1 = GroupBox1 (owner), 2 = GroupBox2 (property)
+    int row = 0;              // grid row inside the group, top to bottom
+    int col = 0;              // grid column inside the group, right to left; tab order is row, then col
+    QString column = {};      // stored column when it differs from name; "-" = not stored
+    QString lookup = {};      // setting column of a Learned drop-down
+    QString unit = {};        // unit text after the field ("متر مربع", "تومان", "سال")
+    QString labelName = {};   // objectName of the caption label when it has one ("Label34")
+    QString unitName = {};    // objectName of the unit label when named ("Label_fee_kol")
+    bool hidden = false;      // hidden at design (shown by a toggle or the read-only view)
+    QStringList items = {};   // Fixed items
+    bool sorted = true;       // Learned lists are sorted unless the form says otherwise
+    int span = 1;             // grid columns the control spans
+    bool onInsert = true;     // written by the save of a new record
+    bool onEdit = true;       // written by the edit of a stored record
+    bool filledOnOpen = true; // filled from the stored row when a record is opened
 };
 
 // A check box that shows other controls (fields or labels by objectName) while ticked.
 struct Toggle
 {
-    QString check;
-    QStringList shows;
+    QString check = {};
+    QStringList shows = {};
     QStringList inertDeals = {}; // deal words for which ticking shows nothing (hiding still works)
 };
 
@@ -56,14 +56,14 @@ enum class DealGroup { Apartment, VillaOrShop, Other };
 
 struct FormDescription
 {
-    QString className;         // "TF_MaFoAparteman"
-    QString token;             // hand-back token of the person picker ("MaFoAparteman")
-    QString propertyType;      // the stored melk_type word ("آپارتمان"); empty when a kind field decides
-    QString designCaption;     // the caption for a sale
+    QString className = {};    // "TF_MaFoAparteman"
+    QString token = {};        // hand-back token of the person picker ("MaFoAparteman")
+    QString propertyType = {}; // the stored melk_type word ("آپارتمان"); empty when a kind field decides
+    QString designCaption = {}; // the caption for a sale
     DealGroup dealGroup = DealGroup::Other;
-    bool hasAmenities = true;  // the "امکانات" button and dialog
-    QList<Field> fields;
-    QList<Toggle> toggles;
+    bool hasAmenities = true; // the "امکانات" button and dialog
+    QList<Field> fields = {};
+    QList<Toggle> toggles = {};
     QStringList amenitiesSkippedOnInsert = {}; // amenity columns the save leaves unset ("chahe_ab")
     QStringList amenitiesSkippedOnEdit = {};   // amenity columns the edit leaves as stored
 };

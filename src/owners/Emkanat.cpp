@@ -1,0 +1,290 @@
+#include "owners/Emkanat.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSqlRecord>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "common/HandlerGuard.h"
+#include "common/KeyboardLayout.h"
+#include "common/Messages.h"
+#include "common/Services.h"
+#include "common/WindowRegistry.h"
+#include "forms/DigitsValidator.h"
+
+namespace vrn {
+namespace {
+
+namespace Texts {
+const QString caption = QStringLiteral("امکانات");
+const QString close = QStringLiteral("ثبت");
+const QString onlyDigits = QStringLiteral("فقط عدد تایپ کنید");
+const QString yes = QStringLiteral("True");
+const QString no = QStringLiteral("False");
+} // namespace Texts
+
+struct Amenity
+{
+    QString column;
+    QString caption;
+};
+
+// Object name and caption, in tab order.
+const QList<Amenity>& checkAmenities()
+{
+    static const QList<Amenity> list = {
+        {QStringLiteral("shoofaj"), QStringLiteral("شوفاژ")},
+        {QStringLiteral("anten_markazi"), QStringLiteral("آنتن مرکزی")},
+        {QStringLiteral("salon_ejtemaat"), QStringLiteral("سالن اجتماعات")},
+        {QStringLiteral("hayat_mostaghel"), QStringLiteral("حیاط مستقل")},
+        {QStringLiteral("ifon_tasviri"), QStringLiteral("آیفون تصویری")},
+        {QStringLiteral("labi"), QStringLiteral("لابی")},
+        {QStringLiteral("jaroo_markazi"), QStringLiteral("جارو مرکزی")},
+        {QStringLiteral("seraidari"), QStringLiteral("سرایداری")},
+        {QStringLiteral("dar_remote"), QStringLiteral("درب ریموت")},
+        {QStringLiteral("fazaye_sabz"), QStringLiteral("فضای سبز")},
+        {QStringLiteral("balcon"), QStringLiteral("بالکن")},
+        {QStringLiteral("landriroom"), QStringLiteral("لاندری روم")},
+        {QStringLiteral("fan_cooel"), QStringLiteral("فن کوئل")},
+        {QStringLiteral("pasio"), QStringLiteral("پاسیو")},
+        {QStringLiteral("shooting_zobale"), QStringLiteral("شوتینگ زباله")},
+        {QStringLiteral("estakhr"), QStringLiteral("استخر")},
+        {QStringLiteral("moble"), QStringLiteral("مبله")},
+        {QStringLiteral("hayat_khalvat"), QStringLiteral("حیاط خلوت")},
+        {QStringLiteral("doorbin"), QStringLiteral("دوربین مداربسته")},
+        {QStringLiteral("sona"), QStringLiteral("سونا")},
+        {QStringLiteral("nim_moble"), QStringLiteral("نیم مبله")},
+        {QStringLiteral("package"), QStringLiteral("پکیج")},
+        {QStringLiteral("chiler"), QStringLiteral("چیلر")},
+        {QStringLiteral("jakozi"), QStringLiteral("جکوزی")},
+        {QStringLiteral("shoomine"), QStringLiteral("شومینه")},
+        {QStringLiteral("kerkere_barghi"), QStringLiteral("کرکره برقی")},
+        {QStringLiteral("barbiqu"), QStringLiteral("باربیکیو")},
+        {QStringLiteral("system_hooshmand"), QStringLiteral("سیستم هوشمند")},
+        {QStringLiteral("tahviye_matboo"), QStringLiteral("تهویه مطبوع")},
+        {QStringLiteral("bargh_ezterari"), QStringLiteral("برق اضطراری")},
+        {QStringLiteral("elame_harigh"), QStringLiteral("اعلام حریق")},
+        {QStringLiteral("etfa_harigh"), QStringLiteral("اطفاء حریق")},
+        {QStringLiteral("dozdgir"), QStringLiteral("دزدگیر")},
+    };
+    return list;
+}
+
+const QList<Amenity>& countAmenities()
+{
+    static const QList<Amenity> list = {
+        {QStringLiteral("parking"), QStringLiteral("پارکینگ")},
+        {QStringLiteral("balabar"), QStringLiteral("بالابر")},
+        {QStringLiteral("ab"), QStringLiteral("کنتور آب")},
+        {QStringLiteral("service_irani"), QStringLiteral("سرویس ایرانی")},
+        {QStringLiteral("master"), QStringLiteral("مستر")},
+        {QStringLiteral("cooler_abi"), QStringLiteral("کولر آبی")},
+        {QStringLiteral("gaz"), QStringLiteral("کنتور گاز")},
+        {QStringLiteral("service_farangi"), QStringLiteral("سرویس فرنگی")},
+        {QStringLiteral("anbari"), QStringLiteral("انباری")},
+        {QStringLiteral("cooler_gazi"), QStringLiteral("کولر گازی")},
+        {QStringLiteral("bargh"), QStringLiteral("کنتور برق")},
+        {QStringLiteral("service_irani_farangi"), QStringLiteral("سرویس ابرانی فرنگی")},
+        {QStringLiteral("asansor"), QStringLiteral("آسانسور")},
+        {QStringLiteral("chahe_ab"), QStringLiteral("چاه آب")},
+        {QStringLiteral("bargh_sefaz"), QStringLiteral("برق سه فاز")},
+        {QStringLiteral("hamam"), QStringLiteral("حمام")},
+    };
+    return list;
+}
+
+QPointer<TF_Emkanat>& latestDialog()
+{
+    static QPointer<TF_Emkanat> dialog;
+    return dialog;
+}
+
+QStringList columnsOf(const QList<Amenity>& list)
+{
+    QStringList columns;
+    for (const Amenity& a : list)
+        columns << a.column;
+    return columns;
+}
+
+} // namespace
+
+TF_Emkanat::TF_Emkanat(QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("F_Emkanat"));
+    applyWindowHabits(this, WindowKind::Normal);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(Texts::caption);
+
+    // Check boxes in rows of four, then the counts in rows of four, each with its label at its right.
+    auto* checks = new QGridLayout;
+    QWidget* previous = nullptr;
+    const auto chain = [&previous](QWidget* w) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    };
+    for (int i = 0; i < checkAmenities().size(); ++i) {
+        const Amenity& a = checkAmenities().at(i);
+        auto* box = new QCheckBox(a.caption, this);
+        box->setObjectName(a.column);
+        checks->addWidget(box, i / 4, i % 4);
+        m_checks.insert(a.column, box);
+        chain(box);
+    }
+    auto* counts = new QGridLayout;
+    for (int i = 0; i < countAmenities().size(); ++i) {
+        const Amenity& a = countAmenities().at(i);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(a.column);
+        edit->setMaxLength(45);
+        // The parking count refuses other keys with a message of its own.
+        if (a.column != QLatin1String("parking"))
+            edit->setValidator(new forms::DigitsValidator(edit));
+        auto* label = new QLabel(a.caption, this);
+        label->setBuddy(edit);
+        counts->addWidget(label, i / 4, 2 * (i % 4));
+        counts->addWidget(edit, i / 4, 2 * (i % 4) + 1);
+        m_counts.insert(a.column, edit);
+        chain(edit);
+    }
+    auto* done = new QPushButton(Texts::close, this);
+    done->setObjectName(QStringLiteral("BitBtn1"));
+    chain(done);
+    connect(done, &QPushButton::clicked, this, &QWidget::hide);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(done);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(checks);
+    layout->addSpacing(8);
+    layout->addLayout(counts);
+    layout->addLayout(buttons);
+
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    latestDialog() = this;
+}
+
+TF_Emkanat::~TF_Emkanat() = default;
+
+TF_Emkanat* TF_Emkanat::latest()
+{
+    return latestDialog().data();
+}
+
+const QStringList& TF_Emkanat::checkColumns()
+{
+    static const QStringList columns = columnsOf(checkAmenities());
+    return columns;
+}
+
+const QStringList& TF_Emkanat::countColumns()
+{
+    static const QStringList columns = columnsOf(countAmenities());
+    return columns;
+}
+
+const QStringList& TF_Emkanat::wordColumns()
+{
+    static const QStringList columns = {QStringLiteral("shoomine"), QStringLiteral("estakhr"),
+                                        QStringLiteral("sona"), QStringLiteral("jakozi")};
+    return columns;
+}
+
+void TF_Emkanat::collect(Row& row, forms::WriteKind kind, const QStringList& skipped) const
+{
+    for (const QString& column : countColumns()) {
+        if (skipped.contains(column))
+            continue;
+        const QString t = m_counts.value(column)->text();
+        if (!t.isEmpty())
+            row.append({column, t});
+        else if (kind == forms::WriteKind::Edit)
+            row.append({column, QVariant()});
+    }
+    for (const QString& column : checkColumns()) {
+        if (skipped.contains(column))
+            continue;
+        const bool ticked = m_checks.value(column)->isChecked();
+        if (wordColumns().contains(column))
+            row.append({column, ticked ? Texts::yes : Texts::no});
+        else
+            row.append({column, ticked ? -1 : 0});
+    }
+}
+
+void TF_Emkanat::fill(const QSqlRecord& row)
+{
+    for (const QString& column : countColumns()) {
+        const int i = row.indexOf(column);
+        if (i >= 0 && !row.isNull(i))
+            m_counts.value(column)->setText(row.value(i).toString());
+    }
+    for (const QString& column : checkColumns()) {
+        const int i = row.indexOf(column);
+        if (i >= 0)
+            m_checks.value(column)->setChecked(forms::EntryForm::isSet(row.value(i)));
+    }
+}
+
+void TF_Emkanat::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    KeyboardLayout::activate(KeyboardLayout::persian);
+    if (QScreen* s = screen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+bool TF_Emkanat::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QLineEdit* parking = m_counts.value(QStringLiteral("parking"));
+    if (watched == parking) {
+        const QString typed = key->text();
+        const bool digit =
+            typed.size() == 1 && typed.at(0) >= QLatin1Char('0') && typed.at(0) <= QLatin1Char('9');
+        if (!typed.isEmpty() && typed.at(0).isPrint() && !digit) {
+            parking->setToolTip(Texts::onlyDigits);
+            Messages::show(MessageIcon::None, Texts::onlyDigits, QMessageBox::Ok, this);
+            return true;
+        }
+    }
+    switch (key->key()) {
+    case Qt::Key_F5:
+        hide();
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_F3:
+        if (services().openQuickSearch)
+            services().openQuickSearch();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+} // namespace vrn

@@ -1,0 +1,95 @@
+#include "owners/MaForoosh.h"
+
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "common/AppState.h"
+#include "common/HandlerGuard.h"
+#include "common/WindowKeys.h"
+#include "common/WindowRegistry.h"
+#include "owners/Malekin.h"
+#include "owners/OwnerForm.h"
+#include "owners/OwnerForms.h"
+
+namespace vrn {
+namespace {
+
+// The menu's caption for each deal, in the order of the deal menu.
+const QStringList& captions()
+{
+    static const QStringList texts = {
+        QStringLiteral("ورود اطلاعات -> مالکین -> فروش"),
+        QStringLiteral("ورود اطلاعات -> مالکین -> رهن"),
+        QStringLiteral("ورود اطلاعات -> مالکین -> اجاره"),
+        QStringLiteral("ورود اطلاعات -> مالکین -> رهن و اجاره"),
+        QStringLiteral("ورود اطلاعات -> مالکین -> سرقفلی"),
+        QStringLiteral("ورود اطلاعات -> مالکین -> پیش فروش"),
+    };
+    return texts;
+}
+
+// Goodwill is offered for shops only.
+const QString goodwill = QStringLiteral("سرقفلی");
+const QString shopButton = QStringLiteral("BitBtn3");
+
+} // namespace
+
+QString TF_MaForoosh::captionFor(const QString& deal)
+{
+    const qsizetype i = TF_Malekin::deals().indexOf(deal);
+    return i >= 0 ? captions().at(i) : captions().first();
+}
+
+TF_MaForoosh::TF_MaForoosh(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("F_MaForoosh"));
+    applyWindowHabits(this, WindowKind::Normal);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(captions().first());
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    for (const OwnerFormType& type : ownerFormTypes()) {
+        auto* b = new QPushButton(type.menuCaption, this);
+        b->setObjectName(type.menuButton);
+        b->setMinimumSize(220, 34);
+        // A form that is not part of the program yet cannot be chosen.
+        b->setEnabled(bool(type.create));
+        layout->addWidget(b);
+        const QString className = type.className;
+        connect(b, &QPushButton::clicked, this,
+                [this, className] { guarded([&] { chooseType(className); }, this); });
+    }
+    installWindowKeys(this, EscKey::Close);
+}
+
+TF_MaForoosh* TF_MaForoosh::openFor(const QString& deal)
+{
+    auto* menu = WindowRegistry::fresh<TF_MaForoosh>(WindowKind::Normal);
+    appState().moameleType = deal;
+    menu->setWindowTitle(captionFor(deal));
+    if (deal == goodwill) {
+        for (QPushButton* b : menu->findChildren<QPushButton*>())
+            b->setEnabled(b->isEnabled() && b->objectName() == shopButton);
+    }
+    if (QScreen* s = menu->screen()) {
+        QRect r = menu->frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        menu->move(r.topLeft());
+    }
+    return menu;
+}
+
+OwnerForm* TF_MaForoosh::chooseType(const QString& className)
+{
+    OwnerForm* form = startOwnerForm(className);
+    if (!form)
+        return nullptr;
+    hide();
+    form->show();
+    close();
+    return form;
+}
+
+} // namespace vrn

@@ -1,0 +1,96 @@
+#include "owners/Malekin.h"
+
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "common/AppState.h"
+#include "common/HandlerGuard.h"
+#include "common/WindowKeys.h"
+#include "common/WindowRegistry.h"
+#include "owners/MaForoosh.h"
+#include "owners/OwnerFileStore.h"
+
+namespace vrn {
+namespace {
+
+namespace Texts {
+const QString caption = QStringLiteral("ورود اطلاعات -> مالکین");
+const QString fileNumber = QStringLiteral(" -> فایل شماره ");
+} // namespace Texts
+
+} // namespace
+
+const QStringList& TF_Malekin::deals()
+{
+    static const QStringList words = {QStringLiteral("فروش"),   QStringLiteral("رهن"),
+                                      QStringLiteral("اجاره"),  QStringLiteral("رهن و اجاره"),
+                                      QStringLiteral("سرقفلی"), QStringLiteral("پیش فروش")};
+    return words;
+}
+
+QString TF_Malekin::captionSuffix(qint64 number)
+{
+    return Texts::fileNumber + QString::number(number);
+}
+
+TF_Malekin::TF_Malekin(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("F_Malekin"));
+    applyWindowHabits(this, WindowKind::Normal);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(Texts::caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    for (int i = 0; i < deals().size(); ++i) {
+        const QString deal = deals().at(i);
+        auto* b = new QPushButton(deal, this);
+        b->setObjectName(QStringLiteral("BitBtn%1").arg(i + 1));
+        b->setMinimumSize(220, 40);
+        layout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, deal] { guarded([&] { chooseDeal(deal); }, this); });
+    }
+    installWindowKeys(this, EscKey::Close);
+}
+
+TF_Malekin* TF_Malekin::showMenu()
+{
+    auto* menu = WindowRegistry::current<TF_Malekin>();
+    if (!menu)
+        menu = WindowRegistry::fresh<TF_Malekin>(WindowKind::Normal);
+    menu->show();
+    menu->raise();
+    menu->activateWindow();
+    return menu;
+}
+
+void TF_Malekin::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The next number is only a preview: another workstation may save first.
+    guarded(
+        [] {
+            if (const std::optional<qint64> newest = OwnerFileStore().newestId())
+                appState().captionForm = captionSuffix(*newest + 1);
+        },
+        this);
+    if (QScreen* s = screen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void TF_Malekin::chooseDeal(const QString& deal)
+{
+    TF_MaForoosh* menu = TF_MaForoosh::openFor(deal);
+    hide();
+    menu->show();
+    close();
+}
+
+} // namespace vrn

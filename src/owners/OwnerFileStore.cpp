@@ -1,0 +1,162 @@
+#include "owners/OwnerFileStore.h"
+
+#include <QSqlQuery>
+
+#include "common/Clock.h"
+#include "common/ShamsiDate.h"
+#include "data/SettingsStore.h"
+
+namespace vrn {
+namespace {
+
+namespace Texts {
+const QString inserted = QStringLiteral("فایل مالکین ثبت شد ---فایل شماره ");
+const QString edited = QStringLiteral("فایل مالکین ویرایش شد ---فایل شماره ");
+const QString deleted = QStringLiteral("فایل مالکین حذف شد ---فایل شماره ");
+const QString attachPlaceholder = QStringLiteral("عکس");
+} // namespace Texts
+
+const QString table = QStringLiteral("malekin");
+const QString key = QStringLiteral("id_malekin");
+
+QString logText(const QString& head, qint64 id, const QString& ownerName, const QString& deal,
+                const QString& type)
+{
+    const QString sep = QStringLiteral("---");
+    return head + QString::number(id) + sep + ownerName + sep + deal + sep + type;
+}
+
+QVariant valueOf(const Row& row, const QString& column, const QVariant& otherwise)
+{
+    for (const auto& [c, v] : row)
+        if (c == column)
+            return v;
+    return otherwise;
+}
+
+} // namespace
+
+OwnerFileStore::OwnerFileStore(TDatabase& db) : m_db(db) {}
+
+std::optional<qint64> OwnerFileStore::newestId()
+{
+    const QVariant id = m_db.scalar(QStringLiteral("SELECT MAX(id_malekin) FROM malekin"));
+    return id.isNull() ? std::nullopt : std::optional<qint64>(id.toLongLong());
+}
+
+std::optional<QSqlRecord> OwnerFileStore::read(qint64 id)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM malekin WHERE id_malekin = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return q.record();
+}
+
+QVariant OwnerFileStore::personPhones(std::optional<qint64> personId)
+{
+    if (!personId)
+        return {};
+    return m_db.scalar(QStringLiteral("SELECT tell_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {*personId});
+}
+
+qint64 OwnerFileStore::insert(const NewFile& file)
+{
+    Transaction transaction(m_db);
+    Row row = file.columns;
+    row.append({QStringLiteral("tell_ashkhas"), personPhones(file.personId)});
+    row.append({QStringLiteral("malekin_time"), Clock::timeText()});
+    row.append({QStringLiteral("user_name"), file.userName});
+    const qint64 id = m_db.insert(table, row);
+    if (!file.learned.isEmpty())
+        SettingsStore(m_db).append(file.learned, file.userName);
+    transaction.commit();
+    return id;
+}
+
+OwnerFileStore::Stored OwnerFileStore::update(const FileEdit& edit)
+{
+    Transaction transaction(m_db);
+    QSqlQuery stored = m_db.exec(
+        QStringLiteral(
+            "SELECT name_malek, aks, log, moamele_type, melk_type FROM malekin WHERE id_malekin = ? "
+            "FOR UPDATE"),
+        {edit.id});
+    if (!stored.next())
+        return {};
+    const QVariant storedName = stored.value(0);
+    const QString storedAks = stored.value(1).toString();
+    const QString storedLog = stored.value(2).toString();
+
+    // A stored null name differs from any text, so the contracts take the new one.
+    if (storedName.isNull() || storedName.toString() != edit.ownerName) {
+        // The contract keeps the owner's name in a shorter column.
+        const int length =
+            m_db.columnLengths(QStringLiteral("gharardad")).value(QStringLiteral("name_malek"));
+        const QString name = length > 0 ? edit.ownerName.left(length) : edit.ownerName;
+        m_db.exec(QStringLiteral("UPDATE gharardad SET name_malek = ?, id_malek = ? WHERE id_malekin = ?"),
+                  {name, edit.personId ? QVariant(*edit.personId) : QVariant(), edit.id});
+    }
+
+    Row row = edit.columns;
+    row.append({QStringLiteral("tell_ashkhas"), personPhones(edit.personId)});
+    if (!edit.attachFolder.isEmpty() && (storedAks.isEmpty() || storedAks == Texts::attachPlaceholder))
+        row.append({QStringLiteral("aks"), edit.attachFolder});
+    row.append({QStringLiteral("log"), storedLog + auditLine(edit.userName)});
+    m_db.update(table, row, key, edit.id);
+    if (!edit.learned.isEmpty())
+        SettingsStore(m_db).append(edit.learned, edit.userName);
+    transaction.commit();
+
+    Stored result;
+    result.found = true;
+    result.moameleType = valueOf(row, QStringLiteral("moamele_type"), stored.value(3)).toString();
+    result.melkType = valueOf(row, QStringLiteral("melk_type"), stored.value(4)).toString();
+    return result;
+}
+
+OwnerFileStore::Stored OwnerFileStore::remove(qint64 id)
+{
+    Transaction transaction(m_db);
+    QSqlQuery stored = m_db.exec(
+        QStringLiteral("SELECT moamele_type, melk_type FROM malekin WHERE id_malekin = ? FOR UPDATE"), {id});
+    if (!stored.next())
+        return {};
+    Stored result;
+    result.found = true;
+    result.moameleType = stored.value(0).toString();
+    result.melkType = stored.value(1).toString();
+    // Only requests that exist and are named by a contract of this file are freed.
+    m_db.exec(
+        QStringLiteral(
+            "UPDATE motaghaziyan SET gharardad_motaghaziyan = NULL WHERE id_motaghaziyan IN "
+            "(SELECT id_motaghaziyan FROM gharardad WHERE id_malekin = ? AND id_motaghaziyan IS NOT NULL)"),
+        {id});
+    m_db.exec(QStringLiteral("DELETE FROM malekin WHERE id_malekin = ?"), {id});
+    m_db.exec(QStringLiteral("DELETE FROM gharardad WHERE id_malekin = ?"), {id});
+    transaction.commit();
+    return result;
+}
+
+QString OwnerFileStore::insertLog(qint64 id, const QString& ownerName, const QString& deal,
+                                  const QString& type)
+{
+    return logText(Texts::inserted, id, ownerName, deal, type);
+}
+
+QString OwnerFileStore::editLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type)
+{
+    return logText(Texts::edited, id, ownerName, deal, type);
+}
+
+QString OwnerFileStore::deleteLog(qint64 id, const QString& ownerName, const QString& deal,
+                                  const QString& type)
+{
+    return logText(Texts::deleted, id, ownerName, deal, type);
+}
+
+QString OwnerFileStore::attachPlaceholder()
+{
+    return Texts::attachPlaceholder;
+}
+
+} // namespace vrn

@@ -1,0 +1,74 @@
+// The owners' files (malekin): save, edit and delete of one file with what goes with them, each in one
+// transaction, and the texts of the user-action log.
+#pragma once
+
+#include <optional>
+
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include "data/Database.h"
+
+namespace vrn {
+
+class OwnerFileStore
+{
+public:
+    explicit OwnerFileStore(TDatabase& db = TDatabase::instance());
+
+    struct NewFile
+    {
+        Row columns;                    // the form's columns, with deal, type, date and attachments
+        std::optional<qint64> personId; // the owner; tell_ashkhas is copied from this person
+        Row learned;                    // new lookup values; no setting row when empty
+        QString userName;
+    };
+
+    struct FileEdit
+    {
+        qint64 id = 0;
+        Row columns;                    // the form's columns, empty ones as null
+        QString ownerName;              // carried into the file's contracts when it differs from the stored
+        std::optional<qint64> personId; // the owner; also the contracts' id_malek on a rename
+        QString attachFolder;           // taken as aks when the stored one is empty or the placeholder
+        Row learned;
+        QString userName;
+    };
+
+    struct Stored
+    {
+        bool found = false;
+        QString moameleType; // the file's deal and type after the action
+        QString melkType;
+    };
+
+    // The newest file's id; nothing when the table is empty.
+    std::optional<qint64> newestId();
+    // The whole row of a file; nothing when there is no such file.
+    std::optional<QSqlRecord> read(qint64 id);
+    // The phones of a person; null when there is no such person.
+    QVariant personPhones(std::optional<qint64> personId);
+
+    // Inserts the file (with tell_ashkhas, malekin_time and user_name) and its learned row; returns the
+    // new file's id.
+    qint64 insert(const NewFile& file);
+    // Writes the edit, the contract rename, the audit line and the learned row. A file that no longer
+    // exists is not written (found is false) and nothing else changes.
+    Stored update(const FileEdit& edit);
+    // Frees the requests of the file's contracts, deletes the file and its contracts. Nothing changes
+    // when the file no longer exists.
+    Stored remove(qint64 id);
+
+    static QString insertLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type);
+    static QString editLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type);
+    static QString deleteLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type);
+
+    // The caption of the hidden attachment label while no folder is known.
+    static QString attachPlaceholder();
+
+private:
+    TDatabase& m_db;
+};
+
+} // namespace vrn

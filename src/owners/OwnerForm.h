@@ -1,0 +1,93 @@
+// The owner's listing form: the entry-form engine with the save, edit and delete of one malekin row,
+// its own amenities dialog and attachments. Each of the ten listing forms derives from it.
+//
+// A form class is a description plus, where needed, the hooks below:
+//
+//   class TF_MaFoX : public OwnerForm
+//   {
+//       Q_OBJECT
+//   public:
+//       explicit TF_MaFoX(QWidget* parent = nullptr);   // : OwnerForm(description(), parent)
+//       static const forms::FormDescription& description();
+//   };
+//
+// The description lists every control: the person field (FieldKind::Person, "name_malek"), the date
+// (FieldKind::Date named "malekin_date", whose lists are "day", "month", "year"; labelName the caption
+// label's name), the hidden labels "id_ashkhas", "id_malekin", "aks", "tarikh", "zaman", "karbar"
+// (FieldKind::HiddenLabel, caption = placeholder), and the buttons BitBtn1 (amenities; leave it out
+// when the form has none), BitBtn2 (attachments), BitBtn3 (save), BitBtn4 (person search, no tab stop),
+// BitBtn5 (new person, no tab stop), BitBtn6 (delete, hidden), BitBtn7 (edit, hidden), BitBtn8 (person
+// card, hidden). Hidden labels are never stored by the engine: "id_ashkhas" is written as the person's
+// id, "aks" from the attachments, "id_malekin" is the key. A field with column "-" is not stored.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "data/Database.h"
+#include "forms/EntryForm.h"
+
+class QSqlRecord;
+
+namespace vrn {
+
+class TF_Emkanat;
+
+class OwnerForm : public forms::EntryForm
+{
+    Q_OBJECT
+public:
+    explicit OwnerForm(const forms::FormDescription& description, QWidget* parent = nullptr);
+    ~OwnerForm() override;
+
+    // This form's own amenities dialog (also on a form without the amenities button).
+    TF_Emkanat* amenities() const { return m_amenities; }
+
+    // What the record opener does once the form is shown: edit mode, the fields, the amenities,
+    // the attachment folder and the creation stamp from the stored row.
+    void openStored(const QSqlRecord& row);
+
+    // The attachment folder chosen through this form's attachments button; empty until then.
+    QString attachFolder() const { return m_attachFolder; }
+    // Takes a folder as the attachments button does (the attachment window's hand-back).
+    void receiveAttachFolder(const QString& folder);
+
+    // The owner, address and person rule's message.
+    static QString requiredMessage();
+
+protected:
+    // The melk_type word a save stores (default: the description's propertyType). The other-property
+    // form builds it from its kind field.
+    virtual QString melkTypeForSave() const;
+    // Tests the required fields before a save or an edit; shows the message and returns false when one
+    // is missing. Default: address, owner's name and a chosen person, with requiredMessage().
+    virtual bool checkRequired();
+    // Fills what the description cannot after the engine filled the fields from the stored row.
+    virtual void fillExtra(const QSqlRecord& row);
+    // Adds to (or changes) the columns a save or an edit writes, after the fields and the amenities.
+    // The other-property form adds melk_type on an edit here.
+    virtual void collectExtra(Row& row, forms::WriteKind kind) const;
+    // After a successful save the form is replaced by a fresh hidden instance (true, the default) or
+    // only closed (false: the apartment form).
+    virtual bool replacedAfterSave() const;
+
+    // The default rule with another message and further required fields (tested after the person).
+    bool requireOwnerFields(const QString& message, const QStringList& moreFields = {});
+
+    void saveRecord() override;
+    void editRecord() override;
+    void deleteRecord() override;
+    void showAmenities() override;
+    void attachFiles() override;
+
+private:
+    // Every column a save or an edit writes, from the fields, the amenities and the hooks.
+    Row columns(forms::WriteKind kind) const;
+    void afterSave();
+    void clearHandOff();
+
+    TF_Emkanat* m_amenities = nullptr;
+    QString m_attachFolder;
+};
+
+} // namespace vrn
