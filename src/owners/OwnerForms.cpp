@@ -6,34 +6,15 @@
 #include "common/WindowRegistry.h"
 #include "owners/DealAdaptation.h"
 #include "owners/MaFoAparteman.h"
-// The other nine forms take part once their files are in the program.
-#if __has_include("owners/MaFoVila.h")
 #include "owners/MaFoVila.h"
-#endif
-#if __has_include("owners/MaFoMaghaze.h")
 #include "owners/MaFoMaghaze.h"
-#endif
-#if __has_include("owners/MaFoZamin.h")
 #include "owners/MaFoZamin.h"
-#endif
-#if __has_include("owners/MaFoBagh.h")
 #include "owners/MaFoBagh.h"
-#endif
-#if __has_include("owners/MaFoKargah.h")
 #include "owners/MaFoKargah.h"
-#endif
-#if __has_include("owners/MaFoAnbar.h")
 #include "owners/MaFoAnbar.h"
-#endif
-#if __has_include("owners/MaFoDamdari.h")
 #include "owners/MaFoDamdari.h"
-#endif
-#if __has_include("owners/MaFoGolkhane.h")
 #include "owners/MaFoGolkhane.h"
-#endif
-#if __has_include("owners/MaFoSayer.h")
 #include "owners/MaFoSayer.h"
-#endif
 
 namespace vrn {
 namespace {
@@ -48,33 +29,15 @@ QHash<QString, std::function<OwnerForm*()>> factories()
 {
     QHash<QString, std::function<OwnerForm*()>> f;
     f.insert(QStringLiteral("TF_MaFoAparteman"), factory<TF_MaFoAparteman>());
-#if __has_include("owners/MaFoVila.h")
     f.insert(QStringLiteral("TF_MaFoVila"), factory<TF_MaFoVila>());
-#endif
-#if __has_include("owners/MaFoMaghaze.h")
     f.insert(QStringLiteral("TF_MaFoMaghaze"), factory<TF_MaFoMaghaze>());
-#endif
-#if __has_include("owners/MaFoZamin.h")
     f.insert(QStringLiteral("TF_MaFoZamin"), factory<TF_MaFoZamin>());
-#endif
-#if __has_include("owners/MaFoBagh.h")
     f.insert(QStringLiteral("TF_MaFoBagh"), factory<TF_MaFoBagh>());
-#endif
-#if __has_include("owners/MaFoKargah.h")
     f.insert(QStringLiteral("TF_MaFoKargah"), factory<TF_MaFoKargah>());
-#endif
-#if __has_include("owners/MaFoAnbar.h")
     f.insert(QStringLiteral("TF_MaFoAnbar"), factory<TF_MaFoAnbar>());
-#endif
-#if __has_include("owners/MaFoDamdari.h")
     f.insert(QStringLiteral("TF_MaFoDamdari"), factory<TF_MaFoDamdari>());
-#endif
-#if __has_include("owners/MaFoGolkhane.h")
     f.insert(QStringLiteral("TF_MaFoGolkhane"), factory<TF_MaFoGolkhane>());
-#endif
-#if __has_include("owners/MaFoSayer.h")
     f.insert(QStringLiteral("TF_MaFoSayer"), factory<TF_MaFoSayer>());
-#endif
     return f;
 }
 
