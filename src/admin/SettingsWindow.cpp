@@ -125,11 +125,7 @@ void SettingsWindow::showEvent(QShowEvent* event)
         return;
     if (!m_centred) {
         m_centred = true;
-        if (QScreen* s = screen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
+        centreOnScreen(this);
     }
     reload();
 }

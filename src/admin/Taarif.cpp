@@ -163,11 +163,7 @@ void TF_Taarif::showEvent(QShowEvent* event)
         return;
     if (!m_centred) {
         m_centred = true;
-        if (QScreen* s = screen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
+        centreOnScreen(this);
     }
     run(&TF_Taarif::noe_taarifChange);
     KeyboardLayout::activate(KeyboardLayout::persian);

@@ -208,11 +208,7 @@ void TF_Users::showEvent(QShowEvent* event)
     if (m_centred || event->spontaneous())
         return;
     m_centred = true;
-    if (QScreen* s = screen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void TF_Users::run(void (TF_Users::*handler)())

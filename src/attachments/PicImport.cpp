@@ -80,11 +80,7 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, const QString& 
                 user_history(target.logLine);
 
             TF_PicImport progress;
-            if (QScreen* s = progress.screen()) {
-                QRect r = progress.frameGeometry();
-                r.moveCenter(s->availableGeometry().center());
-                progress.move(r.topLeft());
-            }
+            centreOnScreen(&progress);
             progress.show();
             progress.copyInto(files, target.folder);
             progress.close();

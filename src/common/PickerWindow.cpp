@@ -60,11 +60,7 @@ void PickerWindow::showEvent(QShowEvent* event)
         return;
     if (!m_centred) {
         m_centred = true;
-        if (QScreen* s = screen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
+        centreOnScreen(this);
     }
     guarded([this] { search(); }, this);
     m_edit->setFocus();

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QScreen>
 
 namespace vrn {
 namespace {
@@ -16,6 +17,15 @@ void applyWindowHabits(QWidget* window, WindowKind kind)
 {
     window->setWindowFlag(kind == WindowKind::Tool ? Qt::Tool : Qt::Window, true);
     window->setLayoutDirection(Qt::RightToLeft);
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (QScreen* s = window->screen()) {
+        QRect r = window->frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        window->move(r.topLeft());
+    }
 }
 
 QWidget* WindowRegistry::current(const QString& key)

@@ -15,6 +15,8 @@ enum class WindowKind {
 
 // Gives a window the habits of its kind: top-level, right to left.
 void applyWindowHabits(QWidget* window, WindowKind kind);
+// Centres a window on its screen.
+void centreOnScreen(QWidget* window);
 
 class WindowRegistry
 {

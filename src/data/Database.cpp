@@ -140,10 +140,11 @@ void TDatabase::checkIdentifier(const QString& name) const
         throw DbError(QStringLiteral("Invalid identifier: %1").arg(name));
 }
 
-QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values)
+QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor cursor)
 {
     for (int attempt = 0;; ++attempt) {
         QSqlQuery q(connection());
+        q.setForwardOnly(cursor == Cursor::ForwardOnly);
         bool ok;
         if (values.isEmpty()) {
             ok = q.exec(sql);

@@ -38,8 +38,10 @@ public:
     QString databaseName() const { return m_settings.database; }
     QSqlDatabase connection() const;
 
-    // Runs one statement with bound values; throws DbError on failure.
-    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    enum class Cursor { Buffered, ForwardOnly };
+    // Runs one statement with bound values; throws DbError on failure. A forward-only cursor reads
+    // the rows as they come instead of keeping them all in the driver.
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {}, Cursor cursor = Cursor::Buffered);
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     // Inserts one row and returns the id the server gave it.

@@ -47,51 +47,6 @@ int checkFragment(const QString& sql)
     return int(rest.count(QLatin1Char('?')));
 }
 
-QString errorText(const QSqlError& e)
-{
-    const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
-}
-
-// The same binding rule as TDatabase::exec: a null text binds as empty text.
-QVariant bindable(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString && v.toString().isNull())
-        return QVariant(QStringLiteral(""));
-    return v;
-}
-
-// Runs a reading statement forward-only, so the driver does not keep a second copy of the rows.
-// A lost connection is opened again and the statement repeated once.
-QSqlQuery readQuery(TDatabase& db, const QString& sql, const QVariantList& values)
-{
-    for (int attempt = 0;; ++attempt) {
-        QSqlQuery q(db.connection());
-        q.setForwardOnly(true);
-        bool ok;
-        if (values.isEmpty()) {
-            ok = q.exec(sql);
-        } else {
-            ok = q.prepare(sql);
-            if (ok) {
-                for (const QVariant& v : values)
-                    q.addBindValue(bindable(v));
-                ok = q.exec();
-            }
-        }
-        if (ok)
-            return q;
-        const QSqlError e = q.lastError();
-        const bool lost =
-            e.nativeErrorCode() == QStringLiteral("2006") || e.nativeErrorCode() == QStringLiteral("2013");
-        if (attempt == 0 && lost && !db.inTransaction()) {
-            db.reconnect();
-            continue;
-        }
-        throw DbError(errorText(e));
-    }
-}
-
 } // namespace
 
 PagedQueryModel::PagedQueryModel(QObject* parent, TDatabase& db) : QAbstractTableModel(parent), m_db(db) {}
@@ -188,7 +143,7 @@ QList<qint64> PagedQueryModel::readIds() const
     if (!m_where.isEmpty())
         sql += QStringLiteral(" WHERE (%1)").arg(m_where);
     sql += QStringLiteral(" ORDER BY ") + orderBy();
-    QSqlQuery q = readQuery(m_db, sql, m_whereValues);
+    QSqlQuery q = m_db.exec(sql, m_whereValues, TDatabase::Cursor::ForwardOnly);
     QList<qint64> ids;
     if (q.size() > 0)
         ids.reserve(q.size());
@@ -281,7 +236,7 @@ void PagedQueryModel::readPage(int page, Page& into) const
         sql += QStringLiteral(", ") + column;
     sql += QStringLiteral(" FROM %1 WHERE %2 IN (%3)").arg(m_from, m_key, marks.join(QLatin1Char(',')));
     ++m_pageFetches;
-    QSqlQuery q = readQuery(m_db, sql, values);
+    QSqlQuery q = m_db.exec(sql, values, TDatabase::Cursor::ForwardOnly);
     const int columns = int(m_columnSql.size());
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();

@@ -676,11 +676,7 @@ void EntryForm::showEvent(QShowEvent* event)
     setWindowTitle(m_baseCaption + appState().captionForm);
     run([this] { reloadLookups(); });
     KeyboardLayout::activate(KeyboardLayout::persian);
-    if (QScreen* s = screen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    centreOnScreen(this);
     if (QWidget* person = control(m_personField))
         person->setFocus();
 }

@@ -248,11 +248,7 @@ void TF_Emkanat::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     KeyboardLayout::activate(KeyboardLayout::persian);
-    if (QScreen* s = screen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 bool TF_Emkanat::eventFilter(QObject* watched, QEvent* event)

@@ -78,11 +78,7 @@ void TF_Malekin::showEvent(QShowEvent* event)
                 appState().captionForm = captionSuffix(*newest + 1);
         },
         this);
-    if (QScreen* s = screen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void TF_Malekin::chooseDeal(const QString& deal)

@@ -297,11 +297,7 @@ void TF_Ashkhas::showEvent(QShowEvent* event)
         m_centred = true;
         adjustSize();
         setFixedSize(size());
-        if (QScreen* s = screen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
+        centreOnScreen(this);
     }
     m_name_ashkhas->setFocus();
     KeyboardLayout::activate(KeyboardLayout::persian);
