@@ -9,32 +9,13 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <QValidator>
 
+#include "common/DigitsValidator.h"
 #include "common/HandlerGuard.h"
-#include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 
 namespace vrn {
-namespace {
-
-// Digits only; Persian and Arabic-Indic digits are turned into ASCII as they are typed.
-class DigitsValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = NumberEdit::asciiDigits(input);
-        for (QChar c : input)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return Invalid;
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 SettingsNotices& SettingsNotices::instance()
 {

@@ -30,7 +30,7 @@
 #include "common/Services.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "forms/DigitsValidator.h"
+#include "common/DigitsValidator.h"
 #include "forms/LookupLists.h"
 #include "persons/Ashkhas.h"
 #include "persons/jostojoo_ashkhas.h"

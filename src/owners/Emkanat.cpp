@@ -19,7 +19,7 @@
 #include "common/Messages.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
-#include "forms/DigitsValidator.h"
+#include "common/DigitsValidator.h"
 
 namespace vrn {
 namespace {
@@ -150,7 +150,7 @@ TF_Emkanat::TF_Emkanat(QWidget* owner) : QWidget(owner)
         edit->setMaxLength(45);
         // The parking count refuses other keys with a message of its own.
         if (a.column != QLatin1String("parking"))
-            edit->setValidator(new forms::DigitsValidator(edit));
+            edit->setValidator(new DigitsValidator(edit));
         auto* label = new QLabel(a.caption, this);
         label->setBuddy(edit);
         counts->addWidget(label, i / 4, 2 * (i % 4));

@@ -1,8 +1,8 @@
-#include "forms/DigitsValidator.h"
+#include "common/DigitsValidator.h"
 
 #include "common/NumberEdit.h"
 
-namespace vrn::forms {
+namespace vrn {
 
 QValidator::State DigitsValidator::validate(QString& input, int&) const
 {
@@ -13,4 +13,4 @@ QValidator::State DigitsValidator::validate(QString& input, int&) const
     return Acceptable;
 }
 
-} // namespace vrn::forms
+} // namespace vrn

@@ -3,7 +3,7 @@
 
 #include <QValidator>
 
-namespace vrn::forms {
+namespace vrn {
 
 class DigitsValidator : public QValidator
 {
@@ -12,4 +12,4 @@ public:
     State validate(QString& input, int& position) const override;
 };
 
-} // namespace vrn::forms
+} // namespace vrn
