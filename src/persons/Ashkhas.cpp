@@ -392,11 +392,9 @@ void TF_Ashkhas::BitBtn5Click()
 
 void TF_Ashkhas::F5Key()
 {
-    // F5 does what the visible button does: a card or an opened person is never saved as a new one.
+    // F5 saves only while the save button is shown: a card or an opened person is never saved as a new one.
     if (m_mode == Mode::New)
         BitBtn1Click();
-    else if (m_mode == Mode::Edit)
-        BitBtn2Click();
 }
 
 void TF_Ashkhas::EscKey()

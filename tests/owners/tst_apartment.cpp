@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +27,7 @@
 #include "owners/MaForoosh.h"
 #include "owners/OwnerForms.h"
 #include "owners/OwnerOpener.h"
+#include "persons/Ashkhas.h"
 #include "persons/jostojoo_ashkhas.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
@@ -660,6 +662,67 @@ private slots:
             fileRow(db().scalar(QStringLiteral("SELECT MAX(id_malekin) FROM malekin")).toLongLong());
         QCOMPARE(row.value("shoofaj").toInt(), -1);
         QCOMPARE(row.value("parking").toString(), QStringLiteral("1"));
+    }
+
+    void personArrivesFromThePickerAndTheNewPersonWindow_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::newRow("apartment") << Texts::className;
+        QTest::newRow("villa") << QStringLiteral("TF_MaFoVila");
+    }
+    void personArrivesFromThePickerAndTheNewPersonWindow()
+    {
+        QFETCH(QString, className);
+        MessageRecorder messages;
+        const qint64 ali = addPerson(QStringLiteral("Ali Rezaei"), QStringLiteral("0912"));
+        addPerson(QStringLiteral("Hasan"), QStringLiteral("0935"));
+        QPointer<OwnerForm> form = TF_MaForoosh::openFor(Texts::sale)->chooseType(className);
+        QVERIFY(form && form->isVisible());
+        auto* name = qobject_cast<QLineEdit*>(form->control(QStringLiteral("name_malek")));
+
+        // Typing opens the picker with the text so far; Enter hands the listed person back.
+        type(name, QStringLiteral("Ali"));
+        QPointer<TF_jostojoo_ashkhas> picker = WindowRegistry::current<TF_jostojoo_ashkhas>();
+        QVERIFY(picker && picker->isVisible());
+        QCOMPARE(picker->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("Ali"));
+        auto* grid = picker->findChild<QTableView*>(QStringLiteral("DBGridEh1"));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QTest::keyClick(grid, Qt::Key_Return);
+        flush();
+        QVERIFY(!picker);
+        QVERIFY(!WindowRegistry::current<TF_jostojoo_ashkhas>());
+        QCOMPARE(form->personName(), QStringLiteral("Ali Rezaei"));
+        QCOMPARE(form->personId(), std::optional<qint64>(ali));
+        QCOMPARE(name->cursorPosition(), name->text().size());
+
+        // F4 in the name field: the persons window for a new person, whose save lands in the form.
+        QTest::keyClick(name, Qt::Key_F4);
+        QPointer<TF_Ashkhas> persons = WindowRegistry::current<TF_Ashkhas>();
+        QVERIFY(persons && persons->isVisible());
+        QCOMPARE(persons->mode(), TF_Ashkhas::Mode::New);
+        persons->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))->setText(QStringLiteral("Maryam"));
+        persons->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))
+            ->setPlainText(QStringLiteral("0936"));
+        persons->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        flush();
+        QVERIFY(!persons);
+        QVERIFY(!WindowRegistry::current<TF_jostojoo_ashkhas>() ||
+                !WindowRegistry::current<TF_jostojoo_ashkhas>()->isVisible());
+        const qint64 maryam =
+            db().scalar(QStringLiteral("SELECT id_ashkhas FROM ashkhas WHERE name_ashkhas = 'Maryam'"))
+                .toLongLong();
+        QCOMPARE(form->personName(), QStringLiteral("Maryam"));
+        QCOMPARE(form->personId(), std::optional<qint64>(maryam));
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+
+        // The file is saved with that person.
+        form->setText(QStringLiteral("address_melk"), QStringLiteral("Street"));
+        form->button(QStringLiteral("BitBtn3"))->click();
+        const QSqlRecord row =
+            fileRow(db().scalar(QStringLiteral("SELECT MAX(id_malekin) FROM malekin")).toLongLong());
+        QCOMPARE(row.value("name_malek").toString(), QStringLiteral("Maryam"));
+        QCOMPARE(row.value("id_ashkhas").toLongLong(), maryam);
+        QCOMPARE(row.value("tell_ashkhas").toString(), QStringLiteral("0936"));
     }
 
     void parkingCountTakesDigitsOnly()

@@ -307,6 +307,10 @@ private slots:
         addPerson(a, QStringLiteral("7"));
         messages.clear();
         Window g(TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit));
+        // F5 saves only a new person: an opened one is neither inserted again nor edited.
+        QVERIFY(g.activate());
+        QTest::keyClick(g.w, Qt::Key_F5);
+        QVERIFY(messages.texts().isEmpty());
         g.click("BitBtn2");
         QCOMPARE(messages.texts(), QStringList{Texts::namesake});
         QCOMPARE(logLines().size(), 1);
