@@ -75,8 +75,9 @@ TF_Setting_total::TF_Setting_total(QWidget* parent)
     form()->addRow(Texts::picDirLabel, pair(m_picDir, m_folderButton));
 
     m_name = addField(QStringLiteral("name_daftar"), Texts::nameLabel, 255);
-    m_tel = addField(QStringLiteral("tel_daftar"), Texts::telLabel, 45);
-    m_address = addField(QStringLiteral("address_daftar"), Texts::addressLabel, 255);
+    m_tel = addField(QStringLiteral("tel_daftar"), Texts::telLabel, 100);
+    // A TINYTEXT column: 255 bytes, at most 3 for each character of the box.
+    m_address = addField(QStringLiteral("address_daftar"), Texts::addressLabel, 85);
 
     m_skin = makeEdit(QStringLiteral("skin_add"), 255);
     m_skin->setEnabled(false);

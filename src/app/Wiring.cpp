@@ -1,5 +1,7 @@
 #include "app/Wiring.h"
 
+#include <memory>
+
 #include "admin/Backup.h"
 #include "admin/SettingsWindow.h"
 #include "admin/Taarif.h"
@@ -23,8 +25,9 @@ void wireServices(TF_Login* login, TF_Main* main)
     s.changeUser = [login] { login->changeUser(); };
     s.checkForUpdates = [] { Updater::instance().check(Updater::Mode::Silent); };
     s.runSchemaUpgrade = [] {
-        WaitWindow wait;
-        return runSchemaUpgrade();
+        // Freed once the steps are done, before the closing message.
+        auto wait = std::make_unique<WaitWindow>();
+        return runSchemaUpgrade(TDatabase::instance(), [&wait] { wait.reset(); });
     };
     s.openBackup = [] { WindowRegistry::fresh<TF_Backup>(WindowKind::Normal)->show(); };
     s.runBackup = [] { TF_Backup::runExitBackup(); };

@@ -9,8 +9,8 @@
 
 namespace vrn {
 
-TF_WaitForm::TF_WaitForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+// Not kept on top: the job's message boxes, centred where it stands, must come above it.
+TF_WaitForm::TF_WaitForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("F_WaitForm"));
     setLayoutDirection(Qt::RightToLeft);

@@ -242,7 +242,10 @@ void TDatabase::requireColumns(const QString& table)
 
 QHash<QString, int> TDatabase::columnLengths(const QString& table)
 {
-    QSqlQuery q = exec(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+    // TINYTEXT holds 255 bytes, not characters: a UTF-16 unit takes at most 3 bytes in utf8mb4.
+    QSqlQuery q = exec(QStringLiteral("SELECT COLUMN_NAME, IF(DATA_TYPE = 'tinytext', "
+                                      "FLOOR(CHARACTER_OCTET_LENGTH / 3), CHARACTER_MAXIMUM_LENGTH) "
+                                      "FROM information_schema.COLUMNS "
                                       "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
                                       "AND DATA_TYPE IN ('varchar', 'char', 'tinytext')"),
                        {databaseName(), table});

@@ -2,6 +2,7 @@
 #include "data/SchemaUpgrade.h"
 
 #include <functional>
+#include <optional>
 
 #include <QFile>
 #include <QHash>
@@ -557,7 +558,7 @@ QList<SmsTemplate> keySmsTemplates()
     return schemaScript().templates;
 }
 
-bool runSchemaUpgrade(TDatabase& db)
+bool runSchemaUpgrade(TDatabase& db, const std::function<void()>& stepsDone)
 {
     {
         StrictModeOff relaxed(db);
@@ -566,13 +567,18 @@ bool runSchemaUpgrade(TDatabase& db)
         addMissingIndexes(db);
     }
     db.forgetSchema();
+    std::optional<QString> logError;
     try {
         user_history(QStringLiteral("بروزرسانی اطلاعات جداول پایگاه داده"), db);
     } catch (const Error& e) {
-        Messages::error(e.text());
-        return false;
+        logError = e.text();
     } catch (const std::exception& e) {
-        Messages::error(QString::fromUtf8(e.what()));
+        logError = QString::fromUtf8(e.what());
+    }
+    if (stepsDone)
+        stepsDone();
+    if (logError) {
+        Messages::error(*logError);
         return false;
     }
     Messages::information(QStringLiteral("پایان عملیات بروز رسانی"));

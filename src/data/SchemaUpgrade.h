@@ -1,6 +1,8 @@
 // The schema upgrade: brings an older database to the tables and columns the program expects.
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 
@@ -19,8 +21,8 @@ struct SmsTemplate
 QList<SmsTemplate> keySmsTemplates();
 
 // Runs every upgrade step on the active connection's database, each with its own message, then
-// logs the run and says that it ended. Returns false when the closing log entry could not be
-// written; its error has been shown then. The caller shows the wait window around it.
-bool runSchemaUpgrade(TDatabase& db = TDatabase::instance());
+// logs the run, calls stepsDone (the caller frees its wait window there) and says that it ended.
+// Returns false when the closing log entry could not be written; its error has been shown then.
+bool runSchemaUpgrade(TDatabase& db = TDatabase::instance(), const std::function<void()>& stepsDone = {});
 
 } // namespace vrn

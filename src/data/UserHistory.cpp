@@ -9,8 +9,10 @@ namespace vrn {
 void user_history(const QString& info, TDatabase& db)
 {
     const QString user = appState().username;
+    // Login names are exact: the collation's equality would ignore case and trailing blanks.
     db.exec(QStringLiteral("INSERT INTO user_log (user_log_date, user_log_time, user_name, name, info) "
-                           "VALUES (?, ?, ?, (SELECT u.name FROM user u WHERE u.user_name = ? "
+                           "VALUES (?, ?, ?, (SELECT u.name FROM user u "
+                           "WHERE CAST(u.user_name AS BINARY) = CAST(? AS BINARY) "
                            "ORDER BY u.id_user LIMIT 1), ?)"),
             {shamsiTodayText(), Clock::timeText(), user, user, info});
 }

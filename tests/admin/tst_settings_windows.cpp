@@ -334,6 +334,25 @@ private slots:
         QCOMPARE(officeName.last().at(0).toString(), QStringLiteral("املاک نمونه"));
     }
 
+    void fullBoxesAreStoredWhole()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        TF_Setting_total w;
+        w.show();
+        // Persian letters take two bytes each; every box is filled to its bound.
+        QVariantList typed;
+        for (const QString& key : generalKeys) {
+            QLineEdit* e = edit(w, key.toLatin1().constData());
+            const bool digits = key.startsWith(QStringLiteral("yadavari_"));
+            e->setText(QString(e->maxLength(), digits ? QLatin1Char('7') : QChar(0x0628)));
+            typed << e->text();
+        }
+        button(w, "BitBtn1")->click();
+        QCOMPARE(messages.texts(), QStringList{GeneralText::saved});
+        QCOMPARE(lastRow(generalKeys), typed);
+    }
+
     void emptyPhoneIsStoredAsEmptyTextAndShownAsTheBuiltInOne()
     {
         TestDatabase t;

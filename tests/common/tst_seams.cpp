@@ -1,8 +1,10 @@
-// The handler guard, the message recorder and the window registry.
+// The handler guard, the message recorder, the window registry and the wait window.
+#include <QLabel>
 #include <QtTest>
 
 #include "common/Errors.h"
 #include "common/HandlerGuard.h"
+#include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
 #include "support/MessageRecorder.h"
 
@@ -54,6 +56,42 @@ private slots:
         QVERIFY(second->windowFlags().testFlag(Qt::Tool));
         delete second;
         QVERIFY(!WindowRegistry::current<Probe>());
+    }
+
+    void waitWindowCannotBeClosedAndIsFreedOnEveryPath()
+    {
+        auto waitForms = [] {
+            QList<TF_WaitForm*> forms;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TF_WaitForm*>(w))
+                    forms << f;
+            return forms;
+        };
+        {
+            WaitWindow wait;
+            QCOMPARE(waitForms().size(), 1);
+            TF_WaitForm* form = waitForms().first();
+            QVERIFY(form->isVisible());
+            QCOMPARE(form->size(), QSize(398, 202));
+            QCOMPARE(form->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                     QStringLiteral("لطفا صبر کنید ..."));
+            // Alt+F4 asks to close; the request is refused while the job runs.
+            QVERIFY(!form->close());
+            QVERIFY(form->isVisible());
+            // The job's message boxes come above it.
+            QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        }
+        QVERIFY(waitForms().isEmpty());
+
+        bool thrown = false;
+        try {
+            WaitWindow wait;
+            throw DbError(QStringLiteral("lost connection"));
+        } catch (const DbError&) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QVERIFY(waitForms().isEmpty());
     }
 };
 

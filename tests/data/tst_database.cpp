@@ -203,6 +203,11 @@ private slots:
         QCOMPARE(lengths.value(QStringLiteral("port")), 8);
         QCOMPARE(lengths.value(QStringLiteral("pic_dir")), 255);
         QVERIFY(!lengths.contains(QStringLiteral("log")));
+        // A TINYTEXT's 255 bytes hold a text of that bound in any script the server stores.
+        const int address = lengths.value(QStringLiteral("address_daftar"));
+        QCOMPARE(address, 85);
+        for (const QChar c : {QChar(0x0628), QChar(0x20AC)})
+            db.insert(QStringLiteral("setting"), {{QStringLiteral("address_daftar"), QString(address, c)}});
 
         QWidget form;
         auto* port = new QLineEdit(&form);

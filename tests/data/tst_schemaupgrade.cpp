@@ -274,9 +274,17 @@ private slots:
         TestDatabase current(TestDatabase::Shape::Current);
         TestDatabase t(TestDatabase::Shape::Old);
         MessageRecorder recorder;
-        QVERIFY(runSchemaUpgrade());
+        // The caller's wait window goes after the steps and the log entry, before the closing message.
+        qsizetype shownWhenDone = -1;
+        int logRowsWhenDone = -1;
+        QVERIFY(runSchemaUpgrade(db, [&] {
+            shownWhenDone = recorder.shown().size();
+            logRowsWhenDone = text(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt();
+        }));
 
         QCOMPARE(shownMessages(recorder), expectedMessages(firstRunOutcomes, true, true));
+        QCOMPARE(shownWhenDone, recorder.shown().size() - 1);
+        QCOMPARE(logRowsWhenDone, 1);
         QCOMPARE(shapeOf(t, t.name()), shapeOf(t, current.name()));
         for (const TableColumns& table : schemaTables())
             QVERIFY2(db.missingColumns(table.table).isEmpty(), qPrintable(table.table));
@@ -518,7 +526,9 @@ private slots:
         // A view in the log table's place: the steps run, the log entry cannot be written.
         db.exec(QStringLiteral("CREATE VIEW user_log AS SELECT 1 AS id_user_log"));
         MessageRecorder recorder;
-        QVERIFY(!runSchemaUpgrade());
+        bool done = false;
+        QVERIFY(!runSchemaUpgrade(db, [&] { done = true; }));
+        QVERIFY(done); // the wait window is freed on this path too
         const QList<MessageRecorder::Shown>& shown = recorder.shown();
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown.last().icon, MessageIcon::Error);

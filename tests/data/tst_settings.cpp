@@ -83,6 +83,10 @@ private slots:
         QTest::newRow("known user") << "1" << QStringLiteral("ورود به برنامه")
                                     << QVariant(QStringLiteral("مدیر نرم افزار"));
         QTest::newRow("deleted user keeps a null name") << "gone" << QStringLiteral("حذف کاربر ") << QVariant();
+        QTest::newRow("login differing in case is another account")
+            << "ali" << QStringLiteral("x") << QVariant(QStringLiteral("lower"));
+        QTest::newRow("login differing in trailing blank is another account")
+            << "ali " << QStringLiteral("x") << QVariant(QStringLiteral("blank"));
     }
     void userHistoryWritesOneRow()
     {
@@ -90,6 +94,11 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, info);
         QFETCH(QVariant, fullName);
+        // Accounts whose logins differ only in case or a trailing blank, the earliest first.
+        const char* const accounts[][2] = {{"ALI", "upper"}, {"ali", "lower"}, {"ali ", "blank"}};
+        for (const auto& a : accounts)
+            db.exec(QStringLiteral("INSERT INTO user (user_name, name) VALUES (?, ?)"),
+                    {QString::fromLatin1(a[0]), QString::fromLatin1(a[1])});
         appState().username = user;
         user_history(info);
         QSqlQuery q = db.exec(QStringLiteral("SELECT user_log_date, user_log_time, user_name, name, info FROM user_log"));
