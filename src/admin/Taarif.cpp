@@ -223,19 +223,26 @@ bool TF_Taarif::replaceClickedTerm(const QVariant& value)
     return true;
 }
 
+bool TF_Taarif::acceptableTerm(const QString& text)
+{
+    if (isEntry(text)) {
+        say(Texts::duplicate, this);
+        return false;
+    }
+    if (text.isEmpty()) {
+        say(Texts::empty, this);
+        return false;
+    }
+    return true;
+}
+
 void TF_Taarif::BitBtn3Click()
 {
     const QString text = m_Edit1->text();
     if (m_noe->text().isEmpty())
         return;
-    if (isEntry(text)) {
-        say(Texts::duplicate, this);
+    if (!acceptableTerm(text))
         return;
-    }
-    if (text.isEmpty()) {
-        say(Texts::empty, this);
-        return;
-    }
     SettingsStore().append({{m_noe->text(), text}}, appState().username);
     m_Edit1->clear();
     say(Texts::added, this);
@@ -247,14 +254,8 @@ void TF_Taarif::BitBtn7Click()
     const QString text = m_Edit1->text();
     if (m_noe->text().isEmpty())
         return;
-    if (isEntry(text)) {
-        say(Texts::duplicate, this);
+    if (!acceptableTerm(text))
         return;
-    }
-    if (text.isEmpty()) {
-        say(Texts::empty, this);
-        return;
-    }
     if (!replaceClickedTerm(text)) {
         say(Texts::termGone, this);
         noe_taarifChange();

@@ -35,6 +35,8 @@ private:
 
     // Whether text is a term of the shown kind, ignoring letter case; read afresh.
     bool isEntry(const QString& text) const;
+    // True for a typed term that is neither empty nor in the list; otherwise says why.
+    bool acceptableTerm(const QString& text);
     // Puts text (or null) in place of the clicked term in the first row that holds it. False when
     // no row holds it any more.
     bool replaceClickedTerm(const QVariant& value);
