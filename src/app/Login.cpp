@@ -14,6 +14,7 @@
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/Services.h"
+#include "common/WindowRegistry.h"
 #include "data/Users.h"
 
 namespace vrn {
@@ -92,6 +93,10 @@ TF_Login::TF_Login(TF_Main* main, const ConnectionSettings& builtIn, QWidget* pa
 void TF_Login::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        centreOnScreen(this);
+    }
     if (appState().userHolder != 10 && !m_loaded) {
         m_loaded = true;
         m_outcome = runStartupLoad(m_builtIn, onConnectFailure);

@@ -37,6 +37,7 @@ private:
     ConnectionSettings m_builtIn;
     StartupOutcome m_outcome = StartupOutcome::Loaded;
     bool m_loaded = false;
+    bool m_centred = false;
     QLineEdit* m_userName;
     QLineEdit* m_password;
 };

@@ -255,6 +255,7 @@ void TF_Main::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    centreOnScreen(this);
     logOrAskForUpgrade(QStringLiteral("ورود به برنامه"));
     pendingUpgradeStep();
 }
