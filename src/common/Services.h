@@ -28,6 +28,8 @@ struct Services
     std::function<void()> openDefinitions;
     // The SMS window for one person with the text of a key template, modally.
     std::function<void(qint64 personId, const QString& table, const QString& templateTitle)> payamak;
+    // A stored owner's file in its listing form, for editing or read-only.
+    std::function<void(qint64 fileId, bool readOnly)> namayesh_malekin;
     // A person's card, read-only.
     std::function<void(qint64 personId)> namayesh_ashkhas;
     // The reminders of one Shamsi day (the main window's calendar).

@@ -12,6 +12,7 @@
 #include "owners/Emkanat.h"
 #include "owners/OwnerFileStore.h"
 #include "owners/OwnerForms.h"
+#include "owners/OwnerOpener.h"
 
 namespace vrn {
 namespace {
@@ -246,6 +247,11 @@ void OwnerForm::openStored(const QSqlRecord& row)
     fillExtra(row);
     showCreationStamp(row.value(QStringLiteral("malekin_date")), row.value(QStringLiteral("malekin_time")),
                       row.value(QStringLiteral("user_name")));
+}
+
+OwnerForm* OwnerForm::openStored(qint64 id, bool readOnly)
+{
+    return namayesh_malekin(id, readOnly);
 }
 
 } // namespace vrn

@@ -46,6 +46,8 @@ public:
     // What the record opener does once the form is shown: edit mode, the fields, the amenities,
     // the attachment folder and the creation stamp from the stored row.
     void openStored(const QSqlRecord& row);
+    // Opens stored file id in a fresh form of its type (see namayesh_malekin).
+    static OwnerForm* openStored(qint64 id, bool readOnly);
 
     // The attachment folder chosen through this form's attachments button; empty until then.
     QString attachFolder() const { return m_attachFolder; }
