@@ -81,35 +81,39 @@ void generate(TDatabase& db, const Scale& s)
 {
     const auto seq = [](int n) { return QStringLiteral("seq_1_to_%1").arg(std::max(n, 1)); };
     if (count(db, QStringLiteral("ashkhas")) < s.persons) {
-        db.exec(QStringLiteral(
-                    "INSERT INTO ashkhas (name_ashkhas, tell_ashkhas, code_melli, address_ashkhas, maharat_ashkhas, "
-                    "info_ashkhas, ashkhas_date, user_name) "
-                    "SELECT CONCAT(ELT(1 + MOD(seq, 6), 'علی', 'رضا', 'مریم', 'زهرا', 'حسین', 'سارا'), ' ', "
-                    "ELT(1 + MOD(seq, 5), 'محمدی', 'احمدی', 'کریمی', 'رضایی', 'حسینی'), ' ', seq), "
-                    "CONCAT('0912', LPAD(seq, 7, '0')), LPAD(seq, 10, '0'), CONCAT('تهران، خیابان ', MOD(seq, 500)), "
-                    "'کارمند', NULL, '1403/01/01', '1' FROM %1")
-                    .arg(seq(s.persons)));
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO ashkhas (name_ashkhas, tell_ashkhas, code_melli, address_ashkhas, maharat_ashkhas, "
+                "info_ashkhas, ashkhas_date, user_name) "
+                "SELECT CONCAT(ELT(1 + MOD(seq, 6), 'علی', 'رضا', 'مریم', 'زهرا', 'حسین', 'سارا'), ' ', "
+                "ELT(1 + MOD(seq, 5), 'محمدی', 'احمدی', 'کریمی', 'رضایی', 'حسینی'), ' ', seq), "
+                "CONCAT('0912', LPAD(seq, 7, '0')), LPAD(seq, 10, '0'), CONCAT('تهران، خیابان ', MOD(seq, 500)), "
+                "'کارمند', NULL, '1403/01/01', '1' FROM %1")
+                .arg(seq(s.persons)));
     }
     if (count(db, QStringLiteral("malekin")) < s.files) {
-        db.exec(QStringLiteral(
-                    "INSERT INTO malekin (name_malek, id_ashkhas, address_melk, moamele_type, melk_type, zirbana, "
-                    "khab, fee_kol, fee_metri, malekin_date, user_name) "
-                    "SELECT CONCAT('مالک ', seq), 1 + MOD(seq, %2), CONCAT('آدرس ', seq), "
-                    "ELT(1 + MOD(seq, 4), 'فروش', 'رهن', 'اجاره', 'رهن و اجاره'), "
-                    "ELT(1 + MOD(seq, 3), 'آپارتمان', 'ویلا', 'مغازه'), 50 + MOD(seq, 200), 1 + MOD(seq, 4), "
-                    "1000000 * (1 + MOD(seq, 900)), 10000 * (1 + MOD(seq, 900)), '1403/01/01', '1' FROM %1")
-                    .arg(seq(s.files))
-                    .arg(std::max(s.persons, 1)));
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO malekin (name_malek, id_ashkhas, address_melk, moamele_type, melk_type, zirbana, "
+                "khab, fee_kol, fee_metri, malekin_date, user_name) "
+                "SELECT CONCAT('مالک ', seq), 1 + MOD(seq, %2), CONCAT('آدرس ', seq), "
+                "ELT(1 + MOD(seq, 4), 'فروش', 'رهن', 'اجاره', 'رهن و اجاره'), "
+                "ELT(1 + MOD(seq, 3), 'آپارتمان', 'ویلا', 'مغازه'), 50 + MOD(seq, 200), 1 + MOD(seq, 4), "
+                "1000000 * (1 + MOD(seq, 900)), 10000 * (1 + MOD(seq, 900)), '1403/01/01', '1' FROM %1")
+                .arg(seq(s.files))
+                .arg(std::max(s.persons, 1)));
     }
     if (count(db, QStringLiteral("user_log")) < s.log) {
-        db.exec(QStringLiteral("INSERT INTO user_log (user_log_date, user_log_time, user_name, name, info) "
-                               "SELECT '1403/01/01', '10:00:00', ELT(1 + MOD(seq, 3), '1', 'sara', 'ali'), 'کاربر', "
-                               "CONCAT('فایل مالکین ثبت شد ---فایل شماره ', seq) FROM %1")
+        db.exec(QStringLiteral(
+                    "INSERT INTO user_log (user_log_date, user_log_time, user_name, name, info) "
+                    "SELECT '1403/01/01', '10:00:00', ELT(1 + MOD(seq, 3), '1', 'sara', 'ali'), 'کاربر', "
+                    "CONCAT('فایل مالکین ثبت شد ---فایل شماره ', seq) FROM %1")
                     .arg(seq(s.log)));
     }
     if (count(db, QStringLiteral("setting")) < s.settings) {
-        db.exec(QStringLiteral("INSERT INTO setting (mantaghe, setting_date, user_name) "
-                               "SELECT IF(MOD(seq, 10) = 0, CONCAT('منطقه ', seq), NULL), '1403/01/01', '1' FROM %1")
+        db.exec(QStringLiteral(
+                    "INSERT INTO setting (mantaghe, setting_date, user_name) "
+                    "SELECT IF(MOD(seq, 10) = 0, CONCAT('منطقه ', seq), NULL), '1403/01/01', '1' FROM %1")
                     .arg(seq(s.settings)));
     }
 }
@@ -129,11 +133,12 @@ void run(TDatabase& db)
             persons.data(persons.index(row, 1));
     });
     const double pickBare = measure([&] {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT id_ashkhas, name_ashkhas, tell_ashkhas FROM ashkhas WHERE "
-                                             "name_ashkhas LIKE ? OR tell_ashkhas LIKE ? OR code_melli LIKE ? OR "
-                                             "address_ashkhas LIKE ? OR maharat_ashkhas LIKE ? ORDER BY id_ashkhas"),
-                              QVariantList(5, QStringLiteral("%") + typed + QStringLiteral("%")),
-                              TDatabase::Cursor::ForwardOnly);
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT id_ashkhas, name_ashkhas, tell_ashkhas FROM ashkhas WHERE "
+                                   "name_ashkhas LIKE ? OR tell_ashkhas LIKE ? OR code_melli LIKE ? OR "
+                                   "address_ashkhas LIKE ? OR maharat_ashkhas LIKE ? ORDER BY id_ashkhas"),
+                    QVariantList(5, QStringLiteral("%") + typed + QStringLiteral("%")),
+                    TDatabase::Cursor::ForwardOnly);
         while (q.next()) {
         }
     });
@@ -165,8 +170,9 @@ void run(TDatabase& db)
 
     // The start-up load of the settings and a learned list.
     SettingsStore store(db);
-    const QStringList keys = {QStringLiteral("pic_dir"), QStringLiteral("name_daftar"), QStringLiteral("server_add"),
-                              QStringLiteral("mysql_pass"), QStringLiteral("backup_dir1")};
+    const QStringList keys = {QStringLiteral("pic_dir"), QStringLiteral("name_daftar"),
+                              QStringLiteral("server_add"), QStringLiteral("mysql_pass"),
+                              QStringLiteral("backup_dir1")};
     const double settings = measure([&] { store.values(keys); });
     report("settings: last values of five keys", settings);
     const double lookup = measure([&] { store.lookupList(QStringLiteral("mantaghe")); });
@@ -196,7 +202,8 @@ int main(int argc, char* argv[])
         ConnectionSettings server = ConnectionSettings::fromFile(ConnectionSettings::defaultFilePath());
         TDatabase& db = TDatabase::instance();
         db.open(server);
-        db.exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_persian_ci")
+        db.exec(QStringLiteral(
+                    "CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_persian_ci")
                     .arg(scale.database));
         server.database = scale.database;
         db.open(server);
@@ -206,9 +213,10 @@ int main(int argc, char* argv[])
         QElapsedTimer t;
         t.start();
         generate(db, scale);
-        qInfo("data ready in %.1f s: %d persons, %d files, %d log rows, %d setting rows", t.elapsed() / 1000.0,
-              count(db, QStringLiteral("ashkhas")), count(db, QStringLiteral("malekin")),
-              count(db, QStringLiteral("user_log")), count(db, QStringLiteral("setting")));
+        qInfo("data ready in %.1f s: %d persons, %d files, %d log rows, %d setting rows",
+              t.elapsed() / 1000.0, count(db, QStringLiteral("ashkhas")),
+              count(db, QStringLiteral("malekin")), count(db, QStringLiteral("user_log")),
+              count(db, QStringLiteral("setting")));
         run(db);
     } catch (const Error& e) {
         qCritical("%s", qPrintable(e.text()));

@@ -47,7 +47,8 @@ QStandardItem* cell(const QString& text)
 } // namespace
 
 TF_jostojoo_users::TF_jostojoo_users(QWidget* parent)
-    : PickerWindow(Texts::caption, Texts::searchLabel, QStringLiteral("Edit1"), QStringLiteral("DBGrid1"), parent),
+    : PickerWindow(Texts::caption, Texts::searchLabel, QStringLiteral("Edit1"), QStringLiteral("DBGrid1"),
+                   parent),
       m_model(new QStandardItemModel(0, gridColumns().size(), this))
 {
     setObjectName(QStringLiteral("F_jostojoo_users"));

@@ -23,11 +23,14 @@ TF_InfoImport1::TF_InfoImport1(QWidget* parent) : QWidget(parent)
             close();
         };
     };
-    addMenuButtons(this, {
-        {QStringLiteral("BitBtn1"), QStringLiteral("مالکین"), openAndClose(services().openOwnersMenu)},
-        {QStringLiteral("BitBtn2"), QStringLiteral("متقاضیان"), openAndClose(services().openApplicantsMenu)},
-        {QStringLiteral("BitBtn3"), QStringLiteral("اشخاص"), openAndClose(services().openPersons)},
-    });
+    addMenuButtons(
+        this,
+        {
+            {QStringLiteral("BitBtn1"), QStringLiteral("مالکین"), openAndClose(services().openOwnersMenu)},
+            {QStringLiteral("BitBtn2"), QStringLiteral("متقاضیان"),
+             openAndClose(services().openApplicantsMenu)},
+            {QStringLiteral("BitBtn3"), QStringLiteral("اشخاص"), openAndClose(services().openPersons)},
+        });
 }
 
 } // namespace vrn

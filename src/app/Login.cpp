@@ -46,8 +46,8 @@ TF_Login::TF_Login(TF_Main* main, const ConnectionSettings& builtIn, QWidget* pa
 {
     setObjectName(QStringLiteral("F_Login"));
     setWindowTitle(QStringLiteral("ورود کاربران"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setLayoutDirection(Qt::RightToLeft);
 
     auto* label1 = new QLabel(QStringLiteral("نام کاربری"), this);
@@ -119,28 +119,30 @@ void TF_Login::closeEvent(QCloseEvent* event)
 
 void TF_Login::BitBtn1Click()
 {
-    guarded([this] {
-        const QString user = m_userName->text();
-        const std::optional<QString> name = UserStore().login(user, m_password->text());
-        if (!name) {
-            Messages::warning(QStringLiteral("نام کاربری یا رمز عبور نادرست است"), this);
-            return;
-        }
-        appState().username = user;
-        // The next change of user starts with an empty password.
-        m_password->clear();
-        hide();
-        if (appState().userHolder != 10) {
-            m_main->showAfterLogin();
-            try {
-                if (services().showTodaysReminders)
-                    services().showTodaysReminders();
-            } catch (...) {
-                // The reminder check never stops a login.
+    guarded(
+        [this] {
+            const QString user = m_userName->text();
+            const std::optional<QString> name = UserStore().login(user, m_password->text());
+            if (!name) {
+                Messages::warning(QStringLiteral("نام کاربری یا رمز عبور نادرست است"), this);
+                return;
             }
-        }
-        m_main->setUserLabel(*name);
-    }, this);
+            appState().username = user;
+            // The next change of user starts with an empty password.
+            m_password->clear();
+            hide();
+            if (appState().userHolder != 10) {
+                m_main->showAfterLogin();
+                try {
+                    if (services().showTodaysReminders)
+                        services().showTodaysReminders();
+                } catch (...) {
+                    // The reminder check never stops a login.
+                }
+            }
+            m_main->setUserLabel(*name);
+        },
+        this);
 }
 
 void TF_Login::changeUser()

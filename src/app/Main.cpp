@@ -91,7 +91,12 @@ TF_Main::TF_Main(QWidget* parent)
 
     auto* column = new QVBoxLayout;
     column->setSpacing(5);
-    const struct { const char* name; QString picture; QColor color; } areas[] = {
+    const struct
+    {
+        const char* name;
+        QString picture;
+        QColor color;
+    } areas[] = {
         {"BitBtn1", QStringLiteral("ورود اطلاعات"), QColor(46, 110, 170)},
         {"BitBtn2", QStringLiteral("جستجو"), QColor(40, 140, 120)},
         {"BitBtn3", QStringLiteral("قراردادها"), QColor(120, 90, 160)},
@@ -119,9 +124,8 @@ TF_Main::TF_Main(QWidget* parent)
     m_calendar->setFixedSize(300, 220);
     column->addStretch();
     connect(m_calendar, &QCalendarWidget::clicked, this, &TF_Main::calendarClicked);
-    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
-        markReminders(year, month);
-    });
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this,
+            [this](int year, int month) { markReminders(year, month); });
 
     auto* caption1 = new QLabel(QStringLiteral("کاربر:"), this);
     caption1->setObjectName(QStringLiteral("Label1"));
@@ -189,7 +193,8 @@ QPushButton* TF_Main::addAreaButton(const QString& name, const QString& picture,
         {QStringLiteral("BitBtn6"), QString()},         {QStringLiteral("BitBtn5"), Rights::tanzimat},
         {QStringLiteral("BitBtn7"), Rights::sms}};
     const QHash<QString, std::function<void()>> opens = {
-        {QStringLiteral("BitBtn1"), [] { WindowRegistry::fresh<TF_InfoImport1>(WindowKind::Normal)->show(); }},
+        {QStringLiteral("BitBtn1"),
+         [] { WindowRegistry::fresh<TF_InfoImport1>(WindowKind::Normal)->show(); }},
         {QStringLiteral("BitBtn2"), [] { call(services().openQuickSearch); }},
         {QStringLiteral("BitBtn3"), [] { call(services().openContracts); }},
         {QStringLiteral("BitBtn4"), [] { call(services().openAccounting); }},
@@ -204,14 +209,16 @@ QPushButton* TF_Main::addAreaButton(const QString& name, const QString& picture,
 
 void TF_Main::openGuarded(const QString& right, const std::function<void()>& open)
 {
-    guarded([&] {
-        if (!right.isEmpty() && !UserStore().hasRight(appState().username, right)) {
-            Messages::warning(QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!"), this);
-            return;
-        }
-        if (open)
-            open();
-    }, this);
+    guarded(
+        [&] {
+            if (!right.isEmpty() && !UserStore().hasRight(appState().username, right)) {
+                Messages::warning(QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!"), this);
+                return;
+            }
+            if (open)
+                open();
+        },
+        this);
 }
 
 void TF_Main::applyStartup(StartupOutcome outcome)
@@ -286,7 +293,9 @@ void TF_Main::markReminders(int year, int month)
         // Only the shown month; the date text starts with "yyyy/mm/".
         QSqlQuery q = TDatabase::instance().exec(
             QStringLiteral("SELECT DISTINCT date_yadavari FROM yadavari WHERE date_yadavari LIKE ?"),
-            {QStringLiteral("%1/%2/%").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'))});
+            {QStringLiteral("%1/%2/%")
+                 .arg(year, 4, 10, QLatin1Char('0'))
+                 .arg(month, 2, 10, QLatin1Char('0'))});
         QTextCharFormat mark;
         mark.setBackground(QColor(128, 0, 0));
         mark.setForeground(Qt::white);
@@ -337,12 +346,15 @@ void TF_Main::pendingUpgradeStep()
     const QByteArray notes = file.readAll();
     file.close();
     // A marker that cannot be deleted is remembered, so that its upgrade runs once only.
-    const QString done = QString::fromLatin1(QCryptographicHash::hash(notes, QCryptographicHash::Sha256).toHex());
+    const QString done =
+        QString::fromLatin1(QCryptographicHash::hash(notes, QCryptographicHash::Sha256).toHex());
     QSettings state(ProgramPaths::stateDir() + QStringLiteral("/state.ini"), QSettings::IniFormat);
     if (state.value(QStringLiteral("upgrade/done")).toString() == done)
         return;
     Messages::information(QString::fromUtf8(notes), this);
-    Messages::information(QStringLiteral("پایگاه داده نرم افزار احتیاج به بروزرسانی دارد، لطفا تا پایان عملیات شکیبا باشید"), this);
+    Messages::information(
+        QStringLiteral("پایگاه داده نرم افزار احتیاج به بروزرسانی دارد، لطفا تا پایان عملیات شکیبا باشید"),
+        this);
     if (!services().runSchemaUpgrade()) {
         Messages::warning(QStringLiteral("برنامه احتیاج به دسترسی مدیر ویندوز دارد"), this);
         return;
@@ -350,7 +362,10 @@ void TF_Main::pendingUpgradeStep()
     state.setValue(QStringLiteral("upgrade/done"), done);
     state.sync();
     if (!QFile::remove(marker))
-        Messages::warning(QStringLiteral("برای اینکه پیغام نمایش ویژگی های جدید دوباره نشان داده نشود، برنامه را با دسترسی مدیر باز کنید"), this);
+        Messages::warning(
+            QStringLiteral(
+                "برای اینکه پیغام نمایش ویژگی های جدید دوباره نشان داده نشود، برنامه را با دسترسی مدیر باز کنید"),
+            this);
     Messages::information(QStringLiteral("لطفا برنامه را دوباره باز کنید"), this);
     if (endProgram)
         endProgram();
@@ -358,9 +373,12 @@ void TF_Main::pendingUpgradeStep()
 
 void TF_Main::closeEvent(QCloseEvent* event)
 {
-    const QString question = QStringLiteral("فایل پشتیبان ذخیره شود؟") + QLatin1Char('\r') +
-                             QStringLiteral("در صورت عدم تهیه فایل پشتیبان بر روی فلش مموری، مسئولیت از بین رفتن اطلاعات بر عهده کاربر می باشد");
-    if (Messages::show(MessageIcon::None, question, QMessageBox::Yes | QMessageBox::No, this) == QMessageBox::Yes)
+    const QString question =
+        QStringLiteral("فایل پشتیبان ذخیره شود؟") + QLatin1Char('\r') +
+        QStringLiteral(
+            "در صورت عدم تهیه فایل پشتیبان بر روی فلش مموری، مسئولیت از بین رفتن اطلاعات بر عهده کاربر می باشد");
+    if (Messages::show(MessageIcon::None, question, QMessageBox::Yes | QMessageBox::No, this) ==
+        QMessageBox::Yes)
         guarded([] { call(services().runBackup); }, this);
     KeyboardLayout::activate(KeyboardLayout::us);
     logOrAskForUpgrade(QStringLiteral("خروج از برنامه"));

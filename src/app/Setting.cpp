@@ -30,8 +30,9 @@ TF_Setting::TF_Setting(QWidget* parent) : QWidget(parent)
             {QStringLiteral("BitBtn3"), QStringLiteral("بروزرسانی نرم افزار"),
              [] { WindowRegistry::fresh<TF_update>(WindowKind::Tool)->show(); }},
         },
-        {QStringLiteral("BitBtn4"), QStringLiteral("BitBtn5"), QStringLiteral("BitBtn7"), QStringLiteral("BitBtn1"),
-         QStringLiteral("BitBtn6"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3")});
+        {QStringLiteral("BitBtn4"), QStringLiteral("BitBtn5"), QStringLiteral("BitBtn7"),
+         QStringLiteral("BitBtn1"), QStringLiteral("BitBtn6"), QStringLiteral("BitBtn2"),
+         QStringLiteral("BitBtn3")});
 }
 
 } // namespace vrn

@@ -9,17 +9,18 @@
 
 namespace vrn {
 
-StartupOutcome runStartupLoad(const ConnectionSettings& builtIn, const std::function<void()>& onConnectFailure)
+StartupOutcome runStartupLoad(const ConnectionSettings& builtIn,
+                              const std::function<void()>& onConnectFailure)
 {
     RuntimeSettings& rt = runtimeSettings();
     try {
         static const QStringList keys = {
-            QStringLiteral("pic_dir"),        QStringLiteral("name_daftar"),    QStringLiteral("skin_add"),
-            QStringLiteral("yadavari_ghabl"), QStringLiteral("yadavari_baad"),  QStringLiteral("tel_daftar"),
-            QStringLiteral("address_daftar"), QStringLiteral("server_add"),     QStringLiteral("port"),
-            QStringLiteral("mysql_user"),     QStringLiteral("mysql_pass"),     QStringLiteral("db_name"),
-            QStringLiteral("sms_user"),       QStringLiteral("sms_pass"),       QStringLiteral("sms_line_no"),
-            QStringLiteral("sms_webse_pass"), QStringLiteral("backup_dir1"),    QStringLiteral("backup_dir2")};
+            QStringLiteral("pic_dir"),        QStringLiteral("name_daftar"),   QStringLiteral("skin_add"),
+            QStringLiteral("yadavari_ghabl"), QStringLiteral("yadavari_baad"), QStringLiteral("tel_daftar"),
+            QStringLiteral("address_daftar"), QStringLiteral("server_add"),    QStringLiteral("port"),
+            QStringLiteral("mysql_user"),     QStringLiteral("mysql_pass"),    QStringLiteral("db_name"),
+            QStringLiteral("sms_user"),       QStringLiteral("sms_pass"),      QStringLiteral("sms_line_no"),
+            QStringLiteral("sms_webse_pass"), QStringLiteral("backup_dir1"),   QStringLiteral("backup_dir2")};
         const auto v = SettingsStore().values(keys);
         auto get = [&](const char* key) { return v.value(QString::fromLatin1(key)).value_or(QString()); };
 

@@ -9,13 +9,14 @@
 namespace vrn {
 
 enum class StartupOutcome {
-    Loaded,        // everything read, connected with the stored server keys
-    NotConnected,  // the stored server keys did not connect; the built-in connection is kept
-    Failed         // the settings could not be read; only the settings stay usable
+    Loaded,       // everything read, connected with the stored server keys
+    NotConnected, // the stored server keys did not connect; the built-in connection is kept
+    Failed        // the settings could not be read; only the settings stay usable
 };
 
 // builtIn is the connection the program started with. onConnectFailure runs after the message
 // when the stored server keys do not connect (the server settings window, modally).
-StartupOutcome runStartupLoad(const ConnectionSettings& builtIn, const std::function<void()>& onConnectFailure);
+StartupOutcome runStartupLoad(const ConnectionSettings& builtIn,
+                              const std::function<void()>& onConnectFailure);
 
 } // namespace vrn

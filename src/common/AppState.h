@@ -9,14 +9,14 @@ namespace vrn {
 
 struct AppState
 {
-    QString username;      // login name of the current user
-    int userHolder = 0;    // 10 once the user has been changed
-    QString moameleType;   // deal type chosen in a deal-type menu
-    QString melkType;      // token of the window waiting for a picker's result
-    QString captionForm;   // caption suffix with the next file number
-    Tmydate mydate;        // today, refreshed when the main window is activated
-    QString shamsiDate;    // today as stored text
-    QString destDir;       // attachment hand-off: folder, asking window, record id
+    QString username;    // login name of the current user
+    int userHolder = 0;  // 10 once the user has been changed
+    QString moameleType; // deal type chosen in a deal-type menu
+    QString melkType;    // token of the window waiting for a picker's result
+    QString captionForm; // caption suffix with the next file number
+    Tmydate mydate;      // today, refreshed when the main window is activated
+    QString shamsiDate;  // today as stored text
+    QString destDir;     // attachment hand-off: folder, asking window, record id
     QString destSit;
     QString tmp;
 };

@@ -14,7 +14,8 @@ int DateLists::lastYear()
     return std::max(1410, shamsiToday().myyear.toInt() + 10);
 }
 
-DateLists::DateLists(QWidget* parent, const QString& dayName, const QString& monthName, const QString& yearName)
+DateLists::DateLists(QWidget* parent, const QString& dayName, const QString& monthName,
+                     const QString& yearName)
     : QWidget(parent), m_day(new QComboBox(this)), m_month(new QComboBox(this)), m_year(new QComboBox(this))
 {
     m_day->setObjectName(dayName);

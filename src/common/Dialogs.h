@@ -24,10 +24,12 @@ public:
 namespace Dialogs {
 
 // Each returns an empty text (or list) when the user cancels.
-QString openFileName(QWidget* parent, const QString& caption, const QString& dir = {}, const QString& filter = {});
+QString openFileName(QWidget* parent, const QString& caption, const QString& dir = {},
+                     const QString& filter = {});
 QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir = {},
                           const QString& filter = {});
-QString saveFileName(QWidget* parent, const QString& caption, const QString& dir = {}, const QString& filter = {});
+QString saveFileName(QWidget* parent, const QString& caption, const QString& dir = {},
+                     const QString& filter = {});
 QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir = {});
 // nullptr restores the real dialogs. The handler is not owned.
 void setHandler(DialogHandler* handler);

@@ -8,8 +8,8 @@ namespace {
 class BoxHandler : public MessageHandler
 {
 public:
-    QMessageBox::StandardButton show(MessageIcon icon, const QString& text, QMessageBox::StandardButtons buttons,
-                                     QWidget* parent) override
+    QMessageBox::StandardButton show(MessageIcon icon, const QString& text,
+                                     QMessageBox::StandardButtons buttons, QWidget* parent) override
     {
         static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                                   QMessageBox::Critical, QMessageBox::Question,

@@ -14,8 +14,8 @@ class PickerWindow : public QWidget
     Q_OBJECT
 public:
     // The search box and the list get the given object names; label is the text before the box.
-    PickerWindow(const QString& caption, const QString& label, const QString& editName, const QString& gridName,
-                 QWidget* parent = nullptr);
+    PickerWindow(const QString& caption, const QString& label, const QString& editName,
+                 const QString& gridName, QWidget* parent = nullptr);
 
 protected:
     // Lists the rows matching the search box; runs when it changes and when the picker is shown.

@@ -36,8 +36,9 @@ QString gridLayoutFile()
 
 QString stateDir()
 {
-    const QString dir = qEnvironmentVariable("XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state")) +
-                        QStringLiteral("/varnik");
+    const QString dir =
+        qEnvironmentVariable("XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state")) +
+        QStringLiteral("/varnik");
     QDir().mkpath(dir);
     return dir;
 }

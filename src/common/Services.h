@@ -54,8 +54,7 @@ struct Services
 Services& services();
 
 // Calls a service when it is wired; does nothing otherwise.
-template <typename... Args>
-void call(const std::function<void(Args...)>& service, Args... args)
+template <typename... Args> void call(const std::function<void(Args...)>& service, Args... args)
 {
     if (service)
         service(args...);

@@ -27,15 +27,13 @@ public:
     static void replace(const QString& key, QWidget* fresh);
     static void forget(const QString& key);
 
-    template <typename W>
-    static W* current()
+    template <typename W> static W* current()
     {
         return qobject_cast<W*>(current(QString::fromLatin1(W::staticMetaObject.className())));
     }
 
     // Creates a fresh instance of W and makes it the current one.
-    template <typename W, typename... Args>
-    static W* fresh(WindowKind kind, Args&&... args)
+    template <typename W, typename... Args> static W* fresh(WindowKind kind, Args&&... args)
     {
         auto* w = new W(std::forward<Args>(args)...);
         applyWindowHabits(w, kind);

@@ -27,7 +27,8 @@ QString ConnectionSettings::defaultFilePath()
     const QString env = qEnvironmentVariable("VRN_CONNECTION_FILE");
     if (!env.isEmpty())
         return env;
-    const QString base = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+    const QString base =
+        qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
     return base + QStringLiteral("/varnik/connection.ini");
 }
 

@@ -208,9 +208,9 @@ int TDatabase::update(const QString& table, const Row& row, const QString& keyCo
         values << value;
     }
     values << id;
-    QSqlQuery q = exec(QStringLiteral("UPDATE `%1` SET %2 WHERE `%3`=?")
-                           .arg(table, sets.join(QLatin1Char(',')), keyColumn),
-                       values);
+    QSqlQuery q = exec(
+        QStringLiteral("UPDATE `%1` SET %2 WHERE `%3`=?").arg(table, sets.join(QLatin1Char(',')), keyColumn),
+        values);
     return q.numRowsAffected();
 }
 

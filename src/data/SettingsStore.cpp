@@ -31,7 +31,8 @@ QHash<QString, std::optional<QString>> SettingsStore::values(const QStringList& 
     QStringList parts;
     for (const QString& key : keys) {
         checkKey(key);
-        parts << QStringLiteral("(SELECT `%1` FROM setting WHERE `%1` IS NOT NULL ORDER BY id_Setting DESC LIMIT 1)")
+        parts << QStringLiteral(
+                     "(SELECT `%1` FROM setting WHERE `%1` IS NOT NULL ORDER BY id_Setting DESC LIMIT 1)")
                      .arg(key);
     }
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")));
@@ -73,7 +74,8 @@ std::optional<qint64> SettingsStore::firstRowHolding(const QString& column, cons
     checkKey(column);
     // The collation ignores case and trailing blanks; the exact comparison is made here.
     QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT id_Setting, `%1` FROM setting WHERE `%1` = ? ORDER BY id_Setting FOR UPDATE").arg(column),
+        QStringLiteral("SELECT id_Setting, `%1` FROM setting WHERE `%1` = ? ORDER BY id_Setting FOR UPDATE")
+            .arg(column),
         {term});
     while (q.next())
         if (q.value(1).toString() == term)
@@ -81,12 +83,14 @@ std::optional<qint64> SettingsStore::firstRowHolding(const QString& column, cons
     return std::nullopt;
 }
 
-void SettingsStore::changeTerm(qint64 rowId, const QString& column, const QVariant& value, const QString& userName)
+void SettingsStore::changeTerm(qint64 rowId, const QString& column, const QVariant& value,
+                               const QString& userName)
 {
     checkKey(column);
-    m_db.exec(QStringLiteral("UPDATE setting SET `%1` = ?, log = CONCAT(IFNULL(log, ''), ?) WHERE id_Setting = ?")
-                  .arg(column),
-              {value, auditLine(userName), rowId});
+    m_db.exec(
+        QStringLiteral("UPDATE setting SET `%1` = ?, log = CONCAT(IFNULL(log, ''), ?) WHERE id_Setting = ?")
+            .arg(column),
+        {value, auditLine(userName), rowId});
 }
 
 } // namespace vrn

@@ -75,7 +75,8 @@ QString make(const QString& password)
     return QStringLiteral("%1$%2$%3$%4")
         .arg(prefix)
         .arg(iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(password, salt, iterations).toBase64()));
+        .arg(QString::fromLatin1(salt.toBase64()),
+             QString::fromLatin1(derive(password, salt, iterations).toBase64()));
 }
 
 bool isHash(const QString& stored)
@@ -111,7 +112,8 @@ std::optional<QString> UserStore::login(const QString& userName, const QString& 
 {
     // The collation ignores case and trailing blanks; the exact comparison is made here.
     QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT id_user, user_name, password, name FROM user WHERE user_name = ? ORDER BY id_user"),
+        QStringLiteral(
+            "SELECT id_user, user_name, password, name FROM user WHERE user_name = ? ORDER BY id_user"),
         {userName});
     std::optional<QString> name;
     while (q.next()) {
@@ -132,12 +134,12 @@ std::optional<QString> UserStore::login(const QString& userName, const QString& 
 bool UserStore::hasRight(const QString& userName, const QString& right)
 {
     static const QStringList rights = {Rights::sabt_file, Rights::jostojoo_file, Rights::jostojoo_pish,
-                                       Rights::hesabdari, Rights::sms, Rights::tanzimat};
+                                       Rights::hesabdari, Rights::sms,           Rights::tanzimat};
     if (!rights.contains(right))
         throw DbError(QStringLiteral("Unknown right: %1").arg(right));
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT user_name, `%1` FROM user WHERE user_name = ? ORDER BY id_user")
-                                .arg(right),
-                            {userName});
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT user_name, `%1` FROM user WHERE user_name = ? ORDER BY id_user").arg(right),
+        {userName});
     while (q.next()) {
         if (q.value(0).toString() != userName)
             continue;
@@ -151,8 +153,8 @@ bool UserStore::hasRight(const QString& userName, const QString& right)
 
 std::optional<QString> UserStore::fullName(const QString& userName)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT user_name, name FROM user WHERE user_name = ? ORDER BY id_user"),
-                            {userName});
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT user_name, name FROM user WHERE user_name = ? ORDER BY id_user"), {userName});
     while (q.next())
         if (q.value(0).toString() == userName)
             return q.value(1).isNull() ? std::nullopt : std::optional<QString>(q.value(1).toString());

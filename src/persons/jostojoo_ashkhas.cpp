@@ -80,7 +80,8 @@ public:
 } // namespace
 
 TF_jostojoo_ashkhas::TF_jostojoo_ashkhas(QWidget* parent)
-    : PickerWindow(Texts::caption, Texts::searchLabel, QStringLiteral("Edit1"), QStringLiteral("DBGridEh1"), parent),
+    : PickerWindow(Texts::caption, Texts::searchLabel, QStringLiteral("Edit1"), QStringLiteral("DBGridEh1"),
+                   parent),
       m_token(PersonHandBack::waiting()), m_model(new PersonListModel(this))
 {
     setObjectName(QStringLiteral("F_jostojoo_ashkhas"));

@@ -21,7 +21,8 @@ class TestKeepAlive : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VRN_DB_DIR"), m_dir.path() + QStringLiteral("/server"));
         env.insert(QStringLiteral("VRN_CONNECTION_FILE"), m_dir.path() + QStringLiteral("/connection.ini"));
-        env.insert(QStringLiteral("VRN_DB_PORT"), QStringLiteral("%1").arg(40000 + QCoreApplication::applicationPid() % 20000));
+        env.insert(QStringLiteral("VRN_DB_PORT"),
+                   QStringLiteral("%1").arg(40000 + QCoreApplication::applicationPid() % 20000));
         env.insert(QStringLiteral("VRN_DB_FAST"), QStringLiteral("1"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(VRN_SOURCE_DIR "/scripts/db"), {command});

@@ -114,8 +114,9 @@ private slots:
         QCOMPARE(s.userLabel(), QStringLiteral("مدیر نرم افزار"));
         QCOMPARE(s.logCount(QStringLiteral("ورود به برنامه")), 1);
         // The seeded plain password was replaced by its hash.
-        const QString stored =
-            TDatabase::instance().scalar(QStringLiteral("SELECT password FROM user WHERE id_user = 2")).toString();
+        const QString stored = TDatabase::instance()
+                                   .scalar(QStringLiteral("SELECT password FROM user WHERE id_user = 2"))
+                                   .toString();
         QVERIFY(PasswordHash::isHash(stored));
         QVERIFY(UserStore().login(QStringLiteral("1"), QStringLiteral("1")));
     }
@@ -124,11 +125,16 @@ private slots:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        QTest::newRow("wrong password") << "1" << "2";
-        QTest::newRow("trailing blank in the name") << "1 " << "1";
-        QTest::newRow("trailing blank in the password") << "1" << "1 ";
-        QTest::newRow("unknown user") << "nobody" << "1";
-        QTest::newRow("injection-shaped name") << "1\" OR \"1\"=\"1" << "x\" OR \"1\"=\"1";
+        QTest::newRow("wrong password") << "1"
+                                        << "2";
+        QTest::newRow("trailing blank in the name") << "1 "
+                                                    << "1";
+        QTest::newRow("trailing blank in the password") << "1"
+                                                        << "1 ";
+        QTest::newRow("unknown user") << "nobody"
+                                      << "1";
+        QTest::newRow("injection-shaped name") << "1\" OR \"1\"=\"1"
+                                               << "x\" OR \"1\"=\"1";
     }
     void refusedLogins()
     {
@@ -162,14 +168,17 @@ private slots:
         MessageRecorder messages;
         Shell s;
         addUser(QStringLiteral("sara"), QStringLiteral("pw"), QStringLiteral("سارا"), -1);
-        SettingsStore().append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر اول")}}, QStringLiteral("1"));
+        SettingsStore().append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر اول")}},
+                               QStringLiteral("1"));
         s.show();
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
-        QCOMPARE(s.main.findChild<QLabel*>(QStringLiteral("name_daftar"))->text(), QStringLiteral("دفتر اول"));
+        QCOMPARE(s.main.findChild<QLabel*>(QStringLiteral("name_daftar"))->text(),
+                 QStringLiteral("دفتر اول"));
         int settingsOpened = 0;
         services().openSmsMenu = [&] { ++settingsOpened; };
 
-        SettingsStore().append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر دوم")}}, QStringLiteral("1"));
+        SettingsStore().append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر دوم")}},
+                               QStringLiteral("1"));
         s.activateMain();
         QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
         QVERIFY(s.login.isVisible());
@@ -184,7 +193,8 @@ private slots:
         QCOMPARE(s.userLabel(), QStringLiteral("سارا"));
         QCOMPARE(s.logCount(QStringLiteral("ورود به برنامه")), 1);
         // The settings were not read again.
-        QCOMPARE(s.main.findChild<QLabel*>(QStringLiteral("name_daftar"))->text(), QStringLiteral("دفتر اول"));
+        QCOMPARE(s.main.findChild<QLabel*>(QStringLiteral("name_daftar"))->text(),
+                 QStringLiteral("دفتر اول"));
         // Sara holds the SMS right but not the settings right.
         QTest::mouseClick(s.button("BitBtn7"), Qt::LeftButton);
         QCOMPARE(settingsOpened, 1);
@@ -192,7 +202,8 @@ private slots:
         QTest::mouseClick(s.button("BitBtn5"), Qt::LeftButton);
         QCOMPARE(messages.texts(), QStringList{refused});
 
-        for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
             s.login.hide();
             s.activateMain();
             QTest::keySequence(&s.main, keys);
@@ -206,16 +217,20 @@ private slots:
         QTest::addColumn<QString>("right");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("opens");
-        const struct { const char* button; const char* right; } guarded[] = {
-            {"BitBtn1", "sabt_file"}, {"BitBtn2", "jostojoo_file"}, {"BitBtn3", "sabt_file"},
-            {"BitBtn4", "hesabdari"}, {"BitBtn5", "tanzimat"},      {"BitBtn7", "sms"}};
+        const struct
+        {
+            const char* button;
+            const char* right;
+        } guarded[] = {{"BitBtn1", "sabt_file"}, {"BitBtn2", "jostojoo_file"}, {"BitBtn3", "sabt_file"},
+                       {"BitBtn4", "hesabdari"}, {"BitBtn5", "tanzimat"},      {"BitBtn7", "sms"}};
         for (const auto& g : guarded) {
             for (const QVariant& v : {QVariant(-1), QVariant(1), QVariant(255)})
                 QTest::addRow("%s %s=%d", g.button, g.right, v.toInt()) << g.button << g.right << v << true;
             QTest::addRow("%s %s=0", g.button, g.right) << g.button << g.right << QVariant(0) << false;
             QTest::addRow("%s %s=null", g.button, g.right) << g.button << g.right << QVariant() << false;
         }
-        QTest::newRow("reminders need no right") << "BitBtn6" << "sabt_file" << QVariant(0) << true;
+        QTest::newRow("reminders need no right") << "BitBtn6"
+                                                 << "sabt_file" << QVariant(0) << true;
     }
     void rightsOfTheButtons()
     {
@@ -225,9 +240,11 @@ private slots:
         QFETCH(bool, opens);
         MessageRecorder messages;
         Shell s;
-        TDatabase::instance().exec(QStringLiteral("UPDATE user SET sabt_file = 0, jostojoo_file = 0, hesabdari = 0, "
-                                                  "tanzimat = 0, sms = 0 WHERE id_user = 2"));
-        TDatabase::instance().exec(QStringLiteral("UPDATE user SET `%1` = ? WHERE id_user = 2").arg(right), {value});
+        TDatabase::instance().exec(
+            QStringLiteral("UPDATE user SET sabt_file = 0, jostojoo_file = 0, hesabdari = 0, "
+                           "tanzimat = 0, sms = 0 WHERE id_user = 2"));
+        TDatabase::instance().exec(QStringLiteral("UPDATE user SET `%1` = ? WHERE id_user = 2").arg(right),
+                                   {value});
         s.show();
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
         int opened = 0;
@@ -279,9 +296,13 @@ private slots:
         Shell s;
         SettingsStore store;
         const QString me = QStringLiteral("1");
-        store.append({{QStringLiteral("pic_dir"), QStringLiteral("A")}, {QStringLiteral("tel_daftar"), QStringLiteral("0211")}}, me);
+        store.append({{QStringLiteral("pic_dir"), QStringLiteral("A")},
+                      {QStringLiteral("tel_daftar"), QStringLiteral("0211")}},
+                     me);
         store.append({{QStringLiteral("pic_dir"), QStringLiteral("B")}}, me);
-        store.append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر")}, {QStringLiteral("yadavari_baad"), QString()}}, me);
+        store.append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر")},
+                      {QStringLiteral("yadavari_baad"), QString()}},
+                     me);
         s.show();
         const GeneralSettings& g = runtimeSettings().general;
         QCOMPARE(g.pic_dir, QStringLiteral("B"));
@@ -340,8 +361,9 @@ private slots:
         s.main.close();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().first().text,
-                 QStringLiteral("فایل پشتیبان ذخیره شود؟\rدر صورت عدم تهیه فایل پشتیبان بر روی فلش مموری، مسئولیت از "
-                                "بین رفتن اطلاعات بر عهده کاربر می باشد"));
+                 QStringLiteral(
+                     "فایل پشتیبان ذخیره شود؟\rدر صورت عدم تهیه فایل پشتیبان بر روی فلش مموری، مسئولیت از "
+                     "بین رفتن اطلاعات بر عهده کاربر می باشد"));
         QCOMPARE(messages.shown().first().buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(backups, backup ? 1 : 0);
         QCOMPARE(s.logCount(QStringLiteral("خروج از برنامه")), 1);
@@ -355,7 +377,8 @@ private slots:
         TDatabase::instance().exec(QStringLiteral("DROP TABLE user_log"));
         s.show();
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید")});
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید")});
         QVERIFY(s.main.isVisible());
     }
 
@@ -364,8 +387,10 @@ private slots:
         MessageRecorder messages;
         Shell s;
         TDatabase& db = TDatabase::instance();
-        for (const char* date : {"1405/09/21", "1405/09/05", "1405/09/05", "1405/10/01", "14x5/09/07", "1405/09/3x"})
-            db.insert(QStringLiteral("yadavari"), {{QStringLiteral("date_yadavari"), QString::fromLatin1(date)}});
+        for (const char* date :
+             {"1405/09/21", "1405/09/05", "1405/09/05", "1405/10/01", "14x5/09/07", "1405/09/3x"})
+            db.insert(QStringLiteral("yadavari"),
+                      {{QStringLiteral("date_yadavari"), QString::fromLatin1(date)}});
         db.insert(QStringLiteral("yadavari"), {{QStringLiteral("date_yadavari"), QVariant()}});
         s.show();
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
@@ -402,15 +427,20 @@ private slots:
         };
         writeMarker();
         int upgrades = 0;
-        services().runSchemaUpgrade = [&] { ++upgrades; return true; };
+        services().runSchemaUpgrade = [&] {
+            ++upgrades;
+            return true;
+        };
         s.show();
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
         QCOMPARE(upgrades, 1);
         QVERIFY(!QFile::exists(marker));
         QCOMPARE(messages.texts(),
-                 (QStringList{QStringLiteral("ویژگی های جدید"),
-                              QStringLiteral("پایگاه داده نرم افزار احتیاج به بروزرسانی دارد، لطفا تا پایان عملیات شکیبا باشید"),
-                              QStringLiteral("لطفا برنامه را دوباره باز کنید")}));
+                 (QStringList{
+                     QStringLiteral("ویژگی های جدید"),
+                     QStringLiteral(
+                         "پایگاه داده نرم افزار احتیاج به بروزرسانی دارد، لطفا تا پایان عملیات شکیبا باشید"),
+                     QStringLiteral("لطفا برنامه را دوباره باز کنید")}));
         QVERIFY(s.ended);
 
         // The same marker again (as when it could not be deleted): no second upgrade.

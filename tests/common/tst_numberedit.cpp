@@ -25,16 +25,22 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("caret");
-        QTest::newRow("three digits stay") << "567" << "567" << 3;
-        QTest::newRow("fourth digit groups") << "5678" << "5,678" << 5;
-        QTest::newRow("seven digits") << "1234567" << "1,234,567" << 9;
-        QTest::newRow("leading zeros stay") << "0001" << "0,001" << 5;
-        QTest::newRow("letters and dot refused") << "12a.3x4" << "1,234" << 5;
+        QTest::newRow("three digits stay") << "567"
+                                           << "567" << 3;
+        QTest::newRow("fourth digit groups") << "5678"
+                                             << "5,678" << 5;
+        QTest::newRow("seven digits") << "1234567"
+                                      << "1,234,567" << 9;
+        QTest::newRow("leading zeros stay") << "0001"
+                                            << "0,001" << 5;
+        QTest::newRow("letters and dot refused") << "12a.3x4"
+                                                 << "1,234" << 5;
         QTest::newRow("persian digits") << QStringLiteral("۱۲۳۴۵") << "12,345" << 6;
         QTest::newRow("arabic-indic digits") << QStringLiteral("٩٨٧٦") << "9,876" << 5;
-        QTest::newRow("capped at the largest amount")
-            << "92233720368547758079" << "9,223,372,036,854,775,807" << 25;
-        QTest::newRow("nineteen nines do not fit") << "9999999999999999999" << "999,999,999,999,999,999" << 23;
+        QTest::newRow("capped at the largest amount") << "92233720368547758079"
+                                                      << "9,223,372,036,854,775,807" << 25;
+        QTest::newRow("nineteen nines do not fit") << "9999999999999999999"
+                                                   << "999,999,999,999,999,999" << 23;
     }
     void typing()
     {
@@ -107,13 +113,19 @@ private slots:
     {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("result");
-        QTest::newRow("decimal point") << "56.5" << "12";
-        QTest::newRow("short decimal") << "5.5" << "12";
-        QTest::newRow("minus") << "-3" << "12";
-        QTest::newRow("letters") << "1e5" << "12";
-        QTest::newRow("grouped digits") << "3,456" << "123,456";
+        QTest::newRow("decimal point") << "56.5"
+                                       << "12";
+        QTest::newRow("short decimal") << "5.5"
+                                       << "12";
+        QTest::newRow("minus") << "-3"
+                               << "12";
+        QTest::newRow("letters") << "1e5"
+                                 << "12";
+        QTest::newRow("grouped digits") << "3,456"
+                                        << "123,456";
         QTest::newRow("persian digits") << QStringLiteral("۳۴۵۶") << "123,456";
-        QTest::newRow("too large") << "99999999999999999999" << "12";
+        QTest::newRow("too large") << "99999999999999999999"
+                                   << "12";
     }
     void pasteOfAnythingButDigitsIsRefused()
     {

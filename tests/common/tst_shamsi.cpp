@@ -22,7 +22,11 @@ private slots:
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("stored");
-        const struct { int y, m, d; const char *sy, *sm, *sd, *text; } rows[] = {
+        const struct
+        {
+            int y, m, d;
+            const char *sy, *sm, *sd, *text;
+        } rows[] = {
             {2019, 10, 22, "1398", "7", "30", "1398/07/30"},
             {2019, 3, 20, "1397", "12", "29", "1397/12/29"},
             {2019, 3, 21, "1398", "1", "1", "1398/01/01"},

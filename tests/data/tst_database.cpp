@@ -14,7 +14,6 @@
 using namespace vrn;
 using test::TestDatabase;
 
-
 class TestDatabaseConnection : public QObject
 {
     Q_OBJECT
@@ -27,9 +26,10 @@ private slots:
         QCOMPARE(schemaTables().size(), 13);
         for (const TableColumns& table : schemaTables()) {
             QVERIFY2(db.missingColumns(table.table).isEmpty(), qPrintable(table.table));
-            QSqlQuery q = db.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
-                                                 "TABLE_SCHEMA = ? AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
-                                  {db.databaseName(), table.table});
+            QSqlQuery q =
+                db.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                       "TABLE_SCHEMA = ? AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                        {db.databaseName(), table.table});
             QStringList present;
             while (q.next())
                 present << q.value(0).toString();
@@ -58,7 +58,8 @@ private slots:
                                           "FROM sms_pishnevis"))
                      .toString(),
                  QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT id_sms_pishnevis FROM sms_pishnevis WHERE onvan_sms_pishnevis = ?"),
+        QCOMPARE(db.scalar(QStringLiteral(
+                               "SELECT id_sms_pishnevis FROM sms_pishnevis WHERE onvan_sms_pishnevis = ?"),
                            {QStringLiteral("ثبت مالکين")})
                      .toInt(),
                  6);
@@ -68,13 +69,17 @@ private slots:
     void insertReturnsTheIdOfItsOwnRow()
     {
         TestDatabase t;
-        const qint64 mine = db.insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("a")}});
+        const qint64 mine =
+            db.insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("a")}});
         QSqlQuery other(t.admin());
         QVERIFY(other.exec(QStringLiteral("INSERT INTO ashkhas (name_ashkhas) VALUES ('b')")));
-        const qint64 again = db.insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("c")}});
-        QCOMPARE(db.scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {mine}).toString(),
+        const qint64 again =
+            db.insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("c")}});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {mine})
+                     .toString(),
                  QStringLiteral("a"));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {again}).toString(),
+        QCOMPARE(db.scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {again})
+                     .toString(),
                  QStringLiteral("c"));
     }
 
@@ -82,11 +87,14 @@ private slots:
     {
         TestDatabase t;
         const QString nasty = QStringLiteral("x\"; DELETE FROM user; -- ' \\");
-        const qint64 id = db.insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), nasty},
-                                                                {QStringLiteral("address_ashkhas"), QString()},
-                                                                {QStringLiteral("info_ashkhas"), QVariant()}});
-        QSqlQuery q = db.exec(QStringLiteral("SELECT name_ashkhas, address_ashkhas, info_ashkhas IS NULL FROM ashkhas WHERE id_ashkhas = ?"),
-                              {id});
+        const qint64 id =
+            db.insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), nasty},
+                                                  {QStringLiteral("address_ashkhas"), QString()},
+                                                  {QStringLiteral("info_ashkhas"), QVariant()}});
+        QSqlQuery q = db.exec(
+            QStringLiteral(
+                "SELECT name_ashkhas, address_ashkhas, info_ashkhas IS NULL FROM ashkhas WHERE id_ashkhas = ?"),
+            {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), nasty);
         QCOMPARE(q.value(1).toString(), QString()); // an empty text stays a text
@@ -165,8 +173,9 @@ private slots:
         s.password = password;
         QString error;
         QVERIFY2(db.connectWith(s, &error), qPrintable(error));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT CURRENT_USER()")).toString().section(QLatin1Char('@'), 0, 0),
-                 QStringLiteral("vrn_quote"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT CURRENT_USER()")).toString().section(QLatin1Char('@'), 0, 0),
+            QStringLiteral("vrn_quote"));
 
         s.password = QStringLiteral("wrong;\"");
         QVERIFY(!db.connectWith(s, &error));
@@ -221,11 +230,11 @@ private slots:
 
     void scriptsSplitOnlyBetweenStatements()
     {
-        const QStringList s = TDatabase::splitScript(QStringLiteral(
-            "-- a comment; with a semicolon\n"
-            "INSERT INTO t VALUES ('a;b', \"c;d\", 'it\\'s;');\n"
-            "/* block; comment */ SELECT `x;y` FROM t; # trailing; comment\n"
-            "SELECT 1"));
+        const QStringList s = TDatabase::splitScript(
+            QStringLiteral("-- a comment; with a semicolon\n"
+                           "INSERT INTO t VALUES ('a;b', \"c;d\", 'it\\'s;');\n"
+                           "/* block; comment */ SELECT `x;y` FROM t; # trailing; comment\n"
+                           "SELECT 1"));
         QCOMPARE(s.size(), 3);
         QCOMPARE(s.at(0), QStringLiteral("INSERT INTO t VALUES ('a;b', \"c;d\", 'it\\'s;')"));
         QCOMPARE(s.at(1), QStringLiteral("SELECT `x;y` FROM t"));

@@ -46,7 +46,8 @@ private slots:
     void appendStampsTheRow()
     {
         TestDatabase t;
-        const qint64 id = SettingsStore().append({{QStringLiteral("port"), QStringLiteral("3307")}}, QStringLiteral("ali"));
+        const qint64 id =
+            SettingsStore().append({{QStringLiteral("port"), QStringLiteral("3307")}}, QStringLiteral("ali"));
         QSqlQuery q = db.exec(QStringLiteral("SELECT setting_date, setting_time, user_name, pic_dir IS NULL "
                                              "FROM setting WHERE id_Setting = ?"),
                               {id});
@@ -67,12 +68,14 @@ private slots:
         store.append({{QStringLiteral("pic_dir"), QStringLiteral("x")}}, QStringLiteral("1"));
         const qint64 second = store.append({{m, QStringLiteral("جنوب")}}, QStringLiteral("1"));
         store.append({{m, QStringLiteral("غرب")}}, QStringLiteral("1"));
-        QCOMPARE(store.lookupList(m), (QStringList{QStringLiteral("شمال"), QStringLiteral("جنوب"), QStringLiteral("غرب")}));
+        QCOMPARE(store.lookupList(m),
+                 (QStringList{QStringLiteral("شمال"), QStringLiteral("جنوب"), QStringLiteral("غرب")}));
 
         store.changeTerm(second, m, QVariant(), QStringLiteral("ali"));
         QCOMPARE(store.lookupList(m), (QStringList{QStringLiteral("شمال"), QStringLiteral("غرب")}));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT log FROM setting WHERE id_Setting = ?"), {second}).toString(),
-                 QStringLiteral("1398/07/05***09:03:07***ali\r\n"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT log FROM setting WHERE id_Setting = ?"), {second}).toString(),
+            QStringLiteral("1398/07/05***09:03:07***ali\r\n"));
     }
 
     void userHistoryWritesOneRow_data()
@@ -82,7 +85,8 @@ private slots:
         QTest::addColumn<QVariant>("fullName");
         QTest::newRow("known user") << "1" << QStringLiteral("ورود به برنامه")
                                     << QVariant(QStringLiteral("مدیر نرم افزار"));
-        QTest::newRow("deleted user keeps a null name") << "gone" << QStringLiteral("حذف کاربر ") << QVariant();
+        QTest::newRow("deleted user keeps a null name")
+            << "gone" << QStringLiteral("حذف کاربر ") << QVariant();
         QTest::newRow("login differing in case is another account")
             << "ali" << QStringLiteral("x") << QVariant(QStringLiteral("lower"));
         QTest::newRow("login differing in trailing blank is another account")
@@ -101,7 +105,8 @@ private slots:
                     {QString::fromLatin1(a[0]), QString::fromLatin1(a[1])});
         appState().username = user;
         user_history(info);
-        QSqlQuery q = db.exec(QStringLiteral("SELECT user_log_date, user_log_time, user_name, name, info FROM user_log"));
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT user_log_date, user_log_time, user_name, name, info FROM user_log"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("1398/07/05"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("09:03:07"));

@@ -21,8 +21,8 @@ public:
     MessageRecorder();
     ~MessageRecorder() override;
 
-    QMessageBox::StandardButton show(MessageIcon icon, const QString& text, QMessageBox::StandardButtons buttons,
-                                     QWidget* parent) override;
+    QMessageBox::StandardButton show(MessageIcon icon, const QString& text,
+                                     QMessageBox::StandardButtons buttons, QWidget* parent) override;
 
     // Answers for the next questions, in order; without one, Yes or OK is chosen.
     void answer(QMessageBox::StandardButton button) { m_answers << button; }

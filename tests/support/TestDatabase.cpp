@@ -33,7 +33,8 @@ ConnectionSettings TestDatabase::server()
 {
     const QString path = qEnvironmentVariable("VRN_CONNECTION_FILE");
     if (path.isEmpty() || !QFile::exists(path))
-        abortTest(QStringLiteral("VRN_CONNECTION_FILE names no connection file: run the tests with scripts/test"));
+        abortTest(
+            QStringLiteral("VRN_CONNECTION_FILE names no connection file: run the tests with scripts/test"));
     return ConnectionSettings::fromFile(path);
 }
 
@@ -64,7 +65,8 @@ TestDatabase::TestDatabase(Shape shape)
                  .arg(++counter);
     m_name.replace(QLatin1Char('-'), QLatin1Char('_'));
     adminExec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
-    adminExec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_persian_ci").arg(m_name));
+    adminExec(
+        QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_persian_ci").arg(m_name));
 
     TDatabase& db = TDatabase::instance();
     db.open(settings());
