@@ -238,6 +238,8 @@ void EntryForm::placeFields()
         if (!f.unit.isEmpty()) {
             unit = new QLabel(f.unit, group);
             unit->setObjectName(f.unitName.isEmpty() ? QStringLiteral("unit_") + f.name : f.unitName);
+            // Room between the unit and the next cell's caption on its left.
+            unit->setContentsMargins(14, 0, 0, 0);
             grid->addWidget(unit, f.row, base + 3 * span - 1);
             m_controls.insert(unit->objectName(), unit);
         }
