@@ -16,6 +16,7 @@
 #include "common/WindowKeys.h"
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
+#include "data/SettingsStore.h"
 #include "data/UserHistory.h"
 
 namespace vrn {
@@ -69,16 +70,13 @@ bool canConnect(const ConnectionSettings& s)
 // The server keys' row is stamped with the system's Gregorian short date, unlike other settings rows.
 void storeServerRow(const ConnectionSettings& s)
 {
-    TDatabase::instance().insert(
-        QStringLiteral("setting"),
-        {{QStringLiteral("server_add"), s.server},
-         {QStringLiteral("port"), s.port},
-         {QStringLiteral("mysql_user"), s.user},
-         {QStringLiteral("mysql_pass"), s.password},
-         {QStringLiteral("db_name"), s.database},
-         {QStringLiteral("setting_date"), QLocale::system().toString(Clock::today(), QLocale::ShortFormat)},
-         {QStringLiteral("setting_time"), Clock::timeText()},
-         {QStringLiteral("user_name"), appState().username}});
+    SettingsStore().append({{QStringLiteral("server_add"), s.server},
+                            {QStringLiteral("port"), s.port},
+                            {QStringLiteral("mysql_user"), s.user},
+                            {QStringLiteral("mysql_pass"), s.password},
+                            {QStringLiteral("db_name"), s.database}},
+                           appState().username,
+                           QLocale::system().toString(Clock::today(), QLocale::ShortFormat));
 }
 
 } // namespace

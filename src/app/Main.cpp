@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +31,7 @@
 #include "common/Version.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
+#include "data/ReminderDates.h"
 #include "data/RuntimeSettings.h"
 #include "data/UserHistory.h"
 #include "data/Users.h"
@@ -290,21 +290,12 @@ void TF_Main::markReminders(int year, int month)
         m_calendar->setDateTextFormat(d, QTextCharFormat());
     m_marked.clear();
     try {
-        // Only the shown month; the date text starts with "yyyy/mm/".
-        QSqlQuery q = TDatabase::instance().exec(
-            QStringLiteral("SELECT DISTINCT date_yadavari FROM yadavari WHERE date_yadavari LIKE ?"),
-            {QStringLiteral("%1/%2/%")
-                 .arg(year, 4, 10, QLatin1Char('0'))
-                 .arg(month, 2, 10, QLatin1Char('0'))});
         QTextCharFormat mark;
         mark.setBackground(QColor(128, 0, 0));
         mark.setForeground(Qt::white);
         mark.setFontWeight(QFont::Bold);
-        while (q.next()) {
-            const QString text = q.value(0).toString();
-            bool ok = false;
-            const int day = text.mid(8, 2).toInt(&ok);
-            const QDate date = ok ? jalali().dateFromParts(year, month, day) : QDate();
+        for (int day : reminderDaysOfMonth(year, month)) {
+            const QDate date = jalali().dateFromParts(year, month, day);
             if (!date.isValid())
                 continue; // a date text that is not a date marks nothing
             m_calendar->setDateTextFormat(date, mark);

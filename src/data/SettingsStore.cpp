@@ -56,14 +56,14 @@ QStringList SettingsStore::lookupList(const QString& column)
     return list;
 }
 
-qint64 SettingsStore::append(const Row& keys, const QString& userName)
+qint64 SettingsStore::append(const Row& keys, const QString& userName, const QString& dateText)
 {
     Row row;
     for (const auto& [key, value] : keys) {
         checkKey(key);
         row.append({key, value});
     }
-    row.append({QStringLiteral("setting_date"), shamsiTodayText()});
+    row.append({QStringLiteral("setting_date"), dateText.isEmpty() ? shamsiTodayText() : dateText});
     row.append({QStringLiteral("setting_time"), Clock::timeText()});
     row.append({QStringLiteral("user_name"), userName});
     return m_db.insert(QStringLiteral("setting"), row);

@@ -23,8 +23,8 @@ public:
     // The non-null values of a lookup-list column, in row order.
     QStringList lookupList(const QString& column);
     // Adds one row holding the given keys (empty texts stay empty, not null) with the
-    // date, time and user stamps; returns its id.
-    qint64 append(const Row& keys, const QString& userName);
+    // date, time and user stamps; returns its id. The date is today's Shamsi date unless given.
+    qint64 append(const Row& keys, const QString& userName, const QString& dateText = {});
     // Changes (or with a null value clears) one lookup term in the row that holds it and
     // appends an audit line to that row's log.
     // The oldest row whose column holds exactly term, locked for the running transaction.
