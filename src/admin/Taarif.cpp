@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "common/AppState.h"
