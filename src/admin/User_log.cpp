@@ -17,6 +17,7 @@
 #include "common/Messages.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
+#include "data/LikePattern.h"
 
 namespace vrn {
 namespace {
@@ -24,15 +25,6 @@ namespace {
 enum Column { IdColumn, NameColumn, DateColumn, TimeColumn, UserNameColumn, InfoColumn };
 
 const QString allUsers = QStringLiteral("همه کاربران");
-
-// "%text%" for LIKE ... ESCAPE '!', the text's own wildcards taken literally.
-QString containsPattern(QString text)
-{
-    text.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    text.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
 
 } // namespace
 

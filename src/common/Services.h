@@ -30,6 +30,24 @@ struct Services
     std::function<void(qint64 personId, const QString& table, const QString& templateTitle)> payamak;
     // A stored owner's file in its listing form, for editing or read-only.
     std::function<void(qint64 fileId, bool readOnly)> namayesh_malekin;
+    // A stored applicant's request in its form, for editing or read-only.
+    std::function<void(qint64 requestId, bool readOnly)> namayesh_motaghaziyan;
+    // A stored contract in the contract window, for editing or read-only.
+    std::function<void(qint64 contractId, bool readOnly)> namayesh_gharardad;
+    // The advanced-search chooser (from the quick search).
+    std::function<void()> openAdvancedSearch;
+    // The contract search (from the advanced-search chooser).
+    std::function<void()> openContractSearch;
+    // The requests that suit an owner's file, and the files that suit a request (key as text).
+    std::function<void(const QString& fileId)> mavared_malekin;
+    std::function<void(const QString& requestId)> mavared_motaghaziyan;
+    // The SMS compose window filled with numbers (CR LF separated) and a template's text, modally.
+    std::function<void(const QString& numbers, const QString& templateTitle)> showSmsCompose;
+    // A new owner's file or request form of a deal and type, as the two menus would open it.
+    std::function<void(const QString& deal, const QString& type)> openNewOwnerFile;
+    std::function<void(const QString& deal, const QString& type)> openNewRequest;
+    // The tax office's seasonal file (the accounting menu's last button).
+    std::function<void()> showTaxOfficeFile;
     // A person's card, read-only.
     std::function<void(qint64 personId)> namayesh_ashkhas;
     // The reminders of one Shamsi day (the main window's calendar).

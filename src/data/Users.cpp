@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/ShamsiDate.h"
+#include "data/LikePattern.h"
 
 namespace vrn {
 namespace {
@@ -35,15 +36,6 @@ UserAccount readAccount(const QSqlQuery& q)
     for (int i = 0; i < Rights::all.size(); ++i)
         a.rights.insert(Rights::all.at(i), granted(q.value(5 + i)));
     return a;
-}
-
-// A LIKE pattern that finds text literally anywhere; "!" escapes the wildcards.
-QString containsPattern(QString text)
-{
-    text.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    text.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 // Yes/no columns are written as -1 and 0.

@@ -7,6 +7,7 @@
 #include "common/ShamsiDate.h"
 #include "data/PagedQueryModel.h"
 #include "data/UserHistory.h"
+#include "data/LikePattern.h"
 
 namespace vrn {
 namespace {
@@ -48,16 +49,6 @@ std::optional<QString> optionalText(const QVariant& v)
     if (v.isNull())
         return std::nullopt;
     return v.toString();
-}
-
-// LIKE pattern that finds text anywhere, with "|" as the escape character.
-QString containsPattern(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('|'), QStringLiteral("||"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("|%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("|_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 QString placeholders(qsizetype n)
@@ -240,9 +231,9 @@ void PersonStore::setSearchText(PagedQueryModel& model, const QString& text)
         return;
     }
     const QString pattern = containsPattern(text);
-    model.setFilter(QStringLiteral("name_ashkhas LIKE ? ESCAPE '|' OR tell_ashkhas LIKE ? ESCAPE '|' "
-                                   "OR info_ashkhas LIKE ? ESCAPE '|' OR maharat_ashkhas LIKE ? ESCAPE '|' "
-                                   "OR address_ashkhas LIKE ? ESCAPE '|'"),
+    model.setFilter(QStringLiteral("name_ashkhas LIKE ? ESCAPE '!' OR tell_ashkhas LIKE ? ESCAPE '!' "
+                                   "OR info_ashkhas LIKE ? ESCAPE '!' OR maharat_ashkhas LIKE ? ESCAPE '!' "
+                                   "OR address_ashkhas LIKE ? ESCAPE '!'"),
                     {pattern, pattern, pattern, pattern, pattern});
 }
 
