@@ -1,7 +1,6 @@
 #include "admin/SettingsWindow.h"
 
 #include <QAbstractButton>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -10,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "common/Modal.h"
 #include "common/DigitsValidator.h"
 #include "common/HandlerGuard.h"
 #include "common/WindowKeys.h"
@@ -39,16 +39,7 @@ SettingsWindow::SettingsWindow(const QString& caption, const QString& closeQuest
 
 void SettingsWindow::execModal()
 {
-    QPointer<SettingsWindow> self(this);
-    QEventLoop loop;
-    connect(this, &SettingsWindow::closed, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    if (isVisible())
-        loop.exec();
-    if (self)
-        setWindowModality(Qt::NonModal);
+    vrn::execModal(this);
 }
 
 bool SettingsWindow::reload()
