@@ -1,223 +1,54 @@
-// Fills a database with an office's data at a chosen scale and times lists, searches and settings.
+// Fills a database with an office's data at a chosen scale and times the program's operations
+// beside the bare SQL giving the same rows.
 //   VRN_CONNECTION_FILE=... vrn_bench [--persons N] [--files N] [--log N] [--settings N] [--database NAME]
+//   (each area reads further options of its own, see bench_*.cpp)
 #include <algorithm>
-#include <functional>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
-#include <QStringList>
 
+#include "BenchSupport.h"
 #include "common/Errors.h"
-#include "data/Database.h"
-#include "data/PagedQueryModel.h"
-#include "data/SettingsStore.h"
-#include "persons/PersonStore.h"
+#include "data/ConnectionSettings.h"
 
 using namespace vrn;
-
-namespace {
-
-struct Scale
-{
-    int persons = 200000;
-    int files = 200000;
-    int log = 1000000;
-    int settings = 50000;
-    QString database = QStringLiteral("vrn_bench");
-};
-
-Scale parse(const QStringList& args)
-{
-    Scale s;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString& key = args.at(i);
-        const QString& value = args.at(i + 1);
-        if (key == QLatin1String("--persons"))
-            s.persons = value.toInt();
-        else if (key == QLatin1String("--files"))
-            s.files = value.toInt();
-        else if (key == QLatin1String("--log"))
-            s.log = value.toInt();
-        else if (key == QLatin1String("--settings"))
-            s.settings = value.toInt();
-        else if (key == QLatin1String("--database"))
-            s.database = value;
-    }
-    return s;
-}
-
-// Median of five runs, in milliseconds.
-double measure(const std::function<void()>& work)
-{
-    QList<double> runs;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        runs << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs.at(2);
-}
-
-// bare < 0: no bare statement gives the same rows in one go.
-void report(const char* what, double program, double bare = -1)
-{
-    if (bare < 0)
-        qInfo("%-46s program %9.2f ms", what, program);
-    else
-        qInfo("%-46s program %9.2f ms   bare SQL %9.2f ms", what, program, bare);
-}
-
-int count(TDatabase& db, const QString& table)
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toInt();
-}
-
-// Rows made by the server from a sequence table, so generation takes seconds, not hours.
-void generate(TDatabase& db, const Scale& s)
-{
-    const auto seq = [](int n) { return QStringLiteral("seq_1_to_%1").arg(std::max(n, 1)); };
-    if (count(db, QStringLiteral("ashkhas")) < s.persons) {
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO ashkhas (name_ashkhas, tell_ashkhas, code_melli, address_ashkhas, maharat_ashkhas, "
-                "info_ashkhas, ashkhas_date, user_name) "
-                "SELECT CONCAT(ELT(1 + MOD(seq, 6), 'علی', 'رضا', 'مریم', 'زهرا', 'حسین', 'سارا'), ' ', "
-                "ELT(1 + MOD(seq, 5), 'محمدی', 'احمدی', 'کریمی', 'رضایی', 'حسینی'), ' ', seq), "
-                "CONCAT('0912', LPAD(seq, 7, '0')), LPAD(seq, 10, '0'), CONCAT('تهران، خیابان ', MOD(seq, 500)), "
-                "'کارمند', NULL, '1403/01/01', '1' FROM %1")
-                .arg(seq(s.persons)));
-    }
-    if (count(db, QStringLiteral("malekin")) < s.files) {
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO malekin (name_malek, id_ashkhas, address_melk, moamele_type, melk_type, zirbana, "
-                "khab, fee_kol, fee_metri, malekin_date, user_name) "
-                "SELECT CONCAT('مالک ', seq), 1 + MOD(seq, %2), CONCAT('آدرس ', seq), "
-                "ELT(1 + MOD(seq, 4), 'فروش', 'رهن', 'اجاره', 'رهن و اجاره'), "
-                "ELT(1 + MOD(seq, 3), 'آپارتمان', 'ویلا', 'مغازه'), 50 + MOD(seq, 200), 1 + MOD(seq, 4), "
-                "1000000 * (1 + MOD(seq, 900)), 10000 * (1 + MOD(seq, 900)), '1403/01/01', '1' FROM %1")
-                .arg(seq(s.files))
-                .arg(std::max(s.persons, 1)));
-    }
-    if (count(db, QStringLiteral("user_log")) < s.log) {
-        db.exec(QStringLiteral(
-                    "INSERT INTO user_log (user_log_date, user_log_time, user_name, name, info) "
-                    "SELECT '1403/01/01', '10:00:00', ELT(1 + MOD(seq, 3), '1', 'sara', 'ali'), 'کاربر', "
-                    "CONCAT('فایل مالکین ثبت شد ---فایل شماره ', seq) FROM %1")
-                    .arg(seq(s.log)));
-    }
-    if (count(db, QStringLiteral("setting")) < s.settings) {
-        db.exec(QStringLiteral(
-                    "INSERT INTO setting (mantaghe, setting_date, user_name) "
-                    "SELECT IF(MOD(seq, 10) = 0, CONCAT('منطقه ', seq), NULL), '1403/01/01', '1' FROM %1")
-                    .arg(seq(s.settings)));
-    }
-}
-
-void run(TDatabase& db)
-{
-    // The person picker as one types: ids of the matching persons, then the first page on screen.
-    PagedQueryModel persons;
-    PersonStore::setUpSearch(persons, {{QStringLiteral("id_ashkhas"), QStringLiteral("کد")},
-                                       {QStringLiteral("name_ashkhas"), QStringLiteral("نام")},
-                                       {QStringLiteral("tell_ashkhas"), QStringLiteral("تلفن")}});
-    const QString typed = QStringLiteral("رضا کریمی");
-    const double pick = measure([&] {
-        PersonStore::setSearchText(persons, typed);
-        persons.refresh();
-        for (int row = 0; row < std::min(persons.rowCount(), 30); ++row)
-            persons.data(persons.index(row, 1));
-    });
-    const double pickBare = measure([&] {
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT id_ashkhas, name_ashkhas, tell_ashkhas FROM ashkhas WHERE "
-                                   "name_ashkhas LIKE ? OR tell_ashkhas LIKE ? OR code_melli LIKE ? OR "
-                                   "address_ashkhas LIKE ? OR maharat_ashkhas LIKE ? ORDER BY id_ashkhas"),
-                    QVariantList(5, QStringLiteral("%") + typed + QStringLiteral("%")),
-                    TDatabase::Cursor::ForwardOnly);
-        while (q.next()) {
-        }
-    });
-    report("person picker: type a name, show a page", pick, pickBare);
-
-    // The user-action log window over every row.
-    PagedQueryModel log;
-    log.setSource(QStringLiteral("user_log"), QStringLiteral("id_user_log"));
-    log.setColumns({{QStringLiteral("id_user_log"), QStringLiteral("شناسه")},
-                    {QStringLiteral("info"), QStringLiteral("شرح عملیات")}});
-    const double logOpen = measure([&] {
-        log.refresh();
-        for (int row = 0; row < std::min(log.rowCount(), 30); ++row)
-            log.data(log.index(row, 1));
-    });
-    const double logBare = measure([&] {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT id_user_log FROM user_log ORDER BY id_user_log"), {},
-                              TDatabase::Cursor::ForwardOnly);
-        while (q.next()) {
-        }
-    });
-    report("user log: open with every row", logOpen, logBare);
-    const double logEnd = measure([&] {
-        log.refresh(); // drops the cached pages, so every run reads the last page anew
-        for (int row = std::max(log.rowCount() - 30, 0); row < log.rowCount(); ++row)
-            log.data(log.index(row, 1));
-    });
-    report("user log: open and jump to the last page", logEnd);
-
-    // The start-up load of the settings and a learned list.
-    SettingsStore store(db);
-    const QStringList keys = {QStringLiteral("pic_dir"), QStringLiteral("name_daftar"),
-                              QStringLiteral("server_add"), QStringLiteral("mysql_pass"),
-                              QStringLiteral("backup_dir1")};
-    const double settings = measure([&] { store.values(keys); });
-    report("settings: last values of five keys", settings);
-    const double lookup = measure([&] { store.lookupList(QStringLiteral("mantaghe")); });
-    const double lookupBare = measure([&] {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT mantaghe FROM setting WHERE mantaghe IS NOT NULL"));
-        while (q.next()) {
-        }
-    });
-    report("settings: the regions list", lookup, lookupBare);
-
-    // Opening a stored owner's file by its id.
-    const qint64 last = db.scalar(QStringLiteral("SELECT MAX(id_malekin) FROM malekin")).toLongLong();
-    const double open = measure([&] {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM malekin WHERE id_malekin = ?"), {last / 2});
-        q.next();
-    });
-    report("owner file: read one row by id", open);
-}
-
-} // namespace
+using namespace vrn::bench;
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const Scale scale = parse(app.arguments());
+    Options options;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args.at(i).startsWith(QLatin1String("--")))
+            options.values.insert(args.at(i).mid(2), args.at(i + 1));
+    const QString database = options.text(QStringLiteral("database"), QStringLiteral("vrn_bench"));
+    QList<Area> list = areas();
+    std::stable_sort(list.begin(), list.end(), [](const Area& a, const Area& b) { return a.order < b.order; });
     try {
         ConnectionSettings server = ConnectionSettings::fromFile(ConnectionSettings::defaultFilePath());
         TDatabase& db = TDatabase::instance();
         db.open(server);
         db.exec(QStringLiteral(
                     "CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_persian_ci")
-                    .arg(scale.database));
-        server.database = scale.database;
+                    .arg(database));
+        server.database = database;
         db.open(server);
         QFile schema(QStringLiteral(":/data/schema.sql"));
         schema.open(QIODevice::ReadOnly);
         db.runScript(QString::fromUtf8(schema.readAll()));
         QElapsedTimer t;
         t.start();
-        generate(db, scale);
-        qInfo("data ready in %.1f s: %d persons, %d files, %d log rows, %d setting rows",
-              t.elapsed() / 1000.0, count(db, QStringLiteral("ashkhas")),
-              count(db, QStringLiteral("malekin")), count(db, QStringLiteral("user_log")),
-              count(db, QStringLiteral("setting")));
-        run(db);
+        for (const Area& area : list)
+            if (area.generate)
+                area.generate(db, options);
+        qInfo("data ready in %.1f s", t.elapsed() / 1000.0);
+        for (const Area& area : list) {
+            qInfo("== %s", qPrintable(area.name));
+            if (area.run)
+                area.run(db, options);
+        }
     } catch (const Error& e) {
         qCritical("%s", qPrintable(e.text()));
         return 1;
