@@ -34,7 +34,7 @@ SettingsWindow::SettingsWindow(const QString& caption, const QString& closeQuest
     m_form->setLabelAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_body->addLayout(m_form);
-    installWindowKeys(this, EscKey::AskThenClose, closeQuestion);
+    installWindowKeys(this, closeQuestion.isEmpty() ? EscKey::Close : EscKey::AskThenClose, closeQuestion);
 }
 
 void SettingsWindow::execModal()

@@ -41,7 +41,8 @@ signals:
     void closed();
 
 protected:
-    // Right to left, own taskbar entry, fixed border; Esc asks closeQuestion, F3 opens the quick search.
+    // Right to left, own taskbar entry, fixed border; Esc asks closeQuestion (closes at once when it is
+    // empty), F3 opens the quick search.
     SettingsWindow(const QString& caption, const QString& closeQuestion, QWidget* parent);
 
     // The show step; runs each time the window is shown. A failure reaches the caller's guard.

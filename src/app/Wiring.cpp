@@ -13,6 +13,7 @@
 #include "common/Services.h"
 #include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
+#include "contracts/ContractsWiring.h"
 #include "data/SchemaUpgrade.h"
 #include "owners/OwnersWiring.h"
 #include "persons/PersonsWiring.h"
@@ -36,6 +37,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     wirePersons();
     wireAttachments();
     wireOwners();
+    wireContracts();
     main->endProgram = [login] { login->close(); };
     QObject::connect(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged, main,
                      &TF_Main::setOfficeName);

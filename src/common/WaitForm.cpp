@@ -34,9 +34,11 @@ TF_WaitForm::TF_WaitForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frame
     outer->addWidget(panel);
 }
 
-TF_WaitForm* TF_WaitForm::showWait()
+TF_WaitForm* TF_WaitForm::showWait(const QString& message)
 {
     auto* form = new TF_WaitForm;
+    if (!message.isEmpty())
+        form->findChild<QLabel*>(QStringLiteral("Label1"))->setText(message);
     QWidget* over = QApplication::activeWindow();
     const QRect area = over ? over->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
     form->move(area.center() - form->rect().center());
@@ -54,7 +56,7 @@ void TF_WaitForm::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-WaitWindow::WaitWindow() : m_form(TF_WaitForm::showWait()) {}
+WaitWindow::WaitWindow(const QString& message) : m_form(TF_WaitForm::showWait(message)) {}
 
 WaitWindow::~WaitWindow()
 {

@@ -11,8 +11,8 @@ class TF_WaitForm : public QWidget
     Q_OBJECT
 public:
     explicit TF_WaitForm(QWidget* parent = nullptr);
-    // Creates, shows and paints a fresh wait window at once.
-    static TF_WaitForm* showWait();
+    // Creates, shows and paints a fresh wait window at once, with its own text unless a message is given.
+    static TF_WaitForm* showWait(const QString& message = {});
     void allowClose() { m_canClose = true; }
 
 protected:
@@ -26,7 +26,7 @@ private:
 class WaitWindow
 {
 public:
-    WaitWindow();
+    explicit WaitWindow(const QString& message = {});
     ~WaitWindow();
     WaitWindow(const WaitWindow&) = delete;
     WaitWindow& operator=(const WaitWindow&) = delete;

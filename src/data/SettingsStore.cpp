@@ -58,15 +58,44 @@ QStringList SettingsStore::lookupList(const QString& column)
 
 qint64 SettingsStore::append(const Row& keys, const QString& userName, const QString& dateText)
 {
+    return append(keys, Stamps::With, userName, dateText);
+}
+
+qint64 SettingsStore::append(const Row& keys, Stamps stamps, const QString& userName, const QString& dateText)
+{
     Row row;
     for (const auto& [key, value] : keys) {
         checkKey(key);
         row.append({key, value});
     }
+    if (stamps == Stamps::Without)
+        return m_db.insert(QStringLiteral("setting"), row);
     row.append({QStringLiteral("setting_date"), dateText.isEmpty() ? shamsiTodayText() : dateText});
     row.append({QStringLiteral("setting_time"), Clock::timeText()});
     row.append({QStringLiteral("user_name"), userName});
     return m_db.insert(QStringLiteral("setting"), row);
+}
+
+std::optional<QHash<QString, QVariant>> SettingsStore::lastRowWith(const QString& marker,
+                                                                   const QStringList& columns)
+{
+    checkKey(marker);
+    QStringList quoted;
+    for (const QString& column : columns) {
+        checkKey(column);
+        quoted << QStringLiteral("`%1`").arg(column);
+    }
+    if (quoted.isEmpty())
+        quoted << QStringLiteral("id_Setting");
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT %1 FROM setting WHERE `%2` IS NOT NULL ORDER BY id_Setting DESC LIMIT 1")
+            .arg(quoted.join(QStringLiteral(", ")), marker));
+    if (!q.next())
+        return std::nullopt;
+    QHash<QString, QVariant> row;
+    for (int i = 0; i < columns.size(); ++i)
+        row.insert(columns.at(i), q.value(i));
+    return row;
 }
 
 std::optional<qint64> SettingsStore::firstRowHolding(const QString& column, const QString& term)

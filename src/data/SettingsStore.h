@@ -25,6 +25,12 @@ public:
     // Adds one row holding the given keys (empty texts stay empty, not null) with the
     // date, time and user stamps; returns its id. The date is today's Shamsi date unless given.
     qint64 append(const Row& keys, const QString& userName, const QString& dateText = {});
+    enum class Stamps { With, Without };
+    // The same; Stamps::Without adds a row holding only the given keys (no date, time or user).
+    qint64 append(const Row& keys, Stamps stamps, const QString& userName = {}, const QString& dateText = {});
+    // The given columns of the last row whose column marker is not null (a null column stays a
+    // null QVariant); nothing when no row sets marker.
+    std::optional<QHash<QString, QVariant>> lastRowWith(const QString& marker, const QStringList& columns);
     // Changes (or with a null value clears) one lookup term in the row that holds it and
     // appends an audit line to that row's log.
     // The oldest row whose column holds exactly term, locked for the running transaction.
