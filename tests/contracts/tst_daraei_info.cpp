@@ -17,12 +17,14 @@
 #include "contracts/Daraei_info.h"
 #include "contracts/TaxOfficeFile.h"
 #include "data/SettingsStore.h"
+#include "contracts/WorkingFolder.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using test::MessageRecorder;
 using test::TestDatabase;
+using test::WorkingFolder;
 
 namespace {
 
@@ -165,24 +167,6 @@ public:
                 waitTexts << w->findChild<QLabel*>(QStringLiteral("Label1"))->text();
         return MessageRecorder::show(icon, text, buttons, parent);
     }
-};
-
-// Runs the test with its own working folder, where a TTMS.sql may take the built-in one's place.
-class WorkingFolder
-{
-public:
-    WorkingFolder() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~WorkingFolder() { QDir::setCurrent(m_previous); }
-    void writeTemplate(const QByteArray& script) const
-    {
-        QFile f(m_dir.filePath(TaxOfficeFile::templateFileName()));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(script);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
 };
 
 } // namespace

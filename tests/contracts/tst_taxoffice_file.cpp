@@ -26,12 +26,14 @@
 #include "contracts/TaxOfficeFile.h"
 #include "contracts/TaxOfficeGeneration.h"
 #include "data/Database.h"
+#include "contracts/WorkingFolder.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using test::MessageRecorder;
 using test::TestDatabase;
+using test::WorkingFolder;
 
 namespace {
 
@@ -225,23 +227,6 @@ QByteArray templateWithout(const QString& table)
     script.remove(start, end + 2 - start);
     return script.toUtf8();
 }
-
-class WorkingFolder
-{
-public:
-    WorkingFolder() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~WorkingFolder() { QDir::setCurrent(m_previous); }
-    void writeTemplate(const QByteArray& script) const
-    {
-        QFile f(m_dir.filePath(TaxOfficeFile::templateFileName()));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(script);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
 
 // Answers the save dialog and notes whether the taxpayer window was still open when it was asked.
 class SaveDialog : public DialogHandler
