@@ -91,7 +91,6 @@ QString TF_Daraei_info::defaultOffice()
 TF_Daraei_info::TF_Daraei_info(QWidget* parent) : SettingsWindow(Texts::caption, {}, parent)
 {
     setObjectName(QStringLiteral("F_Daraei_info"));
-    setWindowFlag(Qt::WindowCloseButtonHint, true);
 
     m_noe_shakhs = addList(QStringLiteral("noe_shakhs"), addLabel(QStringLiteral("Label15"), Texts::label15),
                            taxoffice::personTypeTexts());
