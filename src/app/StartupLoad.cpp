@@ -42,10 +42,7 @@ StartupOutcome runStartupLoad(const ConnectionSettings& builtIn,
         fill(rt.server.user, builtIn.user);
         fill(rt.server.password, builtIn.password);
         fill(rt.server.database, builtIn.database);
-        fill(rt.sms.sms_user, Defaults::sms.sms_user);
-        fill(rt.sms.sms_pass, Defaults::sms.sms_pass);
-        fill(rt.sms.sms_line_no, Defaults::sms.sms_line_no);
-        fill(rt.sms.sms_webse_pass, Defaults::sms.sms_webse_pass);
+        fillSmsDefaults(rt.sms);
         fill(rt.backup.backup_dir1, Defaults::backup_dir1);
         fill(rt.backup.backup_dir2, Defaults::backup_dir2);
 

@@ -15,7 +15,6 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
@@ -174,13 +173,7 @@ Updater& Updater::instance()
 
 QString Updater::updateAddress()
 {
-    const QString fromEnvironment = qEnvironmentVariable("VRN_UPDATE_URL").trimmed();
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString fromSettings = QSettings(ProgramPaths::configFile(), QSettings::IniFormat)
-                                     .value(QStringLiteral("update/url"))
-                                     .toString();
-    return fromSettings.trimmed().isEmpty() ? defaultAddress : fromSettings.trimmed();
+    return ProgramPaths::configValue("VRN_UPDATE_URL", QStringLiteral("update/url"), defaultAddress);
 }
 
 QUrl Updater::informationFileUrl()

@@ -15,6 +15,7 @@
 #include "common/WindowRegistry.h"
 #include "contracts/ContractsWiring.h"
 #include "data/SchemaUpgrade.h"
+#include "messaging/SmsWiring.h"
 #include "owners/OwnersWiring.h"
 #include "persons/PersonsWiring.h"
 
@@ -38,6 +39,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     wireAttachments();
     wireOwners();
     wireContracts();
+    wireSms();
     main->endProgram = [login] { login->close(); };
     QObject::connect(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged, main,
                      &TF_Main::setOfficeName);

@@ -14,7 +14,11 @@ public:
         static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                                   QMessageBox::Critical, QMessageBox::Question,
                                                   QMessageBox::NoIcon};
-        QMessageBox box(icons[static_cast<int>(icon)], QApplication::applicationDisplayName(), text, buttons,
+        // A lone carriage return breaks a line in the texts but not in Qt's labels.
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QMessageBox box(icons[static_cast<int>(icon)], QApplication::applicationDisplayName(), shown, buttons,
                         parent);
         box.setLayoutDirection(Qt::RightToLeft);
         return static_cast<QMessageBox::StandardButton>(box.exec());

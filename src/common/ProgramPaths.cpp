@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace vrn::ProgramPaths {
 namespace {
@@ -47,6 +48,16 @@ QString configFile()
 {
     QDir().mkpath(configBase());
     return configBase() + QStringLiteral("/varnik.ini");
+}
+
+QString configValue(const char* environment, const QString& key, const QString& fallback)
+{
+    const QString fromEnvironment = qEnvironmentVariable(environment).trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString fromSettings =
+        QSettings(configFile(), QSettings::IniFormat).value(key).toString().trimmed();
+    return fromSettings.isEmpty() ? fallback : fromSettings;
 }
 
 } // namespace vrn::ProgramPaths

@@ -16,5 +16,8 @@ QString gridLayoutFile();
 QString stateDir();
 // The program's own settings file in the user's config folder.
 QString configFile();
+// An address or other value the office may set: $environment when set, else key of the settings
+// file, else fallback; blanks trimmed.
+QString configValue(const char* environment, const QString& key, const QString& fallback);
 
 } // namespace vrn::ProgramPaths

@@ -40,6 +40,14 @@ void fillGeneralDefaults(GeneralSettings& s)
     fill(s.address_daftar, Defaults::address_daftar);
 }
 
+void fillSmsDefaults(SmsAccountSettings& s)
+{
+    fill(s.sms_user, Defaults::sms.sms_user);
+    fill(s.sms_pass, Defaults::sms.sms_pass);
+    fill(s.sms_line_no, Defaults::sms.sms_line_no);
+    fill(s.sms_webse_pass, Defaults::sms.sms_webse_pass);
+}
+
 GeneralSettings loadGeneralSettings()
 {
     const auto v = SettingsStore().values({QStringLiteral("pic_dir"), QStringLiteral("name_daftar"),

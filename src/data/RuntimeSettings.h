@@ -62,5 +62,6 @@ GeneralSettings loadGeneralSettings();
 ConnectionSettings loadServerSettings(const ConnectionSettings& builtIn, bool emptyPassword);
 // Fills every empty field of s with its default.
 void fillGeneralDefaults(GeneralSettings& s);
+void fillSmsDefaults(SmsAccountSettings& s);
 
 } // namespace vrn

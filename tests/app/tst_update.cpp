@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "app/Update.h"
@@ -17,10 +15,12 @@
 #include "common/AppState.h"
 #include "common/ProgramPaths.h"
 #include "common/Version.h"
+#include "support/HttpServer.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
+using test::HttpServer;
 using test::MessageRecorder;
 using test::TestDatabase;
 
@@ -37,52 +37,6 @@ const QString offerText = QStringLiteral("نسخه جدیدی موجود می ب
 const QString yesText = QStringLiteral("بله");
 const QString noText = QStringLiteral("خیر");
 const QString informationPath = QStringLiteral("/update/AutoUpgraderPro.inf");
-
-// Serves the files under a folder to GET requests, 404 for anything else, and lists the paths asked for.
-class HttpServer : public QObject
-{
-public:
-    explicit HttpServer(const QString& root) : m_root(root)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        QVERIFY(m_server.listen(QHostAddress::LocalHost));
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    QStringList requests;
-
-private:
-    void serve(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
-        m_buffers.remove(socket);
-        const QString path = line.size() == 3 ? QUrl(QString::fromLatin1(line[1])).path() : QString();
-        requests << path;
-        QFile file(m_root + path);
-        QByteArray status = "200 OK", body;
-        if (line[0] == "GET" && !path.contains(QLatin1String("..")) && QFileInfo(file).isFile() &&
-            file.open(QIODevice::ReadOnly))
-            body = file.readAll();
-        else
-            status = "404 Not Found", body = "not found";
-        socket->write("HTTP/1.1 " + status +
-                      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QString m_root;
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-};
 
 void writeFile(const QString& path, const QByteArray& data)
 {
@@ -339,13 +293,13 @@ private slots:
 
         // Until the restart, the installed version is not fetched again: the timer stays quiet and
         // the button repeats the advice.
-        const int requests = m_server->requests.size();
+        const int requests = m_server->paths().size();
         QVERIFY(m_updater->check(Updater::Mode::Silent));
         QTRY_COMPARE(finished.size(), 2);
         QVERIFY(m_updater->check(Updater::Mode::Interactive));
         QTRY_COMPARE(finished.size(), 3);
-        QCOMPARE(m_server->requests.size(), requests + 2);
-        QCOMPARE(m_server->requests.mid(requests), QStringList(2, informationPath));
+        QCOMPARE(m_server->paths().size(), requests + 2);
+        QCOMPARE(m_server->paths().mid(requests), QStringList(2, informationPath));
         QCOMPARE(messages.texts(), QStringList(2, messages.texts().first()));
         QCOMPARE(m_offers.size(), 1);
         QCOMPARE(logRows(t).size(), 1);
@@ -377,7 +331,7 @@ private slots:
         QCOMPARE(none.size(), 1);
         QCOMPARE(messages.texts(), shown);
         QVERIFY(m_offers.isEmpty());
-        QCOMPARE(m_server->requests, QStringList{informationPath});
+        QCOMPARE(m_server->paths(), QStringList{informationPath});
     }
 
     void brokenUpdateIsAborted_data()
@@ -446,7 +400,7 @@ private slots:
         QVERIFY(m_updater->check(Updater::Mode::Interactive));
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(m_offers.size(), 1);
-        QCOMPARE(m_server->requests, QStringList{informationPath});
+        QCOMPARE(m_server->paths(), QStringList{informationPath});
         QCOMPARE(progress.size(), 0);
         QCOMPARE(aborted.size(), 0);
         QVERIFY(messages.texts().isEmpty());
@@ -493,7 +447,7 @@ private slots:
         QVERIFY(modal);
         QCOMPARE(buttons, (QStringList{yesText, noText}));
         QVERIFY(yesDefault);
-        QCOMPARE(m_server->requests, QStringList{informationPath}); // "no" downloads nothing
+        QCOMPARE(m_server->paths(), QStringList{informationPath}); // "no" downloads nothing
     }
 
     void readOnlyProgramFolderKeepsThePackage()
@@ -530,7 +484,7 @@ private slots:
         QTRY_COMPARE(finished.size(), 2);
         QVERIFY(m_updater->check(Updater::Mode::Interactive));
         QTRY_COMPARE(finished.size(), 3);
-        QCOMPARE(m_server->requests.count(QStringLiteral("/update/varnik-new.tar.gz")), 1);
+        QCOMPARE(m_server->paths().count(QStringLiteral("/update/varnik-new.tar.gz")), 1);
         QCOMPARE(messages.texts(), QStringList(2, messages.texts().first()));
         QCOMPARE(m_offers.size(), 1);
     }

@@ -1,0 +1,27 @@
+// A send as the compose window runs it: the table is checked before the first request, the gateway's
+// per-number results are recorded in one transaction, then its messages are shown.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vrn {
+
+class SmsGateway;
+
+// What the compose window does once the send's messages are shown.
+struct SmsAfterSend
+{
+    bool clearWindow = false;
+    bool readBalance = false;
+};
+
+// Sends text to the numbers. When the gateway records its results, an sms table that lacks a column they
+// need stops the send before any request; a recording that fails is rolled back, its error shown after
+// the gateway's messages, and nothing is sent or recorded again.
+SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const QString& text,
+                        QWidget* parent);
+
+} // namespace vrn

@@ -1,0 +1,72 @@
+// Blocking HTTP for the SMS gateways: one request at a time on the GUI thread, user input held back,
+// with a time-out, and failures described by a text that holds an HTTP status number when there is one.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace vrn {
+
+struct HttpAnswer
+{
+    bool ok = false; // a reply with a 2xx status arrived whole
+    int status = 0;  // the HTTP status; 0 without a reply
+    QByteArray body;
+    // Why it failed: "HTTP 401 Unauthorized", the time-out, or the network's own text (without the address).
+    QString error;
+};
+
+class BlockingHttp
+{
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    enum class TimeOut {
+        Whole,  // the whole request
+        Silence // the longest wait for the next bytes
+    };
+
+    BlockingHttp(int timeoutMs, TimeOut kind = TimeOut::Whole, bool followRedirects = true);
+
+    HttpAnswer get(const QUrl& url);
+    HttpAnswer post(const QUrl& url, const QByteArray& body, const Headers& headers);
+
+private:
+    HttpAnswer wait(QNetworkReply* reply, const QUrl& url);
+    void prepare(QNetworkRequest& request) const;
+
+    QNetworkAccessManager m_network;
+    int m_timeoutMs;
+    TimeOut m_kind;
+    bool m_followRedirects;
+};
+
+// Where the SMS providers are reached, from the program's settings file (section [sms]) or the
+// environment; the defaults name no real provider.
+namespace SmsAddresses {
+// The live gateway's base, ending with "/": $VRN_SMS_URL or sms/url.
+QString live();
+// The SOAP sender's endpoint and XML namespace: $VRN_SMS_SOAP_URL or sms/soap_url, sms/soap_namespace.
+QString soapEndpoint();
+QString soapNamespace();
+// The REST sender's address: $VRN_SMS_REST_URL or sms/rest_url.
+QString rest();
+// The provider's account page of the SMS menu: $VRN_SMS_PANEL_URL or sms/panel_url.
+QString panel();
+} // namespace SmsAddresses
+
+// How long the senders wait: 30 s per request of the live and SOAP senders, 5 s of silence for the REST
+// sender. Tests shorten them.
+namespace SmsTimeouts {
+int request();
+int restRead();
+void set(int requestMs, int restReadMs);
+} // namespace SmsTimeouts
+
+} // namespace vrn

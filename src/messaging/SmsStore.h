@@ -1,0 +1,52 @@
+// The sent messages (table sms): one row and one log line per recipient of a send, the report's search
+// and its delete.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "data/Database.h"
+
+namespace vrn {
+
+class PagedQueryModel;
+struct PagedColumn;
+
+// The report's result groups.
+enum class SmsGroup { All, Sent, NotSent, Scheduled };
+
+struct SmsReportFilter
+{
+    QString chosenUser; // UsersFilter's entry
+    QString text;       // found in the message or the number, literally
+    QString from;       // "yyyy/mm/dd", both ends included
+    QString to;
+    SmsGroup group = SmsGroup::All;
+};
+
+class SmsStore
+{
+public:
+    explicit SmsStore(TDatabase& db = TDatabase::instance());
+
+    // Throws SchemaError when sms lacks a column a send writes (an older table without vaziyat_ersal).
+    void requireColumns();
+    // gozaresh_sms: for each number in order one row (text, number, result -1 sent or 0 not sent, today's
+    // date and the time, the logged-in user) and one log line; all in one transaction.
+    void gozaresh_sms(const QStringList& numbers, const QList<bool>& sent, const QString& text);
+    // Deletes the rows of the ids in one transaction; returns how many went.
+    int remove(const QList<qint64>& ids);
+
+    // A list model over sms ordered by date_sms.
+    static void setUpReport(PagedQueryModel& model, const QList<PagedColumn>& columns);
+    // The rows of the filter's user, group and text whose date_sms is a "yyyy/mm/dd" date in the range.
+    static void setReportFilter(PagedQueryModel& model, const SmsReportFilter& filter);
+    // The same condition with its values, for comparisons.
+    static QString reportCondition(const SmsReportFilter& filter, QVariantList& values);
+
+private:
+    TDatabase& m_db;
+};
+
+} // namespace vrn

@@ -1,0 +1,48 @@
+// The SMS report: sent messages by text, date range, result and user, and the deletion of chosen rows.
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace vrn {
+
+class DateLists;
+class PagedQueryModel;
+
+class TF_Sms_gozaresh : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TF_Sms_gozaresh(QWidget* parent = nullptr);
+
+    // A fresh instance shown non-modally (the SMS menu).
+    static TF_Sms_gozaresh* openFresh();
+
+public slots:
+    // Lists the rows of the chosen user, group and text dated in the range, ordered by date.
+    void search();
+    void BitBtn6Click(); // delete the chosen rows
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    PagedQueryModel* m_model;
+    QComboBox* m_users;
+    QLineEdit* m_edit1;
+    DateLists* m_from;
+    DateLists* m_to;
+    QComboBox* m_grooh_sms;
+    QTableView* m_grid;
+    QPushButton* m_delete;
+    QTimer* m_typing;
+    bool m_ready = false;
+    bool m_fetchErrorShown = false;
+};
+
+} // namespace vrn

@@ -1,0 +1,344 @@
+// The compose window's send and balance through the live gateway, against a local HTTP server: batches,
+// each batch recorded by its own reply, the error messages, the encoding of the request, the time-out,
+// a recording that fails, and an older table.
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include "SmsFixture.h"
+#include "messaging/Sms_ersal.h"
+
+using namespace vrn;
+using namespace vrn::test;
+
+namespace {
+
+const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
+const QString message401 = QStringLiteral("اعتبار کافی نیست") + QLatin1Char('\r') + QStringLiteral("یا") +
+                           QLatin1Char('\r') + QStringLiteral("کد شناسه وب سرویس نامعتبر است");
+
+// The compose window driven through its controls.
+struct Compose
+{
+    TF_Sms_ersal w;
+
+    QPlainTextEdit* memo(const char* name) { return w.findChild<QPlainTextEdit*>(QString::fromLatin1(name)); }
+    QLabel* label(const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
+    void click(const char* name) { w.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+    void fill(const QStringList& numbers, const QString& text)
+    {
+        memo("telephone")->setPlainText(numbers.join(QLatin1Char('\n')));
+        memo("matn_payamak")->setPlainText(text);
+    }
+    bool empty()
+    {
+        return memo("telephone")->toPlainText().isEmpty() && memo("matn_payamak")->toPlainText().isEmpty();
+    }
+};
+
+QList<int> repeated(int n, int value)
+{
+    return QList<int>(n, value);
+}
+
+} // namespace
+
+class TestSmsGateway : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sendsInBatchesOfFifty_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("50") << 50 << QList<int>{50};
+        QTest::newRow("51") << 51 << QList<int>{50, 1};
+        QTest::newRow("100") << 100 << QList<int>{50, 50};
+        QTest::newRow("120") << 120 << QList<int>{50, 50, 20};
+    }
+    void sendsInBatchesOfFifty()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, sizes);
+        SmsFixture f;
+        Compose c;
+        const QStringList numbers = SmsFixture::numbers(count);
+        c.fill(numbers, QStringLiteral("سلام"));
+        QCOMPARE(c.label("tedad_tell")->text(), QString::number(count));
+        f.accept(int(sizes.size()));
+        f.balance();
+        c.click("BitBtn1");
+
+        const QList<QStringList> batches = f.sentBatches();
+        QCOMPARE(batches.size(), sizes.size());
+        QStringList sentTo;
+        for (int i = 0; i < batches.size(); ++i) {
+            QCOMPARE(batches[i].size(), sizes[i] + 1);
+            QCOMPARE(batches[i].last(), QString()); // every number is followed by a comma
+            sentTo << batches[i].mid(0, sizes[i]);
+        }
+        QCOMPARE(sentTo, numbers);
+        QCOMPARE(f.server.paths().last(), QStringLiteral("/v1/k#y/1/account/balance.json"));
+        QCOMPARE(f.results(), repeated(count, -1));
+        QCOMPARE(f.logLines().size(), count);
+        QCOMPARE(f.logLines().first(), SmsTexts::sentLog + numbers.first());
+        const QStringList shown = f.messages.texts();
+        QCOMPARE(shown.size(), 3); // the question, the success, the balance
+        QCOMPARE(shown.at(1), SmsTexts::sent);
+        QCOMPARE(f.messages.shown().at(1).icon, MessageIcon::Information);
+        QVERIFY(c.empty());
+        QCOMPARE(c.label("tedad_tell")->text(), QStringLiteral("0"));
+        QCOMPARE(c.label("mande_sharj")->text(), QStringLiteral("12500,00"));
+    }
+
+    void askFirstAndCancelSendsNothing()
+    {
+        SmsFixture f;
+        Compose c;
+        c.fill(SmsFixture::numbers(2), QStringLiteral("خط اول\nخط دوم"));
+        f.messages.answer(QMessageBox::Cancel);
+        c.click("BitBtn1");
+        QCOMPARE(f.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "آیا از ارسال متن زیر به 2 شماره تلفن مطمئن هستید؟\r\nخط اول\r\nخط دوم")});
+        QCOMPARE(f.messages.shown().first().icon, MessageIcon::Warning);
+        QVERIFY(f.server.requests().isEmpty());
+        QVERIFY(f.rows().isEmpty());
+        QVERIFY(!c.empty());
+    }
+
+    // A batch is recorded by its own reply; the first failure ends the send and keeps the memos.
+    void eachBatchIsRecordedByItsOwnReply_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("replies"); // "status:body"
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QList<int>>("results");
+        QTest::addColumn<QString>("message");
+        const QList<int> firstAccepted = repeated(50, -1) + repeated(70, 0);
+        QTest::newRow("401 on the second request")
+            << QList<QByteArray>{"200:" + SmsFixture::status("200"), "401:no"} << 2 << firstAccepted
+            << message401;
+        QTest::newRow("status.code 500 first")
+            << QList<QByteArray>{"200:" + SmsFixture::status("500"), "200:" + SmsFixture::status("200")} << 1
+            << repeated(120, 0) << SmsTexts::connectionStart + QStringLiteral("500");
+        QTest::newRow("status.code as text")
+            << QList<QByteArray>{"200:" + SmsFixture::status("\"200\""),
+                                 "200:" + SmsFixture::status("\"422\"")}
+            << 2 << firstAccepted << QStringLiteral("درگاه ارسالی نامعتبر است");
+        QTest::newRow("not JSON") << QList<QByteArray>{"200:<html>ok</html>"} << 1 << repeated(120, 0)
+                                  << SmsTexts::connectionStart +
+                                         QStringLiteral("The reply is not a JSON object");
+        QTest::newRow("no status.code")
+            << QList<QByteArray>{"200:{\"status\":{\"message\":\"ok\"}}"} << 1 << repeated(120, 0)
+            << SmsTexts::connectionStart + QStringLiteral("The reply has no status.code");
+        QTest::newRow("HTTP 500") << QList<QByteArray>{"500:oops"} << 1 << repeated(120, 0)
+                                  << SmsTexts::connectionStart +
+                                         QStringLiteral("HTTP 500 Internal Server Error");
+    }
+    void eachBatchIsRecordedByItsOwnReply()
+    {
+        QFETCH(QList<QByteArray>, replies);
+        QFETCH(int, requests);
+        QFETCH(QList<int>, results);
+        QFETCH(QString, message);
+        SmsFixture f;
+        Compose c;
+        for (const QByteArray& r : replies)
+            f.server.script(r.left(r.indexOf(':')).toInt(), r.mid(r.indexOf(':') + 1));
+        c.fill(SmsFixture::numbers(120), QStringLiteral("متن"));
+        c.click("BitBtn1");
+        QCOMPARE(f.server.requests().size(), requests); // nothing sent again, no balance
+        QCOMPARE(f.results(), results);
+        QCOMPARE(f.messages.texts().mid(1), QStringList{message});
+        QCOMPARE(f.messages.shown().at(1).icon, MessageIcon::Error);
+        QCOMPARE(f.logLines().count(SmsTexts::notSentLog + SmsFixture::numbers(1, 119).first()), 1);
+        QVERIFY(!c.empty());
+        QCOMPARE(c.label("tedad_tell")->text(), QStringLiteral("120"));
+    }
+
+    void httpStatusesOfTheTable_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("400") << 400 << QStringLiteral("پارامترها ناقص هستند");
+        QTest::newRow("401") << 401 << message401;
+        QTest::newRow("403") << 403 << QStringLiteral("آدرس IP غیر مجاز");
+        QTest::newRow("411") << 411 << QStringLiteral("گیرنده نامعتبر");
+        QTest::newRow("413") << 413 << QStringLiteral("تعداد گیرندگان بیش از ۱۰۰ شماره است.");
+        QTest::newRow("422") << 422 << QStringLiteral("درگاه ارسالی نامعتبر است");
+    }
+    void httpStatusesOfTheTable()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        SmsFixture f;
+        Compose c;
+        // A line number that holds "400" must not pass for a status.
+        runtimeSettings().sms.sms_line_no = QStringLiteral("30004001");
+        f.server.script(status, "{}");
+        c.fill({QStringLiteral("09124000187")}, QStringLiteral("x"));
+        c.click("BitBtn1");
+        QCOMPARE(f.messages.texts().mid(1), QStringList{message});
+        QCOMPARE(f.results(), QList<int>{0});
+    }
+
+    void emptyListMakesNoRequest()
+    {
+        SmsFixture f;
+        Compose c;
+        c.fill({}, QStringLiteral("متن"));
+        c.click("BitBtn1");
+        QVERIFY(f.server.requests().isEmpty());
+        QCOMPARE(f.messages.texts().size(), 2);
+        QVERIFY(f.messages.texts().at(1).startsWith(SmsTexts::connectionStart));
+        QVERIFY(f.rows().isEmpty());
+    }
+
+    // Each value is encoded apart: the text arrives whole, the key stays one path segment.
+    void requestCarriesTheTextWhole()
+    {
+        SmsFixture f;
+        Compose c;
+        const QString text = QStringLiteral("a&b#c+d%e=f g?h/i\nسلام ۱۲ ي ی");
+        c.fill({QStringLiteral("09125550187"), QStringLiteral("۰۹۳۶۵۵۵۰۱۴۲")}, text);
+        f.accept();
+        f.balance();
+        c.click("BitBtn1");
+        const HttpServer::Request& r = f.server.requests().first();
+        QCOMPARE(r.method, QByteArray("GET"));
+        QVERIFY2(r.target.startsWith(
+                     "/v1/%20k%23y%2F1%20/sms/send.json?gateway=3000123&to=09125550187,09365550142,&text=") ||
+                     r.target.startsWith(
+                         "/v1/k%23y%2F1/sms/send.json?gateway=3000123&to=09125550187,09365550142,&text="),
+                 r.target.constData());
+        QCOMPARE(r.queryValue(QStringLiteral("text")), QStringLiteral("a&b#c+d%e=f g?h/i\r\nسلام ۱۲ ي ی"));
+        QCOMPARE(r.queryValue(QStringLiteral("gateway")), QStringLiteral("3000123"));
+        QCOMPARE(f.server.requests().at(1).path(), QStringLiteral("/v1/k#y/1/account/balance.json"));
+        const QList<SmsRow> rows = f.rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).phone, QStringLiteral("09365550142"));
+        QCOMPARE(rows.at(0).text, QStringLiteral("a&b#c+d%e=f g?h/i\r\nسلام ۱۲ ي ی"));
+        QCOMPARE(rows.at(0).user, QStringLiteral("1"));
+    }
+
+    void placeholdersAreReplacedBeforeSending()
+    {
+        SmsFixture f;
+        Compose c;
+        c.fill({QStringLiteral("09125550187")},
+               SmsTexts::officeName + QStringLiteral(" ") + SmsTexts::officeName);
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("املاک نمونه املاک نمونه"));
+        QCOMPARE(c.label("tedad_horoof")->text(), QStringLiteral("23"));
+        QCOMPARE(c.label("tedad_payamak")->text(), QStringLiteral("1"));
+        f.accept();
+        f.balance();
+        c.click("BitBtn1");
+        QCOMPARE(f.server.requests().first().queryValue(QStringLiteral("text")),
+                 QStringLiteral("املاک نمونه املاک نمونه"));
+    }
+
+    void silentGatewayTimesOut()
+    {
+        SmsFixture f;
+        SmsTimeouts::set(300, 300);
+        Compose c;
+        f.server.script(HttpServer::Reply{200, {}, "application/json", {}, 0, /*silent=*/true});
+        c.fill(SmsFixture::numbers(60), QStringLiteral("x"));
+        c.click("BitBtn1");
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.messages.texts().mid(1),
+                 QStringList{SmsTexts::connectionStart + QStringLiteral("No answer within 300 ms")});
+        QCOMPARE(f.results(), repeated(60, 0));
+    }
+
+    void refusedConnectionIsAConnectionError()
+    {
+        SmsFixture f;
+        Compose c;
+        qputenv("VRN_SMS_URL", "http://127.0.0.1:1/v1/");
+        c.fill({QStringLiteral("09125550187")}, QStringLiteral("x"));
+        c.click("BitBtn1");
+        QCOMPARE(f.messages.texts().size(), 2);
+        QVERIFY(f.messages.texts().at(1).startsWith(SmsTexts::connectionStart));
+        QCOMPARE(f.results(), QList<int>{0});
+    }
+
+    // The gateway took the message: nothing is recorded as not sent, nothing is sent again.
+    void recordingFailureRollsBackAndClears()
+    {
+        SmsFixture f;
+        Compose c;
+        // The second row fails after the first was written: the first goes too.
+        QVERIFY(
+            QSqlQuery(f.db.admin())
+                .exec(QStringLiteral(
+                    "CREATE TRIGGER sms_full BEFORE INSERT ON sms FOR EACH ROW "
+                    "IF NEW.phone = '09125550188' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disk is full'; END IF")));
+        f.accept();
+        f.balance();
+        c.fill({QStringLiteral("09125550187"), QStringLiteral("09125550188")}, QStringLiteral("x"));
+        c.click("BitBtn1");
+        QCOMPARE(f.sentBatches().size(), 1);
+        QVERIFY(f.rows().isEmpty());
+        QVERIFY(f.logLines().isEmpty());
+        const QStringList shown = f.messages.texts();
+        QCOMPARE(shown.at(1), SmsTexts::sent);
+        QVERIFY2(shown.at(2).contains(QStringLiteral("disk is full")), qPrintable(shown.at(2)));
+        QCOMPARE(f.messages.shown().at(2).icon, MessageIcon::Error);
+        QVERIFY(c.empty());
+    }
+
+    void olderTableStopsBeforeAnyRequest()
+    {
+        SmsFixture f;
+        Compose c;
+        QVERIFY(QSqlQuery(f.db.admin()).exec(QStringLiteral("ALTER TABLE sms DROP COLUMN vaziyat_ersal")));
+        c.fill({QStringLiteral("09125550187")}, QStringLiteral("x"));
+        c.click("BitBtn1");
+        QVERIFY(f.server.requests().isEmpty());
+        QCOMPARE(f.messages.texts().mid(1), QStringList{upgradeRequest});
+        QVERIFY(!c.empty());
+    }
+
+    void balanceShowsTheFigure_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with ,00") << 200 << QByteArray("{\"entry\":{\"balance\":\"12500,00\"}}")
+                                  << QStringLiteral("12500,00")
+                                  << QStringLiteral("مقدار شارژ باقیمانده: 12500 تومان");
+        QTest::newRow("a number") << 200 << QByteArray("{\"entry\":{\"balance\":9800}}")
+                                  << QStringLiteral("9800")
+                                  << QStringLiteral("مقدار شارژ باقیمانده: 9800 تومان");
+        QTest::newRow("no balance") << 200 << QByteArray("{\"entry\":{}}") << QStringLiteral("0")
+                                    << SmsTexts::connectionStart +
+                                           QStringLiteral("The reply has no entry.balance");
+        QTest::newRow("401") << 401 << QByteArray("{}") << QStringLiteral("0")
+                             << SmsTexts::connectionStart + QStringLiteral("HTTP 401 Unauthorized");
+    }
+    void balanceShowsTheFigure()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, caption);
+        QFETCH(QString, message);
+        SmsFixture f;
+        Compose c;
+        c.fill({QStringLiteral("09125550187")}, QStringLiteral("x"));
+        f.server.script(status, body);
+        c.click("BitBtn2");
+        QCOMPARE(f.server.paths(), QStringList{QStringLiteral("/v1/k#y/1/account/balance.json")});
+        QCOMPARE(c.label("mande_sharj")->text(), caption);
+        QCOMPARE(f.messages.texts(), QStringList{message});
+        QVERIFY(!c.empty()); // the balance leaves the memos alone
+    }
+};
+
+QTEST_MAIN(TestSmsGateway)
+#include "tst_sms_gateway.moc"

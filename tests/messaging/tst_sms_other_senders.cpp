@@ -1,0 +1,262 @@
+// The SOAP and REST senders against a local HTTP server: the requests read back as the provider gets
+// them, the statuses and their messages, what is recorded and what the window does afterwards.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include "SmsFixture.h"
+#include "common/Clock.h"
+#include "messaging/SmsDelivery.h"
+#include "messaging/SmsGateway.h"
+#include "messaging/Sms_ersal.h"
+
+using namespace vrn;
+using namespace vrn::test;
+
+namespace {
+
+const QString notSent = QStringLiteral("پیامکی ارسال نشد");
+const QString sentCount = QStringLiteral("تعداد پیامک ارسال شده:");
+
+QByteArray soapReply(const QByteArray& status, const QByteArray& id, const QByteArray& count)
+{
+    return "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:ns1=\"urn:test-sms-box\"><SOAP-ENV:Body><ns1:SendResponse><Status>" +
+           status + "</Status><MessageId>" + id + "</MessageId><MessageCount>" + count +
+           "</MessageCount></ns1:SendResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+// The texts of the child elements of the first element named list, in order.
+QStringList items(const QByteArray& xml, const QString& list)
+{
+    QStringList found;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == list) {
+            while (r.readNextStartElement())
+                found << r.readElementText();
+            return found;
+        }
+    }
+    return found;
+}
+
+QString element(const QByteArray& xml, const QString& name, QString* ns = nullptr)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == name) {
+            if (ns)
+                *ns = r.namespaceUri().toString();
+            return r.readElementText(QXmlStreamReader::IncludeChildElements);
+        }
+    return QStringLiteral("<missing>");
+}
+
+struct Compose
+{
+    TF_Sms_ersal w;
+    QPlainTextEdit* memo(const char* name) { return w.findChild<QPlainTextEdit*>(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+class TestSmsOtherSenders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Clock::setSource({}); }
+
+    // The hidden SOAP button: repeats kept, Persian digits read, nothing recorded.
+    void soapSendIsReadBack()
+    {
+        SmsFixture f;
+        Compose c;
+        const QString numbers = QStringLiteral("09125550187\n09125550187 ۰۹۳۶۵۵۵۰۱۴۲\n0912 555");
+        c.memo("telephone")->setPlainText(numbers);
+        c.memo("matn_payamak")->setPlainText(QStringLiteral("سلام <دوست> & خوش آمدید\nخط دوم"));
+        f.server.script(200, soapReply("1000", "77", "3"));
+        c.w.findChild<QPushButton*>(QStringLiteral("ersal"))->click();
+
+        QCOMPARE(f.server.requests().size(), 1);
+        const HttpServer::Request& r = f.server.requests().first();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.path(), QStringLiteral("/services/SMSBox/service"));
+        QCOMPARE(r.header("SOAPAction"), QByteArray("\"#Send\""));
+        QVERIFY(r.header("Content-Type").startsWith("text/xml"));
+        QString ns;
+        element(r.body, QStringLiteral("Send"), &ns);
+        QCOMPARE(ns, QStringLiteral("urn:test-sms-box"));
+        QCOMPARE(element(r.body, QStringLiteral("number")), QStringLiteral(" 3000123 ")); // untrimmed
+        QCOMPARE(element(r.body, QStringLiteral("pass")), QStringLiteral(" k#y/1 "));
+        QCOMPARE(items(r.body, QStringLiteral("Recipients")),
+                 (QStringList{QStringLiteral("09125550187"), QStringLiteral("09125550187"),
+                              QStringLiteral("09365550142"), QString()}));
+        const QString text = QStringLiteral("سلام <دوست> & خوش آمدید\r\nخط دوم");
+        QCOMPARE(items(r.body, QStringLiteral("Message")), (QStringList{text, text, text, QString()}));
+        QCOMPARE(element(r.body, QStringLiteral("Flash")), QStringLiteral("false"));
+
+        QCOMPARE(f.messages.texts(),
+                 (QStringList{QStringLiteral("Status:1000   ,MessageId:77   ,MessageCount:3"),
+                              SmsTexts::sent + QLatin1Char('\r') + sentCount + QStringLiteral("3\r")}));
+        QCOMPARE(f.messages.shown().first().icon, MessageIcon::None);
+        QVERIFY(f.rows().isEmpty());
+        QVERIFY(f.logLines().isEmpty());
+        QVERIFY(c.memo("telephone")->toPlainText().isEmpty());
+        QVERIFY(c.memo("matn_payamak")->toPlainText().isEmpty());
+    }
+
+    void soapStatusesAndFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("-11")
+            << 200 << soapReply("-11", "0", "0")
+            << QStringList{QStringLiteral("Status:-11   ,MessageId:0   ,MessageCount:0"),
+                           notSent + QLatin1Char('\r') +
+                               QStringLiteral(
+                                   "اتصال به اینترنت امکانپذیر نیست یا شارژ پنل پیامک شما به اتمام رسیده است")}
+            << true;
+        QTest::newRow("other status")
+            << 200 << soapReply("-5", "0", "0")
+            << QStringList{QStringLiteral("Status:-5   ,MessageId:0   ,MessageCount:0")} << true;
+        QTest::newRow("fault")
+            << 500
+            << QByteArray("<?xml version=\"1.0\"?><Envelope><Body><Fault><faultcode>Server</faultcode>"
+                          "<faultstring>Auth failed</faultstring></Fault></Body></Envelope>")
+            << QStringList{SmsTexts::connectionStart +
+                           QStringLiteral("HTTP 500 Internal Server Error: Auth failed")}
+            << false;
+        QTest::newRow("no response element")
+            << 200 << QByteArray("<a/>")
+            << QStringList{SmsTexts::connectionStart + QStringLiteral("The reply holds no SendResponse")}
+            << false;
+    }
+    void soapStatusesAndFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, cleared);
+        SmsFixture f;
+        Compose c;
+        const QString numbers = QStringLiteral("تلفن: 09125550187 و 09125550187");
+        c.memo("telephone")->setPlainText(numbers);
+        c.memo("matn_payamak")->setPlainText(QStringLiteral("x"));
+        f.server.script(status, body);
+        c.w.findChild<QPushButton*>(QStringLiteral("ersal"))->click();
+        QCOMPARE(f.messages.texts(), shown);
+        QCOMPARE(c.memo("telephone")->toPlainText().isEmpty(), cleared);
+        if (!cleared)
+            QCOMPARE(c.memo("telephone")->toPlainText(), numbers); // the collection worked on a copy
+        QVERIFY(f.rows().isEmpty());
+    }
+
+    // The body's members in the provider's order, values escaped as JSON; the send recorded.
+    void restSendIsReadBack()
+    {
+        SmsFixture f;
+        Clock::setSource([] { return QDateTime(QDate(2024, 3, 20), QTime(9, 5, 7)); });
+        runtimeSettings().sms.sms_user = QStringLiteral("of\"fice");
+        f.server.script(200, "{\"Status\":1000,\"MessageId\":5,\"MessageCount\":\"2\"}");
+        const QStringList numbers{QStringLiteral("09125550187"), QStringLiteral("09365550142")};
+        SmsRestSender rest;
+        const SmsAfterSend after = deliverSms(rest, numbers, QStringLiteral("سلام \"دوست\"\r\nخط"), nullptr);
+
+        const HttpServer::Request& r = f.server.requests().first();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.path(), QStringLiteral("/rest_sms_boxs/Send.json"));
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(QString::fromUtf8(r.body),
+                 QStringLiteral(
+                     "{\"Auth\":{\"email\":\"of\\\"fice\",\"password\":\"secret\",\"number\":\" 3000123 \"},"
+                     "\"Recipients\":[\"09125550187\",\"09365550142\"],"
+                     "\"Message\":[\"سلام \\\"دوست\\\"\\r\\nخط\"],"
+                     "\"Flash\":\"0\",\"DateTime\":\"2024-03-20 09:05:07\"}"));
+        QVERIFY(QJsonDocument::fromJson(r.body).isObject());
+        QCOMPARE(f.messages.texts(),
+                 QStringList{SmsTexts::sent + QLatin1Char('\r') + sentCount + QStringLiteral("2\r")});
+        QCOMPARE(f.results(), (QList<int>{-1, -1}));
+        QCOMPARE(f.logLines(), (QStringList{SmsTexts::sentLog + numbers[0], SmsTexts::sentLog + numbers[1]}));
+        QVERIFY(after.clearWindow);
+        QVERIFY(after.readBalance);
+    }
+
+    void restStatusesAndFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<int>>("results");
+        QTest::addColumn<bool>("cleared");
+        const QList<int> notSentRows{0, 0};
+        QTest::newRow("-22") << 200 << QByteArray("{\"Status\":\"-22\"}")
+                             << notSent + QLatin1Char('\r') +
+                                    QStringLiteral("اطلاعات احراز حویت نادرست است") + QLatin1Char('\r')
+                             << notSentRows << true;
+        QTest::newRow("-99") << 200 << QByteArray("{\"Status\":-99}")
+                             << notSent + QLatin1Char('\r') +
+                                    QStringLiteral("تعداد درخواست ها بیش از حد مجاز است") + QLatin1Char('\r')
+                             << notSentRows << true;
+        QTest::newRow("outside the table")
+            << 200 << QByteArray("{\"Status\":-66}") << SmsTexts::connectionStart + QStringLiteral("-66")
+            << notSentRows << true;
+        QTest::newRow("HTTP 500") << 500 << QByteArray("{}")
+                                  << SmsTexts::connectionStart +
+                                         QStringLiteral("HTTP 500 Internal Server Error")
+                                  << QList<int>{} << false;
+        QTest::newRow("no Status") << 200 << QByteArray("[1]")
+                                   << SmsTexts::connectionStart + QStringLiteral("The reply has no Status")
+                                   << QList<int>{} << false;
+    }
+    void restStatusesAndFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        QFETCH(QList<int>, results);
+        QFETCH(bool, cleared);
+        SmsFixture f;
+        f.server.script(status, body);
+        SmsRestSender rest;
+        const SmsAfterSend after = deliverSms(rest, SmsFixture::numbers(2), QStringLiteral("x"), nullptr);
+        QCOMPARE(f.messages.texts(), QStringList{message});
+        QCOMPARE(f.results(), results);
+        QCOMPARE(after.clearWindow, cleared);
+        QCOMPARE(after.readBalance, cleared);
+    }
+
+    void restFollowsRedirects()
+    {
+        SmsFixture f;
+        f.server.script(HttpServer::Reply{302, {}, "text/plain", {{"Location", "/moved/Send.json"}}});
+        f.server.script(200, "{\"Status\":\"1000\",\"MessageCount\":1}");
+        SmsRestSender rest;
+        deliverSms(rest, SmsFixture::numbers(1), QStringLiteral("x"), nullptr);
+        QCOMPARE(f.server.paths(), (QStringList{QStringLiteral("/rest_sms_boxs/Send.json"),
+                                                QStringLiteral("/moved/Send.json")}));
+        QCOMPARE(f.results(), QList<int>{-1});
+    }
+
+    void restWaitsFiveSecondsOfSilenceAtMost()
+    {
+        SmsFixture f;
+        SmsTimeouts::set(3000, 300);
+        f.server.script(HttpServer::Reply{200, {}, "application/json", {}, 0, /*silent=*/true});
+        SmsRestSender rest;
+        const SmsAfterSend after = deliverSms(rest, SmsFixture::numbers(1), QStringLiteral("x"), nullptr);
+        QCOMPARE(f.messages.texts(),
+                 QStringList{SmsTexts::connectionStart + QStringLiteral("No answer within 300 ms")});
+        QVERIFY(f.rows().isEmpty());
+        QVERIFY(!after.clearWindow);
+    }
+};
+
+QTEST_MAIN(TestSmsOtherSenders)
+#include "tst_sms_other_senders.moc"
