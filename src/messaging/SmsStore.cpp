@@ -98,9 +98,8 @@ QString SmsStore::reportCondition(const SmsReportFilter& filter, QVariantList& v
     case SmsGroup::All:
         break;
     }
-    if (filter.text.isEmpty()) {
-        conditions << QStringLiteral("(matn_payamak IS NOT NULL OR phone IS NOT NULL)");
-    } else {
+    // Without a text the range alone is read from the date index.
+    if (!filter.text.isEmpty()) {
         conditions << QStringLiteral("(matn_payamak LIKE ? ESCAPE '!' OR phone LIKE ? ESCAPE '!')");
         values << containsPattern(filter.text) << containsPattern(filter.text);
     }

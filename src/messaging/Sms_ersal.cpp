@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "common/DateLists.h"
@@ -88,6 +90,11 @@ QPlainTextEdit* makeMemo(const char* name, QWidget* parent)
     memo->setObjectName(QString::fromLatin1(name));
     memo->setLayoutDirection(Qt::RightToLeft);
     memo->setTabChangesFocus(true);
+    // Right to left and right-aligned whatever the first letters typed.
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    memo->document()->setDefaultTextOption(option);
     return memo;
 }
 

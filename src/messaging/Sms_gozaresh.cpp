@@ -71,7 +71,13 @@ const QList<GridColumn>& gridColumns()
         {{QStringLiteral("time"), QStringLiteral("زمان")}, false, 70},
         {{QStringLiteral("user_name"), QStringLiteral("نام کاربری")}, true, 80},
         {{QStringLiteral("log"), QStringLiteral("لاگ")}, false, 100},
-        {{QStringLiteral("vaziyat_ersal"), QStringLiteral("وضعیت ارسال")}, true, 70},
+        // The minus sign stays before the figure in a right-to-left cell.
+        {{QStringLiteral("vaziyat_ersal"),
+          QStringLiteral("وضعیت ارسال"),
+          {},
+          [](const QVariant& v) { return QString(QChar(0x200E)) + v.toString(); }},
+         true,
+         70},
     };
     return columns;
 }
@@ -117,7 +123,9 @@ TF_Sms_gozaresh::TF_Sms_gozaresh(QWidget* parent)
     grid->addWidget(m_to, 1, 3);
     grid->addWidget(new QLabel(Texts::groupLabel, search), 1, 4);
     grid->addWidget(m_grooh_sms, 1, 5);
-    grid->setColumnStretch(3, 1);
+    for (DateLists* dates : {m_from, m_to})
+        dates->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    grid->setColumnStretch(6, 1);
 
     auto* list = new QGroupBox(Texts::listGroup, this);
     m_grid->setParent(list);
