@@ -20,6 +20,7 @@
 #include "messaging/SmsWiring.h"
 #include "messaging/Sms_ersal.h"
 #include "messaging/Sms_gozaresh.h"
+#include "persons/Ashkhas.h"
 #include "support/ShellRecorder.h"
 
 using namespace vrn;
@@ -179,6 +180,24 @@ private slots:
         QCOMPARE(seen.message, office(templateText(10)));
         QVERIFY(f.messages.texts().isEmpty());
         QCOMPARE(seen.window->windowModality(), Qt::NonModal);
+    }
+
+    void personsWindowSmsButtonOpensItFilled()
+    {
+        SmsFixture f;
+        const qint64 id = TDatabase::instance().insert(
+            QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("رضا")},
+                                        {QStringLiteral("tell_ashkhas"), QStringLiteral("09125550187")}});
+        TF_Ashkhas* persons = TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Card);
+        QVERIFY(persons);
+        Seen seen;
+        closeWhenShown(seen);
+        persons->findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
+        QVERIFY(seen.modal);
+        QCOMPARE(seen.recipients, QStringList{QStringLiteral("09125550187")});
+        QCOMPARE(seen.message, office(templateText(10)));
+        delete persons;
+        WindowRegistry::forget(QStringLiteral("vrn::TF_Ashkhas"));
     }
 
     // Opened from the menu, the window is taken over: both memos replaced, held modal until closed.
