@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MenuWindow.h"
+#include "common/MenuWindow.h"
 #include "common/Services.h"
 #include "common/WindowKeys.h"
 

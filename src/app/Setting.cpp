@@ -2,7 +2,7 @@
 
 #include "admin/Setting_server.h"
 #include "admin/Setting_total.h"
-#include "app/MenuWindow.h"
+#include "common/MenuWindow.h"
 #include "app/Update.h"
 #include "common/Services.h"
 #include "common/WindowKeys.h"

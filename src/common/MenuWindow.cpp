@@ -1,4 +1,4 @@
-#include "app/MenuWindow.h"
+#include "common/MenuWindow.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
