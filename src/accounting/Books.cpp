@@ -63,8 +63,8 @@ Balance balance(qint64 bed, qint64 bes)
 {
     // In unsigned arithmetic the difference of any two 64-bit amounts fits.
     const bool credit = bes > bed;
-    const std::uint64_t magnitude = credit ? std::uint64_t(bes) - std::uint64_t(bed)
-                                           : std::uint64_t(bed) - std::uint64_t(bes);
+    const std::uint64_t magnitude =
+        credit ? std::uint64_t(bes) - std::uint64_t(bed) : std::uint64_t(bed) - std::uint64_t(bes);
     Balance b;
     b.amount = NumberEdit::group(QString::number(magnitude));
     if (bes != bed)

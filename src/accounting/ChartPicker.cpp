@@ -12,8 +12,8 @@ namespace vrn {
 
 ChartPicker::ChartPicker(const QString& caption, const QString& label, EnterPicks enter,
                          const QList<PagedColumn>& columns, QWidget* parent)
-    : PickerWindow(caption, label, QStringLiteral("Edit1"), QStringLiteral("DBGridEh1"), parent, EscKey::Nothing,
-                   enter),
+    : PickerWindow(caption, label, QStringLiteral("Edit1"), QStringLiteral("DBGridEh1"), parent,
+                   EscKey::Nothing, enter),
       m_model(new PagedQueryModel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -23,7 +23,8 @@ ChartPicker::ChartPicker(const QString& caption, const QString& label, EnterPick
     setModel(m_model);
     grid()->setWordWrap(false);
     grid()->horizontalHeader()->setStretchLastSection(true);
-    connect(m_model, &PagedQueryModel::fetchFailed, this, [this](const QString& e) { Messages::error(e, this); });
+    connect(m_model, &PagedQueryModel::fetchFailed, this,
+            [this](const QString& e) { Messages::error(e, this); });
 }
 
 void ChartPicker::search()

@@ -34,9 +34,10 @@ bool lockParent(TDatabase& db, int grooh, int moin)
 {
     if (grooh == 0)
         return false;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id_hesab FROM hesab WHERE grooh = ? AND moin = ? AND hesab = 0 "
-                                         "ORDER BY id_hesab LIMIT 1 FOR UPDATE"),
-                          {grooh, moin});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT id_hesab FROM hesab WHERE grooh = ? AND moin = ? AND hesab = 0 "
+                               "ORDER BY id_hesab LIMIT 1 FOR UPDATE"),
+                {grooh, moin});
     return q.next();
 }
 
@@ -85,16 +86,18 @@ std::optional<Account> ChartStore::account(qint64 id)
 
 QString ChartStore::groupName(int grooh)
 {
-    return text(m_db.scalar(QStringLiteral("SELECT name FROM hesab WHERE grooh = ? AND moin = 0 AND hesab = 0 "
-                                           "ORDER BY id_hesab LIMIT 1"),
-                            {grooh}));
+    return text(
+        m_db.scalar(QStringLiteral("SELECT name FROM hesab WHERE grooh = ? AND moin = 0 AND hesab = 0 "
+                                   "ORDER BY id_hesab LIMIT 1"),
+                    {grooh}));
 }
 
 QString ChartStore::ledgerName(int grooh, int moin)
 {
-    return text(m_db.scalar(QStringLiteral("SELECT name FROM hesab WHERE grooh = ? AND moin = ? AND hesab = 0 "
-                                           "ORDER BY id_hesab LIMIT 1"),
-                            {grooh, moin}));
+    return text(
+        m_db.scalar(QStringLiteral("SELECT name FROM hesab WHERE grooh = ? AND moin = ? AND hesab = 0 "
+                                   "ORDER BY id_hesab LIMIT 1"),
+                    {grooh, moin}));
 }
 
 int ChartStore::highestLedger(int grooh)
@@ -113,8 +116,8 @@ int ChartStore::highestDetail(int grooh, int moin)
 
 bool ChartStore::nameTaken(const QString& name, qint64 exceptId)
 {
-    return m_db
-               .scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM hesab WHERE %1 AND id_hesab <> ?)").arg(exactName),
+    return m_db.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM hesab WHERE %1 AND id_hesab <> ?)")
+                           .arg(exactName),
                        {name, name, exceptId})
                .toInt() != 0;
 }
@@ -231,13 +234,16 @@ ChartStore::Removal ChartStore::remove(qint64 id)
     const int moin = q.value(1).toInt();
     const int hesab = q.value(2).toInt();
     if (hesab != 0) {
-        if (m_db.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM asnad WHERE id_hesab = ?)"), {id}).toInt() != 0)
+        if (m_db.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM asnad WHERE id_hesab = ?)"), {id})
+                .toInt() != 0)
             return Removal::DetailHasLines;
     } else if (moin != 0) {
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM hesab WHERE grooh = ? AND moin = ?"), {grooh, moin})
+        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM hesab WHERE grooh = ? AND moin = ?"),
+                        {grooh, moin})
                 .toInt() >= 2)
             return Removal::LedgerHasChildren;
-    } else if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM hesab WHERE grooh = ?"), {grooh}).toInt() >= 2) {
+    } else if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM hesab WHERE grooh = ?"), {grooh}).toInt() >=
+               2) {
         return Removal::GroupHasChildren;
     }
     m_db.exec(QStringLiteral("DELETE FROM hesab WHERE id_hesab = ?"), {id});
@@ -248,7 +254,7 @@ ChartStore::Removal ChartStore::remove(qint64 id)
 DetailFields ChartStore::fieldsOf(const Person& person)
 {
     const PersonFields& p = person.fields;
-    return {p.name_ashkhas,    p.code_melli,      person.sex.value_or(QString()), p.tell_ashkhas,
+    return {p.name_ashkhas,    p.code_melli,      person.sex.value_or(QString()),     p.tell_ashkhas,
             p.address_ashkhas, p.maharat_ashkhas, person.emtiyaz.value_or(QString()), p.info_ashkhas};
 }
 
@@ -309,7 +315,8 @@ void ChartStore::setUpSearch(PagedQueryModel& model, const QList<PagedColumn>& c
 
 void ChartStore::setGroupSearchText(PagedQueryModel& model, const QString& text)
 {
-    model.setFilter(QStringLiteral("moin = 0 AND hesab = 0 AND name LIKE ? ESCAPE '!'"), {containsPattern(text)});
+    model.setFilter(QStringLiteral("moin = 0 AND hesab = 0 AND name LIKE ? ESCAPE '!'"),
+                    {containsPattern(text)});
 }
 
 void ChartStore::setLedgerSearchText(PagedQueryModel& model, int grooh, const QString& text)

@@ -69,10 +69,10 @@ public:
     };
     enum class Removal {
         Deleted,
-        DefaultAccount,     // ids up to 99 belong to the default chart
-        GroupHasChildren,   // the group still has ledgers
-        LedgerHasChildren,  // the ledger still has detail accounts
-        DetailHasLines,     // voucher lines were posted on the account
+        DefaultAccount,    // ids up to 99 belong to the default chart
+        GroupHasChildren,  // the group still has ledgers
+        LedgerHasChildren, // the ledger still has detail accounts
+        DetailHasLines,    // voucher lines were posted on the account
         Missing,
     };
 

@@ -26,18 +26,19 @@ TF_Hesabdari::TF_Hesabdari(QWidget* parent) : QWidget(parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Texts::caption);
     // Buttons 1 to 8 each show a fresh instance of their window; 9 the tax office's file as it stands.
-    addMenuButtons(this, {
-                             {QStringLiteral("BitBtn1"), QStringLiteral("تعریف حساب"), [] { TF_Tarif_hesab::open(); }},
-                             {QStringLiteral("BitBtn2"), QStringLiteral("دریافت"), {}},
-                             {QStringLiteral("BitBtn3"), QStringLiteral("پرداخت"), {}},
-                             {QStringLiteral("BitBtn4"), QStringLiteral("اسناد"), {}},
-                             {QStringLiteral("BitBtn5"), QStringLiteral("چک های دریافتی"), {}},
-                             {QStringLiteral("BitBtn6"), QStringLiteral("چک های پرداختی"), {}},
-                             {QStringLiteral("BitBtn7"), QStringLiteral("صورت حساب"), {}},
-                             {QStringLiteral("BitBtn8"), QStringLiteral("ترازنامه"), {}},
-                             {QStringLiteral("BitBtn9"), QStringLiteral("صندوق مکانیزه"),
-                              [] { call(services().showTaxOfficeFile); }},
-                         });
+    addMenuButtons(
+        this, {
+                  {QStringLiteral("BitBtn1"), QStringLiteral("تعریف حساب"), [] { TF_Tarif_hesab::open(); }},
+                  {QStringLiteral("BitBtn2"), QStringLiteral("دریافت"), {}},
+                  {QStringLiteral("BitBtn3"), QStringLiteral("پرداخت"), {}},
+                  {QStringLiteral("BitBtn4"), QStringLiteral("اسناد"), {}},
+                  {QStringLiteral("BitBtn5"), QStringLiteral("چک های دریافتی"), {}},
+                  {QStringLiteral("BitBtn6"), QStringLiteral("چک های پرداختی"), {}},
+                  {QStringLiteral("BitBtn7"), QStringLiteral("صورت حساب"), {}},
+                  {QStringLiteral("BitBtn8"), QStringLiteral("ترازنامه"), {}},
+                  {QStringLiteral("BitBtn9"), QStringLiteral("صندوق مکانیزه"),
+                   [] { call(services().showTaxOfficeFile); }},
+              });
     setFixedSize(360, 620);
     installWindowKeys(this, EscKey::Close);
 }

@@ -17,7 +17,8 @@ const QString wrongAccount = QStringLiteral("نام حساب درست انتخا
 // Our own: a fixed account of the default chart is missing or was renamed.
 const QString missingFixedAccount = QStringLiteral("حساب \"%1\" در جدول حساب ها وجود ندارد!");
 // Our own: another workstation keeps the books busy.
-const QString booksBusy = QStringLiteral("دفاتر حسابداری در حال ثبت در ایستگاه دیگری است، لطفا دوباره تلاش کنید.");
+const QString booksBusy =
+    QStringLiteral("دفاتر حسابداری در حال ثبت در ایستگاه دیگری است، لطفا دوباره تلاش کنید.");
 } // namespace Texts
 
 // Column lengths of asnad's texts; a longer text is cut the way the server counts characters.
@@ -131,7 +132,8 @@ qint64 Ledger::claimVoucherNumber(qint64 shown)
 
 void Ledger::lockDetail(qint64 accountId)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT hesab FROM hesab WHERE id_hesab = ? FOR UPDATE"), {accountId});
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT hesab FROM hesab WHERE id_hesab = ? FOR UPDATE"), {accountId});
     if (!q.next() || q.value(0).toLongLong() == 0)
         throw Refused(Texts::wrongAccount);
 }

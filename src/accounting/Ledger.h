@@ -121,14 +121,14 @@ struct PairLine
 struct PairPosting
 {
     qint64 voucher = 0;
-    QString date; // "yyyy/mm/dd"
+    QString date;      // "yyyy/mm/dd"
     qint64 amount = 0; // 0 or more; 0 posts the pair and changes no total
     Side sideOfA = Side::Bes;
     PairLine a;
     PairLine b;
     Link link = Link::None;
-    QString serial;       // Link::Bank only
-    qint64 chequeId = 0;  // Link::Cheque only
+    QString serial;      // Link::Bank only
+    qint64 chequeId = 0; // Link::Cheque only
 };
 
 struct PostedPair

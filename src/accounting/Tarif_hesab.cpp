@@ -19,6 +19,7 @@
 #include "accounting/jostojoo_grooh.h"
 #include "accounting/jostojoo_moin.h"
 #include "common/ColumnLengths.h"
+#include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
@@ -57,7 +58,8 @@ const QString personLookUp = QStringLiteral("جستجو در اطلاعات اش
 const QString save = QStringLiteral("ثبت");
 const QString edit = QStringLiteral("ویرایش");
 const QString remove = QStringLiteral("حذف");
-const QStringList hint = {QStringLiteral("جهت ویرایش گروه، معین"), QStringLiteral("و یا تفصیلی، روی نام آن  در"),
+const QStringList hint = {QStringLiteral("جهت ویرایش گروه، معین"),
+                          QStringLiteral("و یا تفصیلی، روی نام آن  در"),
                           QStringLiteral("لیست مجاور دوبار کلیک نمایید.")};
 
 const QString duplicateName = QStringLiteral("این نام قبلا ثبت شده است!");
@@ -71,7 +73,8 @@ const QString groupHasChildren =
     QStringLiteral("گروه انتخاب شده دارای زیر مجموعه می باشد، ابتدا باید همه آنها را حذف نمایید!");
 const QString ledgerHasChildren =
     QStringLiteral("معین انتخاب شده دارای زیر مجموعه می باشد، ابتدا باید همه آنها را حذف نمایید!");
-const QString detailHasLines = QStringLiteral("برای این حساب اسنادی ثبت شده است ابتدا باید همه آنهارا حذف نمایید!");
+const QString detailHasLines =
+    QStringLiteral("برای این حساب اسنادی ثبت شده است ابتدا باید همه آنهارا حذف نمایید!");
 // Our own: the account, or the group or ledger to add under, was deleted at another workstation.
 const QString missing = QStringLiteral("حساب مورد نظر یافت نشد");
 
@@ -80,49 +83,11 @@ const QString personToken = QStringLiteral("Tarif_hesab");
 } // namespace Texts
 
 // The windows that take a new detail account from the chart.
-const QStringList handOverTokens = {QStringLiteral("daryaft"), QStringLiteral("pardakht"), QStringLiteral("asnad")};
+const QStringList handOverTokens = {QStringLiteral("daryaft"), QStringLiteral("pardakht"),
+                                    QStringLiteral("asnad")};
 
 // Tree node data: the account id; the depth gives the level.
 constexpr int idRole = Qt::UserRole;
-
-QLineEdit* makeEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QPlainTextEdit* makeMemo(const char* name, QWidget* parent)
-{
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(QString::fromLatin1(name));
-    memo->setTabChangesFocus(true);
-    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
-    return memo;
-}
-
-QComboBox* makeList(const char* name, const QStringList& items, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItems(items);
-    return box;
-}
-
-QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* makeLabel(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 void selectText(QComboBox* box, const QString& value)
 {
@@ -150,25 +115,25 @@ TF_Tarif_hesab::TF_Tarif_hesab(QWidget* parent) : QWidget(parent)
     m_TreeView1->setExpandsOnDoubleClick(false);
     m_TreeView1->setMinimumWidth(320);
 
-    m_BitBtn1 = makeButton("BitBtn1", Texts::newGroup, this);
-    m_BitBtn2 = makeButton("BitBtn2", Texts::newLedger, this);
-    m_BitBtn3 = makeButton("BitBtn3", Texts::newDetail, this);
+    m_BitBtn1 = namedButton(QStringLiteral("BitBtn1"), Texts::newGroup, this);
+    m_BitBtn2 = namedButton(QStringLiteral("BitBtn2"), Texts::newLedger, this);
+    m_BitBtn3 = namedButton(QStringLiteral("BitBtn3"), Texts::newDetail, this);
 
     m_GroupBox1 = new QGroupBox(this);
     m_GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    m_Label1 = makeLabel("Label1", Texts::groupLabel, m_GroupBox1);
-    m_Edit1 = makeEdit("Edit1", m_GroupBox1);
-    m_BitBtn6 = makeButton("BitBtn6", QStringLiteral("…"), m_GroupBox1);
-    m_Label2 = makeLabel("Label2", Texts::ledgerLabel, m_GroupBox1);
-    m_Edit2 = makeEdit("Edit2", m_GroupBox1);
-    m_BitBtn7 = makeButton("BitBtn7", QStringLiteral("…"), m_GroupBox1);
+    m_Label1 = namedLabel(QStringLiteral("Label1"), Texts::groupLabel, m_GroupBox1);
+    m_Edit1 = namedEdit(QStringLiteral("Edit1"), m_GroupBox1);
+    m_BitBtn6 = namedButton(QStringLiteral("BitBtn6"), QStringLiteral("…"), m_GroupBox1);
+    m_Label2 = namedLabel(QStringLiteral("Label2"), Texts::ledgerLabel, m_GroupBox1);
+    m_Edit2 = namedEdit(QStringLiteral("Edit2"), m_GroupBox1);
+    m_BitBtn7 = namedButton(QStringLiteral("BitBtn7"), QStringLiteral("…"), m_GroupBox1);
     for (QPushButton* picker : {m_BitBtn6, m_BitBtn7}) {
         picker->setFocusPolicy(Qt::NoFocus);
         picker->setFixedWidth(32);
     }
-    m_code_grooh = makeLabel("code_grooh", Texts::groupPlaceholder, m_GroupBox1);
-    m_code_moin = makeLabel("code_moin", Texts::ledgerPlaceholder, m_GroupBox1);
-    m_code_hesab = makeLabel("code_hesab", Texts::accountPlaceholder, m_GroupBox1);
+    m_code_grooh = namedLabel(QStringLiteral("code_grooh"), Texts::groupPlaceholder, m_GroupBox1);
+    m_code_moin = namedLabel(QStringLiteral("code_moin"), Texts::ledgerPlaceholder, m_GroupBox1);
+    m_code_hesab = namedLabel(QStringLiteral("code_hesab"), Texts::accountPlaceholder, m_GroupBox1);
     for (QLabel* hidden : {m_code_grooh, m_code_moin, m_code_hesab})
         hidden->hide();
     auto* names = new QGridLayout(m_GroupBox1);
@@ -181,18 +146,18 @@ TF_Tarif_hesab::TF_Tarif_hesab(QWidget* parent) : QWidget(parent)
 
     m_GroupBox2 = new QGroupBox(this);
     m_GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    m_name_ashkhas = makeEdit("name_ashkhas", m_GroupBox2);
-    m_code_melli = makeEdit("code_melli", m_GroupBox2);
-    m_tell_ashkhas = makeMemo("tell_ashkhas", m_GroupBox2);
-    m_maharat_ashkhas = makeEdit("maharat_ashkhas", m_GroupBox2);
-    m_address_ashkhas = makeMemo("address_ashkhas", m_GroupBox2);
-    m_info_ashkhas = makeMemo("info_ashkhas", m_GroupBox2);
-    m_sex_ashkhas = makeList("sex_ashkhas", Texts::sexes, m_GroupBox2);
+    m_name_ashkhas = namedEdit(QStringLiteral("name_ashkhas"), m_GroupBox2);
+    m_code_melli = namedEdit(QStringLiteral("code_melli"), m_GroupBox2);
+    m_tell_ashkhas = namedMemo(QStringLiteral("tell_ashkhas"), m_GroupBox2);
+    m_maharat_ashkhas = namedEdit(QStringLiteral("maharat_ashkhas"), m_GroupBox2);
+    m_address_ashkhas = namedMemo(QStringLiteral("address_ashkhas"), m_GroupBox2);
+    m_info_ashkhas = namedMemo(QStringLiteral("info_ashkhas"), m_GroupBox2);
+    m_sex_ashkhas = namedList(QStringLiteral("sex_ashkhas"), Texts::sexes, m_GroupBox2);
     QStringList ratings;
     for (int i = 1; i <= 5; ++i)
         ratings << QString::number(i);
-    m_emtiyaz_ashkhas = makeList("emtiyaz_ashkhas", ratings, m_GroupBox2);
-    m_BitBtn8 = makeButton("BitBtn8", Texts::personLookUp, m_GroupBox2);
+    m_emtiyaz_ashkhas = namedList(QStringLiteral("emtiyaz_ashkhas"), ratings, m_GroupBox2);
+    m_BitBtn8 = namedButton(QStringLiteral("BitBtn8"), Texts::personLookUp, m_GroupBox2);
     auto* person = new QFormLayout(m_GroupBox2);
     person->addRow(Texts::nameLabel, m_name_ashkhas);
     person->addRow(Texts::codeLabel, m_code_melli);
@@ -204,9 +169,9 @@ TF_Tarif_hesab::TF_Tarif_hesab(QWidget* parent) : QWidget(parent)
     person->addRow(Texts::emtiyazLabel, m_emtiyaz_ashkhas);
     person->addRow(QString(), m_BitBtn8);
 
-    m_BitBtn4 = makeButton("BitBtn4", Texts::save, this);
-    m_BitBtn9 = makeButton("BitBtn9", Texts::edit, this);
-    m_BitBtn5 = makeButton("BitBtn5", Texts::remove, this);
+    m_BitBtn4 = namedButton(QStringLiteral("BitBtn4"), Texts::save, this);
+    m_BitBtn9 = namedButton(QStringLiteral("BitBtn9"), Texts::edit, this);
+    m_BitBtn5 = namedButton(QStringLiteral("BitBtn5"), Texts::remove, this);
 
     auto* modes = new QHBoxLayout;
     for (QPushButton* b : {m_BitBtn1, m_BitBtn2, m_BitBtn3})
@@ -233,11 +198,11 @@ TF_Tarif_hesab::TF_Tarif_hesab(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_TreeView1, 1);
 
     // Rows from top to bottom, right to left within a row.
-    const QList<QWidget*> order = {m_BitBtn1,        m_BitBtn2,         m_BitBtn3,         m_Edit1,
-                                   m_Edit2,          m_name_ashkhas,    m_code_melli,      m_tell_ashkhas,
-                                   m_maharat_ashkhas, m_address_ashkhas, m_info_ashkhas,    m_sex_ashkhas,
-                                   m_emtiyaz_ashkhas, m_BitBtn8,         m_BitBtn4,         m_BitBtn9,
-                                   m_BitBtn5,        m_TreeView1};
+    const QList<QWidget*> order = {m_BitBtn1,         m_BitBtn2,         m_BitBtn3,      m_Edit1,
+                                   m_Edit2,           m_name_ashkhas,    m_code_melli,   m_tell_ashkhas,
+                                   m_maharat_ashkhas, m_address_ashkhas, m_info_ashkhas, m_sex_ashkhas,
+                                   m_emtiyaz_ashkhas, m_BitBtn8,         m_BitBtn4,      m_BitBtn9,
+                                   m_BitBtn5,         m_TreeView1};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 
@@ -258,18 +223,20 @@ TF_Tarif_hesab::TF_Tarif_hesab(QWidget* parent) : QWidget(parent)
     installWindowKeys(this, EscKey::AskThenClose);
 
     // The person picker hands its choice here while this window is the one that asked.
-    PersonHandBack::registerReceiver(Texts::personToken, this,
-                                     [this](const QString&, qint64 id) { guarded([&] { receivePerson(id); }, this); });
+    PersonHandBack::registerReceiver(Texts::personToken, this, [this](const QString&, qint64 id) {
+        guarded([&] { receivePerson(id); }, this);
+    });
 
     guarded(
         [this] {
             const QHash<QString, int> columns = TDatabase::instance().columnLengths(QStringLiteral("hesab"));
             const int name = columns.value(QStringLiteral("name"));
-            applyColumnLengths(this, {{QStringLiteral("Edit1"), name},
-                                      {QStringLiteral("Edit2"), name},
-                                      {QStringLiteral("name_ashkhas"), name},
-                                      {QStringLiteral("code_melli"), columns.value(QStringLiteral("code_melli"))},
-                                      {QStringLiteral("maharat_ashkhas"), columns.value(QStringLiteral("maharat"))}});
+            applyColumnLengths(
+                this, {{QStringLiteral("Edit1"), name},
+                       {QStringLiteral("Edit2"), name},
+                       {QStringLiteral("name_ashkhas"), name},
+                       {QStringLiteral("code_melli"), columns.value(QStringLiteral("code_melli"))},
+                       {QStringLiteral("maharat_ashkhas"), columns.value(QStringLiteral("maharat"))}});
         },
         this);
 
@@ -371,6 +338,34 @@ void TF_Tarif_hesab::hideModes()
         b->hide();
 }
 
+void TF_Tarif_hesab::showNames(NameRow group, NameRow ledger, bool pickers)
+{
+    m_GroupBox1->show();
+    const auto show = [pickers](QLabel* label, QLineEdit* edit, QPushButton* picker, NameRow row) {
+        label->setVisible(row != NameRow::Hidden);
+        label->setEnabled(row == NameRow::Typed || pickers);
+        edit->setVisible(row != NameRow::Hidden);
+        edit->setEnabled(row == NameRow::Typed);
+        picker->setVisible(pickers);
+        picker->setEnabled(pickers);
+    };
+    show(m_Label1, m_Edit1, m_BitBtn6, group);
+    show(m_Label2, m_Edit2, m_BitBtn7, ledger);
+}
+
+void TF_Tarif_hesab::showPersonPanel()
+{
+    m_GroupBox2->show();
+    for (QWidget* control : m_GroupBox2->findChildren<QWidget*>())
+        control->setEnabled(true);
+}
+
+void TF_Tarif_hesab::showSave()
+{
+    m_BitBtn4->show();
+    m_BitBtn4->setEnabled(true);
+}
+
 void TF_Tarif_hesab::clearControls()
 {
     for (QLineEdit* e : {m_Edit1, m_Edit2, m_name_ashkhas, m_code_melli, m_maharat_ashkhas})
@@ -398,17 +393,8 @@ void TF_Tarif_hesab::BitBtn1Click()
     clearControls();
     m_level = Level::Group;
     m_action = Action::Add;
-    m_GroupBox1->show();
-    m_GroupBox1->setEnabled(true);
-    m_Label1->setEnabled(true);
-    m_Edit1->setEnabled(true);
-    m_Label2->hide();
-    m_Edit2->hide();
-    m_Edit2->setEnabled(false);
-    m_BitBtn6->hide();
-    m_BitBtn7->hide();
-    m_BitBtn4->show();
-    m_BitBtn4->setEnabled(true);
+    showNames(NameRow::Typed, NameRow::Hidden, false);
+    showSave();
     m_Edit1->setFocus();
 }
 
@@ -418,20 +404,10 @@ void TF_Tarif_hesab::BitBtn2Click()
     clearControls();
     m_level = Level::Ledger;
     m_action = Action::Add;
-    m_GroupBox1->show();
-    m_Label1->show();
-    m_Edit1->show();
-    m_Label1->setEnabled(false);
-    m_Edit1->setEnabled(false);
-    m_Label2->show();
-    m_Label2->setEnabled(true);
-    m_Edit2->show();
-    m_Edit2->setEnabled(true);
+    showNames(NameRow::Shown, NameRow::Typed, false);
     m_BitBtn6->show();
     m_BitBtn6->setEnabled(true);
-    m_BitBtn7->hide();
-    m_BitBtn4->show();
-    m_BitBtn4->setEnabled(true);
+    showSave();
     m_Edit2->setFocus();
 }
 
@@ -441,24 +417,9 @@ void TF_Tarif_hesab::BitBtn3Click()
     clearControls();
     m_level = Level::Detail;
     m_action = Action::Add;
-    m_GroupBox1->show();
-    m_GroupBox2->show();
-    for (QWidget* w : {static_cast<QWidget*>(m_Label1), static_cast<QWidget*>(m_Label2)}) {
-        w->show();
-        w->setEnabled(true);
-    }
-    for (QLineEdit* e : {m_Edit1, m_Edit2}) {
-        e->show();
-        e->setEnabled(false);
-    }
-    for (QPushButton* b : {m_BitBtn6, m_BitBtn7}) {
-        b->show();
-        b->setEnabled(true);
-    }
-    for (QWidget* control : m_GroupBox2->findChildren<QWidget*>())
-        control->setEnabled(true);
-    m_BitBtn4->show();
-    m_BitBtn4->setEnabled(true);
+    showNames(NameRow::Shown, NameRow::Shown, true);
+    showPersonPanel();
+    showSave();
     m_name_ashkhas->setFocus();
 }
 
@@ -566,10 +527,6 @@ void TF_Tarif_hesab::TreeView1DblClick(QTreeWidgetItem* item)
     m_accountId = account->id;
     m_grooh = account->grooh;
     m_moin = account->moin;
-    m_GroupBox1->show();
-    m_GroupBox1->setEnabled(true);
-    m_BitBtn6->hide();
-    m_BitBtn7->hide();
     for (QPushButton* b : {m_BitBtn9, m_BitBtn5}) {
         b->show();
         b->setEnabled(true);
@@ -577,22 +534,13 @@ void TF_Tarif_hesab::TreeView1DblClick(QTreeWidgetItem* item)
     switch (account->level()) {
     case AccountLevel::Group:
         m_level = Level::Group;
-        m_Label1->setEnabled(true);
-        m_Edit1->setEnabled(true);
-        m_Label2->hide();
-        m_Edit2->hide();
+        showNames(NameRow::Typed, NameRow::Hidden, false);
         m_Edit1->setText(account->fields.name);
         m_code_grooh->setText(QString::number(account->id));
         break;
     case AccountLevel::Ledger:
         m_level = Level::Ledger;
-        m_Label1->show();
-        m_Edit1->show();
-        m_Edit1->setEnabled(false);
-        m_Label2->show();
-        m_Label2->setEnabled(true);
-        m_Edit2->show();
-        m_Edit2->setEnabled(true);
+        showNames(NameRow::Shown, NameRow::Typed, false);
         m_Edit2->setText(account->fields.name);
         m_code_grooh->setText(QString::number(account->grooh));
         m_code_moin->setText(QString::number(account->id));
@@ -600,17 +548,8 @@ void TF_Tarif_hesab::TreeView1DblClick(QTreeWidgetItem* item)
         break;
     case AccountLevel::Detail: {
         m_level = Level::Detail;
-        m_GroupBox2->show();
-        for (QWidget* control : m_GroupBox2->findChildren<QWidget*>())
-            control->setEnabled(true);
-        for (QWidget* w : {static_cast<QWidget*>(m_Label1), static_cast<QWidget*>(m_Label2)}) {
-            w->show();
-            w->setEnabled(true);
-        }
-        for (QLineEdit* e : {m_Edit1, m_Edit2}) {
-            e->show();
-            e->setEnabled(false);
-        }
+        showNames(NameRow::Shown, NameRow::Shown, false);
+        showPersonPanel();
         const DetailFields& f = account->fields;
         m_code_grooh->setText(QString::number(account->grooh));
         m_code_moin->setText(QString::number(account->moin));

@@ -35,6 +35,8 @@ protected:
 private:
     enum class Level { None, Group, Ledger, Detail };
     enum class Action { None, Add, Edit };
+    // A row of the name panel: hidden, shown with its edit disabled, or shown for typing.
+    enum class NameRow { Hidden, Shown, Typed };
 
     void buildTree();
     void TreeView1DblClick(QTreeWidgetItem* item);
@@ -51,6 +53,10 @@ private:
 
     // Hides both panels and the three action buttons: the first step of every mode.
     void hideModes();
+    // Shows the name panel's rows; pickers shows both picker buttons (else both are hidden).
+    void showNames(NameRow group, NameRow ledger, bool pickers);
+    void showPersonPanel();
+    void showSave();
     // Empties the edits and memos, puts the lists on their first item, forgets the chosen numbers and ids.
     void clearControls();
     void setGroup(int grooh, const QString& name);

@@ -23,9 +23,8 @@ void registerReceiver(const QString& token, QObject* owner, Receiver receiver)
 {
     if (!receiver)
         return;
-    channel().registerReceiver(token, owner, [receiver = std::move(receiver)](const PersonChoice& c) {
-        receiver(c.name, c.id);
-    });
+    channel().registerReceiver(
+        token, owner, [receiver = std::move(receiver)](const PersonChoice& c) { receiver(c.name, c.id); });
 }
 
 void unregisterReceiver(const QString& token, const QObject* owner)

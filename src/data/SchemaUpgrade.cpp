@@ -378,11 +378,13 @@ void widenLongTexts(TDatabase& db)
                 tables.insert(c.table, columnsOf(db, c.table));
             const QHash<QString, ColumnInfo>& present = tables.value(c.table);
             const auto it = present.constFind(c.column.toLower());
-            if (it == present.constEnd() || !isText(it->dataType) || it->dataType == QStringLiteral("longtext"))
+            if (it == present.constEnd() || !isText(it->dataType) ||
+                it->dataType == QStringLiteral("longtext"))
                 continue;
             if (!changes.contains(c.table))
                 order << c.table;
-            changes[c.table] << QStringLiteral("MODIFY COLUMN %1 LONGTEXT NULL DEFAULT NULL").arg(quoted(c.column));
+            changes[c.table]
+                << QStringLiteral("MODIFY COLUMN %1 LONGTEXT NULL DEFAULT NULL").arg(quoted(c.column));
         }
         for (const QString& table : order) {
             try {

@@ -37,8 +37,10 @@ const Rule rules[] = {
     {"voucher of pairs out of balance",
      "SELECT shemare_sanad, SUM(bed), SUM(bes) FROM asnad GROUP BY shemare_sanad "
      "HAVING SUM(id_sanad_vabaste IS NULL) = 0 AND SUM(bed) <> SUM(bes)"},
-    {"id_kharj_chek or radif written", "SELECT id_asnad FROM asnad WHERE id_kharj_chek IS NOT NULL OR radif IS NOT NULL"},
-    {"hesab.date or hesab.time written", "SELECT id_hesab FROM hesab WHERE date IS NOT NULL OR time IS NOT NULL"},
+    {"id_kharj_chek or radif written",
+     "SELECT id_asnad FROM asnad WHERE id_kharj_chek IS NOT NULL OR radif IS NOT NULL"},
+    {"hesab.date or hesab.time written",
+     "SELECT id_hesab FROM hesab WHERE date IS NOT NULL OR time IS NOT NULL"},
 };
 
 } // namespace
@@ -52,7 +54,8 @@ QStringList booksViolations(TDatabase& db)
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)
                 values << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            broken << QStringLiteral("%1: %2").arg(QString::fromLatin1(rule.name), values.join(QLatin1Char('|')));
+            broken << QStringLiteral("%1: %2").arg(QString::fromLatin1(rule.name),
+                                                   values.join(QLatin1Char('|')));
         }
     }
     return broken;

@@ -22,6 +22,6 @@ QStringList booksViolations(TDatabase& db = TDatabase::instance());
 // Fails the test with the broken rules listed.
 #define VRN_VERIFY_BOOKS()                                                                                   \
     do {                                                                                                     \
-        const QStringList vrnBroken = vrn::test::booksViolations();                                         \
+        const QStringList vrnBroken = vrn::test::booksViolations();                                          \
         QVERIFY2(vrnBroken.isEmpty(), qPrintable(vrnBroken.join(QLatin1Char('\n'))));                        \
     } while (false)

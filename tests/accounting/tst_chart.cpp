@@ -16,6 +16,7 @@
 #include "accounting/BooksInvariants.h"
 #include "accounting/Jostojoo_hesab.h"
 #include "accounting/Tarif_hesab.h"
+#include "accounting/WindowTesting.h"
 #include "accounting/jostojoo_grooh.h"
 #include "accounting/jostojoo_moin.h"
 #include "common/AppState.h"
@@ -28,6 +29,9 @@
 #include "support/TestDatabase.h"
 
 using namespace vrn;
+using test::child;
+using test::db;
+using test::flushDeletes;
 using test::MessageRecorder;
 using test::TestDatabase;
 
@@ -37,24 +41,6 @@ namespace Texts {
 const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
 const QString duplicate = QStringLiteral("این نام قبلا ثبت شده است!");
 } // namespace Texts
-
-TDatabase& db()
-{
-    return TDatabase::instance();
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T> T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
 
 void click(QWidget* w, const QString& button)
 {
@@ -68,17 +54,21 @@ void type(QWidget* w, const QString& edit, const QString& text)
 
 QString numbersOf(const QString& name)
 {
-    QSqlQuery q =
-        db().exec(QStringLiteral("SELECT grooh, moin, hesab FROM hesab WHERE CAST(name AS BINARY) = CAST(? AS BINARY)"),
-                  {name});
-    return q.next() ? QStringLiteral("%1|%2|%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt())
+    QSqlQuery q = db().exec(
+        QStringLiteral("SELECT grooh, moin, hesab FROM hesab WHERE CAST(name AS BINARY) = CAST(? AS BINARY)"),
+        {name});
+    return q.next() ? QStringLiteral("%1|%2|%3")
+                          .arg(q.value(0).toInt())
+                          .arg(q.value(1).toInt())
+                          .arg(q.value(2).toInt())
                     : QString();
 }
 
 qint64 idOf(const QString& name)
 {
     return db()
-        .scalar(QStringLiteral("SELECT id_hesab FROM hesab WHERE CAST(name AS BINARY) = CAST(? AS BINARY)"), {name})
+        .scalar(QStringLiteral("SELECT id_hesab FROM hesab WHERE CAST(name AS BINARY) = CAST(? AS BINARY)"),
+                {name})
         .toLongLong();
 }
 
@@ -177,11 +167,11 @@ private slots:
         MessageRecorder messages;
         TF_Tarif_hesab* chart = TF_Tarif_hesab::open();
         const QStringList lines = treeLines(chart);
-        QCOMPARE(lines.mid(0, 8), QStringList({QStringLiteral("حسابداری املاک ورنیک"), QStringLiteral("  دارایی ها"),
-                                                QStringLiteral("    موجودی نقد"), QStringLiteral("      صندوق 1"),
-                                                QStringLiteral("    بانک ها"), QStringLiteral("    اسناد دریافتنی"),
-                                                QStringLiteral("      همه چک های دریافتی"),
-                                                QStringLiteral("  بدهی ها")}));
+        QCOMPARE(lines.mid(0, 8),
+                 QStringList({QStringLiteral("حسابداری املاک ورنیک"), QStringLiteral("  دارایی ها"),
+                              QStringLiteral("    موجودی نقد"), QStringLiteral("      صندوق 1"),
+                              QStringLiteral("    بانک ها"), QStringLiteral("    اسناد دریافتنی"),
+                              QStringLiteral("      همه چک های دریافتی"), QStringLiteral("  بدهی ها")}));
         QCOMPARE(lines.size(), 19);
         QTreeWidgetItem* group = node(chart, QStringLiteral("دارایی ها"));
         QTreeWidgetItem* ledger = node(chart, QStringLiteral("موجودی نقد"));
@@ -217,8 +207,8 @@ private slots:
         QCOMPARE(messages.texts(), QStringList({Texts::saved, Texts::saved}));
         QCOMPARE(numbersOf(QStringLiteral("دارایی ها")), QStringLiteral("10|0|0"));
         QCOMPARE(numbersOf(QStringLiteral("بدهی ها")), QStringLiteral("20|0|0"));
-        QCOMPARE(treeLines(chart), QStringList({QStringLiteral("حسابداری املاک ورنیک"), QStringLiteral("  دارایی ها"),
-                                                QStringLiteral("  بدهی ها")}));
+        QCOMPARE(treeLines(chart), QStringList({QStringLiteral("حسابداری املاک ورنیک"),
+                                                QStringLiteral("  دارایی ها"), QStringLiteral("  بدهی ها")}));
         QCOMPARE(db().scalar(QStringLiteral("SELECT MIN(id_hesab) FROM hesab")).toInt(), 100);
         QCOMPARE(child<QLineEdit>(chart, QStringLiteral("Edit1"))->text(), QString());
         VRN_VERIFY_BOOKS();
@@ -230,17 +220,21 @@ private slots:
         QTest::addColumn<bool>("detail");
         QTest::addColumn<QString>("pickedNumber"); // code_moin after the group or code_hesab after the ledger
         QTest::addColumn<QString>("expected");
-        const QString group = QStringLiteral("INSERT INTO hesab (grooh, moin, hesab, name) VALUES (70, 0, 0, 'گروه آزمون'), ");
-        QTest::newRow("ledger after 1, 2")
-            << group + "(70, 1, 0, 'م1'), (70, 2, 0, 'م2')" << false << "2" << "70|3|0";
+        const QString group =
+            QStringLiteral("INSERT INTO hesab (grooh, moin, hesab, name) VALUES (70, 0, 0, 'گروه آزمون'), ");
+        QTest::newRow("ledger after 1, 2") << group + "(70, 1, 0, 'م1'), (70, 2, 0, 'م2')" << false << "2"
+                                           << "70|3|0";
         QTest::newRow("ledger after a deleted sibling")
-            << group + "(70, 1, 0, 'م1'), (70, 3, 0, 'م3')" << false << "3" << "70|4|0";
-        QTest::newRow("first ledger") << group + "(80, 1, 0, 'دیگر')" << false << "0" << "70|1|0";
+            << group + "(70, 1, 0, 'م1'), (70, 3, 0, 'م3')" << false << "3"
+            << "70|4|0";
+        QTest::newRow("first ledger") << group + "(80, 1, 0, 'دیگر')" << false << "0"
+                                      << "70|1|0";
         QTest::newRow("detail 4 after three")
             << group + "(70, 1, 0, 'م1'), (70, 1, 1, 'ت1'), (70, 1, 2, 'ت2'), (70, 1, 3, 'ت3')" << true << "3"
             << "70|1|4";
         QTest::newRow("detail after a deleted sibling")
-            << group + "(70, 1, 0, 'م1'), (70, 1, 1, 'ت1'), (70, 1, 3, 'ت3')" << true << "3" << "70|1|4";
+            << group + "(70, 1, 0, 'م1'), (70, 1, 1, 'ت1'), (70, 1, 3, 'ت3')" << true << "3"
+            << "70|1|4";
         QTest::newRow("another ledger's details do not count")
             << group + "(70, 1, 0, 'م1'), (70, 2, 0, 'م2'), (70, 2, 7, 'ت7'), (70, 1, 1, 'ت1')" << true << "1"
             << "70|1|2";
@@ -263,7 +257,8 @@ private slots:
             QCOMPARE(child<QLabel>(chart, QStringLiteral("code_hesab"))->text(), pickedNumber);
             type(chart, QStringLiteral("name_ashkhas"), name);
             type(chart, QStringLiteral("code_melli"), QStringLiteral("0012345678"));
-            child<QPlainTextEdit>(chart, QStringLiteral("tell_ashkhas"))->setPlainText(QStringLiteral("0912\n021"));
+            child<QPlainTextEdit>(chart, QStringLiteral("tell_ashkhas"))
+                ->setPlainText(QStringLiteral("0912\n021"));
             child<QComboBox>(chart, QStringLiteral("sex_ashkhas"))->setCurrentIndex(3);
             child<QComboBox>(chart, QStringLiteral("emtiyaz_ashkhas"))->setCurrentIndex(4);
         } else {
@@ -280,11 +275,12 @@ private slots:
         QCOMPARE(numbersOf(name), expected);
         QVERIFY(node(chart, name));
         if (detail)
-            QCOMPARE(db().scalar(QStringLiteral("SELECT CONCAT_WS('|', tell, code_melli, sex, emtiyaz, date_eft, "
-                                                "time_eft, user_name, bed, bes) FROM hesab WHERE id_hesab = ?"),
-                                 {idOf(name)})
-                         .toString(),
-                     QStringLiteral("0912\n021|0012345678|حساب بانکی|5|1402/03/07|09:15:00|sara|0|0"));
+            QCOMPARE(
+                db().scalar(QStringLiteral("SELECT CONCAT_WS('|', tell, code_melli, sex, emtiyaz, date_eft, "
+                                           "time_eft, user_name, bed, bes) FROM hesab WHERE id_hesab = ?"),
+                            {idOf(name)})
+                    .toString(),
+                QStringLiteral("0912\n021|0012345678|حساب بانکی|5|1402/03/07|09:15:00|sara|0|0"));
         VRN_VERIFY_BOOKS();
     }
 
@@ -314,7 +310,10 @@ private slots:
             pickGroup(chart, QStringLiteral("دارایی ها"));
         if (level == 3 && chooseParents)
             pickLedger(chart, QStringLiteral("بانک ها"));
-        type(chart, level == 1 ? QStringLiteral("Edit1") : level == 2 ? QStringLiteral("Edit2") : QStringLiteral("name_ashkhas"),
+        type(chart,
+             level == 1   ? QStringLiteral("Edit1")
+             : level == 2 ? QStringLiteral("Edit2")
+                          : QStringLiteral("name_ashkhas"),
              name);
         click(chart, QStringLiteral("BitBtn4"));
         QCOMPARE(messages.texts(), QStringList{Texts::duplicate});
@@ -379,8 +378,9 @@ private slots:
     {
         TestDatabase t;
         MessageRecorder messages;
-        db().exec(QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name, tell, info, sex, emtiyaz) "
-                                 "VALUES (120, 10, 2, 1, 'بانک ملت', '0912\n021', 'قدیم', 'حساب بانکی', 2)"));
+        db().exec(
+            QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name, tell, info, sex, emtiyaz) "
+                           "VALUES (120, 10, 2, 1, 'بانک ملت', '0912\n021', 'قدیم', 'حساب بانکی', 2)"));
         TF_Tarif_hesab* chart = TF_Tarif_hesab::open();
 
         // A group keeping its name is no duplicate of itself.
@@ -414,16 +414,20 @@ private slots:
         doubleClick(chart, QStringLiteral("بانک ملت"));
         QCOMPARE(child<QLineEdit>(chart, QStringLiteral("Edit2"))->text(), QStringLiteral("حساب های بانکی"));
         QCOMPARE(child<QLabel>(chart, QStringLiteral("code_hesab"))->text(), QStringLiteral("120"));
-        QCOMPARE(child<QPlainTextEdit>(chart, QStringLiteral("tell_ashkhas"))->toPlainText(), QStringLiteral("0912\n021"));
-        QCOMPARE(child<QComboBox>(chart, QStringLiteral("sex_ashkhas"))->currentText(), QStringLiteral("حساب بانکی"));
-        QCOMPARE(child<QComboBox>(chart, QStringLiteral("emtiyaz_ashkhas"))->currentText(), QStringLiteral("2"));
+        QCOMPARE(child<QPlainTextEdit>(chart, QStringLiteral("tell_ashkhas"))->toPlainText(),
+                 QStringLiteral("0912\n021"));
+        QCOMPARE(child<QComboBox>(chart, QStringLiteral("sex_ashkhas"))->currentText(),
+                 QStringLiteral("حساب بانکی"));
+        QCOMPARE(child<QComboBox>(chart, QStringLiteral("emtiyaz_ashkhas"))->currentText(),
+                 QStringLiteral("2"));
         child<QPlainTextEdit>(chart, QStringLiteral("tell_ashkhas"))->clear();
         child<QPlainTextEdit>(chart, QStringLiteral("info_ashkhas"))->setPlainText(QStringLiteral("جدید"));
         type(chart, QStringLiteral("name_ashkhas"), QStringLiteral("بانک ملت شعبه 1"));
         click(chart, QStringLiteral("BitBtn9"));
         QCOMPARE(messages.texts(), QStringList{Texts::saved});
-        QCOMPARE(db().scalar(QStringLiteral("SELECT CONCAT_WS('|', name, tell, info, grooh, moin, hesab, log) FROM "
-                                            "hesab WHERE id_hesab = 120"))
+        QCOMPARE(db().scalar(QStringLiteral(
+                                 "SELECT CONCAT_WS('|', name, tell, info, grooh, moin, hesab, log) FROM "
+                                 "hesab WHERE id_hesab = 120"))
                      .toString(),
                  QStringLiteral("بانک ملت شعبه 1|0912\n021|جدید|10|2|1|1402/03/07***09:15:00***sara\r\n"));
         VRN_VERIFY_BOOKS();
@@ -441,20 +445,24 @@ private slots:
         QTest::newRow("default account 99")
             << "INSERT INTO hesab (id_hesab, grooh, moin, hesab, name) VALUES (99, 10, 1, 2, 'صندوق 2')"
             << "صندوق 2" << true << "این حساب جزء حسابهای پیش فرض می باشد و قابل حذف نیست" << false;
-        QTest::newRow("group with a ledger") << group << "گروه آزمون" << true
-                                             << "گروه انتخاب شده دارای زیر مجموعه می باشد، ابتدا باید همه آنها را "
-                                                "حذف نمایید!"
-                                             << false;
+        QTest::newRow("group with a ledger")
+            << group << "گروه آزمون" << true
+            << "گروه انتخاب شده دارای زیر مجموعه می باشد، ابتدا باید همه آنها را "
+               "حذف نمایید!"
+            << false;
         QTest::newRow("ledger with a detail")
-            << group + ", (102, 70, 1, 1, 'تفصیلی آزمون')" << "معین آزمون" << true
+            << group + ", (102, 70, 1, 1, 'تفصیلی آزمون')"
+            << "معین آزمون" << true
             << "معین انتخاب شده دارای زیر مجموعه می باشد، ابتدا باید همه آنها را حذف نمایید!" << false;
         QTest::newRow("detail with a line")
-            << group + ", (102, 70, 1, 1, 'تفصیلی آزمون'); INSERT INTO asnad (id_hesab, shemare_sanad) VALUES (102, 1)"
+            << group +
+                   ", (102, 70, 1, 1, 'تفصیلی آزمون'); INSERT INTO asnad (id_hesab, shemare_sanad) VALUES (102, 1)"
             << "تفصیلی آزمون" << true << "برای این حساب اسنادی ثبت شده است ابتدا باید همه آنهارا حذف نمایید!"
             << false;
         QTest::newRow("empty ledger") << group << "معین آزمون" << true << "" << true;
-        QTest::newRow("empty group") << "INSERT INTO hesab (id_hesab, grooh, name) VALUES (100, 70, 'گروه آزمون')"
-                                     << "گروه آزمون" << true << "" << true;
+        QTest::newRow("empty group")
+            << "INSERT INTO hesab (id_hesab, grooh, name) VALUES (100, 70, 'گروه آزمون')"
+            << "گروه آزمون" << true << "" << true;
         QTest::newRow("cancel") << group << "معین آزمون" << false << "" << false;
     }
     void deletions()
@@ -486,8 +494,8 @@ private slots:
     {
         TestDatabase t;
         MessageRecorder messages;
-        const QStringList names = {QStringLiteral("علی \"رضا\""), QStringLiteral("O'Brien"), QStringLiteral("100%"),
-                                   QStringLiteral("a_b"), QStringLiteral("C:\\dir")};
+        const QStringList names = {QStringLiteral("علی \"رضا\""), QStringLiteral("O'Brien"),
+                                   QStringLiteral("100%"), QStringLiteral("a_b"), QStringLiteral("C:\\dir")};
         db().exec(QStringLiteral("INSERT INTO hesab (grooh, moin, hesab, name) VALUES (10, 2, 9, 'aXb'), "
                                  "(10, 2, 8, '1000')"));
         TF_Tarif_hesab* chart = TF_Tarif_hesab::open();
@@ -528,8 +536,8 @@ private slots:
         TestDatabase t;
         MessageRecorder messages;
         Receiver window;
-        for (const QString& each : {QStringLiteral("daryaft"), QStringLiteral("pardakht"), QStringLiteral("asnad"),
-                                    QStringLiteral("soorat_hesab")})
+        for (const QString& each : {QStringLiteral("daryaft"), QStringLiteral("pardakht"),
+                                    QStringLiteral("asnad"), QStringLiteral("soorat_hesab")})
             AccountHandBack::registerReceiver(each, &window,
                                               [&window](const AccountChoice& c) { window.choices << c; });
         TokenRouter::setWaiting(token);
@@ -590,7 +598,8 @@ private slots:
         TokenRouter::setWaiting(QStringLiteral("daryaft"));
         TF_Tarif_hesab* chart = TF_Tarif_hesab::open();
         chart->startNewDetail();
-        child<QPlainTextEdit>(chart, QStringLiteral("info_ashkhas"))->setPlainText(QStringLiteral("نوشته شده"));
+        child<QPlainTextEdit>(chart, QStringLiteral("info_ashkhas"))
+            ->setPlainText(QStringLiteral("نوشته شده"));
         type(chart, QStringLiteral("name_ashkhas"), QStringLiteral("رضا"));
         click(chart, QStringLiteral("BitBtn8"));
         auto* persons = WindowRegistry::current<TF_jostojoo_ashkhas>();
@@ -600,15 +609,21 @@ private slots:
         // The window that opened the chart still waits for the new account.
         QCOMPARE(TokenRouter::waiting(), QStringLiteral("daryaft"));
         QTest::keyClick(child<QTableView>(persons, QStringLiteral("DBGridEh1")), Qt::Key_Return);
-        QCOMPARE(child<QLineEdit>(chart, QStringLiteral("name_ashkhas"))->text(), QStringLiteral("رضا کریمی"));
+        QCOMPARE(child<QLineEdit>(chart, QStringLiteral("name_ashkhas"))->text(),
+                 QStringLiteral("رضا کریمی"));
         QCOMPARE(child<QLineEdit>(chart, QStringLiteral("code_melli"))->text(), QStringLiteral("0012345678"));
-        QCOMPARE(child<QLineEdit>(chart, QStringLiteral("maharat_ashkhas"))->text(), QStringLiteral("کارمند"));
-        QCOMPARE(child<QPlainTextEdit>(chart, QStringLiteral("tell_ashkhas"))->toPlainText(), QStringLiteral("0912\n021"));
-        QCOMPARE(child<QPlainTextEdit>(chart, QStringLiteral("address_ashkhas"))->toPlainText(), QStringLiteral("تهران"));
+        QCOMPARE(child<QLineEdit>(chart, QStringLiteral("maharat_ashkhas"))->text(),
+                 QStringLiteral("کارمند"));
+        QCOMPARE(child<QPlainTextEdit>(chart, QStringLiteral("tell_ashkhas"))->toPlainText(),
+                 QStringLiteral("0912\n021"));
+        QCOMPARE(child<QPlainTextEdit>(chart, QStringLiteral("address_ashkhas"))->toPlainText(),
+                 QStringLiteral("تهران"));
         // A null in the register leaves what the control held.
-        QCOMPARE(child<QPlainTextEdit>(chart, QStringLiteral("info_ashkhas"))->toPlainText(), QStringLiteral("نوشته شده"));
+        QCOMPARE(child<QPlainTextEdit>(chart, QStringLiteral("info_ashkhas"))->toPlainText(),
+                 QStringLiteral("نوشته شده"));
         QCOMPARE(child<QComboBox>(chart, QStringLiteral("sex_ashkhas"))->currentText(), QStringLiteral("زن"));
-        QCOMPARE(child<QComboBox>(chart, QStringLiteral("emtiyaz_ashkhas"))->currentText(), QStringLiteral("3"));
+        QCOMPARE(child<QComboBox>(chart, QStringLiteral("emtiyaz_ashkhas"))->currentText(),
+                 QStringLiteral("3"));
         QVERIFY(messages.texts().isEmpty());
     }
 

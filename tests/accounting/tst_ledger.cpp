@@ -29,8 +29,9 @@ TDatabase& db()
 // A detail account with a chosen id in ledger 60-1.
 qint64 addDetail(qint64 id, const QString& name, int number)
 {
-    db().exec(QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name) VALUES (?, 60, 1, ?, ?)"),
-              {id, number, name});
+    db().exec(
+        QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name) VALUES (?, 60, 1, ?, ?)"),
+        {id, number, name});
     return id;
 }
 
@@ -123,19 +124,20 @@ private slots:
             tx.commit();
         }
         const QString text = Books::LineText::sharh_d_naghd + QStringLiteral("اجاره");
-        QCOMPARE(rows(QStringLiteral("SELECT id_asnad, id_sanad_vabaste, id_hesab, shemare_sanad, sharh_sanad, "
-                                     "sharh_radif, bed, bes, id_naghd, id_bank, serial, id_chek, date, time, "
-                                     "user_name, log FROM asnad ORDER BY id_asnad")),
-                 QStringList({QStringLiteral("%1|%2|57|1|سند اجاره|%3|0|1000|3|NULL|NULL|NULL|1402/03/07|09:15:00|"
-                                             "sara|NULL")
-                                  .arg(posted.lineA)
-                                  .arg(posted.lineB)
-                                  .arg(text),
-                              QStringLiteral("%1|%2|3|1|سند اجاره|%3|1000|0|57|NULL|NULL|NULL|1402/03/07|09:15:00|"
-                                             "sara|NULL")
-                                  .arg(posted.lineB)
-                                  .arg(posted.lineA)
-                                  .arg(text)}));
+        QCOMPARE(
+            rows(QStringLiteral("SELECT id_asnad, id_sanad_vabaste, id_hesab, shemare_sanad, sharh_sanad, "
+                                "sharh_radif, bed, bes, id_naghd, id_bank, serial, id_chek, date, time, "
+                                "user_name, log FROM asnad ORDER BY id_asnad")),
+            QStringList({QStringLiteral("%1|%2|57|1|سند اجاره|%3|0|1000|3|NULL|NULL|NULL|1402/03/07|09:15:00|"
+                                        "sara|NULL")
+                             .arg(posted.lineA)
+                             .arg(posted.lineB)
+                             .arg(text),
+                         QStringLiteral("%1|%2|3|1|سند اجاره|%3|1000|0|57|NULL|NULL|NULL|1402/03/07|09:15:00|"
+                                        "sara|NULL")
+                             .arg(posted.lineB)
+                             .arg(posted.lineA)
+                             .arg(text)}));
         QCOMPARE(totals(party), QStringLiteral("0|1000"));
         QCOMPARE(totals(fund), QStringLiteral("1000|0"));
         QVERIFY(lockFree(t));
@@ -150,18 +152,24 @@ private slots:
         // Columns of A then B: bed, bes, id_naghd, id_bank, serial, id_chek.
         QTest::addColumn<QString>("lineA");
         QTest::addColumn<QString>("lineB");
-        QTest::newRow("cash payment") << int(Link::Cash) << int(Side::Bed) << qint64(1000)
-                                      << "1000|0|58|NULL|NULL|NULL" << "0|1000|57|NULL|NULL|NULL";
-        QTest::newRow("bank receipt") << int(Link::Bank) << int(Side::Bes) << qint64(1000)
-                                      << "0|1000|NULL|58|7781|NULL" << "1000|0|NULL|57|7781|NULL";
-        QTest::newRow("bank payment") << int(Link::Bank) << int(Side::Bed) << qint64(2500)
-                                      << "2500|0|NULL|58|7781|NULL" << "0|2500|NULL|57|7781|NULL";
-        QTest::newRow("cheque receipt") << int(Link::Cheque) << int(Side::Bes) << qint64(5000)
-                                        << "0|5000|NULL|NULL|NULL|77" << "5000|0|NULL|NULL|NULL|77";
+        QTest::newRow("cash payment")
+            << int(Link::Cash) << int(Side::Bed) << qint64(1000) << "1000|0|58|NULL|NULL|NULL"
+            << "0|1000|57|NULL|NULL|NULL";
+        QTest::newRow("bank receipt")
+            << int(Link::Bank) << int(Side::Bes) << qint64(1000) << "0|1000|NULL|58|7781|NULL"
+            << "1000|0|NULL|57|7781|NULL";
+        QTest::newRow("bank payment")
+            << int(Link::Bank) << int(Side::Bed) << qint64(2500) << "2500|0|NULL|58|7781|NULL"
+            << "0|2500|NULL|57|7781|NULL";
+        QTest::newRow("cheque receipt")
+            << int(Link::Cheque) << int(Side::Bes) << qint64(5000) << "0|5000|NULL|NULL|NULL|77"
+            << "5000|0|NULL|NULL|NULL|77";
         QTest::newRow("no links") << int(Link::None) << int(Side::Bed) << qint64(300)
-                                  << "300|0|NULL|NULL|NULL|NULL" << "0|300|NULL|NULL|NULL|NULL";
-        QTest::newRow("no links, amount 0") << int(Link::None) << int(Side::Bed) << qint64(0)
-                                            << "0|0|NULL|NULL|NULL|NULL" << "0|0|NULL|NULL|NULL|NULL";
+                                  << "300|0|NULL|NULL|NULL|NULL"
+                                  << "0|300|NULL|NULL|NULL|NULL";
+        QTest::newRow("no links, amount 0")
+            << int(Link::None) << int(Side::Bed) << qint64(0) << "0|0|NULL|NULL|NULL|NULL"
+            << "0|0|NULL|NULL|NULL|NULL";
     }
     void pairShapes()
     {
@@ -189,8 +197,9 @@ private slots:
                                       .chequeId = 77});
             tx.commit();
         }
-        const QString columns = QStringLiteral("SELECT bed, bes, id_naghd, id_bank, serial, id_chek FROM asnad "
-                                               "WHERE id_asnad = ?");
+        const QString columns =
+            QStringLiteral("SELECT bed, bes, id_naghd, id_bank, serial, id_chek FROM asnad "
+                           "WHERE id_asnad = ?");
         QCOMPARE(rows(columns, {posted.lineA}).value(0), lineA);
         QCOMPARE(rows(columns, {posted.lineB}).value(0), lineB);
         QCOMPARE(rows(QStringLiteral("SELECT id_hesab, sharh_sanad, sharh_radif, shemare_sanad FROM asnad "
@@ -240,15 +249,19 @@ private slots:
         };
         post(100);
         const PostedPair second = post(200);
-        admin(t, QStringLiteral("DELETE FROM asnad WHERE id_asnad IN (%1, %2)").arg(second.lineA).arg(second.lineB));
+        admin(t, QStringLiteral("DELETE FROM asnad WHERE id_asnad IN (%1, %2)")
+                     .arg(second.lineA)
+                     .arg(second.lineB));
         admin(t, QStringLiteral("UPDATE hesab SET bes = bes - 200 WHERE id_hesab = 57"));
         admin(t, QStringLiteral("UPDATE hesab SET bed = bed - 200 WHERE id_hesab = 3"));
         const PostedPair third = post(300);
         QVERIFY(third.lineA > second.lineB);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT id_sanad_vabaste FROM asnad WHERE id_asnad = ?"), {third.lineA})
+        QCOMPARE(db().scalar(QStringLiteral("SELECT id_sanad_vabaste FROM asnad WHERE id_asnad = ?"),
+                             {third.lineA})
                      .toLongLong(),
                  third.lineB);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT id_sanad_vabaste FROM asnad WHERE id_asnad = ?"), {third.lineB})
+        QCOMPARE(db().scalar(QStringLiteral("SELECT id_sanad_vabaste FROM asnad WHERE id_asnad = ?"),
+                             {third.lineB})
                      .toLongLong(),
                  third.lineA);
         QCOMPARE(totals(party), QStringLiteral("0|400"));
@@ -334,8 +347,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("fund renamed") << "UPDATE hesab SET name = 'صندوق اصلی' WHERE id_hesab = 3" << party
                                       << "حساب \"صندوق 1\" در جدول حساب ها وجود ندارد!";
-        QTest::newRow("account deleted") << "DELETE FROM hesab WHERE id_hesab = 57" << party
-                                         << "نام حساب درست انتخاب نشده است!";
+        QTest::newRow("account deleted")
+            << "DELETE FROM hesab WHERE id_hesab = 57" << party << "نام حساب درست انتخاب نشده است!";
         QTest::newRow("a ledger") << "" << qint64(2) << "نام حساب درست انتخاب نشده است!";
         QTest::newRow("a group") << "" << qint64(1) << "نام حساب درست انتخاب نشده است!";
     }
@@ -362,7 +375,8 @@ private slots:
         }
         QCOMPARE(refused, message);
         QCOMPARE(lineCount(), 0);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT SUM(bed) + SUM(bes) FROM hesab")).toLongLong(), qint64(0));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT SUM(bed) + SUM(bes) FROM hesab")).toLongLong(),
+                 qint64(0));
         QVERIFY(lockFree(t));
     }
 
@@ -407,7 +421,8 @@ private slots:
             BooksTransaction tx;
             Ledger ledger(tx);
             ledger.appendAudit(AuditedTable::Hesab, {party, bank});
-            ledger.appendAudit(AuditedTable::Hesab, {party}, QStringLiteral("1401/12/29***08:00:00***ali\r\n"));
+            ledger.appendAudit(AuditedTable::Hesab, {party},
+                               QStringLiteral("1401/12/29***08:00:00***ali\r\n"));
             tx.commit();
         }
         QCOMPARE(db().scalar(QStringLiteral("SELECT log FROM hesab WHERE id_hesab = 57")).toString(),
@@ -419,12 +434,12 @@ private slots:
     void contractPartyAccounts()
     {
         TestDatabase t;
-        const qint64 person =
-            db().insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("رضا کریمی")},
-                                                    {QStringLiteral("tell_ashkhas"), QStringLiteral("0912")},
-                                                    {QStringLiteral("code_melli"), QStringLiteral("0012345678")},
-                                                    {QStringLiteral("sex_ashkhas"), QStringLiteral("مرد")},
-                                                    {QStringLiteral("emtiyaz_ashkhas"), 4}});
+        const qint64 person = db().insert(QStringLiteral("ashkhas"),
+                                          {{QStringLiteral("name_ashkhas"), QStringLiteral("رضا کریمی")},
+                                           {QStringLiteral("tell_ashkhas"), QStringLiteral("0912")},
+                                           {QStringLiteral("code_melli"), QStringLiteral("0012345678")},
+                                           {QStringLiteral("sex_ashkhas"), QStringLiteral("مرد")},
+                                           {QStringLiteral("emtiyaz_ashkhas"), 4}});
         addDetail(party, QStringLiteral("علی"), 3); // ledger 60-1 holds detail 3
         db().exec(QStringLiteral("INSERT INTO hesab (grooh, moin, hesab, name) VALUES (10, 0, 0, 'رضا')"));
         BooksTransaction tx;
@@ -432,11 +447,13 @@ private slots:
         // Found among detail accounts by the first name that matches.
         QCOMPARE(chart.partyAccount(tx, {QStringLiteral("علی"), QStringLiteral("رضا کریمی")}, person), party);
         // A group of that name is no party's account: a new detail from the register, numbered 4.
-        const qint64 made = chart.partyAccount(tx, {QStringLiteral("رضا"), QStringLiteral("رضا کریمی")}, person);
-        QCOMPARE(rows(QStringLiteral("SELECT grooh, moin, hesab, name, tell, code_melli, sex, emtiyaz, date_eft, "
-                                     "user_name, bed, bes FROM hesab WHERE id_hesab = ?"),
-                      {made}),
-                 QStringList{QStringLiteral("60|1|4|رضا کریمی|0912|0012345678|مرد|4|1402/03/07|sara|0|0")});
+        const qint64 made =
+            chart.partyAccount(tx, {QStringLiteral("رضا"), QStringLiteral("رضا کریمی")}, person);
+        QCOMPARE(
+            rows(QStringLiteral("SELECT grooh, moin, hesab, name, tell, code_melli, sex, emtiyaz, date_eft, "
+                                "user_name, bed, bes FROM hesab WHERE id_hesab = ?"),
+                 {made}),
+            QStringList{QStringLiteral("60|1|4|رضا کریمی|0912|0012345678|مرد|4|1402/03/07|sara|0|0")});
         QCOMPARE(chart.partyAccount(tx, {QStringLiteral("رضا"), QStringLiteral("رضا کریمی")}, person), made);
         // Without a register name the name box names it.
         QCOMPARE(chart.account(chart.partyAccount(tx, {QStringLiteral("مهسا")}, 0))->fields.name,
@@ -446,7 +463,8 @@ private slots:
 
         db().exec(QStringLiteral("DELETE FROM hesab WHERE grooh = 60 AND moin = 1 AND hesab = 0"));
         BooksTransaction again;
-        QVERIFY_THROWS_EXCEPTION(Refused, ChartStore(again.db()).partyAccount(again, {QStringLiteral("نو")}, 0));
+        QVERIFY_THROWS_EXCEPTION(Refused,
+                                 ChartStore(again.db()).partyAccount(again, {QStringLiteral("نو")}, 0));
     }
 
     void balanceWords_data()
@@ -455,11 +473,15 @@ private slots:
         QTest::addColumn<qint64>("bes");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("side");
-        QTest::newRow("debtor") << qint64(500) << qint64(200) << "300" << "بدهکار";
-        QTest::newRow("creditor") << qint64(1000) << qint64(2501000) << "2,500,000" << "بستانکار";
-        QTest::newRow("equal") << qint64(700) << qint64(700) << "0" << "";
+        QTest::newRow("debtor") << qint64(500) << qint64(200) << "300"
+                                << "بدهکار";
+        QTest::newRow("creditor") << qint64(1000) << qint64(2501000) << "2,500,000"
+                                  << "بستانکار";
+        QTest::newRow("equal") << qint64(700) << qint64(700) << "0"
+                               << "";
         QTest::newRow("extremes") << std::numeric_limits<qint64>::min() << std::numeric_limits<qint64>::max()
-                                  << "18,446,744,073,709,551,615" << "بستانکار";
+                                  << "18,446,744,073,709,551,615"
+                                  << "بستانکار";
     }
     void balanceWords()
     {

@@ -13,6 +13,7 @@
 #include "accounting/Hesabdari.h"
 #include "accounting/Jostojoo_hesab.h"
 #include "accounting/Tarif_hesab.h"
+#include "accounting/WindowTesting.h"
 #include "accounting/jostojoo_grooh.h"
 #include "accounting/jostojoo_moin.h"
 #include "common/AppState.h"
@@ -26,28 +27,13 @@
 #include "support/TestDatabase.h"
 
 using namespace vrn;
+using test::child;
+using test::db;
+using test::flushDeletes;
 using test::MessageRecorder;
 using test::TestDatabase;
 
 namespace {
-
-TDatabase& db()
-{
-    return TDatabase::instance();
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T> T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
 
 QStringList listedNames(ChartPicker* picker)
 {
@@ -128,8 +114,9 @@ private slots:
         MessageRecorder messages;
         for (const QString& n :
              {QStringLiteral("بانک ملت"), QStringLiteral("حساب بانک تجارت"), QStringLiteral("سهم 50%"),
-              QStringLiteral("سهم 500"), QStringLiteral("a_b"), QStringLiteral("aXb"), QStringLiteral("علی \"رضا\""),
-              QStringLiteral("O'Brien"), QStringLiteral("C:\\dir"), QStringLiteral("هشدار!")})
+              QStringLiteral("سهم 500"), QStringLiteral("a_b"), QStringLiteral("aXb"),
+              QStringLiteral("علی \"رضا\""), QStringLiteral("O'Brien"), QStringLiteral("C:\\dir"),
+              QStringLiteral("هشدار!")})
             addAccount(10, 2, 1, n);
         addAccount(70, 0, 0, QStringLiteral("گروه بانک"));
         TF_Jostojoo_hesab* picker = TF_Jostojoo_hesab::open(text);
@@ -144,9 +131,12 @@ private slots:
         QTest::addColumn<qint64>("bes");
         QTest::addColumn<QString>("mande");
         QTest::addColumn<QString>("besbed");
-        QTest::newRow("debtor") << qint64(500) << qint64(200) << "300" << "بدهکار";
-        QTest::newRow("equal") << qint64(700) << qint64(700) << "0" << "";
-        QTest::newRow("creditor") << qint64(0) << qint64(1500000) << "1,500,000" << "بستانکار";
+        QTest::newRow("debtor") << qint64(500) << qint64(200) << "300"
+                                << "بدهکار";
+        QTest::newRow("equal") << qint64(700) << qint64(700) << "0"
+                               << "";
+        QTest::newRow("creditor") << qint64(0) << qint64(1500000) << "1,500,000"
+                                  << "بستانکار";
     }
     void choiceGoesToTheTokenWaitingAtTheChoice()
     {
@@ -240,10 +230,10 @@ private slots:
             ++calls;
         });
         auto* groups = WindowRegistry::current<TF_jostojoo_grooh>();
-        QCOMPARE(listedNames(groups), QStringList({QStringLiteral("دارایی ها"), QStringLiteral("بدهی ها"),
-                                                   QStringLiteral("سرمایه"), QStringLiteral("درآمدها"),
-                                                   QStringLiteral("هزینه ها"), QStringLiteral("اشخاص"),
-                                                   QStringLiteral("گروه تهی")}));
+        QCOMPARE(listedNames(groups),
+                 QStringList({QStringLiteral("دارایی ها"), QStringLiteral("بدهی ها"),
+                              QStringLiteral("سرمایه"), QStringLiteral("درآمدها"), QStringLiteral("هزینه ها"),
+                              QStringLiteral("اشخاص"), QStringLiteral("گروه تهی")}));
         // Esc does nothing, nor Enter in the search box.
         groups->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(groups));
@@ -259,14 +249,15 @@ private slots:
         QCOMPARE(highest, 0);
 
         calls = 0;
-        QPointer<TF_jostojoo_moin> ledgers = TF_jostojoo_moin::open(10, [&](const QString& n, int moin, int detail) {
-            name = n;
-            number = moin;
-            highest = detail;
-            ++calls;
-        });
-        QCOMPARE(listedNames(ledgers),
-                 QStringList({QStringLiteral("موجودی نقد"), QStringLiteral("بانک ها"), QStringLiteral("اسناد دریافتنی")}));
+        QPointer<TF_jostojoo_moin> ledgers =
+            TF_jostojoo_moin::open(10, [&](const QString& n, int moin, int detail) {
+                name = n;
+                number = moin;
+                highest = detail;
+                ++calls;
+            });
+        QCOMPARE(listedNames(ledgers), QStringList({QStringLiteral("موجودی نقد"), QStringLiteral("بانک ها"),
+                                                    QStringLiteral("اسناد دریافتنی")}));
         // Enter anywhere chooses the current ledger, once.
         auto* edit = child<QLineEdit>(ledgers, QStringLiteral("Edit1"));
         edit->setText(QStringLiteral("نقد"));
@@ -284,8 +275,10 @@ private slots:
     {
         QObject form;
         int persons = 0, accounts = 0;
-        PersonHandBack::registerReceiver(QStringLiteral("asnad"), &form, [&](const QString&, qint64) { ++persons; });
-        AccountHandBack::registerReceiver(QStringLiteral("asnad"), &form, [&](const AccountChoice&) { ++accounts; });
+        PersonHandBack::registerReceiver(QStringLiteral("asnad"), &form,
+                                         [&](const QString&, qint64) { ++persons; });
+        AccountHandBack::registerReceiver(QStringLiteral("asnad"), &form,
+                                          [&](const AccountChoice&) { ++accounts; });
         TokenRouter::setWaiting(QStringLiteral("asnad"));
         QCOMPARE(AccountHandBack::deliver({QStringLiteral("x"), 5}), &form);
         QCOMPARE(PersonHandBack::deliver(QStringLiteral("x"), 5), &form);
@@ -344,11 +337,10 @@ private slots:
         QPointer<TF_Hesabdari> menu = WindowRegistry::current<TF_Hesabdari>();
         QVERIFY(menu && menu->isVisible());
         QCOMPARE(menu->windowTitle(), QStringLiteral("حسابداری"));
-        const QStringList captions = {QStringLiteral("تعریف حساب"),     QStringLiteral("دریافت"),
-                                      QStringLiteral("پرداخت"),         QStringLiteral("اسناد"),
-                                      QStringLiteral("چک های دریافتی"), QStringLiteral("چک های پرداختی"),
-                                      QStringLiteral("صورت حساب"),      QStringLiteral("ترازنامه"),
-                                      QStringLiteral("صندوق مکانیزه")};
+        const QStringList captions = {
+            QStringLiteral("تعریف حساب"), QStringLiteral("دریافت"),         QStringLiteral("پرداخت"),
+            QStringLiteral("اسناد"),      QStringLiteral("چک های دریافتی"), QStringLiteral("چک های پرداختی"),
+            QStringLiteral("صورت حساب"),  QStringLiteral("ترازنامه"),       QStringLiteral("صندوق مکانیزه")};
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(child<QPushButton>(menu, QStringLiteral("BitBtn%1").arg(i + 1))->text(), captions.at(i));
 
