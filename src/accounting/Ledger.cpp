@@ -140,8 +140,13 @@ void Ledger::lockDetail(qint64 accountId)
 
 void Ledger::addToTotals(qint64 accountId, qint64 bed, qint64 bes)
 {
-    // Judged by the locked row: a change of 0 leaves the row as it was and is no failure.
     lockDetail(accountId);
+    addToLockedTotals(accountId, bed, bes);
+}
+
+void Ledger::addToLockedTotals(qint64 accountId, qint64 bed, qint64 bes)
+{
+    // Judged by the locked row, not by the rows changed: a change of 0 leaves the row as it was.
     m_db.exec(QStringLiteral("UPDATE hesab SET bed = bed + ?, bes = bes + ? WHERE id_hesab = ?"),
               {bed, bes, accountId});
 }
@@ -165,7 +170,7 @@ qint64 Ledger::postLine(const SingleLine& line)
         {QStringLiteral("time"), Clock::timeText()},
         {QStringLiteral("user_name"), appState().username},
     });
-    addToTotals(line.accountId, line.bed, line.bes);
+    addToLockedTotals(line.accountId, line.bed, line.bes);
     return id;
 }
 
@@ -217,7 +222,7 @@ PostedPair Ledger::postPair(const PairPosting& pair)
               {posted.lineB, posted.lineA});
 
     const auto add = [this, &pair](qint64 account, Side side) {
-        addToTotals(account, side == Side::Bed ? pair.amount : 0, side == Side::Bes ? pair.amount : 0);
+        addToLockedTotals(account, side == Side::Bed ? pair.amount : 0, side == Side::Bes ? pair.amount : 0);
     };
     add(pair.a.accountId, pair.sideOfA);
     add(pair.b.accountId, sideOfB);

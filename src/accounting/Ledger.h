@@ -191,6 +191,8 @@ public:
 
 private:
     qint64 insertLine(const Row& row);
+    // The UPDATE of addToTotals on a row lockDetail has checked in this transaction.
+    void addToLockedTotals(qint64 accountId, qint64 bed, qint64 bes);
 
     TDatabase& m_db;
 };
