@@ -2,8 +2,8 @@
 
 #include "admin/Setting_server.h"
 #include "admin/Setting_total.h"
-#include "common/MenuWindow.h"
 #include "app/Update.h"
+#include "common/MenuWindow.h"
 #include "common/Services.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"

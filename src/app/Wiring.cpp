@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "accounting/AccountingWiring.h"
 #include "admin/Backup.h"
 #include "admin/SettingsWindow.h"
 #include "admin/Taarif.h"
@@ -38,6 +39,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     wirePersons();
     wireAttachments();
     wireOwners();
+    wireAccounting();
     wireContracts();
     wireSms();
     main->endProgram = [login] { login->close(); };

@@ -1,66 +1,55 @@
 #include "common/PersonHandBack.h"
 
-#include <QHash>
-#include <QObject>
-#include <QPointer>
-
-#include "common/AppState.h"
+#include "common/TokenRouter.h"
 
 namespace vrn::PersonHandBack {
 namespace {
 
-struct Entry
+struct PersonChoice
 {
-    QPointer<QObject> owner;
-    Receiver receiver;
+    QString name;
+    qint64 id = 0;
 };
 
-QHash<QString, Entry>& receivers()
+const HandBackChannel<PersonChoice>& channel()
 {
-    static QHash<QString, Entry> r;
-    return r;
+    static const HandBackChannel<PersonChoice> c(QStringLiteral("person"));
+    return c;
 }
 
 } // namespace
 
 void registerReceiver(const QString& token, QObject* owner, Receiver receiver)
 {
-    if (token.isEmpty() || !owner || !receiver)
+    if (!receiver)
         return;
-    receivers().insert(token, {owner, std::move(receiver)});
-    // A later registration under the same token belongs to another owner and stays.
-    QObject::connect(owner, &QObject::destroyed, owner, [token, owner] { unregisterReceiver(token, owner); });
+    channel().registerReceiver(
+        token, owner, [receiver = std::move(receiver)](const PersonChoice& c) { receiver(c.name, c.id); });
 }
 
 void unregisterReceiver(const QString& token, const QObject* owner)
 {
-    auto it = receivers().find(token);
-    if (it == receivers().end())
-        return;
-    if (owner && it->owner.data() != owner && !it->owner.isNull())
-        return;
-    receivers().erase(it);
+    channel().unregisterReceiver(token, owner);
 }
 
 bool hasReceiver(const QString& token)
 {
-    const auto it = receivers().constFind(token);
-    return it != receivers().constEnd() && !it->owner.isNull();
+    return channel().hasReceiver(token);
 }
 
 void setWaiting(const QString& token)
 {
-    appState().melkType = token;
+    TokenRouter::setWaiting(token);
 }
 
 QString waiting()
 {
-    return appState().melkType;
+    return TokenRouter::waiting();
 }
 
 void clearWaiting()
 {
-    appState().melkType.clear();
+    TokenRouter::clearWaiting();
 }
 
 QObject* deliver(const QString& name, qint64 id)
@@ -70,15 +59,9 @@ QObject* deliver(const QString& name, qint64 id)
 
 QObject* deliverTo(const QString& token, const QString& name, qint64 id)
 {
-    if (token.isEmpty() || name.isEmpty() || id < 1)
+    if (name.isEmpty() || id < 1)
         return nullptr;
-    const auto it = receivers().constFind(token);
-    if (it == receivers().constEnd() || it->owner.isNull())
-        return nullptr;
-    // The receiver may register, unregister or open windows while it runs.
-    const Entry entry = *it;
-    entry.receiver(name, id);
-    return entry.owner.data();
+    return channel().deliverTo(token, {name, id});
 }
 
 } // namespace vrn::PersonHandBack

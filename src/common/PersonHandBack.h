@@ -9,9 +9,10 @@ class QObject;
 
 namespace vrn {
 
-// Entry windows register a receiver under their token ("MaFoAparteman", "MoVila", "Tarif_hesab", ...) and
-// say they are waiting by setting that token when they are activated or open the picker. The person
-// picker delivers to the waiting token; the persons window delivers to the token that opened it.
+// The persons' channel of the token router (common/TokenRouter.h). Entry windows register a receiver
+// under their token ("MaFoAparteman", "MoVila", "Tarif_hesab", ...) and say they are waiting by setting
+// that token when they are activated or open the picker. The person picker delivers to the token that
+// was waiting when it opened; the persons window delivers to the token that opened it.
 namespace PersonHandBack {
 
 using Receiver = std::function<void(const QString& name, qint64 id)>;
@@ -22,7 +23,7 @@ void registerReceiver(const QString& token, QObject* owner, Receiver receiver);
 void unregisterReceiver(const QString& token, const QObject* owner = nullptr);
 bool hasReceiver(const QString& token);
 
-// The waiting token is the program-wide appState().melkType.
+// The waiting token is the program-wide appState().melkType, shared with every channel.
 void setWaiting(const QString& token);
 QString waiting();
 void clearWaiting();

@@ -18,8 +18,8 @@
 namespace vrn {
 
 PickerWindow::PickerWindow(const QString& caption, const QString& label, const QString& editName,
-                           const QString& gridName, QWidget* parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_grid(new QTableView(this))
+                           const QString& gridName, QWidget* parent, EscKey esc, EnterPicks enter)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_grid(new QTableView(this)), m_enter(enter)
 {
     applyWindowHabits(this, WindowKind::Normal);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -44,7 +44,7 @@ PickerWindow::PickerWindow(const QString& caption, const QString& label, const Q
     connect(m_grid, &QTableView::doubleClicked, this, [this] { pick(); });
     m_edit->installEventFilter(this);
     m_grid->installEventFilter(this);
-    installWindowKeys(this, EscKey::Close);
+    installWindowKeys(this, esc);
     KeyboardLayout::activate(KeyboardLayout::persian);
 }
 
@@ -71,7 +71,8 @@ bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (watched == m_grid || m_enter == EnterPicks::InSearchAndList)) {
             pick();
             return true;
         }

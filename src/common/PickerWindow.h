@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "common/WindowKeys.h"
+
 class QAbstractItemModel;
 class QLineEdit;
 class QTableView;
@@ -13,9 +15,14 @@ class PickerWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The search box and the list get the given object names; label is the text before the box.
+    // Which keys pick the current row besides a double click: Enter in the list, or in the search box too.
+    enum class EnterPicks { InSearchAndList, InListOnly };
+
+    // The search box and the list get the given object names; label is the text before the box. Esc
+    // closes the picker unless told otherwise.
     PickerWindow(const QString& caption, const QString& label, const QString& editName,
-                 const QString& gridName, QWidget* parent = nullptr);
+                 const QString& gridName, QWidget* parent = nullptr, EscKey esc = EscKey::Close,
+                 EnterPicks enter = EnterPicks::InSearchAndList);
 
 protected:
     // Lists the rows matching the search box; runs when it changes and when the picker is shown.
@@ -33,6 +40,7 @@ protected:
 private:
     QLineEdit* m_edit;
     QTableView* m_grid;
+    EnterPicks m_enter;
     bool m_centred = false;
 };
 

@@ -34,11 +34,19 @@ struct IndexClause
     QString clause; // "KEY `name` (`a`, `b`)"
 };
 
+// A column that schema.sql declares LONGTEXT.
+struct LongTextColumn
+{
+    QString table;
+    QString column;
+};
+
 // What the upgrade takes from schema.sql besides the table shapes.
 struct SchemaScript
 {
     QList<SmsTemplate> templates;
     QList<IndexClause> indexes;
+    QList<LongTextColumn> longTexts;
 };
 
 QString quoted(const QString& name)
@@ -110,6 +118,7 @@ SchemaScript readSchemaScript()
         return s;
     static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE IF NOT EXISTS `(\\w+)`"));
     static const QRegularExpression key(QStringLiteral("((?:UNIQUE )?KEY `(\\w+)` \\([^)]*\\))"));
+    static const QRegularExpression longText(QStringLiteral("`(\\w+)` LONGTEXT "));
     for (const QString& statement : TDatabase::splitScript(QString::fromUtf8(file.readAll()))) {
         if (statement.startsWith(QStringLiteral("INSERT IGNORE INTO `sms_pishnevis`"))) {
             for (const QStringList& row : parseValues(statement))
@@ -125,6 +134,9 @@ SchemaScript readSchemaScript()
             const QRegularExpressionMatch k = it.next();
             s.indexes << IndexClause{table.captured(1), k.captured(2), k.captured(1)};
         }
+        QRegularExpressionMatchIterator texts = longText.globalMatch(statement);
+        while (texts.hasNext())
+            s.longTexts << LongTextColumn{table.captured(1), texts.next().captured(1)};
     }
     return s;
 }
@@ -352,6 +364,46 @@ bool isText(const QString& dataType)
     return text.contains(dataType);
 }
 
+// Long texts that older tables keep in TEXT, whose 64 KB a growing audit log outgrows: widened to the
+// LONGTEXT that schema.sql declares. A column already that wide, or missing, is left alone.
+void widenLongTexts(TDatabase& db)
+{
+    QStringList failed;
+    try {
+        QStringList order;
+        QHash<QString, QStringList> changes;
+        QHash<QString, QHash<QString, ColumnInfo>> tables;
+        for (const LongTextColumn& c : schemaScript().longTexts) {
+            if (!tables.contains(c.table))
+                tables.insert(c.table, columnsOf(db, c.table));
+            const QHash<QString, ColumnInfo>& present = tables.value(c.table);
+            const auto it = present.constFind(c.column.toLower());
+            if (it == present.constEnd() || !isText(it->dataType) ||
+                it->dataType == QStringLiteral("longtext"))
+                continue;
+            if (!changes.contains(c.table))
+                order << c.table;
+            changes[c.table]
+                << QStringLiteral("MODIFY COLUMN %1 LONGTEXT NULL DEFAULT NULL").arg(quoted(c.column));
+        }
+        for (const QString& table : order) {
+            try {
+                db.exec(QStringLiteral("ALTER TABLE %1 %2")
+                            .arg(quoted(table), changes.value(table).join(QStringLiteral(", "))));
+            } catch (const DbError&) {
+                failed << table;
+            }
+        }
+        if (failed.isEmpty())
+            return;
+    } catch (const std::exception&) {
+    }
+    QString text = QStringLiteral("خطا در افزایش اندازه ستون های متنی جداول پایگاه داده");
+    if (!failed.isEmpty())
+        text += QStringLiteral(": ") + failed.join(QStringLiteral("، "));
+    Messages::warning(text);
+}
+
 // Money columns from text to BIGINT. Every value is checked before anything is written, so a
 // value that is no whole number fails the step and leaves the table as it was.
 void convertMoneyColumns(TDatabase& db, const QString& table, const QStringList& columns)
@@ -564,6 +616,7 @@ bool runSchemaUpgrade(TDatabase& db, const std::function<void()>& stepsDone)
         StrictModeOff relaxed(db);
         convertToInnoDb(db);
         runSteps(db);
+        widenLongTexts(db);
         addMissingIndexes(db);
     }
     db.forgetSchema();

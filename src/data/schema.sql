@@ -370,6 +370,7 @@ CREATE TABLE IF NOT EXISTS `gharardad` (
 -- Chart of accounts: group (moin = hesab = 0), ledger (hesab = 0) or detail account.
 -- Ids up to 99 belong to the default chart and cannot be deleted, so new accounts start at 100.
 -- The level numbers and totals are NOT NULL DEFAULT 0: readers compare and add them as numbers.
+-- The long texts are LONGTEXT: the trial balance appends an audit line to every group at each showing.
 CREATE TABLE IF NOT EXISTS `hesab` (
   `id_hesab` INT(11) UNSIGNED NOT NULL AUTO_INCREMENT,
   `grooh` INT(11) NULL DEFAULT NULL,
@@ -381,15 +382,15 @@ CREATE TABLE IF NOT EXISTS `hesab` (
   `bes` BIGINT(20) NOT NULL DEFAULT 0,
   `name` VARCHAR(255) NULL DEFAULT NULL,
   `code_melli` VARCHAR(45) NULL DEFAULT NULL,
-  `tell` TEXT NULL DEFAULT NULL,
-  `address` TEXT NULL DEFAULT NULL,
+  `tell` LONGTEXT NULL DEFAULT NULL,
+  `address` LONGTEXT NULL DEFAULT NULL,
   `maharat` VARCHAR(255) NULL DEFAULT NULL,
   `emtiyaz` SMALLINT(6) NULL DEFAULT NULL,
-  `info` TEXT NULL DEFAULT NULL,
+  `info` LONGTEXT NULL DEFAULT NULL,
   `sex` VARCHAR(20) NULL DEFAULT NULL,
   `date` VARCHAR(45) NULL DEFAULT NULL,
   `time` VARCHAR(45) NULL DEFAULT NULL,
-  `log` TEXT NULL DEFAULT NULL,
+  `log` LONGTEXT NULL DEFAULT NULL,
   `user_name` VARCHAR(45) NULL DEFAULT NULL,
   PRIMARY KEY (`id_hesab`),
   KEY `idx_hesab_grooh_moin_hesab` (`grooh`, `moin`, `hesab`),
@@ -415,7 +416,7 @@ CREATE TABLE IF NOT EXISTS `asnad` (
   `date` VARCHAR(45) NULL DEFAULT NULL,
   `time` VARCHAR(45) NULL DEFAULT NULL,
   `user_name` VARCHAR(45) NULL DEFAULT NULL,
-  `log` TEXT NULL DEFAULT NULL,
+  `log` LONGTEXT NULL DEFAULT NULL,
   PRIMARY KEY (`id_asnad`),
   KEY `idx_asnad_id_hesab_date` (`id_hesab`, `date`),
   KEY `idx_asnad_id_sanad_vabaste` (`id_sanad_vabaste`),
@@ -437,12 +438,12 @@ CREATE TABLE IF NOT EXISTS `chek` (
   `vaziyat_chek` VARCHAR(45) NULL DEFAULT NULL,
   `bank_vagozari` VARCHAR(45) NULL DEFAULT NULL,
   `mablagh_chek` BIGINT(20) NULL DEFAULT NULL,
-  `info_chek` TEXT NULL DEFAULT NULL,
+  `info_chek` LONGTEXT NULL DEFAULT NULL,
   `type_chek` VARCHAR(45) NULL DEFAULT NULL,
   `date` VARCHAR(45) NULL DEFAULT NULL,
   `time` VARCHAR(45) NULL DEFAULT NULL,
   `user_name` VARCHAR(45) NULL DEFAULT NULL,
-  `log` TEXT NULL DEFAULT NULL,
+  `log` LONGTEXT NULL DEFAULT NULL,
   PRIMARY KEY (`id_chek`),
   KEY `idx_chek_type_chek_vaziyat_chek` (`type_chek`, `vaziyat_chek`),
   KEY `idx_chek_serial_chek` (`serial_chek`)

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "common/ColumnLengths.h"
+#include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
@@ -70,39 +71,6 @@ void say(const QString& text, QWidget* parent)
     Messages::show(MessageIcon::None, text, QMessageBox::Ok, parent);
 }
 
-QLineEdit* makeEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QPlainTextEdit* makeMemo(const char* name, QWidget* parent)
-{
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(QString::fromLatin1(name));
-    memo->setTabChangesFocus(true);
-    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
-    return memo;
-}
-
-QComboBox* makeList(const char* name, const QStringList& items, const QString& preset, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItems(items);
-    box->setCurrentIndex(box->findText(preset));
-    return box;
-}
-
-QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // Selects the item equal to a stored value; none when no item matches.
 void selectStored(QComboBox* box, const std::optional<QString>& value)
 {
@@ -123,17 +91,18 @@ TF_Ashkhas::TF_Ashkhas(QWidget* parent) : QWidget(parent)
 
     m_group = new QGroupBox(Texts::group, this);
     m_group->setLayoutDirection(Qt::RightToLeft);
-    m_name_ashkhas = makeEdit("name_ashkhas", m_group);
-    m_code_melli = makeEdit("code_melli", m_group);
-    m_tell_ashkhas = makeMemo("tell_ashkhas", m_group);
-    m_address_ashkhas = makeMemo("address_ashkhas", m_group);
-    m_maharat_ashkhas = makeEdit("maharat_ashkhas", m_group);
-    m_sex_ashkhas = makeList("sex_ashkhas", {Texts::woman, Texts::man}, Texts::man, m_group);
+    m_name_ashkhas = namedEdit(QStringLiteral("name_ashkhas"), m_group);
+    m_code_melli = namedEdit(QStringLiteral("code_melli"), m_group);
+    m_tell_ashkhas = namedMemo(QStringLiteral("tell_ashkhas"), m_group);
+    m_address_ashkhas = namedMemo(QStringLiteral("address_ashkhas"), m_group);
+    m_maharat_ashkhas = namedEdit(QStringLiteral("maharat_ashkhas"), m_group);
+    m_sex_ashkhas = namedList(QStringLiteral("sex_ashkhas"), {Texts::woman, Texts::man}, m_group);
+    m_sex_ashkhas->setCurrentIndex(m_sex_ashkhas->findText(Texts::man));
     QStringList ratings;
     for (int i = 1; i <= 5; ++i)
         ratings << QString::number(i);
-    m_emtiyaz_ashkhas = makeList("emtiyaz_ashkhas", ratings, ratings.first(), m_group);
-    m_info_ashkhas = makeMemo("info_ashkhas", m_group);
+    m_emtiyaz_ashkhas = namedList(QStringLiteral("emtiyaz_ashkhas"), ratings, m_group);
+    m_info_ashkhas = namedMemo(QStringLiteral("info_ashkhas"), m_group);
     m_id_ashkhas = new QLabel(Texts::idPlaceholder, m_group);
     m_id_ashkhas->setObjectName(QStringLiteral("id_ashkhas"));
     m_id_ashkhas->hide();
@@ -141,11 +110,11 @@ TF_Ashkhas::TF_Ashkhas(QWidget* parent) : QWidget(parent)
     m_aks->setObjectName(QStringLiteral("aks"));
     m_aks->hide();
 
-    m_BitBtn1 = makeButton("BitBtn1", Texts::saveButton, m_group);
-    m_BitBtn2 = makeButton("BitBtn2", Texts::editButton, m_group);
-    m_BitBtn3 = makeButton("BitBtn3", Texts::deleteButton, m_group);
-    m_BitBtn4 = makeButton("BitBtn4", Texts::attachButton, m_group);
-    m_BitBtn5 = makeButton("BitBtn5", Texts::smsButton, m_group);
+    m_BitBtn1 = namedButton(QStringLiteral("BitBtn1"), Texts::saveButton, m_group);
+    m_BitBtn2 = namedButton(QStringLiteral("BitBtn2"), Texts::editButton, m_group);
+    m_BitBtn3 = namedButton(QStringLiteral("BitBtn3"), Texts::deleteButton, m_group);
+    m_BitBtn4 = namedButton(QStringLiteral("BitBtn4"), Texts::attachButton, m_group);
+    m_BitBtn5 = namedButton(QStringLiteral("BitBtn5"), Texts::smsButton, m_group);
 
     auto* form = new QFormLayout;
     form->addRow(Texts::nameLabel, m_name_ashkhas);

@@ -1,0 +1,221 @@
+// The books: a chart with thousands of detail accounts, a million voucher lines, and their timings.
+//   --accounts N   detail accounts (default 5,000)
+//   --lines N      voucher lines (default 1,000,000)
+#include <algorithm>
+
+#include <QSqlQuery>
+
+#include "BenchSupport.h"
+#include "accounting/Books.h"
+#include "accounting/ChartStore.h"
+#include "accounting/Ledger.h"
+#include "common/AppState.h"
+#include "data/PagedQueryModel.h"
+
+using namespace vrn;
+using namespace vrn::bench;
+
+namespace {
+
+// Detail accounts have ids from here on, so the lines can name them without reading them back.
+constexpr int firstDetailId = 1000;
+// Groups 70, 80 and 90 with ten ledgers each hold the generated details.
+constexpr int ledgers = 30;
+// Five bank accounts (details of ledger 10-2) and five busy counterparties.
+constexpr int banks = 5;
+constexpr int busy = 5;
+
+int detailCount(TDatabase& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM hesab WHERE id_hesab >= ?"), {firstDetailId})
+        .toInt();
+}
+
+void generate(TDatabase& db, const Options& o)
+{
+    const int accounts = std::max(o.number(QStringLiteral("accounts"), 5000), banks + busy + 1);
+    const int lines = o.number(QStringLiteral("lines"), 1000000);
+    if (detailCount(db) < accounts) {
+        db.exec(QStringLiteral("DELETE FROM hesab WHERE id_hesab >= 100"));
+        // Groups and ledgers.
+        db.exec(QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name) "
+                               "SELECT 100 + seq, 60 + 10 * seq, 0, 0, CONCAT('گروه ', seq) FROM %1")
+                    .arg(seq(3)));
+        db.exec(QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name) "
+                               "SELECT 200 + seq, 70 + 10 * ((seq - 1) DIV 10), 1 + MOD(seq - 1, 10), 0, "
+                               "CONCAT('معین ', seq) FROM %1")
+                    .arg(seq(ledgers)));
+        // Details: the first ones are bank accounts of ledger 10-2, every 40th other one a bank's name too.
+        db.exec(QStringLiteral(
+                    "INSERT INTO hesab (id_hesab, grooh, moin, hesab, name, tell, sex, date_eft, time_eft, "
+                    "user_name) "
+                    "SELECT %2 + seq - 1, IF(seq <= %3, 10, 70 + 10 * (MOD(seq, %4) DIV 10)), "
+                    "IF(seq <= %3, 2, 1 + MOD(MOD(seq, %4), 10)), seq, "
+                    "IF(seq <= %3 OR MOD(seq, 40) = 0, CONCAT('بانک ملت شعبه ', seq), CONCAT('حساب ', seq)), "
+                    "CONCAT('0912', LPAD(seq, 7, '0')), IF(seq <= %3, 'حساب بانکی', 'مرد'), '1398/01/01', "
+                    "'10:00:00', '1' FROM %1")
+                    .arg(seq(accounts))
+                    .arg(firstDetailId)
+                    .arg(banks)
+                    .arg(ledgers));
+    }
+    if (count(db, QStringLiteral("asnad")) >= lines)
+        return;
+    db.exec(QStringLiteral("DELETE FROM asnad"));
+    const int pairs = lines * 4 / 10; // 80% of the lines in pairs, the rest typed
+    const int typed = lines - 2 * pairs;
+    const QString fund =
+        db.scalar(QStringLiteral("SELECT id_hesab FROM hesab WHERE name = ?"), {Books::FixedAccount::fund})
+            .toString();
+    // Pair k: A (id 2k - 1) on a counterparty, B (id 2k) on the fund (cash) or a bank account (bank);
+    // two pairs a voucher; dates run over five years as the vouchers do.
+    const QString party =
+        QStringLiteral(
+            "IF(MOD(seq, 5) = 0, %1 + %2 + MOD(seq DIV 5, %3), %1 + %2 + %3 + MOD(seq * 7919, %4))")
+            .arg(firstDetailId)
+            .arg(banks)
+            .arg(busy)
+            .arg(std::max(detailCount(db) - banks - busy, 1));
+    const QString other = QStringLiteral("IF(MOD(seq, 5) < 3, %1, %2 + MOD(seq DIV 5, %3))")
+                              .arg(fund)
+                              .arg(firstDetailId)
+                              .arg(banks);
+    const QString dayOfFive = QStringLiteral("FLOOR((seq - 1) * 1800 / %1)").arg(pairs + typed);
+    const QString date =
+        QStringLiteral("CONCAT(1398 + %1 DIV 360, '/', LPAD(1 + MOD(%1, 360) DIV 30, 2, '0'), '/', "
+                       "LPAD(1 + MOD(%1, 30), 2, '0'))")
+            .arg(dayOfFive);
+    const QString amount = QStringLiteral("1000 * (1 + MOD(seq * 7919, 5000))");
+    const QString receipt = QStringLiteral("MOD(seq, 2) = 0");
+    const QString text =
+        QStringLiteral("IF(%1, IF(MOD(seq, 5) < 3, '%2', '%3'), IF(MOD(seq, 5) < 3, '%4', '%5'))")
+            .arg(receipt, Books::LineText::sharh_d_naghd, Books::LineText::sharh_d_bank,
+                 Books::LineText::sharh_p_naghd, Books::LineText::sharh_p_bank);
+    const QString line = QStringLiteral(
+        "INSERT INTO asnad (id_asnad, id_sanad_vabaste, id_hesab, shemare_sanad, sharh_sanad, sharh_radif, bed, bes, "
+        "id_naghd, id_bank, serial, date, time, user_name) "
+        "SELECT 2 * seq - %1, 2 * seq - %2, %3, (seq + 1) DIV 2, 'سند خزانه', CONCAT(%4, 'ردیف ', seq), "
+        "IF(%5, %6, 0), IF(%5, 0, %6), IF(MOD(seq, 5) < 3, %7, NULL), IF(MOD(seq, 5) < 3, NULL, %7), "
+        "IF(MOD(seq, 5) < 3, NULL, CONCAT('S', seq)), %8, '10:00:00', '1' FROM %9");
+    // A: receipt on bes, payment on bed; B the other side, links crossed.
+    db.exec(line.arg(QStringLiteral("1"), QStringLiteral("0"), party, text,
+                     QStringLiteral("NOT (%1)").arg(receipt), amount, other, date, seq(pairs)));
+    db.exec(line.arg(QStringLiteral("0"), QStringLiteral("1"), other, text, receipt, amount, party, date,
+                     seq(pairs)));
+    // Typed lines after the pairs, in vouchers of their own.
+    if (typed > 0) {
+        db.exec(QStringLiteral(
+                    "INSERT INTO asnad (id_asnad, id_hesab, shemare_sanad, sharh_sanad, sharh_radif, bed, "
+                    "bes, date, time, user_name) "
+                    "SELECT %1 + seq, %2 + %3 + MOD(seq * 104729, %4), %5 + (seq + 1) DIV 2, 'سند عمومی', "
+                    "CONCAT('ردیف ', seq), IF(MOD(seq, 2) = 1, %6, 0), IF(MOD(seq, 2) = 0, %6, 0), "
+                    "CONCAT(1402, '/', LPAD(1 + MOD(seq, 12), 2, '0'), '/15'), '10:00:00', '1' FROM %7")
+                    .arg(2 * pairs)
+                    .arg(firstDetailId)
+                    .arg(banks)
+                    .arg(std::max(detailCount(db) - banks, 1))
+                    .arg((pairs + 1) / 2)
+                    .arg(amount)
+                    .arg(seq(typed)));
+    }
+    // Every account's totals from its lines.
+    db.exec(QStringLiteral("UPDATE hesab SET bed = 0, bes = 0"));
+    db.exec(QStringLiteral(
+        "UPDATE hesab h JOIN (SELECT id_hesab, SUM(bed) b, SUM(bes) s FROM asnad GROUP BY id_hesab) x "
+        "ON x.id_hesab = h.id_hesab SET h.bed = x.b, h.bes = x.s"));
+}
+
+void run(TDatabase& db, const Options&)
+{
+    appState().username = QStringLiteral("1");
+    const qint64 fund =
+        db.scalar(QStringLiteral("SELECT id_hesab FROM hesab WHERE name = ?"), {Books::FixedAccount::fund})
+            .toLongLong();
+    const qint64 party = firstDetailId + banks + busy + 17;
+    const QString text = Books::LineText::sharh_d_naghd + QStringLiteral("اجاره");
+    qInfo("lines %d, accounts %d, fund lines %d", count(db, QStringLiteral("asnad")),
+          count(db, QStringLiteral("hesab")),
+          db.scalar(QStringLiteral("SELECT COUNT(*) FROM asnad WHERE id_hesab = ?"), {fund}).toInt());
+
+    // A cash receipt: through the service (books lock, fixed account, checks, claim) and as the bare
+    // inserts and updates in one transaction.
+    const double post = measure([&] {
+        BooksTransaction tx(db);
+        Ledger ledger(tx);
+        PairPosting p;
+        p.voucher = ledger.claimVoucherNumber(Ledger::nextVoucherNumber(db));
+        p.date = QStringLiteral("1402/12/01");
+        p.amount = 1000;
+        p.sideOfA = Side::Bes;
+        p.a = {party, QStringLiteral("سند"), text};
+        p.b = {ledger.fixedAccount(Books::FixedAccount::fund), QStringLiteral("سند"), text};
+        p.link = Link::Cash;
+        ledger.postPair(p);
+        tx.commit();
+    });
+    const double postBare = measure([&] {
+        Transaction tx(db);
+        const qint64 number =
+            db.scalar(QStringLiteral("SELECT MAX(shemare_sanad) + 1 FROM asnad")).toLongLong();
+        const QString insert = QStringLiteral(
+            "INSERT INTO asnad (id_sanad_vabaste, id_hesab, shemare_sanad, sharh_sanad, sharh_radif, bed, bes, "
+            "id_naghd, date, time, user_name) VALUES (?, ?, ?, 'سند', ?, ?, ?, ?, '1402/12/01', '10:00:00', '1')");
+        const qint64 a =
+            db.exec(insert, {QVariant(), party, number, text, 0, 1000, fund}).lastInsertId().toLongLong();
+        const qint64 b = db.exec(insert, {a, fund, number, text, 1000, 0, party}).lastInsertId().toLongLong();
+        db.exec(QStringLiteral("UPDATE asnad SET id_sanad_vabaste = ? WHERE id_asnad = ?"), {b, a});
+        db.exec(QStringLiteral("UPDATE hesab SET bes = bes + 1000 WHERE id_hesab = ?"), {party});
+        db.exec(QStringLiteral("UPDATE hesab SET bed = bed + 1000 WHERE id_hesab = ?"), {fund});
+        tx.commit();
+    });
+    report("posting: a cash pair with its totals", post, postBare);
+
+    const double next = measure([&] { Ledger::nextVoucherNumber(db); });
+    const double nextBare =
+        measure([&] { db.scalar(QStringLiteral("SELECT MAX(shemare_sanad) FROM asnad")); });
+    report("voucher number: MAX + 1", next, nextBare);
+
+    ChartStore chart(db);
+    int rows = 0;
+    const double tree = measure([&] { rows = chart.chartRows().size(); });
+    const double treeBare = measure([&] {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT id_hesab, grooh, moin, hesab, name FROM hesab WHERE grooh <> 0 "
+                                   "ORDER BY id_hesab"),
+                    {}, TDatabase::Cursor::ForwardOnly);
+        while (q.next())
+            for (int i = 0; i < 5; ++i)
+                q.value(i);
+    });
+    qInfo("chart rows %d", rows);
+    report("chart of accounts: the tree's rows", tree, treeBare);
+
+    // The account picker as one types "بانک": ids of the matching details, then the page on screen.
+    PagedQueryModel picker;
+    ChartStore::setUpDetailSearch(picker, {{QStringLiteral("id_hesab"), QStringLiteral("شناسه")},
+                                           {QStringLiteral("name"), QStringLiteral("نام حساب")},
+                                           {QStringLiteral("bed"), QStringLiteral("بدهکار")},
+                                           {QStringLiteral("bes"), QStringLiteral("بستانکار")},
+                                           {QStringLiteral("tell"), QStringLiteral("تلفن")}});
+    const QString typedText = QStringLiteral("بانک");
+    const double pick = measure([&] {
+        ChartStore::setDetailSearchText(picker, typedText);
+        picker.refresh();
+        for (int row = 0; row < std::min(picker.rowCount(), 30); ++row)
+            picker.data(picker.index(row, 1));
+    });
+    const double pickBare = measure([&] {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT id_hesab, name, bed, bes, tell FROM hesab WHERE hesab <> 0 AND "
+                                   "name LIKE ? ORDER BY id_hesab"),
+                    {QStringLiteral("%") + typedText + QStringLiteral("%")}, TDatabase::Cursor::ForwardOnly);
+        while (q.next()) {
+        }
+    });
+    qInfo("picker rows %d", picker.rowCount());
+    report("account picker: type a bank's name, show a page", pick, pickBare);
+}
+
+const Register area({.name = QStringLiteral("accounting"), .generate = generate, .run = run, .order = 20});
+
+} // namespace

@@ -1,0 +1,13 @@
+#include "accounting/AccountingWiring.h"
+
+#include "accounting/Hesabdari.h"
+#include "common/Services.h"
+
+namespace vrn {
+
+void wireAccounting()
+{
+    services().openAccounting = [] { TF_Hesabdari::open(); };
+}
+
+} // namespace vrn

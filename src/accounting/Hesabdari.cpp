@@ -1,0 +1,67 @@
+#include "accounting/Hesabdari.h"
+
+#include <QShowEvent>
+
+#include "accounting/Tarif_hesab.h"
+#include "common/KeyboardLayout.h"
+#include "common/MenuWindow.h"
+#include "common/Services.h"
+#include "common/WindowKeys.h"
+#include "common/WindowRegistry.h"
+
+namespace vrn {
+namespace {
+
+namespace Texts {
+const QString caption = QStringLiteral("حسابداری");
+} // namespace Texts
+
+} // namespace
+
+TF_Hesabdari::TF_Hesabdari(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("F_Hesabdari"));
+    applyWindowHabits(this, WindowKind::Normal);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(Texts::caption);
+    // Buttons 1 to 8 each show a fresh instance of their window; 9 the tax office's file as it stands.
+    addMenuButtons(
+        this, {
+                  {QStringLiteral("BitBtn1"), QStringLiteral("تعریف حساب"), [] { TF_Tarif_hesab::open(); }},
+                  {QStringLiteral("BitBtn2"), QStringLiteral("دریافت"), {}},
+                  {QStringLiteral("BitBtn3"), QStringLiteral("پرداخت"), {}},
+                  {QStringLiteral("BitBtn4"), QStringLiteral("اسناد"), {}},
+                  {QStringLiteral("BitBtn5"), QStringLiteral("چک های دریافتی"), {}},
+                  {QStringLiteral("BitBtn6"), QStringLiteral("چک های پرداختی"), {}},
+                  {QStringLiteral("BitBtn7"), QStringLiteral("صورت حساب"), {}},
+                  {QStringLiteral("BitBtn8"), QStringLiteral("ترازنامه"), {}},
+                  {QStringLiteral("BitBtn9"), QStringLiteral("صندوق مکانیزه"),
+                   [] { call(services().showTaxOfficeFile); }},
+              });
+    setFixedSize(360, 620);
+    installWindowKeys(this, EscKey::Close);
+}
+
+TF_Hesabdari* TF_Hesabdari::open()
+{
+    auto* w = WindowRegistry::fresh<TF_Hesabdari>(WindowKind::Normal);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+void TF_Hesabdari::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_centred) {
+        m_centred = true;
+        centreOnScreen(this);
+    }
+    KeyboardLayout::activate(KeyboardLayout::persian);
+}
+
+} // namespace vrn

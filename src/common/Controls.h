@@ -1,0 +1,25 @@
+// Controls made with the object names the windows' descriptions give them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace vrn {
+
+QLineEdit* namedEdit(const QString& name, QWidget* parent);
+// A memo three lines high in which Tab moves on.
+QPlainTextEdit* namedMemo(const QString& name, QWidget* parent);
+// A drop-down list of fixed items, the first one chosen.
+QComboBox* namedList(const QString& name, const QStringList& items, QWidget* parent);
+// A button that Enter in an edit does not press.
+QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent);
+QLabel* namedLabel(const QString& name, const QString& caption, QWidget* parent);
+
+} // namespace vrn
