@@ -450,10 +450,13 @@ void TF_Tarif_hesab::BitBtn6Click()
             return;
         self->setGroup(grooh, name);
         self->m_code_moin->setText(QString::number(highestLedger));
-        // A ledger chosen under another group does not belong to this one.
-        self->m_moin = 0;
-        self->m_Edit2->clear();
-        self->m_code_hesab->setText(Texts::accountPlaceholder);
+        // A ledger chosen under another group does not belong to this one; a new ledger's typed
+        // name stays.
+        if (self->m_level == Level::Detail) {
+            self->m_moin = 0;
+            self->m_Edit2->clear();
+            self->m_code_hesab->setText(Texts::accountPlaceholder);
+        }
     });
 }
 

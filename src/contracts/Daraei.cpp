@@ -147,6 +147,9 @@ bool TF_Daraei::openTaxpayer()
 
 void TF_Daraei::chooseFile()
 {
+    // Each run asks anew: a path left by a failed run is never reused.
+    m_fileIsSelected = false;
+    m_pathField->clear();
     QString path = Dialogs::saveFileName(this, Texts::chooseFile, {}, fileFilter);
     if (path.isEmpty())
         return;

@@ -264,7 +264,10 @@ private slots:
         } else {
             click(chart, QStringLiteral("BitBtn2"));
             QVERIFY(!child<QLineEdit>(chart, QStringLiteral("Edit1"))->isEnabled());
+            // The name typed before the group is picked stays.
+            type(chart, QStringLiteral("Edit2"), name);
             pickGroup(chart, QStringLiteral("گروه آزمون"));
+            QCOMPARE(child<QLineEdit>(chart, QStringLiteral("Edit2"))->text(), name);
             QCOMPARE(child<QLineEdit>(chart, QStringLiteral("Edit1"))->text(), QStringLiteral("گروه آزمون"));
             QCOMPARE(child<QLabel>(chart, QStringLiteral("code_grooh"))->text(), QStringLiteral("70"));
             QCOMPARE(child<QLabel>(chart, QStringLiteral("code_moin"))->text(), pickedNumber);

@@ -632,7 +632,15 @@ private slots:
         QVERIFY(!QFile::exists(dialog.answer));
         QVERIFY(w->isVisible());
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(), 0);
-        w->close();
+
+        // Cancelled after a failed run: the failed run's path is not used again.
+        messages.clear();
+        dialog.answer.clear();
+        closeTaxpayerWhenShown(&modal);
+        run->click();
+        QCOMPARE(messages.texts().size(), 2);
+        QCOMPARE(messages.texts().at(1), Text::noFile);
+        QVERIFY(!w->isVisible());
     }
 };
 
