@@ -51,7 +51,8 @@ NumberEdit* amountEdit(const QString& name, QWidget* parent)
 } // namespace
 
 TF_Asnad::TF_Asnad(QWidget* parent)
-    : VoucherWindow(QStringLiteral("F_Asnad"), Texts::caption, QStringLiteral("asnad"), VoucherSide::All, parent)
+    : VoucherWindow(QStringLiteral("F_Asnad"), Texts::caption, QStringLiteral("asnad"), VoucherSide::All,
+                    parent)
 {
     m_voucherBox->setTitle(Texts::voucherGroup);
     m_accountBox->setTitle(Texts::accountGroup);

@@ -8,14 +8,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "accounting/Jostojoo_hesab.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"
-#include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
@@ -47,13 +45,9 @@ const QString edited = QStringLiteral("اطلاعات مورد نظر ویرای
 } // namespace
 
 TF_Asnad_virayesh::TF_Asnad_virayesh(const StoredLine& line, LineSaved saved, QWidget* parent)
-    : QWidget(parent), m_line(line), m_saved(std::move(saved))
+    : BooksWindow(QStringLiteral("F_Asnad_virayesh"), Texts::caption, EscKey::Close, parent), m_line(line),
+      m_saved(std::move(saved))
 {
-    setObjectName(QStringLiteral("F_Asnad_virayesh"));
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Texts::caption);
 
     auto* voucherBox = new QGroupBox(Texts::voucherGroup, this);
     m_shemare_sanad = namedLabel(QStringLiteral("shemare_sanad"), QString::number(line.voucher), voucherBox);
@@ -113,26 +107,17 @@ TF_Asnad_virayesh::TF_Asnad_virayesh(const StoredLine& line, LineSaved saved, QW
     resize(620, 380);
 
     // The picker's choice goes to the window whose token stands; this line keeps its account.
-    const auto openPicker = [this] { guarded([this] { TF_Jostojoo_hesab::open(m_name_hesab->text(), this); }, this); };
+    const auto openPicker = [this] {
+        guarded([this] { TF_Jostojoo_hesab::open(m_name_hesab->text(), this); }, this);
+    };
     connect(m_name_hesab, &QLineEdit::textChanged, this, openPicker);
     connect(m_BitBtn4, &QPushButton::clicked, this, openPicker);
     connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
-    installWindowKeys(this, EscKey::Close);
 }
 
 TF_Asnad_virayesh* TF_Asnad_virayesh::create(const StoredLine& line, LineSaved saved)
 {
     return WindowRegistry::fresh<TF_Asnad_virayesh>(WindowKind::Normal, line, std::move(saved));
-}
-
-void TF_Asnad_virayesh::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous() || m_centred)
-        return;
-    m_centred = true;
-    KeyboardLayout::activate(KeyboardLayout::persian);
-    centreOnScreen(this);
 }
 
 void TF_Asnad_virayesh::save()

@@ -1,13 +1,11 @@
 // The edit window of a typed voucher line: date, descriptions and amounts; account and number stay.
 #pragma once
 
-#include <QWidget>
-
 #include "accounting/VoucherWindow.h"
 
 namespace vrn {
 
-class TF_Asnad_virayesh : public QWidget
+class TF_Asnad_virayesh : public BooksWindow
 {
     Q_OBJECT
 public:
@@ -15,15 +13,11 @@ public:
     // A fresh window in place of the current one, filled from the line; the opener shows it.
     static TF_Asnad_virayesh* create(const StoredLine& line, LineSaved saved);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void save();
 
     StoredLine m_line;
     LineSaved m_saved;
-    bool m_centred = false;
     QLabel* m_shemare_sanad;
     QLabel* m_id_asnad;
     DateLists* m_date;

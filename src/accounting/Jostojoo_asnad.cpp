@@ -47,7 +47,8 @@ QList<PagedColumn> columns()
 TF_Jostojoo_asnad::TF_Jostojoo_asnad(SearchScope scope, Choose choose, QWidget* parent)
     : PickerWindow(Texts::caption, Texts::searchLabel, QStringLiteral("Edit1"), QStringLiteral("DBGridEh1"),
                    parent, EscKey::AskThenClose, EnterPicks::InListOnly),
-      m_scope(scope), m_choose(std::move(choose)), m_model(new PagedQueryModel(this)), m_typing(new QTimer(this))
+      m_scope(scope), m_choose(std::move(choose)), m_model(new PagedQueryModel(this)),
+      m_typing(new QTimer(this))
 {
     setObjectName(QStringLiteral("F_Jostojoo_asnad"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,7 +62,8 @@ TF_Jostojoo_asnad::TF_Jostojoo_asnad(SearchScope scope, Choose choose, QWidget* 
     const int widths[] = {60, 60, 60, 80, 150, 90, 90, 220, 80};
     for (int i = 0; i < 9; ++i)
         grid()->setColumnWidth(i, widths[i]);
-    connect(m_model, &PagedQueryModel::fetchFailed, this, [this](const QString& e) { Messages::error(e, this); });
+    connect(m_model, &PagedQueryModel::fetchFailed, this,
+            [this](const QString& e) { Messages::error(e, this); });
 
     m_BitBtn1 = namedButton(QStringLiteral("BitBtn1"), Texts::unbalanced, this);
     if (auto* box = qobject_cast<QVBoxLayout*>(layout()))

@@ -7,8 +7,10 @@ namespace {
 
 namespace Texts {
 const QString first = QStringLiteral("سطر انتخاب شده حذف می گردد، آیا مایلید؟");
-const QString bank = QStringLiteral("نوع این سند بانکی می باشد، لذا با حذف آن سند ثبت شده در حساب بانکی مربوطه نیز حذف می گردد، آیا مایل به حذف می باشید؟");
-const QString cash = QStringLiteral("نوع این سند نقدی می باشد، لذا با حذف آن، سند ثبت شده در حساب صندوق مربوطه نیز حذف می گردد. آیا مایل به حذف هستید؟");
+const QString bank = QStringLiteral(
+    "نوع این سند بانکی می باشد، لذا با حذف آن سند ثبت شده در حساب بانکی مربوطه نیز حذف می گردد، آیا مایل به حذف می باشید؟");
+const QString cash = QStringLiteral(
+    "نوع این سند نقدی می باشد، لذا با حذف آن، سند ثبت شده در حساب صندوق مربوطه نیز حذف می گردد. آیا مایل به حذف هستید؟");
 const QString deleted = QStringLiteral("سطر مورد نظر حذف گردید");
 } // namespace Texts
 

@@ -5,8 +5,8 @@
 namespace vrn {
 
 TF_PD_bank_virayesh::TF_PD_bank_virayesh(const StoredLine& line, LineSaved saved, QWidget* parent)
-    : PairedLineEdit(QStringLiteral("F_PD_bank_virayesh"), QStringLiteral("id_bank"), true, line, std::move(saved),
-                     parent)
+    : PairedLineEdit(QStringLiteral("F_PD_bank_virayesh"), QStringLiteral("id_bank"), true, line,
+                     std::move(saved), parent)
 {
 }
 

@@ -5,8 +5,8 @@
 namespace vrn {
 
 TF_PD_naghd_virayesh::TF_PD_naghd_virayesh(const StoredLine& line, LineSaved saved, QWidget* parent)
-    : PairedLineEdit(QStringLiteral("F_PD_naghd_virayesh"), QStringLiteral("id_naghd"), false, line, std::move(saved),
-                     parent)
+    : PairedLineEdit(QStringLiteral("F_PD_naghd_virayesh"), QStringLiteral("id_naghd"), false, line,
+                     std::move(saved), parent)
 {
 }
 

@@ -7,12 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"
-#include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
@@ -38,13 +36,9 @@ const QString noSharhRadif = QStringLiteral("شرح ردیف وارد نشده �
 
 PairedLineEdit::PairedLineEdit(const QString& objectName, const QString& linkName, bool bank,
                                const StoredLine& line, LineSaved saved, QWidget* parent)
-    : QWidget(parent), m_line(line), m_saved(std::move(saved)), m_bank(bank)
+    : BooksWindow(objectName, Texts::caption, EscKey::Close, parent), m_line(line), m_saved(std::move(saved)),
+      m_bank(bank)
 {
-    setObjectName(objectName);
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Texts::caption);
 
     m_mablagh_bes = new NumberEdit(this);
     m_mablagh_bes->setObjectName(QStringLiteral("mablagh_bes"));
@@ -93,17 +87,6 @@ PairedLineEdit::PairedLineEdit(const QString& objectName, const QString& linkNam
     resize(520, 320);
 
     connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
-    installWindowKeys(this, EscKey::Close);
-}
-
-void PairedLineEdit::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous() || m_centred)
-        return;
-    m_centred = true;
-    KeyboardLayout::activate(KeyboardLayout::persian);
-    centreOnScreen(this);
 }
 
 void PairedLineEdit::save()

@@ -1,13 +1,11 @@
 // What the cash and bank line edit windows share: a line and its partner get one amount, date and texts.
 #pragma once
 
-#include <QWidget>
-
 #include "accounting/VoucherWindow.h"
 
 namespace vrn {
 
-class PairedLineEdit : public QWidget
+class PairedLineEdit : public BooksWindow
 {
     Q_OBJECT
 
@@ -16,15 +14,12 @@ protected:
     PairedLineEdit(const QString& objectName, const QString& linkName, bool bank, const StoredLine& line,
                    LineSaved saved, QWidget* parent);
 
-    void showEvent(QShowEvent* event) override;
-
 private:
     void save();
 
     StoredLine m_line;
     LineSaved m_saved;
     bool m_bank;
-    bool m_centred = false;
     NumberEdit* m_mablagh_bes;
     QPushButton* m_sabt;
     QLineEdit* m_serial = nullptr;

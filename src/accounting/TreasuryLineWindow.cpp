@@ -3,11 +3,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "common/Controls.h"
 #include "common/HandlerGuard.h"
-#include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
@@ -26,13 +24,8 @@ const QString noAmount = QStringLiteral("مبلغ وارد نشده است!");
 
 TreasuryLineWindow::TreasuryLineWindow(const QString& objectName, const QString& caption,
                                        const TreasuryHeader& header, QWidget* parent)
-    : QWidget(parent), m_header(header)
+    : BooksWindow(objectName, caption, EscKey::Close, parent), m_header(header)
 {
-    setObjectName(objectName);
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setWindowTitle(caption);
     m_mablagh_bes = new NumberEdit(this);
     m_mablagh_bes->setObjectName(QStringLiteral("mablagh_bes"));
     m_sabt = namedButton(QStringLiteral("ثبت"), Texts::save, this);
@@ -41,19 +34,6 @@ TreasuryLineWindow::TreasuryLineWindow(const QString& objectName, const QString&
     m_grid->addWidget(m_mablagh_bes, 10, 1);
     m_grid->addWidget(m_sabt, 11, 1);
     connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
-    installWindowKeys(this, EscKey::Close);
-}
-
-void TreasuryLineWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    KeyboardLayout::activate(KeyboardLayout::persian);
-    if (!m_centred) {
-        m_centred = true;
-        centreOnScreen(this);
-    }
 }
 
 void TreasuryLineWindow::save()

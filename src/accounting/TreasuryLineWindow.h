@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include <QWidget>
+#include "accounting/BooksWindow.h"
 
 #include "accounting/VoucherStore.h"
 
@@ -14,7 +14,7 @@ namespace vrn {
 
 class NumberEdit;
 
-class TreasuryLineWindow : public QWidget
+class TreasuryLineWindow : public BooksWindow
 {
     Q_OBJECT
 public:
@@ -28,8 +28,6 @@ protected:
     // Posts the amount and returns the voucher number used; false-like nothing after a refusal message.
     virtual std::optional<qint64> post(qint64 amount) = 0;
 
-    void showEvent(QShowEvent* event) override;
-
     TreasuryHeader m_header;
     QGridLayout* m_grid;
     NumberEdit* m_mablagh_bes;
@@ -39,7 +37,6 @@ private:
     void save();
 
     std::optional<qint64> m_posted;
-    bool m_centred = false;
 };
 
 } // namespace vrn

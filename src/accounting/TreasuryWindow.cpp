@@ -167,7 +167,8 @@ void TreasuryWindow::lineButton(LineButton button)
             }
             case LineButton::Cheque:
             case LineButton::Spend: {
-                const LineWindow& open = button == LineButton::Cheque ? chequeLineWindow() : spendLineWindow();
+                const LineWindow& open =
+                    button == LineButton::Cheque ? chequeLineWindow() : spendLineWindow();
                 if (!open)
                     return;
                 used = open(header(), this);

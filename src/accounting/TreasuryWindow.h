@@ -21,8 +21,8 @@ struct TreasuryKind
     QString nameLabel;
     QString bankButton;
     QString searchButton;
-    bool spendButton;       // BitBtn9 "خرج چک"
-    bool modalPairedEdits;  // the cash and bank edit windows modal, the list reloaded after them
+    bool spendButton;      // BitBtn9 "خرج چک"
+    bool modalPairedEdits; // the cash and bank edit windows modal, the list reloaded after them
 
     static TreasuryKind receipts();
     static TreasuryKind payments();
@@ -34,7 +34,8 @@ class TreasuryWindow : public VoucherWindow
 public:
     // A line window of the cheques' part for BitBtn3 or BitBtn9: shown for the header, it returns the
     // voucher number its postings used, or nothing when it posted none.
-    using LineWindow = std::function<std::optional<qint64>(const TreasuryHeader& header, TreasuryWindow* opener)>;
+    using LineWindow =
+        std::function<std::optional<qint64>(const TreasuryHeader& header, TreasuryWindow* opener)>;
     static void setChequeLineWindow(LineWindow window);
     static void setSpendLineWindow(LineWindow window);
 

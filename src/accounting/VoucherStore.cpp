@@ -27,8 +27,8 @@ constexpr int serialLength = 45;
 
 // The nine columns the voucher search looks in, in its order.
 const QStringList searchedColumns = {
-    QStringLiteral("serial"),     QStringLiteral("date"),          QStringLiteral("sharh_sanad"),
-    QStringLiteral("sharh_radif"), QStringLiteral("bed"),          QStringLiteral("bes"),
+    QStringLiteral("serial"),        QStringLiteral("date"),     QStringLiteral("sharh_sanad"),
+    QStringLiteral("sharh_radif"),   QStringLiteral("bed"),      QStringLiteral("bes"),
     QStringLiteral("shemare_sanad"), QStringLiteral("id_asnad"), QStringLiteral("id_hesab"),
 };
 
@@ -119,8 +119,7 @@ StoredLine VoucherStore::fromQuery(const QSqlQuery& q)
 
 std::optional<StoredLine> VoucherStore::line(qint64 id)
 {
-    QSqlQuery q =
-        m_db.exec(QStringLiteral("SELECT %1 FROM asnad WHERE id_asnad = ?").arg(lineColumns), {id});
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM asnad WHERE id_asnad = ?").arg(lineColumns), {id});
     if (!q.next())
         return std::nullopt;
     return fromQuery(q);
@@ -190,19 +189,20 @@ qint64 VoucherStore::postCash(const TreasuryHeader& header, qint64 amount)
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     const qint64 fund = ledger.fixedAccount(Books::FixedAccount::fund);
-    const QString prefix = header.kind == Treasury::Receipt ? Books::LineText::sharh_d_naghd
-                                                            : Books::LineText::sharh_p_naghd;
+    const QString prefix =
+        header.kind == Treasury::Receipt ? Books::LineText::sharh_d_naghd : Books::LineText::sharh_p_naghd;
     return postTreasury(header, fund, Link::Cash, prefix, {}, amount, ledger, tx);
 }
 
-qint64 VoucherStore::postBank(const TreasuryHeader& header, qint64 bankId, const QString& serial, qint64 amount)
+qint64 VoucherStore::postBank(const TreasuryHeader& header, qint64 bankId, const QString& serial,
+                              qint64 amount)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     if (bankId < 1)
         throw Refused(QStringLiteral("نام حساب درست انتخاب نشده است!"));
-    const QString prefix = header.kind == Treasury::Receipt ? Books::LineText::sharh_d_bank
-                                                            : Books::LineText::sharh_p_bank;
+    const QString prefix =
+        header.kind == Treasury::Receipt ? Books::LineText::sharh_d_bank : Books::LineText::sharh_p_bank;
     return postTreasury(header, bankId, Link::Bank, prefix, serial, amount, ledger, tx);
 }
 
@@ -226,8 +226,8 @@ VoucherStore::Outcome VoucherStore::editTyped(qint64 id, const QString& date, co
 }
 
 VoucherStore::Outcome VoucherStore::editPaired(qint64 id, const QString& date, const QString& sharhSanad,
-                                               const QString& sharhRadif, const std::optional<QString>& serial,
-                                               qint64 amount)
+                                               const QString& sharhRadif,
+                                               const std::optional<QString>& serial, qint64 amount)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
@@ -255,8 +255,12 @@ VoucherStore::Outcome VoucherStore::editPaired(qint64 id, const QString& date, c
         QString sql = QStringLiteral("UPDATE asnad SET sharh_sanad = ?, sharh_radif = ?, %1 = ?, date = ?, "
                                      "time = ?, user_name = ?")
                           .arg(onBes ? QStringLiteral("bes") : QStringLiteral("bed"));
-        QVariantList values = {cutToCharacters(sharhSanad, textLength), cutToCharacters(sharhRadif, textLength),
-                               amount, date, time, appState().username};
+        QVariantList values = {cutToCharacters(sharhSanad, textLength),
+                               cutToCharacters(sharhRadif, textLength),
+                               amount,
+                               date,
+                               time,
+                               appState().username};
         if (serial) {
             sql += QStringLiteral(", serial = ?");
             values << cutToCharacters(*serial, serialLength);
@@ -288,7 +292,8 @@ VoucherStore::Outcome VoucherStore::remove(qint64 id)
     case LineKind::Bank:
     case LineKind::Cash: {
         // The partners: the crossed link to this line's account, its voucher and its id.
-        const QString link = kindOf(*line) == LineKind::Bank ? QStringLiteral("id_bank") : QStringLiteral("id_naghd");
+        const QString link =
+            kindOf(*line) == LineKind::Bank ? QStringLiteral("id_bank") : QStringLiteral("id_naghd");
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM asnad WHERE %2 = ? AND shemare_sanad = ? AND "
                                                "id_sanad_vabaste = ? FOR UPDATE")
                                     .arg(lineColumns, link),
@@ -310,7 +315,8 @@ VoucherStore::Outcome VoucherStore::remove(qint64 id)
     }
     for (qint64 account : accounts)
         ledger.lockDetail(account);
-    m_db.exec(QStringLiteral("DELETE FROM asnad WHERE id_asnad IN (%1)").arg(marks.join(QLatin1Char(','))), ids);
+    m_db.exec(QStringLiteral("DELETE FROM asnad WHERE id_asnad IN (%1)").arg(marks.join(QLatin1Char(','))),
+              ids);
     for (const StoredLine& l : gone)
         ledger.addToTotals(l.accountId, -l.bed, -l.bes);
     tx.commit();

@@ -42,12 +42,12 @@ enum class Treasury { Receipt, Payment };
 struct TreasuryHeader
 {
     Treasury kind = Treasury::Receipt;
-    qint64 voucher = 0;  // the number shown
-    bool claim = true;   // the window's first posting: a number lines already carry becomes a new one
-    QString date;        // "yyyy/mm/dd"
+    qint64 voucher = 0; // the number shown
+    bool claim = true;  // the window's first posting: a number lines already carry becomes a new one
+    QString date;       // "yyyy/mm/dd"
     QString sharhSanad;
-    QString sharhRadif;  // the user's text, without the fixed beginning
-    qint64 partyId = 0;  // the counterparty's detail account
+    QString sharhRadif; // the user's text, without the fixed beginning
+    qint64 partyId = 0; // the counterparty's detail account
 };
 
 // Which lines a voucher window lists: all, or the counterparty side of receipts or payments.

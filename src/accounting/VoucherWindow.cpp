@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,7 +22,6 @@
 #include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"
-#include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/Modal.h"
 #include "common/TokenRouter.h"
@@ -85,13 +83,8 @@ void VoucherWindow::setChequeLineEditor(ChequeLineEditor editor)
 
 VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, const QString& token,
                              VoucherSide side, QWidget* parent)
-    : QWidget(parent), m_token(token), m_side(side)
+    : BooksWindow(objectName, caption, EscKey::AskThenClose, parent), m_token(token), m_side(side)
 {
-    setObjectName(objectName);
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(caption);
 
     m_voucherBox = new QGroupBox(this);
     m_voucherBox->setObjectName(QStringLiteral("GroupBox1"));
@@ -154,7 +147,8 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
         m_DBGridEh1->setColumnHidden(m_model->columnOf(QStringLiteral("bes")), true);
     m_DBGridEh1->horizontalHeader()->setSectionResizeMode(m_model->columnOf(QStringLiteral("sharh_radif")),
                                                           QHeaderView::Stretch);
-    connect(m_model, &PagedQueryModel::fetchFailed, this, [this](const QString& e) { Messages::error(e, this); });
+    connect(m_model, &PagedQueryModel::fetchFailed, this,
+            [this](const QString& e) { Messages::error(e, this); });
 
     m_bed = namedLabel(QStringLiteral("bed"), QStringLiteral("0"), m_linesBox);
     m_bes = namedLabel(QStringLiteral("bes"), QStringLiteral("0"), m_linesBox);
@@ -202,10 +196,8 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
     connect(m_BitBtn6, &QPushButton::clicked, this, [this] { run(&VoucherWindow::deleteCurrent); });
     connect(m_BitBtn7, &QPushButton::clicked, this, [this] { run(&VoucherWindow::editCurrent); });
 
-    AccountHandBack::registerReceiver(token, this, [this](const AccountChoice& c) {
-        guarded([&] { receiveAccount(c); }, this);
-    });
-    installWindowKeys(this, EscKey::AskThenClose);
+    AccountHandBack::registerReceiver(
+        token, this, [this](const AccountChoice& c) { guarded([&] { receiveAccount(c); }, this); });
 }
 
 void VoucherWindow::run(void (VoucherWindow::*handler)())
@@ -213,17 +205,11 @@ void VoucherWindow::run(void (VoucherWindow::*handler)())
     guarded([&] { (this->*handler)(); }, this);
 }
 
-void VoucherWindow::showEvent(QShowEvent* event)
+void VoucherWindow::firstShown()
 {
-    QWidget::showEvent(event);
-    if (event->spontaneous() || m_shown)
-        return;
-    m_shown = true;
-    KeyboardLayout::activate(KeyboardLayout::persian);
-    centreOnScreen(this);
     // A number set before showing (a prefill, a loaded voucher) stays.
     if (m_voucher == 0)
-        guarded([this] { setVoucherNumber(Ledger::nextVoucherNumber(), false); }, this);
+        setVoucherNumber(Ledger::nextVoucherNumber(), false);
     m_date->setToday();
 }
 

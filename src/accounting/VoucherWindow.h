@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include <QWidget>
+#include "accounting/BooksWindow.h"
 
 #include "accounting/AccountHandBack.h"
 #include "accounting/VoucherStore.h"
@@ -28,7 +28,7 @@ class PagedQueryModel;
 // What an edit window calls after a save, with the voucher of the line it saved.
 using LineSaved = std::function<void(qint64 voucher)>;
 
-class VoucherWindow : public QWidget
+class VoucherWindow : public BooksWindow
 {
     Q_OBJECT
 public:
@@ -76,7 +76,7 @@ protected:
     void setVoucherNumber(qint64 voucher, bool claimed);
     void say(const QString& text);
 
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     bool event(QEvent* event) override;
 
     QVBoxLayout* m_layout;
@@ -86,7 +86,6 @@ protected:
     qint64 m_voucher = 0;
     qint64 m_accountId = 0;
     bool m_claimed = false;
-    bool m_shown = false;
 
     QGroupBox* m_voucherBox;
     QGroupBox* m_accountBox;

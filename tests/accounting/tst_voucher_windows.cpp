@@ -15,6 +15,7 @@
 #include "accounting/Asnad.h"
 #include "accounting/Asnad_virayesh.h"
 #include "accounting/Books.h"
+#include "accounting/BooksTesting.h"
 #include "accounting/BooksInvariants.h"
 #include "accounting/Daryaft.h"
 #include "accounting/Hesabdari.h"
@@ -37,8 +38,10 @@ using namespace vrn;
 using test::child;
 using test::db;
 using test::flushDeletes;
+using test::lineCount;
 using test::MessageRecorder;
 using test::TestDatabase;
+using test::totals;
 
 namespace {
 
@@ -62,16 +65,6 @@ void addAccounts()
     db().exec(QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name, bed, bes) VALUES "
                              "(57, 60, 1, 1, 'مستاجر', 0, 0), (59, 60, 1, 2, 'موجر', 0, 0), "
                              "(58, 10, 2, 1, 'بانک ملت', 0, 0)"));
-}
-
-QString totals(qint64 id)
-{
-    return db().scalar(QStringLiteral("SELECT CONCAT(bed, '|', bes) FROM hesab WHERE id_hesab = ?"), {id}).toString();
-}
-
-int lineCount()
-{
-    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM asnad")).toInt();
 }
 
 QString text(QWidget* w, const QString& name)
@@ -125,7 +118,8 @@ template <typename W> void whenShown(std::function<void(W*)> body)
 // The account a picker (or the chart) hands to the window waiting under token.
 void hand(const QString& token, qint64 id, AccountChoice::From from = AccountChoice::From::Picker)
 {
-    const QString name = db().scalar(QStringLiteral("SELECT name FROM hesab WHERE id_hesab = ?"), {id}).toString();
+    const QString name =
+        db().scalar(QStringLiteral("SELECT name FROM hesab WHERE id_hesab = ?"), {id}).toString();
     QVERIFY(AccountHandBack::deliverTo(token, {name, id, 0, 0, from}));
 }
 
@@ -170,26 +164,22 @@ private slots:
         appState().username = QStringLiteral("sara");
         TokenRouter::clearWaiting();
     }
-    void cleanup()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        flushDeletes();
-        TokenRouter::clearWaiting();
-        appState().focusedForm.clear();
-    }
+    void cleanup() { test::closeWindows(); }
 
     void menuOpensTheWindowsWithTheNextNumber()
     {
         TestDatabase t;
         MessageRecorder messages;
         TF_Hesabdari* menu = TF_Hesabdari::open();
-        const QStringList buttons = {QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4")};
+        const QStringList buttons = {QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3"),
+                                     QStringLiteral("BitBtn4")};
         for (const QString& b : buttons)
             click(menu, b);
-        QList<QWidget*> windows = {WindowRegistry::current<TF_Daryaft>(), WindowRegistry::current<TF_Pardakht>(),
+        QList<QWidget*> windows = {WindowRegistry::current<TF_Daryaft>(),
+                                   WindowRegistry::current<TF_Pardakht>(),
                                    WindowRegistry::current<TF_Asnad>()};
-        const QStringList captions = {QStringLiteral("دریافت"), QStringLiteral("پرداخت"), QStringLiteral("اسناد")};
+        const QStringList captions = {QStringLiteral("دریافت"), QStringLiteral("پرداخت"),
+                                      QStringLiteral("اسناد")};
         for (int i = 0; i < 3; ++i) {
             QVERIFY(windows[i] && windows[i]->isVisible());
             QCOMPARE(windows[i]->windowTitle(), captions[i]);
@@ -206,9 +196,12 @@ private slots:
         QTest::addColumn<QString>("radif");
         QTest::addColumn<bool>("picked");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no voucher text, the rest filled") << "" << "اجاره" << true << Texts::noSharhSanad;
-        QTest::newRow("no line text") << "سند" << "" << true << Texts::noSharhRadif;
-        QTest::newRow("name typed, never picked") << "سند" << "اجاره" << false << Texts::wrongAccount;
+        QTest::newRow("no voucher text, the rest filled") << ""
+                                                          << "اجاره" << true << Texts::noSharhSanad;
+        QTest::newRow("no line text") << "سند"
+                                      << "" << true << Texts::noSharhRadif;
+        QTest::newRow("name typed, never picked") << "سند"
+                                                  << "اجاره" << false << Texts::wrongAccount;
     }
     void treasuryChecksInOrder()
     {
@@ -220,7 +213,8 @@ private slots:
         addAccounts();
         MessageRecorder messages;
         for (bool payments : {false, true}) {
-            VoucherWindow* w = payments ? static_cast<VoucherWindow*>(TF_Pardakht::open()) : TF_Daryaft::open();
+            VoucherWindow* w =
+                payments ? static_cast<VoucherWindow*>(TF_Pardakht::open()) : TF_Daryaft::open();
             const QString token = payments ? QStringLiteral("pardakht") : QStringLiteral("daryaft");
             TokenRouter::setWaiting(token);
             if (picked)
@@ -230,7 +224,8 @@ private slots:
             setMemo(w, QStringLiteral("sharh_sanad"), sanad);
             setMemo(w, QStringLiteral("sharh_radif"), radif);
             messages.clear();
-            for (const QString& b : {QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3")})
+            for (const QString& b :
+                 {QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3")})
                 click(w, b);
             QCOMPARE(messages.texts(), QStringList({message, message, message}));
             QVERIFY(!WindowRegistry::current<TF_PD_naghd>());
@@ -262,7 +257,9 @@ private slots:
         });
         click(receipts, QStringLiteral("BitBtn1"));
         QCOMPARE(receipts->model()->rowCount(), 1); // the fund's line is not listed
-        QCOMPARE(receipts->model()->data(receipts->model()->index(0, receipts->model()->columnOf("bes"))).toString(),
+        QCOMPARE(receipts->model()
+                     ->data(receipts->model()->index(0, receipts->model()->columnOf("bes")))
+                     .toString(),
                  QStringLiteral("1,000"));
         QCOMPARE(text(receipts, QStringLiteral("bes")), QStringLiteral("1,000"));
         QCOMPARE(totals(party), QStringLiteral("0|1000"));
@@ -305,8 +302,9 @@ private slots:
         click(payments, QStringLiteral("BitBtn3"));
         click(payments, QStringLiteral("BitBtn9"));
         QVERIFY(messages.texts().isEmpty());
-        QVERIFY(!child<QWidget>(receipts, QStringLiteral("BitBtn1"))->parentWidget()->findChild<QPushButton*>(
-            QStringLiteral("BitBtn9")));
+        QVERIFY(!child<QWidget>(receipts, QStringLiteral("BitBtn1"))
+                     ->parentWidget()
+                     ->findChild<QPushButton*>(QStringLiteral("BitBtn9")));
         VRN_VERIFY_BOOKS();
     }
 
@@ -390,13 +388,19 @@ private slots:
         QCOMPARE(text(w, QStringLiteral("bes")), QStringLiteral("0"));
         QCOMPARE(text(w, QStringLiteral("tafavot")), QStringLiteral("2,500,000"));
         QCOMPARE(totals(party), QStringLiteral("2500000|0"));
-        QCOMPARE(db().scalar(QStringLiteral("SELECT date FROM asnad")).toString(), QStringLiteral("1402/11/07"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT date FROM asnad")).toString(),
+                 QStringLiteral("1402/11/07"));
         // The account part is reset; the voucher part stays.
-        for (const auto& [name, value] :
-             QList<QPair<QString, QString>>{{"name_hesab", ""}, {"mablagh_bed", "0"}, {"mablagh_bes", "0"},
-                                           {"id_hesab", "شناسه حساب"}, {"mande_hesab", ""}, {"besbed", ""},
-                                           {"bed_hesab", "بدهکاری حساب"}, {"bes_hesab", "بستانکاری حساب"},
-                                           {"sharh_sanad", "سند عمومی"}, {"sharh_radif", "ردیف"}})
+        for (const auto& [name, value] : QList<QPair<QString, QString>>{{"name_hesab", ""},
+                                                                        {"mablagh_bed", "0"},
+                                                                        {"mablagh_bes", "0"},
+                                                                        {"id_hesab", "شناسه حساب"},
+                                                                        {"mande_hesab", ""},
+                                                                        {"besbed", ""},
+                                                                        {"bed_hesab", "بدهکاری حساب"},
+                                                                        {"bes_hesab", "بستانکاری حساب"},
+                                                                        {"sharh_sanad", "سند عمومی"},
+                                                                        {"sharh_radif", "ردیف"}})
             QCOMPARE(text(w, name), value);
         QCOMPARE(date(w), QStringLiteral("1402/11/7"));
 
@@ -419,12 +423,17 @@ private slots:
         MessageRecorder messages;
         VoucherStore store;
         for (qint64 v = 1; v <= 12; ++v) {
-            SingleLine l{v, QStringLiteral("1402/03/07"), v == 12 ? party : other, QStringLiteral("سند %1").arg(v),
-                         QStringLiteral("ردیف %1").arg(v), v == 12 ? 1500 : 0, v == 12 ? 0 : 1500};
+            SingleLine l{v,
+                         QStringLiteral("1402/03/07"),
+                         v == 12 ? party : other,
+                         QStringLiteral("سند %1").arg(v),
+                         QStringLiteral("ردیف %1").arg(v),
+                         v == 12 ? 1500 : 0,
+                         v == 12 ? 0 : 1500};
             store.postTyped(l, false);
         }
-        store.postTyped({12, QStringLiteral("1402/03/07"), other, QStringLiteral("سند 12"), QStringLiteral("مقابل"),
-                         0, 1500},
+        store.postTyped({12, QStringLiteral("1402/03/07"), other, QStringLiteral("سند 12"),
+                         QStringLiteral("مقابل"), 0, 1500},
                         false);
         TF_Asnad* w = TF_Asnad::open();
         TokenRouter::setWaiting(QStringLiteral("asnad"));
@@ -454,14 +463,15 @@ private slots:
         QVERIFY(!WindowRegistry::current<TF_Jostojoo_hesab>());
         // Adding at once copies the line into voucher 12, which keeps its number.
         click(w, QStringLiteral("ثبت"));
-        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM asnad WHERE shemare_sanad = 12")).toInt(), 3);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM asnad WHERE shemare_sanad = 12")).toInt(),
+                 3);
         QCOMPARE(text(w, QStringLiteral("tafavot")), QStringLiteral("1,500"));
 
         // From the receipts window a choice only closes the search.
         TF_Daryaft* receipts = TF_Daryaft::open();
         whenShown<TF_Jostojoo_asnad>([](TF_Jostojoo_asnad* s) {
             QCOMPARE(s->model()->rowCount(), 0); // no receipt lines
-            click(s, QStringLiteral("BitBtn1"));  // the unbalanced voucher 12
+            click(s, QStringLiteral("BitBtn1")); // the unbalanced voucher 12
             QCOMPARE(s->model()->rowCount(), 0);
             s->close();
         });
@@ -477,8 +487,8 @@ private slots:
         addAccounts();
         MessageRecorder messages;
         VoucherStore store;
-        store.postTyped({1, QStringLiteral("1402/03/07"), party, QStringLiteral("سند"), QStringLiteral("ردیف"),
-                         1000000, 0},
+        store.postTyped({1, QStringLiteral("1402/03/07"), party, QStringLiteral("سند"),
+                         QStringLiteral("ردیف"), 1000000, 0},
                         false);
         TF_Asnad* w = TF_Asnad::open();
         TokenRouter::setWaiting(QStringLiteral("asnad"));

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "accounting/Books.h"
+#include "accounting/BooksTesting.h"
 #include "accounting/BooksInvariants.h"
 #include "accounting/Ledger.h"
 #include "accounting/VoucherStore.h"
@@ -16,7 +17,10 @@
 #include "support/TestDatabase.h"
 
 using namespace vrn;
+using test::admin;
+using test::rows;
 using test::TestDatabase;
+using test::totals;
 
 namespace {
 
@@ -36,36 +40,11 @@ void addAccounts()
                              "(57, 60, 1, 1, 'مستاجر'), (59, 60, 1, 2, 'موجر'), (58, 10, 2, 1, 'بانک ملت')"));
 }
 
-QStringList rows(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q = db().exec(sql, values);
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-QString totals(qint64 id)
-{
-    return rows(QStringLiteral("SELECT bed, bes FROM hesab WHERE id_hesab = ?"), {id}).value(0);
-}
-
 // Everything the books hold, to compare before and after a failed or refused operation.
 QStringList books()
 {
     return rows(QStringLiteral("SELECT * FROM asnad ORDER BY id_asnad")) +
            rows(QStringLiteral("SELECT id_hesab, bed, bes, log FROM hesab ORDER BY id_hesab"));
-}
-
-void admin(const TestDatabase& t, const QString& sql)
-{
-    QSqlQuery q(t.admin());
-    if (!q.exec(QStringLiteral("USE `%1`").arg(t.name())) || !q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text()));
 }
 
 TreasuryHeader header(Treasury kind, qint64 voucher = 1, qint64 partyId = party)
@@ -166,14 +145,18 @@ private slots:
         addAccounts();
         VoucherStore store;
         const TreasuryHeader h = header(Treasury(kind));
-        const qint64 used = isBank ? store.postBank(h, bank, QStringLiteral("7781"), 1000) : store.postCash(h, 1000);
+        const qint64 used =
+            isBank ? store.postBank(h, bank, QStringLiteral("7781"), 1000) : store.postCash(h, 1000);
         QCOMPARE(used, qint64(1));
-        QCOMPARE(rows(QStringLiteral("SELECT id_hesab, bed, bes, id_naghd, id_bank, serial, sharh_radif FROM asnad "
-                                     "ORDER BY id_asnad")),
+        QCOMPARE(rows(QStringLiteral(
+                     "SELECT id_hesab, bed, bes, id_naghd, id_bank, serial, sharh_radif FROM asnad "
+                     "ORDER BY id_asnad")),
                  QStringList({lineA, lineB}));
-        QCOMPARE(rows(QStringLiteral("SELECT DISTINCT shemare_sanad, sharh_sanad, date, time, user_name FROM asnad")),
+        QCOMPARE(rows(QStringLiteral(
+                     "SELECT DISTINCT shemare_sanad, sharh_sanad, date, time, user_name FROM asnad")),
                  QStringList({QStringLiteral("1|سند اجاره|1402/03/07|09:15:00|sara")}));
-        const QString partyTotals = kind == int(Treasury::Receipt) ? QStringLiteral("0|1000") : QStringLiteral("1000|0");
+        const QString partyTotals =
+            kind == int(Treasury::Receipt) ? QStringLiteral("0|1000") : QStringLiteral("1000|0");
         QCOMPARE(totals(party), partyTotals);
         QCOMPARE(totals(isBank ? bank : fund), otherTotals);
         VRN_VERIFY_BOOKS();
@@ -244,20 +227,26 @@ private slots:
     void deletion_data()
     {
         QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QStringList>("left");        // accounts of the lines left, by id
+        QTest::addColumn<QStringList>("left"); // accounts of the lines left, by id
         QTest::addColumn<QString>("partyTotals");
         QTest::addColumn<QString>("fundTotals");
         QTest::addColumn<QString>("bankTotals");
         // The fixture: voucher 1 holds cash receipts of 1000 and 400 from the party, a bank receipt of 700
         // and a typed line of 250 on the other account.
         QTest::newRow("typed line") << "typed" << QStringList{"57", "3", "57", "3", "57", "58"} << "0|2100"
-                                    << "1400|0" << "700|0";
+                                    << "1400|0"
+                                    << "700|0";
         QTest::newRow("cash from the party's line")
-            << "cash A" << QStringList{"57", "3", "57", "58", "59"} << "0|1100" << "400|0" << "700|0";
+            << "cash A" << QStringList{"57", "3", "57", "58", "59"} << "0|1100"
+            << "400|0"
+            << "700|0";
         QTest::newRow("cash from the fund's line")
-            << "cash B" << QStringList{"57", "3", "57", "58", "59"} << "0|1100" << "400|0" << "700|0";
+            << "cash B" << QStringList{"57", "3", "57", "58", "59"} << "0|1100"
+            << "400|0"
+            << "700|0";
         QTest::newRow("bank pair") << "bank B" << QStringList{"57", "3", "57", "3", "59"} << "0|1400"
-                                   << "1400|0" << "0|0";
+                                   << "1400|0"
+                                   << "0|0";
     }
     void deletion()
     {
@@ -287,7 +276,8 @@ private slots:
         QCOMPARE(totals(party), partyTotals);
         QCOMPARE(totals(fund), fundTotals);
         QCOMPARE(totals(bank), bankTotals);
-        QCOMPARE(totals(other), chosen == QStringLiteral("typed") ? QStringLiteral("0|0") : QStringLiteral("250|0"));
+        QCOMPARE(totals(other),
+                 chosen == QStringLiteral("typed") ? QStringLiteral("0|0") : QStringLiteral("250|0"));
         // Deleted meanwhile: nothing more happens.
         const QStringList before = books();
         QCOMPARE(store.remove(ids.value(chosen)), VoucherStore::Outcome::Missing);
@@ -319,10 +309,15 @@ private slots:
         {
             BooksTransaction tx;
             Ledger ledger(tx);
-            ledger.postPair({.voucher = 1, .date = QStringLiteral("1402/03/07"), .amount = 300,
-                             .sideOfA = Side::Bes, .a = {party, QStringLiteral("چک"), QStringLiteral("چک")},
-                             .b = {6, QStringLiteral("چک"), QStringLiteral("چک")}, .link = Link::Cheque,
-                             .serial = {}, .chequeId = 1});
+            ledger.postPair({.voucher = 1,
+                             .date = QStringLiteral("1402/03/07"),
+                             .amount = 300,
+                             .sideOfA = Side::Bes,
+                             .a = {party, QStringLiteral("چک"), QStringLiteral("چک")},
+                             .b = {6, QStringLiteral("چک"), QStringLiteral("چک")},
+                             .link = Link::Cheque,
+                             .serial = {},
+                             .chequeId = 1});
             tx.commit();
         }
         const QStringList before = books();
@@ -340,27 +335,29 @@ private slots:
         const qint64 id = lastLine() - 1;
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 29), QTime(10, 0, 0)); });
         appState().username = QStringLiteral("reza");
-        QCOMPARE(store.editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ردیف نو"),
-                                 1200000, 0),
+        QCOMPARE(store.editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"),
+                                 QStringLiteral("ردیف نو"), 1200000, 0),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("1200000|0"));
         QCOMPARE(totals(other), QStringLiteral("0|1000000"));
         // Unchanged a second time: a new stamp, the previous one in the log, no change of totals.
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 30), QTime(11, 30, 0)); });
         appState().username = QStringLiteral("sara");
-        QCOMPARE(store.editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ردیف نو"),
-                                 1200000, 0),
+        QCOMPARE(store.editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"),
+                                 QStringLiteral("ردیف نو"), 1200000, 0),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("1200000|0"));
-        QCOMPARE(rows(QStringLiteral("SELECT id_hesab, shemare_sanad, sharh_sanad, sharh_radif, bed, bes, date, "
-                                     "time, user_name, log FROM asnad WHERE id_asnad = ?"),
-                      {id}),
-                 QStringList{QStringLiteral("57|1|سند|ردیف نو|1200000|0|1402/03/08|11:30:00|sara|"
-                                            "1402/03/07***09:15:00***sara\r\n1402/03/08***10:00:00***reza\r\n")});
+        QCOMPARE(
+            rows(QStringLiteral("SELECT id_hesab, shemare_sanad, sharh_sanad, sharh_radif, bed, bes, date, "
+                                "time, user_name, log FROM asnad WHERE id_asnad = ?"),
+                 {id}),
+            QStringList{QStringLiteral("57|1|سند|ردیف نو|1200000|0|1402/03/08|11:30:00|sara|"
+                                       "1402/03/07***09:15:00***sara\r\n1402/03/08***10:00:00***reza\r\n")});
         // A line gone is refused.
         db().exec(QStringLiteral("DELETE FROM asnad WHERE id_asnad = ?"), {id});
         db().exec(QStringLiteral("UPDATE hesab SET bed = 0 WHERE id_hesab = 57"));
-        QCOMPARE(store.editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ر"), 1, 0),
+        QCOMPARE(store.editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ر"),
+                                 1, 0),
                  VoucherStore::Outcome::Missing);
         VRN_VERIFY_BOOKS();
     }
@@ -389,11 +386,13 @@ private slots:
         const QString before = totals(otherAccount);
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 29), QTime(10, 0, 0)); });
         const QString text = QStringLiteral("اجاره خرداد"); // the fixed beginning removed
-        QCOMPARE(store.editPaired(fromPartner ? a + 1 : a, QStringLiteral("1402/04/01"), QStringLiteral("سند نو"),
-                                  text, isBank ? std::optional<QString>(QStringLiteral("99")) : std::nullopt, 1500),
+        QCOMPARE(store.editPaired(fromPartner ? a + 1 : a, QStringLiteral("1402/04/01"),
+                                  QStringLiteral("سند نو"), text,
+                                  isBank ? std::optional<QString>(QStringLiteral("99")) : std::nullopt, 1500),
                  VoucherStore::Outcome::Done);
-        QCOMPARE(rows(QStringLiteral("SELECT id_hesab, bed, bes, serial, sharh_sanad, sharh_radif, date, time, log "
-                                     "FROM asnad WHERE id_asnad IN (?, ?) ORDER BY id_asnad"),
+        QCOMPARE(rows(QStringLiteral(
+                          "SELECT id_hesab, bed, bes, serial, sharh_sanad, sharh_radif, date, time, log "
+                          "FROM asnad WHERE id_asnad IN (?, ?) ORDER BY id_asnad"),
                       {a, a + 1}),
                  QStringList({QStringLiteral("57|0|1500|%1|سند نو|%2|1402/04/01|10:00:00|NULL")
                                   .arg(isBank ? "99" : "NULL", text),
@@ -404,7 +403,8 @@ private slots:
         QCOMPARE(totals(otherAccount), isBank ? QStringLiteral("1500|0") : QStringLiteral("6500|0"));
         QVERIFY(totals(otherAccount) != before);
         // A second edit window that read 1000 at its showing saves 2000: corrected from what is stored.
-        QCOMPARE(store.editPaired(a, QStringLiteral("1402/04/01"), QStringLiteral("سند نو"), text, std::nullopt, 2000),
+        QCOMPARE(store.editPaired(a, QStringLiteral("1402/04/01"), QStringLiteral("سند نو"), text,
+                                  std::nullopt, 2000),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("0|7000"));
         VRN_VERIFY_BOOKS();
@@ -424,8 +424,8 @@ private slots:
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("1500|0"));
         QCOMPARE(totals(fund), QStringLiteral("0|0"));
-        QCOMPARE(store.editPaired(a + 1, QStringLiteral("1402/03/07"), QStringLiteral("س"), QStringLiteral("ر"),
-                                  std::nullopt, 1500),
+        QCOMPARE(store.editPaired(a + 1, QStringLiteral("1402/03/07"), QStringLiteral("س"),
+                                  QStringLiteral("ر"), std::nullopt, 1500),
                  VoucherStore::Outcome::Missing);
         // The orphan goes alone, and the books hold again.
         QCOMPARE(store.remove(a), VoucherStore::Outcome::Done);
@@ -441,12 +441,14 @@ private slots:
         const QString d = Books::LineText::sharh_d_naghd;
         const QString p = Books::LineText::sharh_p_naghd;
         const QString b = Books::LineText::sharh_d_bank;
-        QTest::newRow("receipts, 500") << int(SearchScope::Receipts) << "500"
-                                       << QStringList{d + "a", d + "a", b + "b", b + "b"};
-        QTest::newRow("payments, 500") << int(SearchScope::Payments) << "500" << QStringList{p + "c", p + "c"};
+        QTest::newRow("receipts, 500")
+            << int(SearchScope::Receipts) << "500" << QStringList{d + "a", d + "a", b + "b", b + "b"};
+        QTest::newRow("payments, 500")
+            << int(SearchScope::Payments) << "500" << QStringList{p + "c", p + "c"};
         QTest::newRow("all, empty") << int(SearchScope::All) << ""
-                                    << QStringList{d + "a", d + "a", b + "b", b + "b", p + "c", p + "c",
-                                                   "50% off", "x_y", "it's", "say \"hi\"", "back\\slash", "5000"};
+                                    << QStringList{d + "a", d + "a",      b + "b",       b + "b",
+                                                   p + "c", p + "c",      "50% off",     "x_y",
+                                                   "it's",  "say \"hi\"", "back\\slash", "5000"};
         QTest::newRow("percent") << int(SearchScope::All) << "%" << QStringList{"50% off"};
         QTest::newRow("underscore") << int(SearchScope::All) << "_" << QStringList{"x_y"};
         QTest::newRow("quote") << int(SearchScope::All) << "'" << QStringList{"it's"};
@@ -472,8 +474,9 @@ private slots:
         pay.claim = false;
         pay.sharhRadif = QStringLiteral("c");
         store.postCash(pay, 500);
-        for (const QString& r : {QStringLiteral("50% off"), QStringLiteral("x_y"), QStringLiteral("it's"),
-                                 QStringLiteral("say \"hi\""), QStringLiteral("back\\slash"), QStringLiteral("5000")}) {
+        for (const QString& r :
+             {QStringLiteral("50% off"), QStringLiteral("x_y"), QStringLiteral("it's"),
+              QStringLiteral("say \"hi\""), QStringLiteral("back\\slash"), QStringLiteral("5000")}) {
             SingleLine l = typed(other, 1, 0, 2);
             l.sharhRadif = r;
             store.postTyped(l, false);
@@ -494,10 +497,10 @@ private slots:
         TestDatabase t;
         addAccounts();
         VoucherStore store;
-        store.postCash(header(Treasury::Receipt, 1), 1000);               // voucher 1 balances
-        store.postTyped(typed(party, 700, 0, 2), true);                     // voucher 2 does not
+        store.postCash(header(Treasury::Receipt, 1), 1000); // voucher 1 balances
+        store.postTyped(typed(party, 700, 0, 2), true);     // voucher 2 does not
         store.postTyped(typed(other, 0, 500, 2), false);
-        store.postTyped(typed(party, 300, 0, 3), true);                     // voucher 3 balances
+        store.postTyped(typed(party, 300, 0, 3), true); // voucher 3 balances
         store.postTyped(typed(other, 0, 300, 3), false);
         PagedQueryModel m;
         m.setSource(QStringLiteral("asnad"), QStringLiteral("id_asnad"));
@@ -543,8 +546,8 @@ private slots:
                 store.editPaired(a, QStringLiteral("1402/03/09"), QStringLiteral("س"), QStringLiteral("ر"),
                                  std::nullopt, 2000);
             else if (operation == QStringLiteral("edit typed"))
-                store.editTyped(lastLine(), QStringLiteral("1402/03/09"), QStringLiteral("س"), QStringLiteral("ر"),
-                                20, 0);
+                store.editTyped(lastLine(), QStringLiteral("1402/03/09"), QStringLiteral("س"),
+                                QStringLiteral("ر"), 20, 0);
             else
                 store.remove(a);
         } catch (const DbError&) {
