@@ -1,7 +1,6 @@
 #include "accounting/VoucherStore.h"
 
 #include <algorithm>
-#include <set>
 
 #include <QSqlQuery>
 
@@ -214,7 +213,6 @@ VoucherStore::Outcome VoucherStore::editTyped(qint64 id, const QString& date, co
     const std::optional<StoredLine> old = lockLine(id);
     if (!old)
         return Outcome::Missing;
-    ledger.lockDetail(old->accountId);
     m_db.exec(QStringLiteral("UPDATE asnad SET sharh_sanad = ?, sharh_radif = ?, bed = ?, bes = ?, "
                              "log = CONCAT(COALESCE(log, ''), ?), date = ?, time = ?, user_name = ? "
                              "WHERE id_asnad = ?"),
@@ -243,11 +241,6 @@ VoucherStore::Outcome VoucherStore::editPaired(qint64 id, const QString& date, c
         if (q.next())
             partner = fromQuery(q);
     }
-    std::set<qint64> accounts = {old->accountId};
-    if (partner)
-        accounts.insert(partner->accountId);
-    for (qint64 account : accounts)
-        ledger.lockDetail(account);
 
     const QString time = Clock::timeText();
     // The line's side is bes when it holds one, the partner's bed when it holds one.
@@ -305,16 +298,12 @@ VoucherStore::Outcome VoucherStore::remove(qint64 id)
     case LineKind::Plain:
         break;
     }
-    std::set<qint64> accounts;
     QVariantList ids;
     QStringList marks;
     for (const StoredLine& l : gone) {
-        accounts.insert(l.accountId);
         ids << l.id;
         marks << QStringLiteral("?");
     }
-    for (qint64 account : accounts)
-        ledger.lockDetail(account);
     m_db.exec(QStringLiteral("DELETE FROM asnad WHERE id_asnad IN (%1)").arg(marks.join(QLatin1Char(','))),
               ids);
     for (const StoredLine& l : gone)

@@ -407,6 +407,20 @@ private slots:
                                   std::nullopt, 2000),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("0|7000"));
+        // The amount unchanged, a new date and texts: both lines rewritten, no total changes.
+        Clock::setSource([] { return QDateTime(QDate(2023, 5, 30), QTime(11, 0, 0)); });
+        const QString partyTotals = totals(party);
+        const QString otherTotals = totals(otherAccount);
+        QCOMPARE(store.editPaired(a + 1, QStringLiteral("1402/04/02"), QStringLiteral("سند دیگر"),
+                                  QStringLiteral("ردیف دیگر"), std::nullopt, 2000),
+                 VoucherStore::Outcome::Done);
+        QCOMPARE(
+            rows(QStringLiteral("SELECT DISTINCT bed + bes, sharh_sanad, sharh_radif, date, time FROM asnad "
+                                "WHERE id_asnad IN (?, ?)"),
+                 {a, a + 1}),
+            QStringList{QStringLiteral("2000|سند دیگر|ردیف دیگر|1402/04/02|11:00:00")});
+        QCOMPARE(totals(party), partyTotals);
+        QCOMPARE(totals(otherAccount), otherTotals);
         VRN_VERIFY_BOOKS();
     }
 
