@@ -22,6 +22,7 @@
 #include "accounting/Jostojoo_asnad.h"
 #include "accounting/Jostojoo_hesab.h"
 #include "accounting/PD_bank.h"
+#include "accounting/PD_bank_virayesh.h"
 #include "accounting/PD_naghd.h"
 #include "accounting/PD_naghd_virayesh.h"
 #include "accounting/Pardakht.h"
@@ -522,6 +523,37 @@ private slots:
         QCOMPARE(text(payments, QStringLiteral("bes")), QStringLiteral("1,500"));
         QCOMPARE(text(payments, QStringLiteral("tafavot")), QStringLiteral("0"));
         QCOMPARE(totals(fund), QStringLiteral("0|1500"));
+        VRN_VERIFY_BOOKS();
+    }
+
+    void bankLineEditFromReceipts()
+    {
+        TestDatabase t;
+        addAccounts();
+        MessageRecorder messages;
+        TF_Daryaft* w = treasuryWindow<TF_Daryaft>(QStringLiteral("daryaft"));
+        TreasuryHeader h = w->header();
+        VoucherStore().postBank(h, bank, QStringLiteral("7781"), 1000);
+        w->dbgrid_refresh();
+        selectRow(w, 0);
+        whenShown<TF_PD_bank_virayesh>([](TF_PD_bank_virayesh* e) {
+            QCOMPARE(text(e, QStringLiteral("serial")), QStringLiteral("7781"));
+            QCOMPARE(text(e, QStringLiteral("id_bank")), QStringLiteral("58"));
+            QVERIFY(!child<QLabel>(e, QStringLiteral("shemare_sanad"))->isVisibleTo(e));
+            QCOMPARE(text(e, QStringLiteral("mablagh_bes")), QStringLiteral("1,000"));
+            setEdit(e, QStringLiteral("serial"), QStringLiteral("99"));
+            setEdit(e, QStringLiteral("mablagh_bes"), QString());
+            click(e, QStringLiteral("ثبت")); // an emptied amount counts as "0"
+            QVERIFY(e->isVisible());
+            setEdit(e, QStringLiteral("mablagh_bes"), QStringLiteral("1200"));
+            click(e, QStringLiteral("ثبت"));
+        });
+        click(w, QStringLiteral("BitBtn7"));
+        QCOMPARE(messages.texts(), QStringList{Texts::noAmount});
+        QCOMPARE(db().scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT serial) FROM asnad")).toString(),
+                 QStringLiteral("99"));
+        QCOMPARE(text(w, QStringLiteral("bes")), QStringLiteral("1,200"));
+        QCOMPARE(totals(bank), QStringLiteral("1200|0"));
         VRN_VERIFY_BOOKS();
     }
 
