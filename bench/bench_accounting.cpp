@@ -9,6 +9,7 @@
 #include "accounting/Books.h"
 #include "accounting/ChartStore.h"
 #include "accounting/Ledger.h"
+#include "accounting/VoucherStore.h"
 #include "common/AppState.h"
 #include "data/PagedQueryModel.h"
 
@@ -125,6 +126,127 @@ void generate(TDatabase& db, const Options& o)
         "ON x.id_hesab = h.id_hesab SET h.bed = x.b, h.bes = x.s"));
 }
 
+// Reads the first page of a paged list, as a grid shows it.
+void showFirstPage(PagedQueryModel& model)
+{
+    model.refresh();
+    for (int row = 0; row < std::min(model.rowCount(), 30); ++row)
+        model.data(model.index(row, 1));
+}
+
+// The voucher windows' operations: deletion and edit of a cash line with its partner, a window's reload,
+// the search and the unbalanced list.
+void runVoucherLines(TDatabase& db, qint64 party, qint64 fund)
+{
+    VoucherStore store(db);
+    TreasuryHeader h;
+    h.kind = Treasury::Receipt;
+    h.voucher = Ledger::nextVoucherNumber(db);
+    h.date = QStringLiteral("1402/12/01");
+    h.sharhSanad = QStringLiteral("سند");
+    h.sharhRadif = QStringLiteral("اجاره");
+    h.partyId = party;
+    // Pairs to delete, five through the service and five by bare statements.
+    QList<qint64> lines;
+    for (int i = 0; i < 10; ++i) {
+        store.postCash(h, 1000);
+        lines << db.scalar(QStringLiteral("SELECT MAX(id_asnad) - 1 FROM asnad")).toLongLong();
+    }
+    const double remove = measure([&] { store.remove(lines.takeFirst()); });
+    const double removeBare = measure([&] {
+        Transaction tx(db);
+        const qint64 a = lines.takeFirst();
+        db.exec(QStringLiteral("SELECT * FROM asnad WHERE id_asnad = ? FOR UPDATE"), {a});
+        db.exec(QStringLiteral("SELECT * FROM asnad WHERE id_naghd = ? AND shemare_sanad = ? AND "
+                               "id_sanad_vabaste = ? FOR UPDATE"),
+                {party, h.voucher, a});
+        db.exec(QStringLiteral("DELETE FROM asnad WHERE id_asnad IN (?, ?)"), {a, a + 1});
+        db.exec(QStringLiteral("UPDATE hesab SET bes = bes - 1000 WHERE id_hesab = ?"), {party});
+        db.exec(QStringLiteral("UPDATE hesab SET bed = bed - 1000 WHERE id_hesab = ?"), {fund});
+        tx.commit();
+    });
+    report("deletion: a cash line with its partner", remove, removeBare);
+
+    store.postCash(h, 1000);
+    const qint64 edited = db.scalar(QStringLiteral("SELECT MAX(id_asnad) - 1 FROM asnad")).toLongLong();
+    qint64 amount = 1000;
+    const double edit = measure([&] {
+        store.editPaired(edited, h.date, h.sharhSanad, QStringLiteral("اجاره"), std::nullopt, amount += 10);
+    });
+    const double editBare = measure([&] {
+        Transaction tx(db);
+        db.exec(QStringLiteral("UPDATE asnad SET bes = ?, sharh_radif = 'اجاره' WHERE id_asnad = ?"),
+                {amount += 10, edited});
+        db.exec(QStringLiteral("UPDATE asnad SET bed = ?, sharh_radif = 'اجاره' WHERE id_asnad = ?"),
+                {amount, edited + 1});
+        db.exec(QStringLiteral("UPDATE hesab SET bes = bes + 10 WHERE id_hesab = ?"), {party});
+        db.exec(QStringLiteral("UPDATE hesab SET bed = bed + 10 WHERE id_hesab = ?"), {fund});
+        tx.commit();
+    });
+    report("edit: a cash line with its partner", edit, editBare);
+
+    const QList<PagedColumn> columns = {{QStringLiteral("id_asnad"), QStringLiteral("شناسه سند")},
+                                        {QStringLiteral("sharh_radif"), QStringLiteral("شرح ردیف")},
+                                        {QStringLiteral("bed"), QStringLiteral("بدهکار")},
+                                        {QStringLiteral("bes"), QStringLiteral("بستانکار")}};
+    PagedQueryModel voucher(nullptr, db);
+    voucher.setSource(QStringLiteral("asnad"), QStringLiteral("id_asnad"));
+    voucher.setColumns(columns);
+    const qint64 middle = Ledger::nextVoucherNumber(db) / 2;
+    const double reload = measure([&] {
+        VoucherStore::showVoucher(voucher, middle, VoucherSide::Receipts);
+        showFirstPage(voucher);
+        store.voucherSums(middle, VoucherSide::Receipts);
+    });
+    const double reloadBare = measure([&] {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id_asnad, sharh_radif, bed, bes FROM asnad WHERE "
+                                             "shemare_sanad = ? AND bes > 0"),
+                              {middle}, TDatabase::Cursor::ForwardOnly);
+        while (q.next()) {
+        }
+        db.exec(QStringLiteral("SELECT SUM(bed), SUM(bes) FROM asnad WHERE shemare_sanad = ? AND bes > 0"),
+                {middle});
+    });
+    report("voucher window: reload one voucher's lines and sums", reload, reloadBare);
+
+    PagedQueryModel search(nullptr, db);
+    search.setSource(QStringLiteral("asnad"), QStringLiteral("id_asnad"));
+    search.setColumns(columns);
+    const double find = measure([&] {
+        VoucherStore::setSearch(search, SearchScope::Receipts, QStringLiteral("500"));
+        showFirstPage(search);
+    });
+    const double findBare = measure([&] {
+        QStringList tests;
+        for (const char* c : {"serial", "date", "sharh_sanad", "sharh_radif", "bed", "bes", "shemare_sanad",
+                              "id_asnad", "id_hesab"})
+            tests << QString::fromLatin1(c) + QStringLiteral(" LIKE '%500%'");
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id_asnad FROM asnad WHERE sharh_radif LIKE ? AND (%1) "
+                                             "ORDER BY id_asnad")
+                                  .arg(tests.join(QStringLiteral(" OR "))),
+                              {QStringLiteral("%") + Books::LineText::receiptLines + QStringLiteral("%")},
+                              TDatabase::Cursor::ForwardOnly);
+        while (q.next()) {
+        }
+    });
+    qInfo("search rows %d", search.rowCount());
+    report("voucher search: receipts, type \"500\", show a page", find, findBare);
+
+    const double unbalanced = measure([&] {
+        VoucherStore::setUnbalanced(search, SearchScope::All);
+        showFirstPage(search);
+    });
+    const double unbalancedBare = measure([&] {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT shemare_sanad FROM asnad GROUP BY shemare_sanad "
+                                             "HAVING SUM(bed) <> SUM(bes)"),
+                              {}, TDatabase::Cursor::ForwardOnly);
+        while (q.next()) {
+        }
+    });
+    qInfo("unbalanced lines %d", search.rowCount());
+    report("unbalanced vouchers: their lines, show a page", unbalanced, unbalancedBare);
+}
+
 void run(TDatabase& db, const Options&)
 {
     appState().username = QStringLiteral("1");
@@ -214,6 +336,8 @@ void run(TDatabase& db, const Options&)
     });
     qInfo("picker rows %d", picker.rowCount());
     report("account picker: type a bank's name, show a page", pick, pickBare);
+
+    runVoucherLines(db, party, fund);
 }
 
 const Register area({.name = QStringLiteral("accounting"), .generate = generate, .run = run, .order = 20});

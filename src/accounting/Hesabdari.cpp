@@ -2,6 +2,9 @@
 
 #include <QShowEvent>
 
+#include "accounting/Asnad.h"
+#include "accounting/Daryaft.h"
+#include "accounting/Pardakht.h"
 #include "accounting/Tarif_hesab.h"
 #include "common/KeyboardLayout.h"
 #include "common/MenuWindow.h"
@@ -29,9 +32,9 @@ TF_Hesabdari::TF_Hesabdari(QWidget* parent) : QWidget(parent)
     addMenuButtons(
         this, {
                   {QStringLiteral("BitBtn1"), QStringLiteral("تعریف حساب"), [] { TF_Tarif_hesab::open(); }},
-                  {QStringLiteral("BitBtn2"), QStringLiteral("دریافت"), {}},
-                  {QStringLiteral("BitBtn3"), QStringLiteral("پرداخت"), {}},
-                  {QStringLiteral("BitBtn4"), QStringLiteral("اسناد"), {}},
+                  {QStringLiteral("BitBtn2"), QStringLiteral("دریافت"), [] { TF_Daryaft::open(); }},
+                  {QStringLiteral("BitBtn3"), QStringLiteral("پرداخت"), [] { TF_Pardakht::open(); }},
+                  {QStringLiteral("BitBtn4"), QStringLiteral("اسناد"), [] { TF_Asnad::open(); }},
                   {QStringLiteral("BitBtn5"), QStringLiteral("چک های دریافتی"), {}},
                   {QStringLiteral("BitBtn6"), QStringLiteral("چک های پرداختی"), {}},
                   {QStringLiteral("BitBtn7"), QStringLiteral("صورت حساب"), {}},

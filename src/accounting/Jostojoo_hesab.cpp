@@ -45,7 +45,7 @@ TF_Jostojoo_hesab::TF_Jostojoo_hesab(QWidget* parent)
     resize(820, 420);
 }
 
-TF_Jostojoo_hesab* TF_Jostojoo_hesab::open(const QString& text)
+TF_Jostojoo_hesab* TF_Jostojoo_hesab::open(const QString& text, QWidget* over)
 {
     auto* w = WindowRegistry::fresh<TF_Jostojoo_hesab>(WindowKind::Normal);
     {
@@ -53,6 +53,8 @@ TF_Jostojoo_hesab* TF_Jostojoo_hesab::open(const QString& text)
         const QSignalBlocker blocker(w->searchEdit());
         w->searchEdit()->setText(text);
     }
+    if (over && over->window()->isModal())
+        w->setWindowModality(Qt::ApplicationModal);
     w->show();
     return w;
 }

@@ -13,8 +13,8 @@ public:
 
     // Shows a fresh picker in place of the current one with the text typed so far. The choice goes to
     // the account receiver of the token waiting at the choice (AccountHandBack); with no receiver there
-    // the picker only closes.
-    static TF_Jostojoo_hesab* open(const QString& text);
+    // the picker only closes. Opened over a modal window, the picker is modal too, so it takes input.
+    static TF_Jostojoo_hesab* open(const QString& text, QWidget* over = nullptr);
     // Closes the current picker, if one is open.
     static void closeCurrent();
 

@@ -421,6 +421,7 @@ CREATE TABLE IF NOT EXISTS `asnad` (
   KEY `idx_asnad_id_hesab_date` (`id_hesab`, `date`),
   KEY `idx_asnad_id_sanad_vabaste` (`id_sanad_vabaste`),
   KEY `idx_asnad_shemare_sanad` (`shemare_sanad`),
+  KEY `idx_asnad_voucher_amounts` (`shemare_sanad`, `bed`, `bes`),
   KEY `idx_asnad_id_chek` (`id_chek`),
   KEY `idx_asnad_id_naghd` (`id_naghd`),
   KEY `idx_asnad_id_bank` (`id_bank`)

@@ -1,10 +1,13 @@
 // Small helpers of the accounting window tests: named controls and windows deleted later.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
+#include "common/AppState.h"
+#include "common/TokenRouter.h"
 #include "data/Database.h"
 
 namespace vrn::test {
@@ -18,6 +21,16 @@ inline TDatabase& db()
 inline void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Closes every window a test left open, deletes them, and forgets the waiting tokens.
+inline void closeWindows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    flushDeletes();
+    TokenRouter::clearWaiting();
+    appState().focusedForm.clear();
 }
 
 // The control of a window by its object name; the test stops when there is none.

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "accounting/Books.h"
+#include "accounting/BooksTesting.h"
 #include "accounting/BooksInvariants.h"
 #include "accounting/ChartStore.h"
 #include "accounting/Ledger.h"
@@ -17,7 +18,11 @@
 #include "support/TestDatabase.h"
 
 using namespace vrn;
+using test::admin;
+using test::lineCount;
+using test::rows;
 using test::TestDatabase;
+using test::totals;
 
 namespace {
 
@@ -33,37 +38,6 @@ qint64 addDetail(qint64 id, const QString& name, int number)
         QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name) VALUES (?, 60, 1, ?, ?)"),
         {id, number, name});
     return id;
-}
-
-QStringList rows(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q = db().exec(sql, values);
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-QString totals(qint64 id)
-{
-    return rows(QStringLiteral("SELECT bed, bes FROM hesab WHERE id_hesab = ?"), {id}).value(0);
-}
-
-int lineCount()
-{
-    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM asnad")).toInt();
-}
-
-// Runs statements behind the program's back, on the test database.
-void admin(const TestDatabase& t, const QString& sql)
-{
-    QSqlQuery q(t.admin());
-    if (!q.exec(QStringLiteral("USE `%1`").arg(t.name())) || !q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text()));
 }
 
 bool lockFree(const TestDatabase& t)

@@ -84,14 +84,7 @@ class TestPickers : public QObject
 
 private slots:
     void init() { TokenRouter::clearWaiting(); }
-    void cleanup()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        flushDeletes();
-        TokenRouter::clearWaiting();
-        appState().focusedForm.clear();
-    }
+    void cleanup() { test::closeWindows(); }
 
     void accountPickerListsDetailsLiterally_data()
     {

@@ -1,0 +1,34 @@
+// What the cash and bank line edit windows share: a line and its partner get one amount, date and texts.
+#pragma once
+
+#include "accounting/VoucherWindow.h"
+
+namespace vrn {
+
+class PairedLineEdit : public BooksWindow
+{
+    Q_OBJECT
+
+protected:
+    // bank: the serial is shown and saved, the voucher number hidden.
+    PairedLineEdit(const QString& objectName, const QString& linkName, bool bank, const StoredLine& line,
+                   LineSaved saved, QWidget* parent);
+
+private:
+    void save();
+
+    StoredLine m_line;
+    LineSaved m_saved;
+    bool m_bank;
+    NumberEdit* m_mablagh_bes;
+    QPushButton* m_sabt;
+    QLineEdit* m_serial = nullptr;
+    DateLists* m_date;
+    QPlainTextEdit* m_sharh_sanad;
+    QPlainTextEdit* m_sharh_radif;
+    QLabel* m_shemare_sanad;
+    QLabel* m_id_asnad;
+    QLabel* m_link;
+};
+
+} // namespace vrn
