@@ -18,15 +18,16 @@ void generate(TDatabase& db, const Options& o)
     const int requests = o.number(QStringLiteral("requests"), 100000);
     const int persons = std::max(count(db, QStringLiteral("ashkhas")), 1);
     if (count(db, QStringLiteral("motaghaziyan")) < requests) {
-        db.exec(QStringLiteral(
-                    "INSERT INTO motaghaziyan (name_motaghazi, id_ashkhas, moamele_type, melk_type, mantaghe_melk, "
-                    "min_fee_kol, max_fee_kol, motaghaziyan_date, user_name) "
-                    "SELECT CONCAT('متقاضی ', seq), 1 + MOD(seq, %2), "
-                    "ELT(1 + MOD(seq, 4), 'خرید', 'رهن', 'اجاره', 'رهن و اجاره'), "
-                    "ELT(1 + MOD(seq, 3), 'آپارتمان', 'ویلا', 'مغازه'), CONCAT('منطقه ', MOD(seq, 22)), "
-                    "1000000 * MOD(seq, 500), 1000000 * (500 + MOD(seq, 500)), '1403/01/01', '1' FROM %1")
-                    .arg(seq(requests))
-                    .arg(persons));
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO motaghaziyan (name_motaghazi, id_ashkhas, moamele_type, melk_type, mantaghe_melk, "
+                "min_fee_kol, max_fee_kol, motaghaziyan_date, user_name) "
+                "SELECT CONCAT('متقاضی ', seq), 1 + MOD(seq, %2), "
+                "ELT(1 + MOD(seq, 4), 'خرید', 'رهن', 'اجاره', 'رهن و اجاره'), "
+                "ELT(1 + MOD(seq, 3), 'آپارتمان', 'ویلا', 'مغازه'), CONCAT('منطقه ', MOD(seq, 22)), "
+                "1000000 * MOD(seq, 500), 1000000 * (500 + MOD(seq, 500)), '1403/01/01', '1' FROM %1")
+                .arg(seq(requests))
+                .arg(persons));
     }
     db.exec(QStringLiteral(
         "UPDATE gharardad SET moamele_type = ELT(1 + MOD(id_gharardad, 2), 'فروش', 'رهن و اجاره'), "
@@ -37,8 +38,8 @@ void generate(TDatabase& db, const Options& o)
 }
 
 // The program's model (ids, then the first page) beside the bare statement that reads the same rows.
-void compare(TDatabase& db, const char* what, PagedQueryModel& model, const Condition& c, const QString& table,
-             const QString& columns, const QString& key)
+void compare(TDatabase& db, const char* what, PagedQueryModel& model, const Condition& c,
+             const QString& table, const QString& columns, const QString& key)
 {
     const double program = measure([&] {
         model.setFilter(c.sql, c.values);
@@ -48,8 +49,9 @@ void compare(TDatabase& db, const char* what, PagedQueryModel& model, const Cond
     });
     int rows = 0;
     const double bare = measure([&] {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(columns, table, c.sql, key),
-                              c.values, TDatabase::Cursor::ForwardOnly);
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(columns, table, c.sql, key),
+                    c.values, TDatabase::Cursor::ForwardOnly);
         rows = 0;
         while (q.next())
             ++rows;
@@ -67,11 +69,12 @@ void run(TDatabase& db, const Options&)
                                            {QStringLiteral("name_malek"), QStringLiteral("نام مالک")},
                                            {QStringLiteral("address_melk"), QStringLiteral("آدرس ملک")}});
     const QString fileColumns = QStringLiteral("id_malekin, name_malek, address_melk");
-    compare(db, "owner-file picker: empty text", files, ContractRules::ownerFileCondition(sale, apartment, {}),
-            QStringLiteral("malekin"), fileColumns, QStringLiteral("id_malekin"));
+    compare(db, "owner-file picker: empty text", files,
+            ContractRules::ownerFileCondition(sale, apartment, {}), QStringLiteral("malekin"), fileColumns,
+            QStringLiteral("id_malekin"));
     compare(db, "owner-file picker: a common text", files,
-            ContractRules::ownerFileCondition(sale, apartment, QStringLiteral("مالک 1")), QStringLiteral("malekin"),
-            fileColumns, QStringLiteral("id_malekin"));
+            ContractRules::ownerFileCondition(sale, apartment, QStringLiteral("مالک 1")),
+            QStringLiteral("malekin"), fileColumns, QStringLiteral("id_malekin"));
 
     PagedQueryModel requests;
     ContractStore::setUpRequests(requests, {{QStringLiteral("id_motaghaziyan"), QStringLiteral("شماره فایل")},
@@ -98,8 +101,9 @@ void run(TDatabase& db, const Options&)
     bounded.expiryFrom = Tmydate{QStringLiteral("1403"), QStringLiteral("1"), QStringLiteral("1")};
     bounded.minFeeKol = 100000000;
     bounded.maxCommission = 4000000;
-    compare(db, "contract search: dates, expiry and amounts", contracts, ContractRules::searchCondition(bounded),
-            QStringLiteral("gharardad"), contractColumns, QStringLiteral("id_gharardad"));
+    compare(db, "contract search: dates, expiry and amounts", contracts,
+            ContractRules::searchCondition(bounded), QStringLiteral("gharardad"), contractColumns,
+            QStringLiteral("id_gharardad"));
 }
 
 const Register area({.name = QStringLiteral("contracts"), .generate = generate, .run = run, .order = 70});

@@ -13,7 +13,7 @@ struct CommissionInput
     qint64 contractId = 0;
     qint64 ownerPersonId = 0;
     qint64 applicantPersonId = 0;
-    QString ownerName;     // the contract window's name boxes
+    QString ownerName; // the contract window's name boxes
     QString applicantName;
     qint64 ownerCommission = 0;
     qint64 applicantCommission = 0;

@@ -15,7 +15,8 @@ namespace vrn {
 ContractPicker::ContractPicker(Side side, const QString& caption, const QString& gridName,
                                const QList<Column>& columns, const QString& deal, const QString& type,
                                EscKey esc, QWidget* parent)
-    : PickerWindow(caption, QStringLiteral("عبارت مورد نظر:"), QStringLiteral("Edit1"), gridName, parent, esc),
+    : PickerWindow(caption, QStringLiteral("عبارت مورد نظر:"), QStringLiteral("Edit1"), gridName, parent,
+                   esc),
       m_side(side), m_deal(deal), m_type(type), m_model(new PagedQueryModel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -45,7 +46,8 @@ ContractPicker::ContractPicker(Side side, const QString& caption, const QString&
         if (m_model->rowCount() > 0)
             grid()->setCurrentIndex(m_model->index(0, 0));
     });
-    connect(m_model, &PagedQueryModel::fetchFailed, this, [this](const QString& e) { Messages::error(e, this); });
+    connect(m_model, &PagedQueryModel::fetchFailed, this,
+            [this](const QString& e) { Messages::error(e, this); });
     resize(1000, 440);
 }
 

@@ -16,10 +16,7 @@ namespace vrn {
 namespace {
 
 namespace Words {
-const QString sale = QStringLiteral("فروش");
-const QString rental = QStringLiteral("رهن و اجاره");
-const QString goodwill = QStringLiteral("سرقفلی");
-const QString presale = QStringLiteral("پیش فروش");
+using namespace ContractDeals;
 const QString purchase = QStringLiteral("خرید");
 const QString prepurchase = QStringLiteral("پیش خرید");
 const QString mortgage = QStringLiteral("رهن");
@@ -112,12 +109,13 @@ QVariant amount(const std::optional<qint64>& v)
 }
 
 // A date test with optional bounds on a "yyyy/mm/dd" column; a text that is no such date fails it.
-Condition dateTest(const QString& column, const std::optional<Tmydate>& from, const std::optional<Tmydate>& to)
+Condition dateTest(const QString& column, const std::optional<Tmydate>& from,
+                   const std::optional<Tmydate>& to)
 {
     if (!from && !to)
         return {};
-    const QString key = QStringLiteral("CONCAT(SUBSTRING(%1, 1, 4), SUBSTRING(%1, 6, 2), SUBSTRING(%1, 9, 2))")
-                            .arg(column);
+    const QString key =
+        QStringLiteral("CONCAT(SUBSTRING(%1, 1, 4), SUBSTRING(%1, 6, 2), SUBSTRING(%1, 9, 2))").arg(column);
     Condition c{QStringLiteral("%1 REGEXP ?").arg(column), {QStringLiteral("^[0-9]{4}.[0-9]{2}.[0-9]{2}")}};
     if (from) {
         c.sql += QStringLiteral(" AND ") + key + QStringLiteral(" >= ?");
@@ -131,7 +129,8 @@ Condition dateTest(const QString& column, const std::optional<Tmydate>& from, co
     return c;
 }
 
-Condition amountTest(const QString& expression, const std::optional<qint64>& min, const std::optional<qint64>& max)
+Condition amountTest(const QString& expression, const std::optional<qint64>& min,
+                     const std::optional<qint64>& max)
 {
     Condition c;
     if (min) {
@@ -139,7 +138,8 @@ Condition amountTest(const QString& expression, const std::optional<qint64>& min
         c.values << *min;
     }
     if (max) {
-        c.sql += (c.sql.isEmpty() ? QString() : QStringLiteral(" AND ")) + expression + QStringLiteral(" <= ?");
+        c.sql +=
+            (c.sql.isEmpty() ? QString() : QStringLiteral(" AND ")) + expression + QStringLiteral(" <= ?");
         c.values << *max;
     }
     return c;
@@ -191,10 +191,10 @@ Condition typeCondition(const QString& column, const QString& contractType)
 
 Condition ownerFileCondition(const QString& deal, const QString& type, const QString& text)
 {
-    return pickerCondition(QStringLiteral("malekin"), QStringLiteral("gharardad_malekin"), ownerDeals(deal), type,
-                           text,
-                           {QStringLiteral("name_malek"), QStringLiteral("tell_ashkhas"), QStringLiteral("info_melk"),
-                            QStringLiteral("address_melk"), QStringLiteral("mantaghe_melk")});
+    return pickerCondition(
+        QStringLiteral("malekin"), QStringLiteral("gharardad_malekin"), ownerDeals(deal), type, text,
+        {QStringLiteral("name_malek"), QStringLiteral("tell_ashkhas"), QStringLiteral("info_melk"),
+         QStringLiteral("address_melk"), QStringLiteral("mantaghe_melk")});
 }
 
 Condition requestCondition(const QString& deal, const QString& type, const QString& text)
@@ -248,7 +248,8 @@ bool passesRanges(const ContractRangeValues& row, const ContractFilter& f)
         return false;
     // The commission test is decided by the total price; a null commission counts 0.
     const qint64 commission = row.fee_komeision_malek.toLongLong() + row.fee_komeision_motaghazi.toLongLong();
-    if (!row.fee_kol.isNull() && kol != 0 && kol != -1 && !within(commission, f.minCommission, f.maxCommission))
+    if (!row.fee_kol.isNull() && kol != 0 && kol != -1 &&
+        !within(commission, f.minCommission, f.maxCommission))
         return false;
     return true;
 }
@@ -258,8 +259,8 @@ Condition searchCondition(const ContractFilter& f)
     Condition c{QStringLiteral("gharardad_date IS NOT NULL AND gharardad_date <> ''"), {}};
     if (!f.text.isEmpty()) {
         QStringList likes;
-        for (const char* column :
-             {"name_malek", "name_motaghazi", "tasviye_hesab", "moamele_type", "melk_type", "gharardad_type"}) {
+        for (const char* column : {"name_malek", "name_motaghazi", "tasviye_hesab", "moamele_type",
+                                   "melk_type", "gharardad_type"}) {
             likes << QString::fromLatin1(column) + QStringLiteral(" LIKE ?") + likeEscape();
             c.values << containsPattern(f.text);
         }
@@ -282,7 +283,8 @@ Condition searchCondition(const ContractFilter& f)
         QStringLiteral("(COALESCE(fee_komeision_malek, 0) + COALESCE(fee_komeision_motaghazi, 0))"),
         f.minCommission, f.maxCommission);
     if (!commission.sql.isEmpty())
-        commission.sql = QStringLiteral("(fee_kol IS NULL OR fee_kol IN (0, -1) OR (%1))").arg(commission.sql);
+        commission.sql =
+            QStringLiteral("(fee_kol IS NULL OR fee_kol IN (0, -1) OR (%1))").arg(commission.sql);
     append(c, commission);
     return c;
 }
@@ -290,8 +292,8 @@ Condition searchCondition(const ContractFilter& f)
 QString saveLog(qint64 id, const ContractFields& f)
 {
     return Texts::saveLog + QString::number(id) + Texts::ownerName + f.ownerName + Texts::applicantName +
-           f.applicantName + Texts::separator + f.deal + Texts::separator + f.contractType + Texts::separator +
-           f.requestText;
+           f.applicantName + Texts::separator + f.deal + Texts::separator + f.contractType +
+           Texts::separator + f.requestText;
 }
 
 QString editLog(qint64 id, const ContractFields& f)
@@ -315,13 +317,14 @@ std::optional<qint64> ContractStore::nextNumber()
 std::optional<StoredContract> ContractStore::find(qint64 id)
 {
     QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT g.id_malek, g.id_motaghazi, g.id_malekin, g.id_motaghaziyan, g.name_malek, "
-                       "g.name_motaghazi, g.address_melk, g.tasviye_hesab, g.gharardad_type, g.moamele_type, "
-                       "g.melk_type, g.fee_kol, g.fee_metri, g.fee_komeision_malek, g.fee_komeision_motaghazi, "
-                       "g.engheza_date, g.aks, g.gharardad_date, g.gharardad_time, g.user_name, "
-                       "pm.code_melli, pa.code_melli FROM gharardad g "
-                       "LEFT JOIN ashkhas pm ON pm.id_ashkhas = g.id_malek "
-                       "LEFT JOIN ashkhas pa ON pa.id_ashkhas = g.id_motaghazi WHERE g.id_gharardad = ?"),
+        QStringLiteral(
+            "SELECT g.id_malek, g.id_motaghazi, g.id_malekin, g.id_motaghaziyan, g.name_malek, "
+            "g.name_motaghazi, g.address_melk, g.tasviye_hesab, g.gharardad_type, g.moamele_type, "
+            "g.melk_type, g.fee_kol, g.fee_metri, g.fee_komeision_malek, g.fee_komeision_motaghazi, "
+            "g.engheza_date, g.aks, g.gharardad_date, g.gharardad_time, g.user_name, "
+            "pm.code_melli, pa.code_melli FROM gharardad g "
+            "LEFT JOIN ashkhas pm ON pm.id_ashkhas = g.id_malek "
+            "LEFT JOIN ashkhas pa ON pa.id_ashkhas = g.id_motaghazi WHERE g.id_gharardad = ?"),
         {id});
     if (!q.next())
         return std::nullopt;
@@ -373,12 +376,13 @@ QStringList ContractStore::partyPhones(const QList<qint64>& ids)
     QVariantList values;
     for (qint64 id : ids)
         values << id;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT g.id_gharardad, pm.tell_ashkhas, pa.tell_ashkhas FROM gharardad g "
-                                           "LEFT JOIN ashkhas pm ON pm.id_ashkhas = g.id_malek "
-                                           "LEFT JOIN ashkhas pa ON pa.id_ashkhas = g.id_motaghazi "
-                                           "WHERE g.id_gharardad IN (%1)")
-                                .arg(placeholders(values.size())),
-                            values);
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT g.id_gharardad, pm.tell_ashkhas, pa.tell_ashkhas FROM gharardad g "
+                                 "LEFT JOIN ashkhas pm ON pm.id_ashkhas = g.id_malek "
+                                 "LEFT JOIN ashkhas pa ON pa.id_ashkhas = g.id_motaghazi "
+                                 "WHERE g.id_gharardad IN (%1)")
+                      .arg(placeholders(values.size())),
+                  values);
     QHash<qint64, QStringList> byId;
     while (q.next())
         byId.insert(q.value(0).toLongLong(), {textOf(q.value(1)), textOf(q.value(2))});
@@ -388,7 +392,8 @@ QStringList ContractStore::partyPhones(const QList<qint64>& ids)
     return phones;
 }
 
-ContractStore::Outcome ContractStore::save(const ContractFields& f, const QList<RetypedCode>& codes, qint64* newId)
+ContractStore::Outcome ContractStore::save(const ContractFields& f, const QList<RetypedCode>& codes,
+                                           qint64* newId)
 {
     Transaction t(m_db);
     // Another workstation may have contracted, archived or deleted either record meanwhile.
@@ -399,8 +404,9 @@ ContractStore::Outcome ContractStore::save(const ContractFields& f, const QList<
     if (!file.next())
         return Outcome::FileTaken;
     QSqlQuery request = m_db.exec(
-        QStringLiteral("SELECT 1 FROM motaghaziyan WHERE id_motaghaziyan = ? AND (gharardad_motaghaziyan IS NULL "
-                       "OR gharardad_motaghaziyan = 0) AND (arshiv IS NULL OR arshiv = 0) FOR UPDATE"),
+        QStringLiteral(
+            "SELECT 1 FROM motaghaziyan WHERE id_motaghaziyan = ? AND (gharardad_motaghaziyan IS NULL "
+            "OR gharardad_motaghaziyan = 0) AND (arshiv IS NULL OR arshiv = 0) FOR UPDATE"),
         {f.requestId});
     if (!request.next())
         return Outcome::RequestTaken;
@@ -437,7 +443,8 @@ ContractStore::Outcome ContractStore::save(const ContractFields& f, const QList<
     if (f.expiry) {
         const QString expiry = storedDateText(*f.expiry);
         ReminderStore(m_db).yadavari_add(ReminderStore::contractToken, id,
-                                         Texts::reminder + QString::number(id) + Texts::reminderExpiry + expiry,
+                                         Texts::reminder + QString::number(id) + Texts::reminderExpiry +
+                                             expiry,
                                          f.expiry->myyear, f.expiry->mymonth, f.expiry->myday);
     }
     m_db.exec(QStringLiteral("UPDATE malekin SET gharardad_malekin = -1 WHERE id_malekin = ?"), {f.fileId});
@@ -453,7 +460,8 @@ ContractStore::Outcome ContractStore::save(const ContractFields& f, const QList<
 ContractStore::Outcome ContractStore::edit(qint64 id, const ContractFields& f)
 {
     Transaction t(m_db);
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ? FOR UPDATE"), {id});
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ? FOR UPDATE"), {id});
     if (!q.next())
         return Outcome::Missing;
     const QString storedFolder = textOf(q.value(0));
@@ -474,8 +482,9 @@ ContractStore::Outcome ContractStore::edit(qint64 id, const ContractFields& f)
     if (f.expiry)
         row.append({QStringLiteral("engheza_date"), storedDateText(*f.expiry)});
     m_db.update(QStringLiteral("gharardad"), row, QStringLiteral("id_gharardad"), id);
-    m_db.exec(QStringLiteral("UPDATE gharardad SET log = CONCAT(COALESCE(log, ''), ?) WHERE id_gharardad = ?"),
-              {auditLine(appState().username), id});
+    m_db.exec(
+        QStringLiteral("UPDATE gharardad SET log = CONCAT(COALESCE(log, ''), ?) WHERE id_gharardad = ?"),
+        {auditLine(appState().username), id});
     user_history(ContractRules::editLog(id, f), m_db);
     t.commit();
     return Outcome::Done;
@@ -498,13 +507,15 @@ ContractStore::Outcome ContractStore::remove(qint64 id)
 
     m_db.exec(QStringLiteral("DELETE FROM gharardad WHERE id_gharardad = ?"), {id});
     // A flag stays while another contract still names the record.
-    m_db.exec(QStringLiteral("UPDATE malekin SET gharardad_malekin = NULL WHERE id_malekin = ? AND NOT EXISTS "
-                             "(SELECT 1 FROM gharardad g WHERE g.id_malekin = malekin.id_malekin)"),
-              {file});
-    m_db.exec(QStringLiteral("UPDATE motaghaziyan SET gharardad_motaghaziyan = NULL WHERE id_motaghaziyan = ? AND "
-                             "NOT EXISTS (SELECT 1 FROM gharardad g WHERE g.id_motaghaziyan = "
-                             "motaghaziyan.id_motaghaziyan)"),
-              {request});
+    m_db.exec(
+        QStringLiteral("UPDATE malekin SET gharardad_malekin = NULL WHERE id_malekin = ? AND NOT EXISTS "
+                       "(SELECT 1 FROM gharardad g WHERE g.id_malekin = malekin.id_malekin)"),
+        {file});
+    m_db.exec(
+        QStringLiteral("UPDATE motaghaziyan SET gharardad_motaghaziyan = NULL WHERE id_motaghaziyan = ? AND "
+                       "NOT EXISTS (SELECT 1 FROM gharardad g WHERE g.id_motaghaziyan = "
+                       "motaghaziyan.id_motaghaziyan)"),
+        {request});
     ReminderStore(m_db).removeLinked(ReminderStore::contractToken, id);
     user_history(log, m_db);
     t.commit();
@@ -525,10 +536,11 @@ void ContractStore::setUpRequests(PagedQueryModel& model, const QList<PagedColum
 
 PickedRecord ContractStore::pickedFile(qint64 fileId)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT m.id_ashkhas, m.name_malek, p.code_melli, m.address_melk "
-                                           "FROM malekin m LEFT JOIN ashkhas p ON p.id_ashkhas = m.id_ashkhas "
-                                           "WHERE m.id_malekin = ?"),
-                            {fileId});
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT m.id_ashkhas, m.name_malek, p.code_melli, m.address_melk "
+                                 "FROM malekin m LEFT JOIN ashkhas p ON p.id_ashkhas = m.id_ashkhas "
+                                 "WHERE m.id_malekin = ?"),
+                  {fileId});
     PickedRecord r;
     if (!q.next())
         return r;
@@ -542,11 +554,12 @@ PickedRecord ContractStore::pickedFile(qint64 fileId)
 
 PickedRecord ContractStore::pickedRequest(qint64 requestId)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT r.id_ashkhas, r.name_motaghazi, p.code_melli, r.moamele_type, "
-                                           "r.melk_type, r.mantaghe_melk FROM motaghaziyan r "
-                                           "LEFT JOIN ashkhas p ON p.id_ashkhas = r.id_ashkhas "
-                                           "WHERE r.id_motaghaziyan = ?"),
-                            {requestId});
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT r.id_ashkhas, r.name_motaghazi, p.code_melli, r.moamele_type, "
+                                 "r.melk_type, r.mantaghe_melk FROM motaghaziyan r "
+                                 "LEFT JOIN ashkhas p ON p.id_ashkhas = r.id_ashkhas "
+                                 "WHERE r.id_motaghaziyan = ?"),
+                  {requestId});
     PickedRecord r;
     if (!q.next())
         return r;

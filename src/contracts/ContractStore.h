@@ -17,6 +17,14 @@ namespace vrn {
 class PagedQueryModel;
 struct PagedColumn;
 
+// The contract's deal words, as the contract window lists them.
+namespace ContractDeals {
+inline const QString sale = QStringLiteral("فروش");
+inline const QString rental = QStringLiteral("رهن و اجاره");
+inline const QString goodwill = QStringLiteral("سرقفلی");
+inline const QString presale = QStringLiteral("پیش فروش");
+} // namespace ContractDeals
+
 // What the contract window writes.
 struct ContractFields
 {
@@ -54,7 +62,7 @@ struct StoredContract
 {
     qint64 id = 0;
     ContractFields fields;
-    QVariant ownerCode;     // the persons' code_melli; null when unset or the person is gone
+    QVariant ownerCode; // the persons' code_melli; null when unset or the person is gone
     QVariant applicantCode;
     QVariant engheza_date;
     QVariant ownerCommission; // null when the column is null

@@ -46,12 +46,12 @@ const QString badFile = QStringLiteral("مورد معامله به درستی و
 const QString badRequest = QStringLiteral("درخواست متقاضی به درستی وارد نشده است");
 const QString noOwnerCommission = QStringLiteral("کمیسیون مالک وارد نشده است");
 const QString noApplicantCommission = QStringLiteral("کمیسیون متقاضی وارد نشده است");
-const QString noOwnerCode =
-    QStringLiteral("کد ملی مالک وارد نشده است، در اینصورت هنگام تولید فایل دارایی، امتناع مالک گزارش خواهد شد. "
-                   "آیا مایل به وارد کردن کد ملی ایشان هستید؟");
-const QString noApplicantCode =
-    QStringLiteral("کد ملی متقاضی وارد نشده است، در اینصورت هنگام تولید فایل دارایی، امتناع متقاضی گزارش خواهد "
-                   "شد. آیا مایل به وارد کردن کد ملی ایشان هستید؟");
+const QString noOwnerCode = QStringLiteral(
+    "کد ملی مالک وارد نشده است، در اینصورت هنگام تولید فایل دارایی، امتناع مالک گزارش خواهد شد. "
+    "آیا مایل به وارد کردن کد ملی ایشان هستید؟");
+const QString noApplicantCode = QStringLiteral(
+    "کد ملی متقاضی وارد نشده است، در اینصورت هنگام تولید فایل دارایی، امتناع متقاضی گزارش خواهد "
+    "شد. آیا مایل به وارد کردن کد ملی ایشان هستید؟");
 const QString voucherQuestion = QStringLiteral("آیا مایلید سند حسابداری اتوماتیک صادر شود؟");
 const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
 const QString edited = QStringLiteral("اطلاعات ویرایش گردید");
@@ -61,18 +61,14 @@ const QString smsTemplate = QStringLiteral("ثبت قرارداد");
 // Our own: a contract deleted meanwhile, a record contracted or archived meanwhile, a bad amount.
 const QString gone = QStringLiteral("این قرارداد دیگر وجود ندارد");
 const QString fileTaken = QStringLiteral("این فایل مالک دیگر آزاد نیست (حذف، بایگانی یا قرارداد شده است)");
-const QString requestTaken = QStringLiteral("این درخواست متقاضی دیگر آزاد نیست (حذف، بایگانی یا قرارداد شده است)");
+const QString requestTaken =
+    QStringLiteral("این درخواست متقاضی دیگر آزاد نیست (حذف، بایگانی یا قرارداد شده است)");
 const QString badAmount = QStringLiteral("مبلغ وارد شده عدد صحیح نیست");
 const QString stamp[3] = {QStringLiteral("تاریخ ثبت:  "), QStringLiteral("زمان ثبت:  "),
                           QStringLiteral("کاربر ثبت:  ")};
 } // namespace Texts
 
-namespace Words {
-const QString sale = QStringLiteral("فروش");
-const QString rental = QStringLiteral("رهن و اجاره");
-const QString goodwill = QStringLiteral("سرقفلی");
-const QString presale = QStringLiteral("پیش فروش");
-} // namespace Words
+namespace Words = ContractDeals;
 
 // The hidden labels that carry state, with the captions that mean "nothing chosen".
 const QList<QPair<QString, QString>>& stateLabels()
@@ -126,8 +122,8 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
                                  {QStringLiteral("مبایعه نامه"), QStringLiteral("اجاره نامه"),
                                   QStringLiteral("پیش فروش آپارتمان"), QStringLiteral("مشارکت در ساخت")},
                                  this);
-    m_noe_moamele =
-        namedList(QStringLiteral("noe_moamele"), {Words::sale, Words::rental, Words::goodwill, Words::presale}, this);
+    m_noe_moamele = namedList(QStringLiteral("noe_moamele"),
+                              {Words::sale, Words::rental, Words::goodwill, Words::presale}, this);
     m_noe_moamele->setCurrentIndex(-1);
     m_noe_melk = namedList(QStringLiteral("noe_melk"),
                            {QStringLiteral("آپارتمان"), QStringLiteral("ویلا"), QStringLiteral("مغازه"),
@@ -172,7 +168,8 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     auto* sabt = namedButton(QStringLiteral("ثبت"), QStringLiteral("ثبت"), this);
     auto* BitBtn7 = namedButton(QStringLiteral("BitBtn7"), QStringLiteral("ویرایش"), this);
     auto* BitBtn6 = namedButton(QStringLiteral("BitBtn6"), QStringLiteral("حذف"), this);
-    auto* BitBtn5 = namedButton(QStringLiteral("BitBtn5"), QStringLiteral("افزودن تصویر قرارداد کاغذی"), this);
+    auto* BitBtn5 =
+        namedButton(QStringLiteral("BitBtn5"), QStringLiteral("افزودن تصویر قرارداد کاغذی"), this);
     auto* search = namedButton(QStringLiteral("search_gharardad"), QStringLiteral("جستجوی قراردادها"), this);
     BitBtn7->hide();
     BitBtn6->hide();
@@ -276,8 +273,9 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     // The national codes are as long as the persons' column allows; names and subject are cut at the save.
     guarded(
         [this] {
-            const int code = TDatabase::instance().columnLengths(QStringLiteral("ashkhas")).value(
-                QStringLiteral("code_melli"));
+            const int code = TDatabase::instance()
+                                 .columnLengths(QStringLiteral("ashkhas"))
+                                 .value(QStringLiteral("code_melli"));
             applyColumnLengths(this, {{QStringLiteral("code_meli_malek"), code},
                                       {QStringLiteral("code_meli_motaghazi"), code}});
         },
@@ -444,7 +442,8 @@ void TF_Gharardad::receiveRequest(const PickedRecord& request)
 void TF_Gharardad::BitBtn5Click()
 {
     // The window keeps the folder the files went to; the save or the edit stores it.
-    const QString current = m_folder.isEmpty() && m_storedId > 0 ? labelText(QStringLiteral("aks")) : m_folder;
+    const QString current =
+        m_folder.isEmpty() && m_storedId > 0 ? labelText(QStringLiteral("aks")) : m_folder;
     QPointer<TF_Gharardad> self(this);
     TF_PicImport::openFor(
         AttachmentKind::Contract, m_storedId, current,
@@ -656,7 +655,7 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
     m_fee_metri->setText(amountText(f.feeMetri));
     m_fee_komeision_malek->setText(c.ownerCommission.isNull() ? QString() : c.ownerCommission.toString());
     m_fee_komeision_motaghazi->setText(c.applicantCommission.isNull() ? QString()
-                                                                     : c.applicantCommission.toString());
+                                                                      : c.applicantCommission.toString());
     m_nahve_tasviye->setPlainText(f.settlement);
     m_filling = false;
     // An expiry that is no date keeps the preset, and the opening goes on.
@@ -675,9 +674,10 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
     findChild<QPushButton*>(QStringLiteral("BitBtn7"))->show();
     findChild<QPushButton*>(QStringLiteral("search_gharardad"))->show();
     // The parties, the subject and the property are locked; an edit never takes another request either.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m_name_malek, m_name_motaghazi, m_morede_moamele, m_darkhast_motaghazi, m_noe_melk, m_noe_moamele,
-             findChild<QPushButton*>(QStringLiteral("BitBtn4")), findChild<QPushButton*>(QStringLiteral("BitBtn1"))})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_name_malek, m_name_motaghazi, m_morede_moamele,
+                                                      m_darkhast_motaghazi, m_noe_melk, m_noe_moamele,
+                                                      findChild<QPushButton*>(QStringLiteral("BitBtn4")),
+                                                      findChild<QPushButton*>(QStringLiteral("BitBtn1"))})
         w->setEnabled(false);
     setLabelText(QStringLiteral("aks"), c.aks.isNull() ? QString() : c.aks.toString());
     setWindowTitle(Texts::caption + Texts::captionNumber + QString::number(c.id));

@@ -1,7 +1,6 @@
 // The owner-file picker of the contract window.
 #include "contracts/jostojoo_malekin.h"
 
-
 #include "common/WindowRegistry.h"
 
 namespace vrn {

@@ -139,11 +139,12 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
     auto* form = new QGridLayout(panel);
     form->addWidget(namedLabel(QStringLiteral("Label3"), QStringLiteral("عبارت جستجو:"), panel), 0, 0);
     form->addWidget(m_text, 0, 1, 1, 2);
-    const char* boundNames[6] = {"min_fee_kol",  "max_fee_kol",       "min_fee_metri",
+    const char* boundNames[6] = {"min_fee_kol",   "max_fee_kol",       "min_fee_metri",
                                  "max_fee_metri", "min_fee_komeision", "max_fee_komeision"};
-    const QString boundCaptions[6] = {QStringLiteral("حداقل قیمت کل"),     QStringLiteral("حداکثر قیمت کل"),
-                                      QStringLiteral("حداقل قیمت متری"),   QStringLiteral("حداکثر قیمت متری"),
-                                      QStringLiteral("حداقل حق کمیسیون"), QStringLiteral("حداکثر حق کمیسیون")};
+    const QString boundCaptions[6] = {
+        QStringLiteral("حداقل قیمت کل"),    QStringLiteral("حداکثر قیمت کل"),
+        QStringLiteral("حداقل قیمت متری"),  QStringLiteral("حداکثر قیمت متری"),
+        QStringLiteral("حداقل حق کمیسیون"), QStringLiteral("حداکثر حق کمیسیون")};
     for (int i = 0; i < 6; ++i) {
         m_bounds[i] = new NumberEdit(panel);
         m_bounds[i]->setObjectName(QString::fromLatin1(boundNames[i]));
@@ -163,10 +164,12 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
                                               : QStringLiteral("تاریخ انقضاء قرارداد"),
                                        panel),
                             row++, 0, 1, 3);
-        m_checks[i] = new QCheckBox(i % 2 == 0 ? QStringLiteral("از تاریخ") : QStringLiteral("تا تاریخ"), panel);
+        m_checks[i] =
+            new QCheckBox(i % 2 == 0 ? QStringLiteral("از تاریخ") : QStringLiteral("تا تاریخ"), panel);
         m_checks[i]->setObjectName(QString::fromLatin1(checkNames[i]));
-        m_dates[i] = new DateLists(panel, QString::fromLatin1(listNames[i][0]), QString::fromLatin1(listNames[i][1]),
-                                   QString::fromLatin1(listNames[i][2]));
+        m_dates[i] =
+            new DateLists(panel, QString::fromLatin1(listNames[i][0]), QString::fromLatin1(listNames[i][1]),
+                          QString::fromLatin1(listNames[i][2]));
         m_dates[i]->setEnabled(false);
         DateLists* lists = m_dates[i];
         connect(m_checks[i], &QCheckBox::toggled, lists, &QWidget::setEnabled);
@@ -224,16 +227,17 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
             edit = new QLineEdit(m_filterRow);
             edit->setObjectName(QStringLiteral("filter_") + QString::fromLatin1(gridColumns().at(i).name));
             filters->addWidget(edit);
-            connect(edit, &QLineEdit::textChanged, this, [this] { guarded([this] { applyConditions(); }, this); });
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this] { guarded([this] { applyConditions(); }, this); });
         }
         m_columnFilters << edit;
     }
     filters->addStretch();
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeFilterRow(); });
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        m_model->sortByTitle(column);
-    });
-    connect(m_model, &PagedQueryModel::fetchFailed, this, [this](const QString& e) { Messages::error(e, this); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { m_model->sortByTitle(column); });
+    connect(m_model, &PagedQueryModel::fetchFailed, this,
+            [this](const QString& e) { Messages::error(e, this); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { openCurrent(true); });
     m_grid->installEventFilter(this);
     placeFilterRow();
@@ -347,7 +351,8 @@ void TF_jostojoo_pish_gharardad::applyConditions()
         QLineEdit* edit = m_columnFilters.at(i);
         if (!edit || edit->text().isEmpty())
             continue;
-        c.sql += QStringLiteral(" AND %1 LIKE ?").arg(QString::fromLatin1(gridColumns().at(i).name)) + likeEscape();
+        c.sql += QStringLiteral(" AND %1 LIKE ?").arg(QString::fromLatin1(gridColumns().at(i).name)) +
+                 likeEscape();
         c.values << containsPattern(edit->text());
     }
     m_model->setFilter(c.sql, c.values);

@@ -35,9 +35,10 @@ inline qint64 addPerson(const QString& name, const QVariant& code = {}, const QV
 inline qint64 addFile(qint64 person, const QString& deal, const QString& type, const QVariant& flag = {},
                       const QVariant& archived = {}, const QString& address = QStringLiteral("خیابان یک"))
 {
-    const QString name = contractDb()
-                             .scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {person})
-                             .toString();
+    const QString name =
+        contractDb()
+            .scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {person})
+            .toString();
     return contractDb().insert(QStringLiteral("malekin"), {{QStringLiteral("id_ashkhas"), person},
                                                            {QStringLiteral("name_malek"), name},
                                                            {QStringLiteral("moamele_type"), deal},
@@ -50,16 +51,36 @@ inline qint64 addFile(qint64 person, const QString& deal, const QString& type, c
 inline qint64 addRequest(qint64 person, const QString& deal, const QString& type, const QVariant& flag = {},
                          const QVariant& archived = {}, const QVariant& region = {})
 {
-    const QString name = contractDb()
-                             .scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {person})
-                             .toString();
-    return contractDb().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("id_ashkhas"), person},
-                                                                {QStringLiteral("name_motaghazi"), name},
-                                                                {QStringLiteral("moamele_type"), deal},
-                                                                {QStringLiteral("melk_type"), type},
-                                                                {QStringLiteral("mantaghe_melk"), region},
-                                                                {QStringLiteral("gharardad_motaghaziyan"), flag},
-                                                                {QStringLiteral("arshiv"), archived}});
+    const QString name =
+        contractDb()
+            .scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {person})
+            .toString();
+    return contractDb().insert(QStringLiteral("motaghaziyan"),
+                               {{QStringLiteral("id_ashkhas"), person},
+                                {QStringLiteral("name_motaghazi"), name},
+                                {QStringLiteral("moamele_type"), deal},
+                                {QStringLiteral("melk_type"), type},
+                                {QStringLiteral("mantaghe_melk"), region},
+                                {QStringLiteral("gharardad_motaghaziyan"), flag},
+                                {QStringLiteral("arshiv"), archived}});
+}
+
+struct Parties
+{
+    qint64 owner, applicant, file, request;
+};
+
+// An owner "علی" with code 111 and phone 0912 and an applicant "رضا" without a code, phone 0935, with a
+// file and a request in the region "ونک" of the given deal words.
+inline Parties addParties(const QString& fileDeal, const QString& requestDeal)
+{
+    const QString apartment = QStringLiteral("آپارتمان");
+    Parties p;
+    p.owner = addPerson(QStringLiteral("علی"), QStringLiteral("111"), QStringLiteral("0912"));
+    p.applicant = addPerson(QStringLiteral("رضا"), QVariant(), QStringLiteral("0935"));
+    p.file = addFile(p.owner, fileDeal, apartment);
+    p.request = addRequest(p.applicant, requestDeal, apartment, {}, {}, QStringLiteral("ونک"));
+    return p;
 }
 
 inline QVariant cell(const QString& sql, const QVariantList& values = {})

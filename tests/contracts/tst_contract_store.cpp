@@ -19,8 +19,8 @@ const QString apartment = QStringLiteral("آپارتمان");
 
 QList<qint64> idsWhere(const QString& table, const QString& key, const Condition& c)
 {
-    QSqlQuery q = contractDb().exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(key, table, c.sql),
-                                    c.values);
+    QSqlQuery q = contractDb().exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(key, table, c.sql), c.values);
     QList<qint64> ids;
     while (q.next())
         ids << q.value(0).toLongLong();
@@ -32,20 +32,11 @@ Tmydate d(int y, int m, int day)
     return {QString::number(y), QString::number(m), QString::number(day)};
 }
 
-// A contract between fresh parties on a fresh file and request.
-struct Parties
-{
-    qint64 owner, applicant, file, request;
-};
-
+// Fresh parties on a fresh file and request that a contract of the deal lists.
 Parties freshParties(const QString& deal = sale)
 {
-    Parties p;
-    p.owner = addPerson(QStringLiteral("مالک"), QStringLiteral("111"), QStringLiteral("0912"));
-    p.applicant = addPerson(QStringLiteral("متقاضی"), QVariant(), QStringLiteral("0935"));
-    p.file = addFile(p.owner, deal == rental ? QStringLiteral("رهن") : deal, apartment);
-    p.request = addRequest(p.applicant, deal == sale ? QStringLiteral("خرید") : deal, apartment);
-    return p;
+    return addParties(deal == rental ? QStringLiteral("رهن") : deal,
+                      deal == sale ? QStringLiteral("خرید") : deal);
 }
 
 ContractFields fieldsFor(const Parties& p, const QString& deal = sale)
@@ -70,7 +61,9 @@ ContractFields fieldsFor(const Parties& p, const QString& deal = sale)
 
 int flagOf(qint64 file)
 {
-    return cell(QStringLiteral("SELECT COALESCE(gharardad_malekin, 0) FROM malekin WHERE id_malekin = ?"), {file}).toInt();
+    return cell(QStringLiteral("SELECT COALESCE(gharardad_malekin, 0) FROM malekin WHERE id_malekin = ?"),
+                {file})
+        .toInt();
 }
 
 int requestFlagOf(qint64 request)
@@ -174,8 +167,10 @@ private slots:
         QTest::addColumn<QVariant>("region");
         QTest::addColumn<QString>("text");
         QTest::newRow("region") << QVariant(QStringLiteral("ونک"))
-                                << QStringLiteral("فایل شماره 12 متقاضیان --- درخواست خرید آپارتمان در منطقه ونک");
-        QTest::newRow("no region") << QVariant() << QStringLiteral("فایل شماره 12 متقاضیان --- درخواست خرید آپارتمان");
+                                << QStringLiteral(
+                                       "فایل شماره 12 متقاضیان --- درخواست خرید آپارتمان در منطقه ونک");
+        QTest::newRow("no region") << QVariant()
+                                   << QStringLiteral("فایل شماره 12 متقاضیان --- درخواست خرید آپارتمان");
     }
     void requestText()
     {
@@ -228,34 +223,64 @@ private slots:
         QHash<qint64, QString> keys;
         for (const Stored& s : rows) {
             const qint64 id = contractDb().insert(
-                QStringLiteral("gharardad"),
-                {{QStringLiteral("gharardad_date"), s.date},
-                 {QStringLiteral("engheza_date"), s.expiry},
-                 {QStringLiteral("fee_kol"), s.kol},
-                 {QStringLiteral("fee_metri"), s.metri},
-                 {QStringLiteral("fee_komeision_malek"), s.comMalek},
-                 {QStringLiteral("fee_komeision_motaghazi"), s.comMotaghazi},
-                 {QStringLiteral("tasviye_hesab"), s.settlement},
-                 {QStringLiteral("address_melk"), QStringLiteral("خیابان")}});
+                QStringLiteral("gharardad"), {{QStringLiteral("gharardad_date"), s.date},
+                                              {QStringLiteral("engheza_date"), s.expiry},
+                                              {QStringLiteral("fee_kol"), s.kol},
+                                              {QStringLiteral("fee_metri"), s.metri},
+                                              {QStringLiteral("fee_komeision_malek"), s.comMalek},
+                                              {QStringLiteral("fee_komeision_motaghazi"), s.comMotaghazi},
+                                              {QStringLiteral("tasviye_hesab"), s.settlement},
+                                              {QStringLiteral("address_melk"), QStringLiteral("خیابان")}});
             keys.insert(id, QString::fromLatin1(s.key));
         }
         ContractFilter f;
         switch (which) {
-        case 1: f.dateFrom = d(1402, 1, 1); break;
-        case 2: f.dateTo = d(1402, 3, 7); break;
-        case 3: f.dateFrom = d(1402, 1, 1); f.dateTo = d(1402, 3, 7); break;
-        case 4: f.expiryFrom = d(1403, 1, 1); break;
-        case 5: f.expiryTo = d(1403, 3, 6); break;
-        case 6: f.minFeeKol = 1500; break;
-        case 7: f.maxFeeKol = 1000; break;
-        case 8: f.minFeeMetri = 100; break;
-        case 9: f.minCommission = 50; break;
-        case 10: f.maxCommission = 30; break;
-        case 11: f.minFeeKol = 3000; f.maxFeeKol = 1000; break;
-        case 12: f.text = QStringLiteral("نقد"); break;
-        case 13: f.text = QStringLiteral("خیابان"); break;
-        case 14: f.text = QStringLiteral("\""); break;
-        default: break;
+        case 1:
+            f.dateFrom = d(1402, 1, 1);
+            break;
+        case 2:
+            f.dateTo = d(1402, 3, 7);
+            break;
+        case 3:
+            f.dateFrom = d(1402, 1, 1);
+            f.dateTo = d(1402, 3, 7);
+            break;
+        case 4:
+            f.expiryFrom = d(1403, 1, 1);
+            break;
+        case 5:
+            f.expiryTo = d(1403, 3, 6);
+            break;
+        case 6:
+            f.minFeeKol = 1500;
+            break;
+        case 7:
+            f.maxFeeKol = 1000;
+            break;
+        case 8:
+            f.minFeeMetri = 100;
+            break;
+        case 9:
+            f.minCommission = 50;
+            break;
+        case 10:
+            f.maxCommission = 30;
+            break;
+        case 11:
+            f.minFeeKol = 3000;
+            f.maxFeeKol = 1000;
+            break;
+        case 12:
+            f.text = QStringLiteral("نقد");
+            break;
+        case 13:
+            f.text = QStringLiteral("خیابان");
+            break;
+        case 14:
+            f.text = QStringLiteral("\"");
+            break;
+        default:
+            break;
         }
         QStringList bySql;
         for (qint64 id : idsWhere(QStringLiteral("gharardad"), QStringLiteral("id_gharardad"),
@@ -266,12 +291,13 @@ private slots:
             return;
         // The same rows by the plain rule.
         QStringList byRule;
-        QSqlQuery q = contractDb().exec(
-            QStringLiteral("SELECT id_gharardad, gharardad_date, engheza_date, fee_kol, fee_metri, "
-                           "fee_komeision_malek, fee_komeision_motaghazi FROM gharardad "
-                           "WHERE gharardad_date IS NOT NULL AND gharardad_date <> '' ORDER BY id_gharardad"));
+        QSqlQuery q = contractDb().exec(QStringLiteral(
+            "SELECT id_gharardad, gharardad_date, engheza_date, fee_kol, fee_metri, "
+            "fee_komeision_malek, fee_komeision_motaghazi FROM gharardad "
+            "WHERE gharardad_date IS NOT NULL AND gharardad_date <> '' ORDER BY id_gharardad"));
         while (q.next()) {
-            const ContractRangeValues v{q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)};
+            const ContractRangeValues v{q.value(1), q.value(2), q.value(3),
+                                        q.value(4), q.value(5), q.value(6)};
             if (ContractRules::passesRanges(v, f))
                 byRule << keys.value(q.value(0).toLongLong());
         }
@@ -288,9 +314,12 @@ private slots:
         sf.feeMetri = 77; // a rent left in the hidden box is still stored
         qint64 saleId = 0;
         QCOMPARE(store.save(sf, {}, &saleId), ContractStore::Outcome::Done);
-        QVERIFY(cell(QStringLiteral("SELECT engheza_date FROM gharardad WHERE id_gharardad = ?"), {saleId}).isNull());
+        QVERIFY(cell(QStringLiteral("SELECT engheza_date FROM gharardad WHERE id_gharardad = ?"), {saleId})
+                    .isNull());
         QVERIFY(cell(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ?"), {saleId}).isNull());
-        QCOMPARE(cell(QStringLiteral("SELECT fee_metri FROM gharardad WHERE id_gharardad = ?"), {saleId}).toInt(), 77);
+        QCOMPARE(
+            cell(QStringLiteral("SELECT fee_metri FROM gharardad WHERE id_gharardad = ?"), {saleId}).toInt(),
+            77);
         QCOMPARE(count(QStringLiteral("yadavari")), 0);
 
         const Parties r = freshParties(rental);
@@ -312,16 +341,17 @@ private slots:
         QSqlQuery reminder = contractDb().exec(
             QStringLiteral("SELECT matn_yadavari, date_yadavari, id_gharardad FROM yadavari"));
         QVERIFY(reminder.next());
-        QCOMPARE(reminder.value(0).toString(),
-                 QStringLiteral("سررسید قرار داد شماره ") + QString::number(id) +
-                     QStringLiteral(" تاریخ انقضاء: 1403/03/07"));
+        QCOMPARE(reminder.value(0).toString(), QStringLiteral("سررسید قرار داد شماره ") +
+                                                   QString::number(id) +
+                                                   QStringLiteral(" تاریخ انقضاء: 1403/03/07"));
         QCOMPARE(reminder.value(1).toString(), QStringLiteral("1403/03/07"));
         QCOMPARE(reminder.value(2).toLongLong(), id);
         QCOMPARE(flagOf(r.file), -1);
         QCOMPARE(requestFlagOf(r.request), -1);
-        QCOMPARE(lastLog(), QStringLiteral("ثبت قرارداد---قرارداد شماره ") + QString::number(id) +
-                                QStringLiteral("---نام مالک: مالک---نام متقاضی: متقاضی---رهن و اجاره---مبایعه "
-                                               "نامه---درخواست"));
+        QCOMPARE(lastLog(),
+                 QStringLiteral("ثبت قرارداد---قرارداد شماره ") + QString::number(id) +
+                     QStringLiteral("---نام مالک: مالک---نام متقاضی: متقاضی---رهن و اجاره---مبایعه "
+                                    "نامه---درخواست"));
     }
 
     // Long names and subjects are cut to the column by code points, never splitting a character.
@@ -334,10 +364,12 @@ private slots:
         f.ownerName = QString(60, QChar(0x0628));
         qint64 id = 0;
         QCOMPARE(ContractStore().save(f, {}, &id), ContractStore::Outcome::Done);
-        QCOMPARE(cell(QStringLiteral("SELECT address_melk FROM gharardad WHERE id_gharardad = ?"), {id}).toString(),
+        QCOMPARE(cell(QStringLiteral("SELECT address_melk FROM gharardad WHERE id_gharardad = ?"), {id})
+                     .toString(),
                  QString(44, QChar(0x0627)) + QString::fromUtf8("\U0001F3E0"));
-        QCOMPARE(cell(QStringLiteral("SELECT name_malek FROM gharardad WHERE id_gharardad = ?"), {id}).toString(),
-                 QString(45, QChar(0x0628)));
+        QCOMPARE(
+            cell(QStringLiteral("SELECT name_malek FROM gharardad WHERE id_gharardad = ?"), {id}).toString(),
+            QString(45, QChar(0x0628)));
     }
 
     // A reminder the server refuses takes the whole save back: codes, row, flags and log.
@@ -345,19 +377,21 @@ private slots:
     {
         TestDatabase t;
         const Parties p = freshParties(rental);
-        QVERIFY(QSqlQuery(t.admin()).exec(QStringLiteral(
-            "CREATE TRIGGER no_reminder BEFORE INSERT ON yadavari FOR EACH ROW "
-            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'reminders are full'")));
+        QVERIFY(QSqlQuery(t.admin()).exec(
+            QStringLiteral("CREATE TRIGGER no_reminder BEFORE INSERT ON yadavari FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'reminders are full'")));
         ContractFields f = fieldsFor(p, rental);
         f.expiry = d(1403, 3, 7);
         const int logs = count(QStringLiteral("user_log"));
-        QVERIFY_THROWS_EXCEPTION(DbError, ContractStore().save(f, {{p.owner, QStringLiteral("999")}}, nullptr));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 ContractStore().save(f, {{p.owner, QStringLiteral("999")}}, nullptr));
         QCOMPARE(count(QStringLiteral("gharardad")), 0);
         QCOMPARE(flagOf(p.file), 0);
         QCOMPARE(requestFlagOf(p.request), 0);
         QCOMPARE(count(QStringLiteral("user_log")), logs);
-        QCOMPARE(cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.owner}).toString(),
-                 QStringLiteral("111"));
+        QCOMPARE(
+            cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.owner}).toString(),
+            QStringLiteral("111"));
     }
 
     // A file or request contracted, archived or deleted meanwhile is refused and nothing is written.
@@ -365,13 +399,15 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("file contracted") << "UPDATE malekin SET gharardad_malekin = -1" << int(ContractStore::Outcome::FileTaken);
-        QTest::newRow("file archived") << "UPDATE malekin SET arshiv = 1" << int(ContractStore::Outcome::FileTaken);
+        QTest::newRow("file contracted")
+            << "UPDATE malekin SET gharardad_malekin = -1" << int(ContractStore::Outcome::FileTaken);
+        QTest::newRow("file archived")
+            << "UPDATE malekin SET arshiv = 1" << int(ContractStore::Outcome::FileTaken);
         QTest::newRow("file deleted") << "DELETE FROM malekin" << int(ContractStore::Outcome::FileTaken);
         QTest::newRow("request contracted") << "UPDATE motaghaziyan SET gharardad_motaghaziyan = 255"
                                             << int(ContractStore::Outcome::RequestTaken);
-        QTest::newRow("request archived") << "UPDATE motaghaziyan SET arshiv = -1"
-                                          << int(ContractStore::Outcome::RequestTaken);
+        QTest::newRow("request archived")
+            << "UPDATE motaghaziyan SET arshiv = -1" << int(ContractStore::Outcome::RequestTaken);
     }
     void takenRecordsAreRefused()
     {
@@ -381,11 +417,13 @@ private slots:
         const Parties p = freshParties();
         QVERIFY(QSqlQuery(t.admin()).exec(sql));
         const int logs = count(QStringLiteral("user_log"));
-        QCOMPARE(int(ContractStore().save(fieldsFor(p), {{p.owner, QStringLiteral("999")}}, nullptr)), outcome);
+        QCOMPARE(int(ContractStore().save(fieldsFor(p), {{p.owner, QStringLiteral("999")}}, nullptr)),
+                 outcome);
         QCOMPARE(count(QStringLiteral("gharardad")), 0);
         QCOMPARE(count(QStringLiteral("user_log")), logs);
-        QCOMPARE(cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.owner}).toString(),
-                 QStringLiteral("111"));
+        QCOMPARE(
+            cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.owner}).toString(),
+            QStringLiteral("111"));
     }
 
     // An edit writes its columns only: an emptied settlement stays, an emptied price goes null, the
@@ -406,9 +444,10 @@ private slots:
         e.ownerName = QStringLiteral("دیگری"); // names are not written by an edit
         e.folder = QStringLiteral("/tmp/scans/");
         QCOMPARE(store.edit(id, e), ContractStore::Outcome::Done);
-        QSqlQuery row = contractDb().exec(QStringLiteral("SELECT tasviye_hesab, fee_kol, fee_komeision_malek, aks, "
-                                                         "log, name_malek FROM gharardad WHERE id_gharardad = ?"),
-                                          {id});
+        QSqlQuery row =
+            contractDb().exec(QStringLiteral("SELECT tasviye_hesab, fee_kol, fee_komeision_malek, aks, "
+                                             "log, name_malek FROM gharardad WHERE id_gharardad = ?"),
+                              {id});
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toString(), QStringLiteral("نقد"));
         QVERIFY(row.value(1).isNull());
@@ -416,7 +455,8 @@ private slots:
         QCOMPARE(row.value(3).toString(), QStringLiteral("/tmp/scans/"));
         QCOMPARE(row.value(4).toString(), QStringLiteral("1402/03/07***09:15:00***sara\r\n"));
         QCOMPARE(row.value(5).toString(), QStringLiteral("مالک"));
-        QVERIFY(lastLog().startsWith(QStringLiteral("ویرایش قرارداد--- قرارداد شماره ") + QString::number(id)));
+        QVERIFY(
+            lastLog().startsWith(QStringLiteral("ویرایش قرارداد--- قرارداد شماره ") + QString::number(id)));
 
         // A stored real folder stays.
         e.folder = QStringLiteral("/tmp/other/");
@@ -438,19 +478,23 @@ private slots:
         store.save(f, {}, &first);
         // A second contract on the same file, with its own request and reminder.
         const qint64 otherRequest = addRequest(p.applicant, rental, apartment);
-        const qint64 second = contractDb().insert(QStringLiteral("gharardad"),
-                                                  {{QStringLiteral("id_malekin"), p.file},
-                                                   {QStringLiteral("id_motaghaziyan"), otherRequest}});
+        const qint64 second = contractDb().insert(
+            QStringLiteral("gharardad"),
+            {{QStringLiteral("id_malekin"), p.file}, {QStringLiteral("id_motaghaziyan"), otherRequest}});
         contractDb().insert(QStringLiteral("yadavari"), {{QStringLiteral("id_gharardad"), second}});
 
         QCOMPARE(store.remove(first), ContractStore::Outcome::Done);
         QCOMPARE(flagOf(p.file), -1);
         QCOMPARE(requestFlagOf(p.request), 0);
-        QCOMPARE(cell(QStringLiteral("SELECT COUNT(*) FROM yadavari WHERE id_gharardad = ?"), {first}).toInt(), 0);
-        QCOMPARE(cell(QStringLiteral("SELECT COUNT(*) FROM yadavari WHERE id_gharardad = ?"), {second}).toInt(), 1);
-        QCOMPARE(lastLog(), QStringLiteral("حذف قرارداد--- قرارداد شماره ") + QString::number(first) +
-                                QStringLiteral("---نام مالک: مالک---نام متقاضی: متقاضی---رهن و اجاره---مبایعه "
-                                               "نامه---آپارتمان"));
+        QCOMPARE(
+            cell(QStringLiteral("SELECT COUNT(*) FROM yadavari WHERE id_gharardad = ?"), {first}).toInt(), 0);
+        QCOMPARE(
+            cell(QStringLiteral("SELECT COUNT(*) FROM yadavari WHERE id_gharardad = ?"), {second}).toInt(),
+            1);
+        QCOMPARE(lastLog(),
+                 QStringLiteral("حذف قرارداد--- قرارداد شماره ") + QString::number(first) +
+                     QStringLiteral("---نام مالک: مالک---نام متقاضی: متقاضی---رهن و اجاره---مبایعه "
+                                    "نامه---آپارتمان"));
 
         QCOMPARE(store.remove(second), ContractStore::Outcome::Done);
         QCOMPARE(flagOf(p.file), 0);

@@ -83,20 +83,9 @@ struct FakePosting : CommissionPosting
     }
 };
 
-struct Parties
-{
-    qint64 owner, applicant, file, request;
-};
-
-// An owner "علی" with code 111 and phone 0912, an applicant "رضا" without a code, phone 0935.
 Parties addParties(const QString& deal = rental)
 {
-    Parties p;
-    p.owner = addPerson(QStringLiteral("علی"), QStringLiteral("111"), QStringLiteral("0912"));
-    p.applicant = addPerson(QStringLiteral("رضا"), QVariant(), QStringLiteral("0935"));
-    p.file = addFile(p.owner, deal, apartment);
-    p.request = addRequest(p.applicant, deal, apartment, {}, {}, QStringLiteral("ونک"));
-    return p;
+    return vrn::test::addParties(deal, deal);
 }
 
 void choose(QWidget* w, const QString& list, const QString& item)
@@ -241,8 +230,9 @@ private slots:
         choose(w, QStringLiteral("noe_melk"), apartment);
         click(w, QStringLiteral("BitBtn2"));
         click(w, QStringLiteral("BitBtn3"));
-        QCOMPARE(hooks.added, QStringList({QStringLiteral("file|") + rental + QStringLiteral("|") + apartment,
-                                           QStringLiteral("request|") + rental + QStringLiteral("|") + apartment}));
+        QCOMPARE(hooks.added,
+                 QStringList({QStringLiteral("file|") + rental + QStringLiteral("|") + apartment,
+                              QStringLiteral("request|") + rental + QStringLiteral("|") + apartment}));
     }
 
     // The deal relabels the first amount and shows the rent and the expiry for a rental only.
@@ -263,7 +253,8 @@ private slots:
             choose(w, QStringLiteral("noe_moamele"), c.deal);
             QCOMPARE(text(w, QStringLiteral("Label6")), c.caption);
             QCOMPARE(!child<QWidget>(w, QStringLiteral("fee_metri"))->isHidden(), c.rent);
-            for (const char* name : {"Label15", "Label16", "Label17", "day_engheza", "month_engheza", "year_engheza"})
+            for (const char* name :
+                 {"Label15", "Label16", "Label17", "day_engheza", "month_engheza", "year_engheza"})
                 QCOMPARE(w->findChild<QWidget*>(QString::fromLatin1(name))->isVisible(), c.rent);
         }
         // The expiry starts a year from today.
@@ -284,12 +275,14 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{Texts::saved});
         const qint64 id = cell(QStringLiteral("SELECT MAX(id_gharardad) FROM gharardad")).toLongLong();
         QCOMPARE(cell(QStringLiteral("SELECT fee_komeision_malek FROM gharardad")).toLongLong(), 1500);
-        QCOMPARE(cell(QStringLiteral("SELECT engheza_date FROM gharardad")).toString(), QStringLiteral("1403/03/07"));
+        QCOMPARE(cell(QStringLiteral("SELECT engheza_date FROM gharardad")).toString(),
+                 QStringLiteral("1403/03/07"));
         QCOMPARE(cell(QStringLiteral("SELECT id_gharardad FROM yadavari")).toLongLong(), id);
         QCOMPARE(cell(QStringLiteral("SELECT gharardad_malekin FROM malekin")).toInt(), -1);
         QCOMPARE(cell(QStringLiteral("SELECT gharardad_motaghaziyan FROM motaghaziyan")).toInt(), -1);
         // The applicant's typed code reached the person; the owner's unchanged one was not written again.
-        QCOMPARE(cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.applicant}).toString(),
+        QCOMPARE(cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.applicant})
+                     .toString(),
                  QStringLiteral("555"));
         QCOMPARE(hooks.sms, QStringList{QStringLiteral("0912\r\n0935|ثبت قرارداد")});
         auto* fresh = WindowRegistry::current<TF_Gharardad>();
@@ -328,7 +321,9 @@ private slots:
             messages.answer(QMessageBox::StandardButton(answer));
         click(w, QStringLiteral("ثبت"));
         QCOMPARE(count(QStringLiteral("gharardad")), saved ? 1 : 0);
-        QCOMPARE(cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.owner}).toString(), stored);
+        QCOMPARE(
+            cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.owner}).toString(),
+            stored);
         if (answer >= 0)
             QVERIFY(messages.texts().first().startsWith(QStringLiteral("کد ملی مالک وارد نشده است")));
         if (!saved)
@@ -383,7 +378,8 @@ private slots:
         QCOMPARE(in.applicantCommission, 2000);
         QCOMPARE(in.ownerName, QStringLiteral("علی"));
         QCOMPARE(in.voucherDate, QStringLiteral("1402/03/02"));
-        QCOMPARE(messages.texts(), QStringList({Texts::voucher, QStringLiteral("voucher failed"), Texts::saved}));
+        QCOMPARE(messages.texts(),
+                 QStringList({Texts::voucher, QStringLiteral("voucher failed"), Texts::saved}));
         QCOMPARE(hooks.sms.size(), 1);
         QVERIFY(WindowRegistry::current<TF_Gharardad>() != w);
         QCOMPARE(count(QStringLiteral("gharardad")), 1);
@@ -415,14 +411,16 @@ private slots:
         QCOMPARE(text(w, QStringLiteral("darkhast_motaghazi")), apartment);
         QCOMPARE(text(w, QStringLiteral("aks")), QString());
         QCOMPARE(text(w, QStringLiteral("tarikh")), QStringLiteral("تاریخ ثبت:  1402/02/01"));
-        QCOMPARE(child<QComboBox>(w, QStringLiteral("gharardad_type"))->currentText(), QStringLiteral("اجاره نامه"));
-        for (const char* name : {"name_malek", "name_motaghazi", "morede_moamele", "darkhast_motaghazi", "BitBtn4",
-                                 "BitBtn1", "noe_melk", "noe_moamele"})
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("gharardad_type"))->currentText(),
+                 QStringLiteral("اجاره نامه"));
+        for (const char* name : {"name_malek", "name_motaghazi", "morede_moamele", "darkhast_motaghazi",
+                                 "BitBtn4", "BitBtn1", "noe_melk", "noe_moamele"})
             QVERIFY2(!w->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
         QVERIFY(child<QWidget>(w, QStringLiteral("ثبت"))->isHidden());
         QVERIFY(!child<QWidget>(w, QStringLiteral("BitBtn7"))->isHidden());
         QVERIFY(!child<QWidget>(w, QStringLiteral("BitBtn6"))->isHidden());
-        QVERIFY(child<QWidget>(w, QStringLiteral("year"))->isHidden() || !child<QWidget>(w, QStringLiteral("year"))->isVisible());
+        QVERIFY(child<QWidget>(w, QStringLiteral("year"))->isHidden() ||
+                !child<QWidget>(w, QStringLiteral("year"))->isVisible());
         QVERIFY(child<QWidget>(w, QStringLiteral("tarikh"))->isVisible());
     }
 
@@ -436,8 +434,10 @@ private slots:
         for (const QVariant& expiry : {QVariant(), QVariant(QStringLiteral("14o3/x"))}) {
             namayesh_gharardad(storedContract(p, {{QStringLiteral("engheza_date"), expiry}}), false);
             auto* w = WindowRegistry::current<TF_Gharardad>();
-            QCOMPARE(child<QComboBox>(w, QStringLiteral("year_engheza"))->currentText(), QStringLiteral("1403"));
-            QCOMPARE(child<QComboBox>(w, QStringLiteral("month_engheza"))->currentText(), QStringLiteral("3"));
+            QCOMPARE(child<QComboBox>(w, QStringLiteral("year_engheza"))->currentText(),
+                     QStringLiteral("1403"));
+            QCOMPARE(child<QComboBox>(w, QStringLiteral("month_engheza"))->currentText(),
+                     QStringLiteral("3"));
             QVERIFY(!child<QWidget>(w, QStringLiteral("noe_moamele"))->isEnabled());
         }
         QVERIFY(messages.texts().isEmpty());
@@ -464,8 +464,8 @@ private slots:
         TestDatabase t;
         MessageRecorder messages;
         const Parties p = addParties();
-        const qint64 id = storedContract(p, {{QStringLiteral("fee_komeision_malek"), 5},
-                                             {QStringLiteral("fee_komeision_motaghazi"), 6}});
+        const qint64 id = storedContract(
+            p, {{QStringLiteral("fee_komeision_malek"), 5}, {QStringLiteral("fee_komeision_motaghazi"), 6}});
         TF_jostojoo_pish_gharardad::showInstance();
         namayesh_gharardad(id, false);
         auto* w = WindowRegistry::current<TF_Gharardad>();
@@ -482,8 +482,8 @@ private slots:
         messages.clear();
         click(w, QStringLiteral("BitBtn7"));
         click(w, QStringLiteral("BitBtn6"));
-        QCOMPARE(messages.texts(), QStringList({Texts::gone, QStringLiteral("آیا از حذف این قرارداد مطمئنید؟"),
-                                                Texts::gone}));
+        QCOMPARE(messages.texts(),
+                 QStringList({Texts::gone, QStringLiteral("آیا از حذف این قرارداد مطمئنید؟"), Texts::gone}));
         QCOMPARE(count(QStringLiteral("gharardad")), 0);
 
         const qint64 again = storedContract(p);
@@ -505,12 +505,14 @@ private slots:
         ShellRecorder shell;
         const Parties p = addParties();
         const qint64 first = storedContract(p, {{QStringLiteral("aks"), QStringLiteral("/tmp/scans/")}});
-        const qint64 second = storedContract(p, {{QStringLiteral("gharardad_date"), QStringLiteral("1402/03/01")}});
+        const qint64 second =
+            storedContract(p, {{QStringLiteral("gharardad_date"), QStringLiteral("1402/03/01")}});
         const int logs = count(QStringLiteral("user_log"));
         auto* s = TF_jostojoo_pish_gharardad::showInstance();
         QCOMPARE(count(QStringLiteral("user_log")), logs + 1);
-        QCOMPARE(cell(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log DESC LIMIT 1")).toString(),
-                 QStringLiteral("جستجوی قراردادها"));
+        QCOMPARE(
+            cell(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log DESC LIMIT 1")).toString(),
+            QStringLiteral("جستجوی قراردادها"));
         QCOMPARE(s->model()->rowCount(), 2);
 
         // No current row: the buttons do nothing; no tick: the SMS says so.
