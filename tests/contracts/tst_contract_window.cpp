@@ -16,6 +16,7 @@
 #include "common/WindowRegistry.h"
 #include "contracts/CommissionPosting.h"
 #include "contracts/ContractFixture.h"
+#include "contracts/ContractsWiring.h"
 #include "contracts/Gharardad.h"
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
@@ -494,6 +495,25 @@ private slots:
         QCOMPARE(messages.texts().last(), Texts::deleted);
         QCOMPARE(count(QStringLiteral("gharardad")), 0);
         QVERIFY(!w->isVisible());
+    }
+
+    // The main window's button, the reminders' opener and the chooser reach the windows through the hooks.
+    void hooksOpenTheWindows()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        wireContracts();
+        services().openContracts();
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        QVERIFY(w && w->isVisible() && w->storedId() == 0);
+        const qint64 id = storedContract(addParties());
+        services().namayesh_gharardad(id, true);
+        QCOMPARE(WindowRegistry::current<TF_Gharardad>()->storedId(), id);
+        services().openContractSearch();
+        QVERIFY(TF_jostojoo_pish_gharardad::instance()->isVisible());
+        services().openContracts = {};
+        services().namayesh_gharardad = {};
+        services().openContractSearch = {};
     }
 
     // The search: every showing searches and logs; ticks feed the SMS; pictures; opening read-only.
