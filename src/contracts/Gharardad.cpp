@@ -171,6 +171,8 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     auto* BitBtn5 =
         namedButton(QStringLiteral("BitBtn5"), QStringLiteral("افزودن تصویر قرارداد کاغذی"), this);
     auto* search = namedButton(QStringLiteral("search_gharardad"), QStringLiteral("جستجوی قراردادها"), this);
+    for (QPushButton* small : {BitBtn4, BitBtn2, BitBtn1, BitBtn3})
+        small->setFixedWidth(32);
     BitBtn7->hide();
     BitBtn6->hide();
 

@@ -218,7 +218,6 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
     auto* filters = new QHBoxLayout(m_filterRow);
     filters->setContentsMargins(0, 0, 0, 0);
     filters->setSpacing(0);
-    filters->addSpacing(m_grid->verticalHeader()->sizeHint().width());
     for (int i = 0; i < gridColumns().size(); ++i) {
         const bool shown = !gridColumns().at(i).title.isEmpty();
         m_grid->setColumnHidden(i, !shown);
@@ -357,10 +356,15 @@ void TF_jostojoo_pish_gharardad::applyConditions()
     }
     m_model->setFilter(c.sql, c.values);
     m_model->refresh();
+    placeFilterRow();
 }
 
 void TF_jostojoo_pish_gharardad::placeFilterRow()
 {
+    // Each box stands under its title: past the row numbers, as wide as its column.
+    const int leading = m_grid->verticalHeader()->width() + m_grid->frameWidth();
+    m_filterRow->layout()->setContentsMargins(layoutDirection() == Qt::RightToLeft ? 0 : leading, 0,
+                                              layoutDirection() == Qt::RightToLeft ? leading : 0, 0);
     for (int i = 0; i < m_columnFilters.size(); ++i) {
         if (QLineEdit* edit = m_columnFilters.at(i))
             edit->setFixedWidth(m_grid->horizontalHeader()->sectionSize(i));
