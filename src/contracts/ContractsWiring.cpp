@@ -2,12 +2,18 @@
 
 #include "common/Services.h"
 #include "contracts/Daraei.h"
+#include "contracts/Gharardad.h"
+#include "contracts/jostojoo_pish_gharardad.h"
 
 namespace vrn {
 
 void wireContracts()
 {
-    services().showTaxOfficeFile = [] { TF_Daraei::showInstance(); };
+    Services& s = services();
+    s.showTaxOfficeFile = [] { TF_Daraei::showInstance(); };
+    s.openContracts = [] { TF_Gharardad::openNew(); };
+    s.namayesh_gharardad = [](qint64 id, bool readOnly) { namayesh_gharardad(id, readOnly); };
+    s.openContractSearch = [] { TF_jostojoo_pish_gharardad::showInstance(); };
 }
 
 } // namespace vrn

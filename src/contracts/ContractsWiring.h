@@ -3,7 +3,8 @@
 
 namespace vrn {
 
-// Sets services().showTaxOfficeFile (the accounting menu's tax-office button).
+// Sets services().showTaxOfficeFile (the accounting menu's tax-office button), openContracts (the main
+// window's contracts button), namayesh_gharardad and openContractSearch.
 void wireContracts();
 
 } // namespace vrn

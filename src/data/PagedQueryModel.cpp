@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <QBrush>
+#include <QFont>
 #include <QMetaObject>
 #include <QMultiHash>
 #include <QRegularExpression>
@@ -337,9 +339,24 @@ QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
     }
 }
 
+void PagedQueryModel::sortByTitle(int column)
+{
+    const bool descending = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder;
+    sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    headerDataChanged(Qt::Horizontal, 0, qMax(0, int(m_columns.size()) - 1));
+}
+
 QVariant PagedQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (m_sortMarks && section == m_sortColumn && role == Qt::FontRole) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        if (m_sortMarks && section == m_sortColumn && role == Qt::ForegroundRole &&
+            m_sortOrder == Qt::DescendingOrder)
+            return QBrush(Qt::red);
         if (role == Qt::DisplayRole)
             return m_columns.at(section).title;
         if (role == Qt::TextAlignmentRole)

@@ -59,6 +59,11 @@ public:
     // the previous order stays, lastError() holds the text and fetchFailed is emitted.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    // A title click's sort: the same title alternates ascending and descending, another starts ascending.
+    void sortByTitle(int column);
+    // Marks the sorted title: bold when ascending, bold and red when descending.
+    void setSortMarks(bool on) { m_sortMarks = on; }
+
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     // The key of a row; -1 outside the list.
@@ -109,6 +114,7 @@ private:
     QString m_where;
     QVariantList m_whereValues;
     int m_sortColumn = -1;
+    bool m_sortMarks = false;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_pageSize = 200;
     int m_maxPages = 5;

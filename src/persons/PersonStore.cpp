@@ -142,6 +142,17 @@ PersonStore::Outcome PersonStore::edit(qint64 id, const PersonFields& fields, co
     return Outcome::Done;
 }
 
+PersonStore::Outcome PersonStore::setCodeMelli(qint64 id, const QString& code)
+{
+    Transaction t(m_db);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT 1 FROM ashkhas WHERE id_ashkhas = ? FOR UPDATE"), {id});
+    if (!q.next())
+        return Outcome::Missing;
+    m_db.exec(QStringLiteral("UPDATE ashkhas SET code_melli = ? WHERE id_ashkhas = ?"), {code, id});
+    t.commit();
+    return Outcome::Done;
+}
+
 void PersonStore::carryRename(qint64 id, const QString& oldName, const QString& newName)
 {
     struct Target

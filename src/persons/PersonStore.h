@@ -60,6 +60,8 @@ public:
     // party to; the other party's file or request loses its contract flag when no contract names it any
     // more. One transaction with its log entry.
     Outcome remove(qint64 id);
+    // Writes a person's national code as typed (empty text included); joins the caller's transaction.
+    Outcome setCodeMelli(qint64 id, const QString& code);
 
     // Sets a list model up over ashkhas with these columns.
     static void setUpSearch(PagedQueryModel& model, const QList<PagedColumn>& columns);

@@ -287,6 +287,21 @@ private slots:
             (QStringList{"BitBtn2", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7"}));
     }
 
+    // The contract window's new-file button: the form of the deal and type, as the two menus open it.
+    void newFileForAContract()
+    {
+        wireOwners();
+        const QString rental = QStringLiteral("رهن و اجاره");
+        services().openNewOwnerFile(rental, QStringLiteral("ویلا"));
+        QWidget* villa = WindowRegistry::current(QStringLiteral("TF_MaFoVila"));
+        QVERIFY(villa && villa->isVisible());
+        QCOMPARE(appState().moameleType, rental);
+        services().openNewOwnerFile(Texts::sale, QStringLiteral("سایر"));
+        QWidget* other = WindowRegistry::current(QStringLiteral("TF_MaFoSayer"));
+        QVERIFY(other && other->isVisible());
+        QVERIFY(!WindowRegistry::current<TF_MaForoosh>()->isVisible());
+    }
+
     void otherTypesOpenTheOtherPropertyForm_data()
     {
         QTest::addColumn<QVariant>("type");

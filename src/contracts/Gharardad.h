@@ -1,0 +1,102 @@
+// The contract window: a new contract between an owner's file and a request, or a stored one to edit.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include "contracts/ContractStore.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vrn {
+
+class DateLists;
+class NumberEdit;
+
+class TF_Gharardad : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TF_Gharardad(QWidget* parent = nullptr);
+
+    // A fresh window in place of the current one, in new-contract mode, shown.
+    static TF_Gharardad* openNew();
+
+    // Fills the window from a stored contract and switches it to stored mode (read-only: no save, edit,
+    // delete or scans). False, after saying so, when the contract is gone.
+    bool openStored(qint64 id, bool readOnly);
+    void fillStored(const StoredContract& contract, bool readOnly);
+
+    // A pick of the owner-file and request pickers.
+    void receiveFile(const PickedRecord& file);
+    void receiveRequest(const PickedRecord& request);
+
+    // The scans' folder chosen in this window (empty while none).
+    const QString& folder() const { return m_folder; }
+    qint64 storedId() const { return m_storedId; }
+
+    // The handlers, public for the contract search and tests.
+    void noe_moameleChange();
+    void sabtClick();
+    void BitBtn7Click();
+    void BitBtn6Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    enum class Side { Owner, Applicant };
+
+    // The deal and type checks of the picker and new-record buttons; false after a message.
+    bool typesChosen();
+    void openPicker(Side side);
+    void openNewRecord(Side side);
+    void BitBtn5Click();
+    // The checks shared by save and edit; false after a message.
+    bool checksPass();
+    // The window's values; false after a message when an amount is no whole number.
+    bool collect(ContractFields& f);
+    void afterSave(qint64 id, const ContractFields& f);
+    // Ends an edit or a delete: this window and the contract search close.
+    void finishStoredAction();
+    QString labelText(const QString& name) const;
+    void setLabelText(const QString& name, const QString& text);
+
+    qint64 m_storedId = 0;
+    QString m_folder;
+    bool m_filling = false;   // the opener is writing the name boxes
+    bool m_receiving = false; // a pick is writing the name boxes
+    bool m_preset = false;
+
+    DateLists* m_date;
+    DateLists* m_expiry;
+    QComboBox* m_gharardad_type;
+    QComboBox* m_noe_moamele;
+    QComboBox* m_noe_melk;
+    QLineEdit* m_name_malek;
+    QLineEdit* m_code_meli_malek;
+    QPlainTextEdit* m_morede_moamele;
+    QLineEdit* m_name_motaghazi;
+    QLineEdit* m_code_meli_motaghazi;
+    QPlainTextEdit* m_darkhast_motaghazi;
+    NumberEdit* m_fee_kol;
+    NumberEdit* m_fee_metri;
+    NumberEdit* m_fee_komeision_malek;
+    NumberEdit* m_fee_komeision_motaghazi;
+    QPlainTextEdit* m_nahve_tasviye;
+    QHash<QString, QLabel*> m_labels;
+    QList<QWidget*> m_secondAmount;
+    QList<QWidget*> m_expiryControls;
+};
+
+// Opens a stored contract in a fresh contract window; a contract that is gone is said so and nothing
+// changes. No picker stays open.
+void namayesh_gharardad(qint64 id, bool readOnly);
+
+} // namespace vrn

@@ -1,0 +1,82 @@
+// The advanced contract search: text and ranges, a grid with ticks, opening, pictures and SMS.
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QWidget>
+
+#include "contracts/ContractStore.h"
+#include "data/PagedQueryModel.h"
+
+class QCheckBox;
+class QLineEdit;
+class QTableView;
+
+namespace vrn {
+
+class DateLists;
+class NumberEdit;
+
+// The result list with a tick per row, kept by id.
+class TickedContractsModel : public PagedQueryModel
+{
+    Q_OBJECT
+public:
+    using PagedQueryModel::PagedQueryModel;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The ticked ids in the order of the list.
+    QList<qint64> tickedIds() const;
+    void clearTicks() { m_ticked.clear(); }
+
+private:
+    QSet<qint64> m_ticked;
+};
+
+class TF_jostojoo_pish_gharardad : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TF_jostojoo_pish_gharardad(QWidget* parent = nullptr);
+
+    // The one window of the run, made at its first showing; its filters keep their values.
+    static TF_jostojoo_pish_gharardad* showInstance();
+    static TF_jostojoo_pish_gharardad* instance();
+    static void hideInstance();
+
+    TickedContractsModel* model() const { return m_model; }
+
+    // The handlers, public for tests.
+    void BitBtn8Click();
+    void BitBtn6Click();
+    void BitBtn5Click();
+    void BitBtn18Click();
+    void openCurrent(bool readOnly);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The filter panel's values; false after a message when a bound is no whole number.
+    bool readFilter(ContractFilter& f);
+    // The search's condition and the filter row's, on the list.
+    void applyConditions();
+    qint64 currentId() const;
+    void placeFilterRow();
+
+    QLineEdit* m_text;
+    NumberEdit* m_bounds[6];
+    QCheckBox* m_checks[4];
+    DateLists* m_dates[4];
+    QTableView* m_grid;
+    TickedContractsModel* m_model;
+    QWidget* m_filterRow;
+    QList<QLineEdit*> m_columnFilters; // one per column, null for hidden ones
+    Condition m_condition;
+};
+
+} // namespace vrn

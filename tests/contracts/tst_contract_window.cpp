@@ -1,0 +1,583 @@
+// The contract window as a user meets it: picking the parties, the checks and questions, the save with
+// its voucher and SMS, the opener's edge cases, edit and delete, and the contract search.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QtTest>
+
+#include "accounting/WindowTesting.h"
+#include "common/Errors.h"
+#include "common/NumberEdit.h"
+#include "common/Services.h"
+#include "common/WindowRegistry.h"
+#include "contracts/CommissionPosting.h"
+#include "contracts/ContractFixture.h"
+#include "contracts/ContractsWiring.h"
+#include "contracts/Gharardad.h"
+#include "contracts/jostojoo_malekin.h"
+#include "contracts/jostojoo_motaghaziyan.h"
+#include "contracts/jostojoo_pish_gharardad.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TestDatabase.h"
+
+using namespace vrn;
+using namespace vrn::test;
+
+namespace {
+
+namespace Texts {
+const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
+const QString chooseDeal = QStringLiteral("نوع معامله را مشخص کنید");
+const QString chooseType = QStringLiteral("نوع ملک را مشخص کنید");
+const QString voucher = QStringLiteral("آیا مایلید سند حسابداری اتوماتیک صادر شود؟");
+const QString edited = QStringLiteral("اطلاعات ویرایش گردید");
+const QString deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید");
+const QString gone = QStringLiteral("این قرارداد دیگر وجود ندارد");
+const QString noPictures = QStringLiteral("عکسی جهت نمایش وجود ندارد");
+const QString noneTicked = QStringLiteral("موردی برای ارسال پیامک انتخاب نشده است");
+} // namespace Texts
+
+const QString rental = QStringLiteral("رهن و اجاره");
+const QString apartment = QStringLiteral("آپارتمان");
+
+// What the hooks of other folders were asked.
+struct Hooks
+{
+    QStringList sms;   // numbers | template
+    QStringList added; // side | deal | type
+    Hooks()
+    {
+        services().showSmsCompose = [this](const QString& numbers, const QString& title) {
+            sms << numbers + QLatin1Char('|') + title;
+        };
+        services().openNewOwnerFile = [this](const QString& deal, const QString& type) {
+            added << QStringLiteral("file|") + deal + QLatin1Char('|') + type;
+        };
+        services().openNewRequest = [this](const QString& deal, const QString& type) {
+            added << QStringLiteral("request|") + deal + QLatin1Char('|') + type;
+        };
+    }
+    ~Hooks()
+    {
+        services().showSmsCompose = {};
+        services().openNewOwnerFile = {};
+        services().openNewRequest = {};
+    }
+};
+
+struct FakePosting : CommissionPosting
+{
+    QList<CommissionInput> inputs;
+    bool fail = false;
+    FakePosting() { setImplementation(this); }
+    ~FakePosting() override { setImplementation(nullptr); }
+    void post(const CommissionInput& input, QWidget*) override
+    {
+        inputs << input;
+        if (fail)
+            throw Error(QStringLiteral("voucher failed"));
+    }
+};
+
+Parties addParties(const QString& deal = rental)
+{
+    return vrn::test::addParties(deal, deal);
+}
+
+void choose(QWidget* w, const QString& list, const QString& item)
+{
+    auto* box = child<QComboBox>(w, list);
+    box->setCurrentIndex(box->findText(item));
+}
+
+QString text(QWidget* w, const QString& name)
+{
+    if (auto* edit = w->findChild<QLineEdit*>(name))
+        return edit->text();
+    if (auto* memo = w->findChild<QPlainTextEdit*>(name))
+        return memo->toPlainText();
+    return child<QLabel>(w, name)->text();
+}
+
+void click(QWidget* w, const QString& button)
+{
+    child<QPushButton>(w, button)->click();
+}
+
+// A new contract window with deal, type, both parties picked and both commissions typed.
+TF_Gharardad* filledWindow(const Parties& p)
+{
+    TF_Gharardad* w = TF_Gharardad::openNew();
+    choose(w, QStringLiteral("noe_moamele"), rental);
+    choose(w, QStringLiteral("noe_melk"), apartment);
+    w->receiveFile(ContractStore().pickedFile(p.file));
+    w->receiveRequest(ContractStore().pickedRequest(p.request));
+    child<QLineEdit>(w, QStringLiteral("fee_komeision_malek"))->setText(QStringLiteral("1,500"));
+    child<QLineEdit>(w, QStringLiteral("fee_komeision_motaghazi"))->setText(QStringLiteral("2000"));
+    child<QLineEdit>(w, QStringLiteral("code_meli_motaghazi"))->setText(QStringLiteral("555"));
+    return w;
+}
+
+// A stored contract of the parties; extra columns replace the defaults.
+qint64 storedContract(const Parties& p, const Row& extra = {})
+{
+    const Row defaults{{QStringLiteral("id_malek"), p.owner},
+                       {QStringLiteral("id_motaghazi"), p.applicant},
+                       {QStringLiteral("id_malekin"), p.file},
+                       {QStringLiteral("id_motaghaziyan"), p.request},
+                       {QStringLiteral("name_malek"), QStringLiteral("علی")},
+                       {QStringLiteral("name_motaghazi"), QStringLiteral("رضا")},
+                       {QStringLiteral("address_melk"), QStringLiteral("خیابان یک")},
+                       {QStringLiteral("gharardad_type"), QStringLiteral("اجاره نامه")},
+                       {QStringLiteral("moamele_type"), rental},
+                       {QStringLiteral("melk_type"), apartment},
+                       {QStringLiteral("gharardad_date"), QStringLiteral("1402/02/01")},
+                       {QStringLiteral("gharardad_time"), QStringLiteral("10:00:00")},
+                       {QStringLiteral("user_name"), QStringLiteral("sara")}};
+    Row row = extra;
+    for (const auto& [column, value] : defaults) {
+        if (std::none_of(extra.begin(), extra.end(), [&](const auto& e) { return e.first == column; }))
+            row.append({column, value});
+    }
+    return contractDb().insert(QStringLiteral("gharardad"), row);
+}
+
+bool pickerOpen()
+{
+    auto visible = [](QWidget* w) { return w && w->isVisible(); };
+    return visible(WindowRegistry::current<TF_jostojoo_malekin>()) ||
+           visible(WindowRegistry::current<TF_jostojoo_motaghaziyan>());
+}
+
+} // namespace
+
+class TestContractWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fixToday(); }
+    void cleanup()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        flushDeletes();
+        Clock::setSource({});
+    }
+
+    // Typing a name opens the picker with the text; Enter picks, fills the window and opens no new picker.
+    void pickersFillTheWindow()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const Parties p = addParties();
+        addFile(p.owner, QStringLiteral("فروش"), apartment); // another deal: not listed
+        TF_Gharardad* w = TF_Gharardad::openNew();
+        choose(w, QStringLiteral("noe_moamele"), rental);
+        choose(w, QStringLiteral("noe_melk"), apartment);
+        child<QLineEdit>(w, QStringLiteral("name_malek"))->setText(QStringLiteral("ع"));
+        auto* files = WindowRegistry::current<TF_jostojoo_malekin>();
+        QVERIFY(files && files->isVisible());
+        QCOMPARE(child<QLineEdit>(files, QStringLiteral("Edit1"))->text(), QStringLiteral("ع"));
+        QCOMPARE(files->model()->rowCount(), 1);
+        QTest::keyClick(child<QTableView>(files, QStringLiteral("DBGridEh2")), Qt::Key_Return);
+        flushDeletes();
+        QVERIFY(!pickerOpen());
+        QCOMPARE(text(w, QStringLiteral("name_malek")), QStringLiteral("علی"));
+        QCOMPARE(text(w, QStringLiteral("id_malek")), QString::number(p.owner));
+        QCOMPARE(text(w, QStringLiteral("id_malekin")), QString::number(p.file));
+        QCOMPARE(text(w, QStringLiteral("code_meli_malek")), QStringLiteral("111"));
+        QCOMPARE(text(w, QStringLiteral("Label_code_meli_malek")), QStringLiteral("111"));
+        QCOMPARE(text(w, QStringLiteral("morede_moamele")), QStringLiteral("خیابان یک"));
+
+        child<QLineEdit>(w, QStringLiteral("name_motaghazi"))->setText(QStringLiteral("ر"));
+        auto* requests = WindowRegistry::current<TF_jostojoo_motaghaziyan>();
+        QVERIFY(requests && requests->isVisible());
+        QTest::keyClick(child<QTableView>(requests, QStringLiteral("DBGridEh3")), Qt::Key_Return);
+        flushDeletes();
+        QVERIFY(!pickerOpen());
+        QCOMPARE(text(w, QStringLiteral("darkhast_motaghazi")),
+                 QStringLiteral("فایل شماره ") + QString::number(p.request) +
+                     QStringLiteral(" متقاضیان --- درخواست رهن و اجاره آپارتمان در منطقه ونک"));
+        // A person without a code leaves the box and the remembered code as they were.
+        QCOMPARE(text(w, QStringLiteral("code_meli_motaghazi")), QString());
+        QVERIFY(messages.texts().isEmpty());
+
+        // An empty list: Enter does nothing and the picker stays.
+        child<QLineEdit>(w, QStringLiteral("name_malek"))->setText(QStringLiteral("هیچ"));
+        files = WindowRegistry::current<TF_jostojoo_malekin>();
+        QCOMPARE(files->model()->rowCount(), 0);
+        QTest::keyClick(child<QTableView>(files, QStringLiteral("DBGridEh2")), Qt::Key_Return);
+        QVERIFY(files->isVisible());
+    }
+
+    // Without a deal or a type the picker and new-record buttons say so; with both the hooks get them.
+    void pickerButtonsNeedDealAndType()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        TF_Gharardad* w = TF_Gharardad::openNew();
+        child<QLineEdit>(w, QStringLiteral("name_malek"))->setText(QStringLiteral("ع"));
+        choose(w, QStringLiteral("noe_moamele"), rental);
+        click(w, QStringLiteral("BitBtn3"));
+        QCOMPARE(messages.texts(), QStringList({Texts::chooseDeal, Texts::chooseType}));
+        QVERIFY(!pickerOpen());
+        choose(w, QStringLiteral("noe_melk"), apartment);
+        click(w, QStringLiteral("BitBtn2"));
+        click(w, QStringLiteral("BitBtn3"));
+        QCOMPARE(hooks.added,
+                 QStringList({QStringLiteral("file|") + rental + QStringLiteral("|") + apartment,
+                              QStringLiteral("request|") + rental + QStringLiteral("|") + apartment}));
+    }
+
+    // The deal relabels the first amount and shows the rent and the expiry for a rental only.
+    void dealRelabels()
+    {
+        TestDatabase t;
+        TF_Gharardad* w = TF_Gharardad::openNew();
+        QCOMPARE(w->windowTitle(), QStringLiteral("قراردادها"));
+        const struct
+        {
+            QString deal, caption;
+            bool rent;
+        } cases[] = {{QStringLiteral("فروش"), QStringLiteral("مبلغ کل"), false},
+                     {rental, QStringLiteral("مبلغ رهن"), true},
+                     {QStringLiteral("سرقفلی"), QStringLiteral("مبلغ سرقفلی"), false},
+                     {QStringLiteral("پیش فروش"), QStringLiteral("مبلغ پیش فروش"), false}};
+        for (const auto& c : cases) {
+            choose(w, QStringLiteral("noe_moamele"), c.deal);
+            QCOMPARE(text(w, QStringLiteral("Label6")), c.caption);
+            QCOMPARE(!child<QWidget>(w, QStringLiteral("fee_metri"))->isHidden(), c.rent);
+            for (const char* name :
+                 {"Label15", "Label16", "Label17", "day_engheza", "month_engheza", "year_engheza"})
+                QCOMPARE(w->findChild<QWidget*>(QString::fromLatin1(name))->isVisible(), c.rent);
+        }
+        // The expiry starts a year from today.
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("year_engheza"))->currentText(), QStringLiteral("1403"));
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("month_engheza"))->currentText(), QStringLiteral("3"));
+    }
+
+    // The save: both flags, the reminder, the message, the SMS to both parties, a fresh hidden window.
+    void saveEndsWithSmsAndFreshWindow()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        const Parties p = addParties();
+        TF_Gharardad* w = filledWindow(p);
+        QCOMPARE(text(w, QStringLiteral("code_meli_malek")), QStringLiteral("111"));
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        const qint64 id = cell(QStringLiteral("SELECT MAX(id_gharardad) FROM gharardad")).toLongLong();
+        QCOMPARE(cell(QStringLiteral("SELECT fee_komeision_malek FROM gharardad")).toLongLong(), 1500);
+        QCOMPARE(cell(QStringLiteral("SELECT engheza_date FROM gharardad")).toString(),
+                 QStringLiteral("1403/03/07"));
+        QCOMPARE(cell(QStringLiteral("SELECT id_gharardad FROM yadavari")).toLongLong(), id);
+        QCOMPARE(cell(QStringLiteral("SELECT gharardad_malekin FROM malekin")).toInt(), -1);
+        QCOMPARE(cell(QStringLiteral("SELECT gharardad_motaghaziyan FROM motaghaziyan")).toInt(), -1);
+        // The applicant's typed code reached the person; the owner's unchanged one was not written again.
+        QCOMPARE(cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.applicant})
+                     .toString(),
+                 QStringLiteral("555"));
+        QCOMPARE(hooks.sms, QStringList{QStringLiteral("0912\r\n0935|ثبت قرارداد")});
+        auto* fresh = WindowRegistry::current<TF_Gharardad>();
+        QVERIFY(fresh && fresh != w && !fresh->isVisible());
+        QVERIFY(!w->isVisible());
+        // The next window names the next number.
+        fresh->show();
+        QCOMPARE(fresh->windowTitle(), QStringLiteral("قراردادها -> فایل شماره ") + QString::number(id + 1));
+    }
+
+    // The national-code questions: OK goes back to type it, Cancel saves; a retyped or emptied code
+    // reaches the person.
+    void codeQuestions_data()
+    {
+        QTest::addColumn<QString>("ownerCode");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty, OK") << QString() << int(QMessageBox::Ok) << false << QStringLiteral("111");
+        QTest::newRow("empty, Cancel") << QString() << int(QMessageBox::Cancel) << true << QString();
+        QTest::newRow("retyped") << QStringLiteral("222") << -1 << true << QStringLiteral("222");
+    }
+    void codeQuestions()
+    {
+        QFETCH(QString, ownerCode);
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
+        QFETCH(QString, stored);
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        const Parties p = addParties();
+        TF_Gharardad* w = filledWindow(p);
+        child<QLineEdit>(w, QStringLiteral("code_meli_malek"))->setText(ownerCode);
+        if (answer >= 0)
+            messages.answer(QMessageBox::StandardButton(answer));
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(count(QStringLiteral("gharardad")), saved ? 1 : 0);
+        QCOMPARE(
+            cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.owner}).toString(),
+            stored);
+        if (answer >= 0)
+            QVERIFY(messages.texts().first().startsWith(QStringLiteral("کد ملی مالک وارد نشده است")));
+        if (!saved)
+            QCOMPARE(messages.texts().size(), 1);
+    }
+
+    // The checks stop the save with their message and write nothing.
+    void checksStopTheSave()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const Parties p = addParties();
+        TF_Gharardad* w = TF_Gharardad::openNew();
+        click(w, QStringLiteral("ثبت"));
+        w = filledWindow(p);
+        child<QLineEdit>(w, QStringLiteral("fee_komeision_motaghazi"))->clear();
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(messages.texts(), QStringList({QStringLiteral("موارد ستاره دار حتما باید وارد شود"),
+                                                QStringLiteral("کمیسیون متقاضی وارد نشده است")}));
+        QCOMPARE(count(QStringLiteral("gharardad")), 0);
+        // A file contracted meanwhile on another workstation is refused.
+        QSqlQuery(t.admin()).exec(QStringLiteral("UPDATE malekin SET gharardad_malekin = -1"));
+        child<QLineEdit>(w, QStringLiteral("fee_komeision_motaghazi"))->setText(QStringLiteral("1"));
+        messages.clear();
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts().first().contains(QStringLiteral("آزاد نیست")));
+        QCOMPARE(count(QStringLiteral("gharardad")), 0);
+        QVERIFY(w->isVisible());
+    }
+
+    // With a voucher implementation the question is asked and the voucher gets the saved contract; a
+    // failing voucher is reported and the save still ends.
+    void voucherQuestion()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        FakePosting posting;
+        posting.fail = true;
+        const Parties p = addParties();
+        TF_Gharardad* w = filledWindow(p);
+        child<QComboBox>(w, QStringLiteral("day"))->setCurrentText(QStringLiteral("2"));
+        click(w, QStringLiteral("ثبت"));
+        const qint64 id = cell(QStringLiteral("SELECT id_gharardad FROM gharardad")).toLongLong();
+        QCOMPARE(posting.inputs.size(), 1);
+        const CommissionInput& in = posting.inputs.first();
+        QCOMPARE(in.contractId, id);
+        QCOMPARE(in.ownerPersonId, p.owner);
+        QCOMPARE(in.applicantPersonId, p.applicant);
+        QCOMPARE(in.ownerCommission, 1500);
+        QCOMPARE(in.applicantCommission, 2000);
+        QCOMPARE(in.ownerName, QStringLiteral("علی"));
+        QCOMPARE(in.voucherDate, QStringLiteral("1402/03/02"));
+        QCOMPARE(messages.texts(),
+                 QStringList({Texts::voucher, QStringLiteral("voucher failed"), Texts::saved}));
+        QCOMPARE(hooks.sms.size(), 1);
+        QVERIFY(WindowRegistry::current<TF_Gharardad>() != w);
+        QCOMPARE(count(QStringLiteral("gharardad")), 1);
+    }
+
+    // The opener fills a fresh window in stored mode, locks the parties and leaves no picker open.
+    void openerFillsAndLocks()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const Parties p = addParties();
+        const qint64 id = storedContract(p, {{QStringLiteral("engheza_date"), QStringLiteral("1403/07/05")},
+                                             {QStringLiteral("fee_kol"), 1234567},
+                                             {QStringLiteral("fee_komeision_malek"), QVariant()},
+                                             {QStringLiteral("tasviye_hesab"), QStringLiteral("نقد")}});
+        namayesh_gharardad(id, false);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        QVERIFY(w && w->isVisible());
+        QVERIFY(!pickerOpen());
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("قراردادها -> فایل شماره ") + QString::number(id));
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("year_engheza"))->currentText(), QStringLiteral("1403"));
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("month_engheza"))->currentText(), QStringLiteral("7"));
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("day_engheza"))->currentText(), QStringLiteral("5"));
+        QCOMPARE(text(w, QStringLiteral("fee_kol")), QStringLiteral("1,234,567"));
+        QCOMPARE(text(w, QStringLiteral("fee_komeision_malek")), QString());
+        QCOMPARE(text(w, QStringLiteral("code_meli_malek")), QStringLiteral("111"));
+        QCOMPARE(text(w, QStringLiteral("code_meli_motaghazi")), QString());
+        QCOMPARE(text(w, QStringLiteral("darkhast_motaghazi")), apartment);
+        QCOMPARE(text(w, QStringLiteral("aks")), QString());
+        QCOMPARE(text(w, QStringLiteral("tarikh")), QStringLiteral("تاریخ ثبت:  1402/02/01"));
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("gharardad_type"))->currentText(),
+                 QStringLiteral("اجاره نامه"));
+        for (const char* name : {"name_malek", "name_motaghazi", "morede_moamele", "darkhast_motaghazi",
+                                 "BitBtn4", "BitBtn1", "noe_melk", "noe_moamele"})
+            QVERIFY2(!w->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
+        QVERIFY(child<QWidget>(w, QStringLiteral("ثبت"))->isHidden());
+        QVERIFY(!child<QWidget>(w, QStringLiteral("BitBtn7"))->isHidden());
+        QVERIFY(!child<QWidget>(w, QStringLiteral("BitBtn6"))->isHidden());
+        QVERIFY(child<QWidget>(w, QStringLiteral("year"))->isHidden() ||
+                !child<QWidget>(w, QStringLiteral("year"))->isVisible());
+        QVERIFY(child<QWidget>(w, QStringLiteral("tarikh"))->isVisible());
+    }
+
+    // Edge cases of the opener: no expiry or a bad one keeps the preset and the opening finishes; a
+    // missing deal says so at each name; a missing contract changes nothing; read-only hides the buttons.
+    void openerEdgeCases()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const Parties p = addParties();
+        for (const QVariant& expiry : {QVariant(), QVariant(QStringLiteral("14o3/x"))}) {
+            namayesh_gharardad(storedContract(p, {{QStringLiteral("engheza_date"), expiry}}), false);
+            auto* w = WindowRegistry::current<TF_Gharardad>();
+            QCOMPARE(child<QComboBox>(w, QStringLiteral("year_engheza"))->currentText(),
+                     QStringLiteral("1403"));
+            QCOMPARE(child<QComboBox>(w, QStringLiteral("month_engheza"))->currentText(),
+                     QStringLiteral("3"));
+            QVERIFY(!child<QWidget>(w, QStringLiteral("noe_moamele"))->isEnabled());
+        }
+        QVERIFY(messages.texts().isEmpty());
+
+        namayesh_gharardad(storedContract(p, {{QStringLiteral("moamele_type"), QVariant()}}), false);
+        QCOMPARE(messages.texts(), QStringList({Texts::chooseDeal, Texts::chooseDeal}));
+        QVERIFY(!pickerOpen());
+
+        messages.clear();
+        auto* before = WindowRegistry::current<TF_Gharardad>();
+        namayesh_gharardad(999, false);
+        QCOMPARE(messages.texts(), QStringList{Texts::gone});
+        QCOMPARE(WindowRegistry::current<TF_Gharardad>(), before);
+
+        namayesh_gharardad(storedContract(p), true);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        for (const char* name : {"ثبت", "BitBtn5", "BitBtn6", "BitBtn7", "aks"})
+            QVERIFY2(w->findChild<QWidget*>(QString::fromUtf8(name))->isHidden(), name);
+    }
+
+    // Edit and delete from the window close it and the search; a contract deleted meanwhile is said gone.
+    void editAndDeleteThroughTheWindow()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const Parties p = addParties();
+        const qint64 id = storedContract(
+            p, {{QStringLiteral("fee_komeision_malek"), 5}, {QStringLiteral("fee_komeision_motaghazi"), 6}});
+        TF_jostojoo_pish_gharardad::showInstance();
+        namayesh_gharardad(id, false);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        child<QLineEdit>(w, QStringLiteral("fee_komeision_malek"))->setText(QStringLiteral("70"));
+        click(w, QStringLiteral("BitBtn7"));
+        QCOMPARE(messages.texts().last(), Texts::edited);
+        QCOMPARE(cell(QStringLiteral("SELECT fee_komeision_malek FROM gharardad")).toInt(), 70);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!TF_jostojoo_pish_gharardad::instance()->isVisible());
+
+        namayesh_gharardad(id, false);
+        w = WindowRegistry::current<TF_Gharardad>();
+        QSqlQuery(t.admin()).exec(QStringLiteral("DELETE FROM gharardad"));
+        messages.clear();
+        click(w, QStringLiteral("BitBtn7"));
+        click(w, QStringLiteral("BitBtn6"));
+        QCOMPARE(messages.texts(),
+                 QStringList({Texts::gone, QStringLiteral("آیا از حذف این قرارداد مطمئنید؟"), Texts::gone}));
+        QCOMPARE(count(QStringLiteral("gharardad")), 0);
+
+        const qint64 again = storedContract(p);
+        namayesh_gharardad(again, false);
+        w = WindowRegistry::current<TF_Gharardad>();
+        messages.clear();
+        click(w, QStringLiteral("BitBtn6"));
+        QCOMPARE(messages.texts().last(), Texts::deleted);
+        QCOMPARE(count(QStringLiteral("gharardad")), 0);
+        QVERIFY(!w->isVisible());
+    }
+
+    // The main window's button, the reminders' opener and the chooser reach the windows through the hooks.
+    void hooksOpenTheWindows()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        wireContracts();
+        services().openContracts();
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        QVERIFY(w && w->isVisible() && w->storedId() == 0);
+        const qint64 id = storedContract(addParties());
+        services().namayesh_gharardad(id, true);
+        QCOMPARE(WindowRegistry::current<TF_Gharardad>()->storedId(), id);
+        services().openContractSearch();
+        QVERIFY(TF_jostojoo_pish_gharardad::instance()->isVisible());
+        services().openContracts = {};
+        services().namayesh_gharardad = {};
+        services().openContractSearch = {};
+    }
+
+    // The search: every showing searches and logs; ticks feed the SMS; pictures; opening read-only.
+    void contractSearch()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        ShellRecorder shell;
+        const Parties p = addParties();
+        const qint64 first = storedContract(p, {{QStringLiteral("aks"), QStringLiteral("/tmp/scans/")}});
+        const qint64 second =
+            storedContract(p, {{QStringLiteral("gharardad_date"), QStringLiteral("1402/03/01")}});
+        const int logs = count(QStringLiteral("user_log"));
+        auto* s = TF_jostojoo_pish_gharardad::showInstance();
+        QCOMPARE(count(QStringLiteral("user_log")), logs + 1);
+        QCOMPARE(
+            cell(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log DESC LIMIT 1")).toString(),
+            QStringLiteral("جستجوی قراردادها"));
+        QCOMPARE(s->model()->rowCount(), 2);
+
+        // No current row: the buttons do nothing; no tick: the SMS says so.
+        click(s, QStringLiteral("BitBtn5"));
+        click(s, QStringLiteral("BitBtn6"));
+        click(s, QStringLiteral("BitBtn18"));
+        QCOMPARE(messages.texts(), QStringList{Texts::noneTicked});
+
+        s->model()->setData(s->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        s->model()->setData(s->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        click(s, QStringLiteral("BitBtn18"));
+        QCOMPARE(hooks.sms, QStringList{QStringLiteral("\r\n0912\r\n0935\r\n0912\r\n0935|قراردادها")});
+
+        auto* grid = child<QTableView>(s, QStringLiteral("DBGridEh2"));
+        grid->setCurrentIndex(s->model()->index(s->model()->rowOfId(first), 0));
+        click(s, QStringLiteral("BitBtn5"));
+        QCOMPARE(shell.opened, QStringList{QStringLiteral("/tmp/scans/")});
+        grid->setCurrentIndex(s->model()->index(s->model()->rowOfId(second), 0));
+        click(s, QStringLiteral("BitBtn5"));
+        QCOMPARE(messages.texts().last(), Texts::noPictures);
+
+        // A double quote is just text; a ticked date bound filters; filters keep their values.
+        child<QLineEdit>(s, QStringLiteral("name_malek"))->setText(QStringLiteral("\""));
+        click(s, QStringLiteral("BitBtn8"));
+        QCOMPARE(s->model()->rowCount(), 0);
+        child<QLineEdit>(s, QStringLiteral("name_malek"))->clear();
+        child<QAbstractButton>(s, QStringLiteral("ta_tarikh"))->setChecked(true);
+        child<QComboBox>(s, QStringLiteral("month2"))->setCurrentText(QStringLiteral("2"));
+        click(s, QStringLiteral("BitBtn8"));
+        QCOMPARE(s->model()->rowCount(), 1);
+        QCOMPARE(s->model()->idAt(0), first);
+
+        // F3 in the grid opens the contract read-only.
+        grid->setCurrentIndex(s->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_F3);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        QVERIFY(w && w->storedId() == first);
+        QVERIFY(child<QWidget>(w, QStringLiteral("BitBtn7"))->isHidden());
+        // The next showing brings the date presets back.
+        s->hide();
+        TF_jostojoo_pish_gharardad::showInstance();
+        QCOMPARE(child<QComboBox>(s, QStringLiteral("month2"))->currentText(), QStringLiteral("3"));
+        QCOMPARE(s->model()->rowCount(), 2);
+    }
+};
+
+QTEST_MAIN(TestContractWindow)
+#include "tst_contract_window.moc"
