@@ -211,6 +211,47 @@ private slots:
         }
     }
 
+    void changeOfUserClosesWindowsBehindAMissingRight()
+    {
+        MessageRecorder messages;
+        Shell s;
+        addUser(QStringLiteral("sara"), QStringLiteral("pw"), QStringLiteral("سارا"), -1); // SMS only
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QTest::mouseClick(s.button("BitBtn5"), Qt::LeftButton); // settings menu
+        QTest::mouseClick(s.button("BitBtn1"), Qt::LeftButton); // data-entry menu
+        services().openUsers();
+        services().openSmsMenu();
+        const QStringList opened = {QStringLiteral("vrn::TF_Setting"), QStringLiteral("vrn::TF_InfoImport1"),
+                                    QStringLiteral("vrn::TF_Users"), QStringLiteral("vrn::TF_Sms")};
+        for (const QString& name : opened) {
+            QWidget* w = WindowRegistry::current(name);
+            QVERIFY2(w && w->isVisible(), qPrintable(name));
+        }
+        QVERIFY(messages.texts().isEmpty());
+
+        // The login window shown for the change leaves every window usable until a login succeeds.
+        s.activateMain();
+        QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
+        s.logIn(QStringLiteral("nobody"), QStringLiteral("x"));
+        for (const QString& name : opened)
+            QVERIFY2(WindowRegistry::current(name)->isVisible(), qPrintable(name));
+
+        s.logIn(QStringLiteral("sara"), QStringLiteral("pw"));
+        QCOMPARE(appState().username, QStringLiteral("sara"));
+        for (const QString& name : {opened.at(0), opened.at(1), opened.at(2)})
+            QVERIFY2(!WindowRegistry::current(name) || !WindowRegistry::current(name)->isVisible(),
+                     qPrintable(name));
+        QVERIFY(WindowRegistry::current(QStringLiteral("vrn::TF_Sms"))->isVisible());
+        QVERIFY(s.main.isVisible());
+
+        // Back to the administrator: nothing of Sara's closes.
+        s.activateMain();
+        QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QVERIFY(WindowRegistry::current(QStringLiteral("vrn::TF_Sms"))->isVisible());
+    }
+
     void rightsOfTheButtons_data()
     {
         QTest::addColumn<QString>("button");
