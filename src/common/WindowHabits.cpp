@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTextOption>
+#include <QTimer>
 
 #include "common/WindowRegistry.h"
 
@@ -58,7 +59,8 @@ protected:
                     if (header->orientation() == Qt::Horizontal &&
                         !header->property(fittedProperty).toBool()) {
                         header->setProperty(fittedProperty, true);
-                        fitColumnsToTitles(header);
+                        // After the window's own show step, which may fill the grid and set its widths.
+                        QTimer::singleShot(0, header, [header] { fitColumnsToTitles(header); });
                     }
             }
         }
@@ -129,8 +131,13 @@ void fitColumnsToTitles(QHeaderView* header)
     if (last < 0)
         return;
     const int others = total - header->sectionSize(last);
-    if (others + header->sectionSizeHint(last) <= header->viewport()->width())
+    const int room = header->viewport()->width() - others;
+    if (room >= header->sectionSizeHint(last)) {
+        // Qt's stretch only widens: the last column starts at its title and fills what is left.
+        header->setStretchLastSection(false);
+        header->resizeSection(last, header->sectionSizeHint(last));
         header->setStretchLastSection(true);
+    }
 }
 
 QString isolateLeftToRightRuns(const QString& text)

@@ -448,11 +448,23 @@ private slots:
         QVERIFY(marked.contains(jalali.dateFromParts(1405, 9, 5)));
 
         emit calendar->clicked(jalali.dateFromParts(1405, 9, 5));
+        calendar->setSelectedDate(jalali.dateFromParts(1405, 9, 6));
         emit calendar->clicked(jalali.dateFromParts(1405, 9, 6));
         QCOMPARE(shown, (QList<QList<int>>{{1405, 9, 5}}));
+        // Today keeps its own mark when another day is selected, on top of its reminder's mark.
+        const QDate today(2026, 12, 12);
+        QVERIFY(calendar->dateTextFormat(today).fontUnderline());
+        QCOMPARE(calendar->dateTextFormat(today).background().color(), QColor(128, 0, 0));
+        QVERIFY(!calendar->dateTextFormat(jalali.dateFromParts(1405, 9, 5)).fontUnderline());
 
         calendar->setCurrentPage(1405, 10);
         QVERIFY(calendar->dateTextFormat().contains(jalali.dateFromParts(1405, 10, 1)));
+        QVERIFY(calendar->dateTextFormat(today).fontUnderline());
+        // Without a reminder today is still marked.
+        db.exec(QStringLiteral("DELETE FROM yadavari WHERE date_yadavari = '1405/09/21'"));
+        calendar->setCurrentPage(1405, 9);
+        QVERIFY(calendar->dateTextFormat(today).fontUnderline());
+        QVERIFY(calendar->dateTextFormat(today).background().color() != QColor(128, 0, 0));
         QVERIFY(messages.texts().isEmpty());
     }
 
