@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "admin/Setting_total.h"
 #include "app/InfoImport1.h"
 #include "app/Login.h"
 #include "app/Main.h"
@@ -250,6 +251,31 @@ private slots:
         QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
         QVERIFY(WindowRegistry::current(QStringLiteral("vrn::TF_Sms"))->isVisible());
+    }
+
+    void generalSettingsShowTheAttachmentsFolderReallyUsed()
+    {
+        MessageRecorder messages;
+        Shell s;
+        appState().username = QStringLiteral("1");
+        TF_Setting_total w;
+        w.show();
+        auto* picDir = w.findChild<QLineEdit*>(QStringLiteral("pic_dir"));
+        QCOMPARE(picDir->text(), QDir::homePath() + QStringLiteral("/Redaz_varnik_pic"));
+        // Saved unchanged, the stored setting stays what it was.
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        const auto stored = [] {
+            return TDatabase::instance()
+                .scalar(QStringLiteral("SELECT pic_dir FROM setting WHERE pic_dir IS NOT NULL "
+                                       "ORDER BY id_setting DESC LIMIT 1"))
+                .toString();
+        };
+        QCOMPARE(stored(), QStringLiteral("D:\\Redaz_varnik_pic"));
+        TF_Setting_total again;
+        again.show();
+        again.findChild<QLineEdit*>(QStringLiteral("pic_dir"))->setText(QStringLiteral("/srv/pictures"));
+        QTest::mouseClick(again.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QCOMPARE(stored(), QStringLiteral("/srv/pictures"));
     }
 
     void rightsOfTheButtons_data()
