@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
@@ -18,6 +19,7 @@ namespace {
 
 const char* const centredProperty = "vrnCentred";
 const char* const fittedProperty = "vrnColumnsFitted";
+const char* const joinedProperty = "vrnWholeCharacters";
 
 // Shows cells through isolateLeftToRightRuns; the model's data stays as stored.
 class IsolatingDelegate : public QStyledItemDelegate
@@ -79,6 +81,17 @@ private:
                 view->setItemDelegate(new IsolatingDelegate(view));
                 d->deleteLater();
             }
+        } else if (auto* edit = qobject_cast<QLineEdit*>(o); edit && !edit->property(joinedProperty).toBool()) {
+            // A maximum length counts UTF-16 units and may keep half of a character made of two: the
+            // half could only be stored as "?".
+            edit->setProperty(joinedProperty, true);
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+                if (!text.isEmpty() && text.back().isHighSurrogate()) {
+                    const int caret = edit->cursorPosition();
+                    edit->setText(text.chopped(1));
+                    edit->setCursorPosition(qMin(caret, int(text.size()) - 1));
+                }
+            });
         }
     }
 };

@@ -1,6 +1,7 @@
 // Habits every window of the program shares, applied application-wide: windows and message boxes
 // open centred on the screen, memos are right to left and right-aligned, grid columns show their
-// titles, and left-to-right runs inside Persian cells are isolated when shown.
+// titles, left-to-right runs inside Persian cells are isolated when shown, and a line edit's maximum
+// length never keeps half of a character.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,7 @@
 // The habits every window shares once the application is set up: exact titles, centred windows and
 // message boxes, Persian buttons, right-aligned memos, readable columns and isolated left-to-right runs.
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -173,6 +174,26 @@ private slots:
         QVERIFY(delegate);
         QTEST(delegate->displayText(model.index(0, 0).data(), QLocale()), "shown");
         QCOMPARE(model.index(0, 0).data().toString(), stored);
+    }
+
+    void maximumLengthKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        const QString house = QStringLiteral("🏠");
+        QTest::newRow("second half beyond the maximum") << QStringLiteral("ab") + house << QStringLiteral("ab");
+        QTest::newRow("whole character fits") << QStringLiteral("a") + house << QStringLiteral("a") + house;
+        QTest::newRow("persian letters") << QStringLiteral("علیرضا") << QStringLiteral("علی");
+    }
+    void maximumLengthKeepsWholeCharacters()
+    {
+        QFETCH(QString, typed);
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        edit->setMaxLength(3);
+        window.show();
+        edit->insert(typed);
+        QTEST(edit->text(), "kept");
     }
 
     void columnsShowTheirTitles()
