@@ -62,6 +62,8 @@ const QString rolledBack = QStringLiteral("اطلاعات پیش از بازگر
 const QString notRolledBack =
     QStringLiteral("اطلاعات پیش از بازگردانی برقرار نشد. نسخه پشتیبان آن در این مسیر "
                    "است و می توانید آن را بازگردانی کنید:");
+const QString notWholeDump = QStringLiteral("فایل انتخاب شده یک فایل پشتیبان کامل نیست و بازگردانی نشد. "
+                                            "اطلاعات فعلی تغییری نکرد.");
 } // namespace Texts
 
 const QString lineBreak = QStringLiteral("\r");
@@ -229,9 +231,15 @@ QString TF_Backup::safetyCopyPath(const QString& stamp) const
 
 void TF_Backup::restore()
 {
-    const QString file = Dialogs::openFileName(this, QString(), QString(), dialogFilter(Texts::fileFilter));
+    const QString folder = !m_edit1->text().isEmpty() ? m_edit1->text() : m_edit2->text();
+    const QString file = Dialogs::openFileName(this, QString(), folder, dialogFilter(Texts::fileFilter));
     if (file.isEmpty()) {
         Messages::information(Texts::noFileChosen, this);
+        return;
+    }
+    // A copy cut short loads without an error and drops every table after the cut.
+    if (!BackupTool::isWholeDump(file)) {
+        Messages::error(Texts::notWholeDump + paragraph + file, this);
         return;
     }
     if (!Messages::confirm(Texts::confirmRestore, this))

@@ -6,12 +6,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include "common/Errors.h"
 #include "common/ProgramPaths.h"
 #include "data/Database.h"
+#include "data/SchemaColumns.h"
 
 namespace vrn::BackupTool {
 namespace {
@@ -28,6 +30,7 @@ const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد");
 const QString noFile = QStringLiteral("فایل %1 پیدا نشد");
 const QString badName = QStringLiteral("نام پایگاه داده پذیرفته نیست: %1");
 const QString optionFile = QStringLiteral("فایل تنظیمات موقت ساخته نشد");
+const QString missingTables = QStringLiteral("این جدول ها پس از بازگردانی در پایگاه داده نیستند: %1");
 } // namespace Texts
 
 const QString completionLine = QStringLiteral("-- Dump completed");
@@ -162,6 +165,33 @@ bool isCompleteDump(const QString& filePath)
     return end.contains(completionLine);
 }
 
+bool isWholeDump(const QString& filePath)
+{
+    QFile f(filePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // mariadb-dump and mysqldump open with "-- MariaDB dump 10.19 ..." or "-- MySQL dump 10.13 ...",
+    // newer mariadb-dump after a line that turns the client's sandbox mode on.
+    static const QRegularExpression header(QStringLiteral(
+        "^(?:/\\*M!999999\\\\- enable the sandbox mode \\*/ *\\r?\\n)?-- (?:MariaDB|MySQL) dump \\d"));
+    return header.match(QString::fromUtf8(f.read(128))).hasMatch() && isCompleteDump(filePath);
+}
+
+QStringList missingTables(TDatabase& db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT LOWER(TABLE_NAME) FROM information_schema.TABLES "
+                                         "WHERE TABLE_SCHEMA = ?"),
+                          {db.databaseName()});
+    QStringList present;
+    while (q.next())
+        present << q.value(0).toString();
+    QStringList missing;
+    for (const TableColumns& t : schemaTables())
+        if (!present.contains(t.table.toLower()))
+            missing << t.table;
+    return missing;
+}
+
 Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
 {
     const QString tool = dumpTool();
@@ -268,13 +298,30 @@ RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QSt
 {
     RestoreOutcome o;
     const ConnectionSettings s = db.settings();
+    if (!isWholeDump(filePath)) {
+        o.error = Texts::incomplete.arg(filePath);
+        o.reconnected = db.isOpen();
+        return o;
+    }
     const Result safety = dump(s, safetyPath);
     if (!safety.ok) {
         o.error = safety.error;
     } else {
         o.safetyCopyMade = true;
         db.close();
-        const Result loaded = restore(s, filePath);
+        Result loaded = restore(s, filePath);
+        if (loaded.ok) {
+            // A file that held only part of the data loads without an error: every table must be there.
+            try {
+                db.open(s);
+                if (const QStringList missing = missingTables(db); !missing.isEmpty())
+                    loaded = {false, Texts::missingTables.arg(missing.join(QStringLiteral("، ")))};
+            } catch (const DbError& e) {
+                loaded = {false, e.text()};
+            }
+            if (!loaded.ok)
+                db.close();
+        }
         if (loaded.ok) {
             o.restored = true;
         } else {

@@ -43,6 +43,11 @@ Result restore(const ConnectionSettings& s, const QString& filePath, int timeout
 // True when the file is not empty and its last lines hold the dump's completion line.
 bool isCompleteDump(const QString& filePath);
 
+// True when the file opens with the dump tool's header and ends with its completion line.
+bool isWholeDump(const QString& filePath);
+// The program's tables that the connected database lacks.
+QStringList missingTables(TDatabase& db);
+
 // Where a folder setting points on this system: absolute paths stay; a Windows path (the built-in
 // defaults "c:\...", or folders stored by a Windows installation) or a relative one is placed
 // under the user's documents folder, the drive letter becoming a folder ("c:\a" -> Documents/c/a).
@@ -57,9 +62,10 @@ struct RestoreOutcome
     QString error;
 };
 
-// Replaces the connected database with the file: dumps the current data into safetyPath first
-// (and stops when that fails), closes the connection, loads the file, loads the safety copy again
-// when the load fails, and opens the connection again on every path.
+// Replaces the connected database with the file: refuses a file that is not a whole dump, dumps the current
+// data into safetyPath first (and stops when that fails), closes the connection, loads the file, loads the
+// safety copy again when the load fails or leaves a table of the program missing, and opens the connection
+// again on every path.
 RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QString& safetyPath);
 
 // Tests watch every tool start: the program and its arguments, while the options file exists.

@@ -157,19 +157,23 @@ void TF_Setting_server::save()
     }
     if (!Messages::confirm(Texts::confirmSave, this))
         return;
+    // An empty password is the built-in one, as at start-up; the row keeps it empty.
+    ConnectionSettings target = s;
+    if (target.password.isEmpty())
+        target.password = builtInConnection().password;
     // Tried first, so that values that cannot connect are never stored.
-    if (!canConnect(s)) {
+    if (!canConnect(target)) {
         Messages::error(Texts::cannotConnect, this);
         return;
     }
     // Stored through the connection still in use, before switching: at start-up that is the connection
     // file's database, whose settings the next start reads. A failure here leaves the connection alone.
     storeServerRow(s);
-    if (!TDatabase::instance().connectWith(s)) {
+    if (!TDatabase::instance().connectWith(target)) {
         Messages::error(Texts::cannotConnect, this);
         return;
     }
-    runtimeSettings().server = s;
+    runtimeSettings().server = target;
     Messages::information(Texts::connected, this);
     try {
         user_history(Texts::connectLog + s.server);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,8 +120,10 @@ TF_Setting_total::TF_Setting_total(QWidget* parent)
 
 GeneralSettings TF_Setting_total::fields() const
 {
-    return {m_picDir->text(), m_name->text(),       m_tel->text(),      m_address->text(),
-            m_skin->text(),   m_daysBefore->text(), m_daysAfter->text()};
+    const QString picDir =
+        !m_shownPicDir.isEmpty() && m_picDir->text() == m_shownPicDir ? m_storedPicDir : m_picDir->text();
+    return {picDir,         m_name->text(),       m_tel->text(),      m_address->text(),
+            m_skin->text(), m_daysBefore->text(), m_daysAfter->text()};
 }
 
 void TF_Setting_total::setFields(const GeneralSettings& s)
@@ -138,6 +141,11 @@ void TF_Setting_total::load()
 {
     const GeneralSettings s = loadGeneralSettings();
     setFields(s);
+    // The folder attachments really go to, not a Windows path that means nothing here.
+    m_storedPicDir = s.pic_dir;
+    m_shownPicDir = services().attachmentsFolder ? services().attachmentsFolder(s.pic_dir) : QString();
+    if (!m_shownPicDir.isEmpty())
+        m_picDir->setText(m_shownPicDir);
     runtimeSettings().general = s;
 }
 
@@ -166,7 +174,8 @@ void TF_Setting_total::save()
 
 void TF_Setting_total::chooseFolder()
 {
-    const QString folder = Dialogs::existingDirectory(this, Texts::folderTitle);
+    const QString start = QDir(m_picDir->text()).exists() ? m_picDir->text() : QDir::homePath();
+    const QString folder = Dialogs::existingDirectory(this, Texts::folderTitle, start);
     if (folder.isEmpty())
         return;
     m_picDir->setText(folder);

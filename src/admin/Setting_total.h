@@ -32,6 +32,9 @@ private:
     void upgradeSchema();
 
     QLineEdit* m_picDir;
+    // The stored pic_dir and the folder shown for it; an unchanged field saves the stored value.
+    QString m_storedPicDir;
+    QString m_shownPicDir;
     QToolButton* m_folderButton;
     QLineEdit* m_name;
     QLineEdit* m_tel;

@@ -18,6 +18,7 @@
 #include "common/AppState.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/TextCut.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
@@ -219,10 +220,11 @@ void TF_Users::run(void (TF_Users::*handler)())
 void TF_Users::limitInfo()
 {
     const QString text = m_info->toPlainText();
-    if (text.size() <= m_infoMaxLength)
+    const QString cut = cutToCharacters(text, m_infoMaxLength);
+    if (cut.size() == text.size())
         return;
     const QSignalBlocker block(m_info);
-    m_info->setPlainText(text.left(m_infoMaxLength));
+    m_info->setPlainText(cut);
     m_info->moveCursor(QTextCursor::End);
 }
 

@@ -15,6 +15,7 @@
 #include "common/Messages.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 #include "data/Users.h"
 
 namespace vrn {
@@ -131,6 +132,10 @@ void TF_Login::BitBtn1Click()
             // The next change of user starts with an empty password.
             m_password->clear();
             hide();
+            // Windows the previous user left open close where the new user lacks their right.
+            if (appState().userHolder == 10)
+                WindowRights::closeWindowsWithout(
+                    [&user](const QString& right) { return UserStore().hasRight(user, right); });
             if (appState().userHolder != 10) {
                 m_main->showAfterLogin();
                 try {

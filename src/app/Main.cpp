@@ -122,6 +122,10 @@ TF_Main::TF_Main(QWidget* parent)
     m_calendar->setWeekdayTextFormat(Qt::Friday, holiday);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     m_calendar->setFixedSize(300, 220);
+    // The month button's drop-down arrow would sit over the month's name in a right-to-left bar.
+    m_calendar->setStyleSheet(
+        QStringLiteral("QToolButton#qt_calendar_monthbutton::menu-indicator { image: none; "
+                       "width: 0px; } QToolButton#qt_calendar_monthbutton { padding: 0 6px; }"));
     column->addStretch();
     connect(m_calendar, &QCalendarWidget::clicked, this, &TF_Main::calendarClicked);
     connect(m_calendar, &QCalendarWidget::currentPageChanged, this,
@@ -289,6 +293,17 @@ void TF_Main::markReminders(int year, int month)
     for (const QDate& d : std::as_const(m_marked))
         m_calendar->setDateTextFormat(d, QTextCharFormat());
     m_marked.clear();
+    // Today stays marked wherever the selection goes; a reminder's mark below adds to it.
+    const QDate today = Clock::today();
+    QTextCharFormat todayMark;
+    todayMark.setFontWeight(QFont::Bold);
+    todayMark.setFontUnderline(true);
+    todayMark.setForeground(QColor(0, 0, 160));
+    todayMark.setBackground(QColor(255, 236, 160));
+    if (m_today.isValid() && m_today != today)
+        m_calendar->setDateTextFormat(m_today, QTextCharFormat());
+    m_today = today;
+    m_calendar->setDateTextFormat(today, todayMark);
     try {
         QTextCharFormat mark;
         mark.setBackground(QColor(128, 0, 0));
@@ -298,7 +313,10 @@ void TF_Main::markReminders(int year, int month)
             const QDate date = jalali().dateFromParts(year, month, day);
             if (!date.isValid())
                 continue; // a date text that is not a date marks nothing
-            m_calendar->setDateTextFormat(date, mark);
+            QTextCharFormat f = mark;
+            if (date == today)
+                f.setFontUnderline(true);
+            m_calendar->setDateTextFormat(date, f);
             m_marked << date;
         }
     } catch (const Error&) {

@@ -1,6 +1,7 @@
 // The main window: the seven area buttons, the reminder calendar, the keys and the timer.
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 #include "app/StartupLoad.h"
@@ -54,6 +55,7 @@ private:
     QCalendarWidget* m_calendar;
     QTimer* m_timer;
     QList<QDate> m_marked;
+    QDate m_today;
     bool m_shownOnce = false;
 };
 

@@ -19,7 +19,8 @@ namespace {
 const QString caption = QStringLiteral("بروزرسانی");
 const QString currentVersionText = QStringLiteral("نسخه فعلی نرم افزار: ");
 const QString checkText = QStringLiteral("برروزرسانی خودکار");
-const QString abortedCaption = QStringLiteral("Upgrade aborted");
+const QString abortedCaption = QStringLiteral("بروزرسانی انجام نشد");
+const QString reasonText = QStringLiteral("علت: ");
 } // namespace
 
 TF_update::TF_update(Updater* updater, QWidget* parent)
@@ -40,6 +41,11 @@ TF_update::TF_update(Updater* updater, QWidget* parent)
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_bitBtn1 = new QPushButton(checkText, this);
     m_bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    m_reason = new QLabel(this);
+    m_reason->setObjectName(QStringLiteral("reason"));
+    m_reason->setWordWrap(true);
+    m_reason->setTextFormat(Qt::PlainText);
+    m_reason->hide();
     m_progressBar1 = new QProgressBar(this);
     m_progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     m_progressBar1->setRange(0, 100);
@@ -51,6 +57,7 @@ TF_update::TF_update(Updater* updater, QWidget* parent)
     version->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(version);
+    layout->addWidget(m_reason);
     layout->addStretch();
     layout->addWidget(m_bitBtn1, 0, Qt::AlignHCenter);
     layout->addWidget(m_progressBar1);
@@ -80,9 +87,11 @@ void TF_update::AutoUpgrader1Progress(int percent)
     m_progressBar1->setValue(percent);
 }
 
-void TF_update::AutoUpgrader1Aborted()
+void TF_update::AutoUpgrader1Aborted(const QString& reason)
 {
     setWindowTitle(abortedCaption);
+    m_reason->setText(reasonText + reason);
+    m_reason->show();
     m_progressBar1->setValue(0);
 }
 

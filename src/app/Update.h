@@ -25,11 +25,12 @@ protected:
 private:
     void BitBtn1Click();
     void AutoUpgrader1Progress(int percent);
-    void AutoUpgrader1Aborted();
+    void AutoUpgrader1Aborted(const QString& reason);
 
     Updater& m_updater;
     QLabel* m_label1;
     QLabel* m_label2;
+    QLabel* m_reason;
     QPushButton* m_bitBtn1;
     QProgressBar* m_progressBar1;
 };

@@ -1,37 +1,21 @@
 // Program entry: the application object, the splash, the first windows and the connection.
 #include <QApplication>
-#include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include "admin/Setting_server.h"
+#include "app/ApplicationSetup.h"
 #include "app/Login.h"
 #include "app/Main.h"
 #include "app/SplashScreen.h"
 #include "app/Wiring.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
-#include "common/Version.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("varnik"));
-    QApplication::setApplicationVersion(vrn::kfVersionInfo());
-    QApplication::setApplicationDisplayName(vrn::TF_Main::title);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QLocale(QLocale::Persian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslations);
-    QFont font(QStringLiteral("Noto Sans Arabic UI"));
-    font.setPointSize(10);
-    QApplication::setFont(font);
+    vrn::setUpApplication();
 
     auto* splash = new vrn::TF_SplashScreen;
     splash->show();
@@ -45,7 +29,7 @@ int main(int argc, char* argv[])
         vrn::TDatabase::instance().open(builtIn);
     } catch (const vrn::Error& e) {
         delete splash;
-        vrn::Messages::error(e.text());
+        vrn::Messages::error(vrn::startupConnectionFailure(e.text()));
         return 1;
     }
 

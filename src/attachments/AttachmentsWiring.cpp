@@ -1,5 +1,8 @@
 #include "attachments/AttachmentsWiring.h"
 
+#include <QDir>
+
+#include "attachments/AttachmentFolders.h"
 #include "attachments/PicImport.h"
 #include "common/Services.h"
 
@@ -10,6 +13,9 @@ void wireAttachments()
     services().attachPersonFiles = [](qint64 personId, const QString& currentFolder, QWidget* parent,
                                       const std::function<void(const QString&)>& done) {
         TF_PicImport::openFor(AttachmentKind::Person, personId, currentFolder, done, parent);
+    };
+    services().attachmentsFolder = [](const QString& picDir) {
+        return AttachmentFolders::root(picDir, QDir::homePath());
     };
 }
 

@@ -64,7 +64,7 @@ TF_PicImport::TF_PicImport(QWidget* parent) : QWidget(parent)
 bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, const QString& currentFolder,
                            const Done& done, QWidget* parent)
 {
-    const QStringList files = Dialogs::openFileNames(parent, Texts::chooseFiles, QDir::currentPath());
+    const QStringList files = Dialogs::openFileNames(parent, Texts::chooseFiles, QDir::homePath());
     if (files.isEmpty())
         return false;
     bool copied = false;

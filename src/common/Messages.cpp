@@ -1,9 +1,16 @@
 #include "common/Messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace vrn {
 namespace {
+
+QString& title()
+{
+    static QString t;
+    return t;
+}
 
 class BoxHandler : public MessageHandler
 {
@@ -18,9 +25,11 @@ public:
         QString shown = text;
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QMessageBox box(icons[static_cast<int>(icon)], QApplication::applicationDisplayName(), shown, buttons,
-                        parent);
+        QMessageBox box(icons[static_cast<int>(icon)], title(), shown, buttons, parent);
         box.setLayoutDirection(Qt::RightToLeft);
+        Messages::applyButtonTexts(box);
+        // Room around the text.
+        box.setStyleSheet(QStringLiteral("QMessageBox QLabel#qt_msgbox_label { margin: 8px 12px; }"));
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
 };
@@ -65,6 +74,25 @@ bool question(const QString& text, QWidget* parent)
 bool confirm(const QString& text, QWidget* parent)
 {
     return show(MessageIcon::Warning, text, QMessageBox::Ok | QMessageBox::Cancel, parent) == QMessageBox::Ok;
+}
+
+void setTitle(const QString& text)
+{
+    title() = text;
+}
+
+void applyButtonTexts(QMessageBox& box)
+{
+    // No mnemonics: an underline breaks the joining of the letters.
+    static const QList<QPair<QMessageBox::StandardButton, QString>> texts = {
+        {QMessageBox::Yes, QStringLiteral("بله")},
+        {QMessageBox::No, QStringLiteral("خیر")},
+        {QMessageBox::Ok, QStringLiteral("تأیید")},
+        {QMessageBox::Cancel, QStringLiteral("انصراف")},
+    };
+    for (const auto& [button, text] : texts)
+        if (QAbstractButton* b = box.button(button))
+            b->setText(text);
 }
 
 void setHandler(MessageHandler* handler)

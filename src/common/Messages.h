@@ -31,6 +31,10 @@ void error(const QString& text, QWidget* parent = nullptr);
 bool question(const QString& text, QWidget* parent = nullptr);
 // Warning with OK/Cancel; true on OK.
 bool confirm(const QString& text, QWidget* parent = nullptr);
+// The title of every message box: the program's name.
+void setTitle(const QString& text);
+// Yes, No, OK and Cancel in Persian without mnemonics; every message box of the program uses them.
+void applyButtonTexts(QMessageBox& box);
 // nullptr restores the real message boxes. The handler is not owned.
 void setHandler(MessageHandler* handler);
 

@@ -22,6 +22,8 @@ public:
     State validate(QString& input, int&) const override
     {
         input = NumberEdit::asciiDigits(input);
+        // The Arabic thousands separator of a pasted Persian amount is a grouping comma.
+        input.replace(QChar(0x066C), QLatin1Char(','));
         QString digits;
         for (QChar c : input) {
             if (isAsciiDigit(c))

@@ -67,6 +67,8 @@ struct Services
     std::function<void(qint64 personId, const QString& currentFolder, QWidget* parent,
                        const std::function<void(const QString& folder)>& done)>
         attachPersonFiles;
+    // The folder attachments really go to for a pic_dir setting (a Windows path lands under home).
+    std::function<QString(const QString& picDir)> attachmentsFolder;
 };
 
 Services& services();

@@ -255,6 +255,14 @@ QHash<QString, int> TDatabase::columnLengths(const QString& table)
     return lengths;
 }
 
+int TDatabase::cachedColumnLength(const QString& table, const QString& column)
+{
+    auto it = m_lengthsCache.find(table.toLower());
+    if (it == m_lengthsCache.end())
+        it = m_lengthsCache.insert(table.toLower(), columnLengths(table));
+    return it->value(column);
+}
+
 QStringList TDatabase::splitScript(const QString& script)
 {
     QStringList statements;

@@ -55,6 +55,9 @@ public:
     void requireColumns(const QString& table);
     // Maximum length in characters of every text column of a table with a bounded length.
     QHash<QString, int> columnLengths(const QString& table);
+    // The length of one column as columnLengths gives it, read once until the schema is forgotten;
+    // 0 when the column is missing or unbounded.
+    int cachedColumnLength(const QString& table, const QString& column);
 
     // Runs a script of statements separated by ";" (quotes and comments respected).
     void runScript(const QString& script);
@@ -62,7 +65,11 @@ public:
 
     bool inTransaction() const { return m_transactionDepth > 0; }
     // Forgets what was learned of the tables' columns, after the schema changed.
-    void forgetSchema() { m_columnsCache.clear(); }
+    void forgetSchema()
+    {
+        m_columnsCache.clear();
+        m_lengthsCache.clear();
+    }
 
 private:
     friend class Transaction;
@@ -73,6 +80,7 @@ private:
     ConnectionSettings m_settings;
     int m_transactionDepth = 0;
     QHash<QString, QStringList> m_columnsCache;
+    QHash<QString, QHash<QString, int>> m_lengthsCache;
 };
 
 // Rolls back on destruction unless committed; nested guards join the outer transaction.

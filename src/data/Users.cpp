@@ -115,9 +115,14 @@ std::optional<QString> UserStore::login(const QString& userName, const QString& 
         const bool hashed = PasswordHash::isHash(stored);
         if (hashed ? !PasswordHash::verify(password, stored) : stored != password)
             continue;
-        if (!hashed)
-            m_db.exec(QStringLiteral("UPDATE user SET password = ? WHERE id_user = ?"),
-                      {PasswordHash::make(password), q.value(0)});
+        // An older database keeps passwords in 45 characters until its upgrade widens the column:
+        // there the plain password stays, since a cut hash could never match again.
+        if (!hashed) {
+            const QString hash = PasswordHash::make(password);
+            if (m_db.cachedColumnLength(QStringLiteral("user"), QStringLiteral("password")) >= hash.size())
+                m_db.exec(QStringLiteral("UPDATE user SET password = ? WHERE id_user = ?"),
+                          {hash, q.value(0)});
+        }
         name = q.value(3).isNull() ? QStringLiteral("1") : q.value(3).toString();
     }
     return name;

@@ -54,7 +54,7 @@ public:
 
     // Checks a login name and password exactly (case and blanks count). On a match returns the
     // full name of the last matching account ("1" when it has none). A password still kept as
-    // plain text from an older database is accepted and replaced by its hash.
+    // plain text from an older database is accepted and replaced by its hash where the column holds one.
     std::optional<QString> login(const QString& userName, const QString& password);
     // Whether the first account with this login name holds the right (-1, 1 or 255).
     bool hasRight(const QString& userName, const QString& right);

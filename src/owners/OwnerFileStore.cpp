@@ -4,6 +4,7 @@
 
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
+#include "common/TextCut.h"
 #include "data/SettingsStore.h"
 
 namespace vrn {
@@ -92,7 +93,7 @@ OwnerFileStore::Stored OwnerFileStore::update(const FileEdit& edit)
         // The contract keeps the owner's name in a shorter column.
         const int length =
             m_db.columnLengths(QStringLiteral("gharardad")).value(QStringLiteral("name_malek"));
-        const QString name = length > 0 ? edit.ownerName.left(length) : edit.ownerName;
+        const QString name = length > 0 ? cutToCharacters(edit.ownerName, length) : edit.ownerName;
         m_db.exec(QStringLiteral("UPDATE gharardad SET name_malek = ?, id_malek = ? WHERE id_malekin = ?"),
                   {name, edit.personId ? QVariant(*edit.personId) : QVariant(), edit.id});
     }

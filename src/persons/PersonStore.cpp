@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
+#include "common/TextCut.h"
 #include "data/PagedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/LikePattern.h"
@@ -175,8 +176,8 @@ void PersonStore::carryRename(qint64 id, const QString& oldName, const QString& 
             lengths.insert(table, m_db.columnLengths(table));
         // Contracts keep shorter names than the register: the copy holds what fits.
         const int length = lengths.value(table).value(column);
-        const QString from = length > 0 ? oldName.left(length) : oldName;
-        const QString to = length > 0 ? newName.left(length) : newName;
+        const QString from = length > 0 ? cutToCharacters(oldName, length) : oldName;
+        const QString to = length > 0 ? cutToCharacters(newName, length) : newName;
         // Matched by the person as well, so that a namesake's rows keep their name.
         m_db.exec(QStringLiteral("UPDATE `%1` SET `%2` = ? WHERE `%3` = ? AND `%2` = ?")
                       .arg(table, column, QString::fromLatin1(target.personColumn)),

@@ -54,9 +54,10 @@ class DialogAnswers : public DialogHandler
 public:
     DialogAnswers() { Dialogs::setHandler(this); }
     ~DialogAnswers() override { Dialogs::setHandler(nullptr); }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString& filter) override
+    QString openFileName(QWidget*, const QString&, const QString& dir, const QString& filter) override
     {
         filters << filter;
+        dirs << dir;
         return file;
     }
     QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
@@ -73,6 +74,7 @@ public:
     QString file;
     QString folder;
     QStringList filters;
+    QStringList dirs;
     QStringList captions;
 };
 
@@ -157,6 +159,13 @@ void breakDumps()
     db.exec(QStringLiteral("CREATE TABLE doomed (a INT)"));
     db.exec(QStringLiteral("CREATE VIEW broken_view AS SELECT a FROM doomed"));
     db.exec(QStringLiteral("DROP TABLE doomed"));
+}
+
+// A file that passes the whole-dump check around the given statements.
+QByteArray asDump(const QByteArray& statements)
+{
+    return "-- MariaDB dump 10.19  Distrib 10.11.6-MariaDB\n--\n" + statements +
+           "\n-- Dump completed on 2020-01-01\n";
 }
 
 bool tableExists(const TestDatabase& t, const QString& table)
@@ -500,6 +509,7 @@ private slots:
         child<QPushButton>(w, "BitBtn3")->click();
 
         QCOMPARE(dialogs.filters, QStringList{QStringLiteral("MySQL File (*.sql)")});
+        QCOMPARE(dialogs.dirs, QStringList{folder1});
         QCOMPARE(messages.shown().size(), 2);
         QCOMPARE(messages.shown().at(0).icon, MessageIcon::Warning);
         QCOMPARE(messages.shown().at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
@@ -536,8 +546,10 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("safetyDumpFails");
         QTest::newRow("file of invalid SQL")
-            << QByteArray("CREATE TABLE loaded_junk (a INT);\nTHIS IS NOT SQL;\n") << false;
-        QTest::newRow("safety dump fails") << QByteArray("CREATE TABLE loaded_junk (a INT);\n") << true;
+            << asDump("CREATE TABLE loaded_junk (a INT);\nTHIS IS NOT SQL;\n") << false;
+        QTest::newRow("safety dump fails") << asDump("CREATE TABLE loaded_junk (a INT);\n") << true;
+        // Loads without an error but drops the program's tables.
+        QTest::newRow("dump of another database") << asDump("CREATE TABLE loaded_junk (a INT);\n") << false;
     }
 
     void failingRestoreKeepsTheData()
@@ -576,7 +588,8 @@ private slots:
         } else {
             QVERIFY2(failure.contains(QStringLiteral("\r") + safety + QStringLiteral("\r\r")),
                      qPrintable(failure));
-            QVERIFY(failure.contains(QStringLiteral("THIS IS NOT SQL")));
+            QVERIFY(failure.contains(QStringLiteral("THIS IS NOT SQL")) ||
+                    failure.contains(QStringLiteral("user_log")));
             QVERIFY(BackupTool::isCompleteDump(safety));
         }
         QVERIFY(TDatabase::instance().isOpen());
@@ -584,6 +597,64 @@ private slots:
         QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));
         QCOMPARE(checksums(t), before);
         QCOMPARE(logLines(), logBefore);
+    }
+
+    void cutDumpIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("cutBefore"); // the cut lands where this text starts; empty: a byte cut
+        QTest::addColumn<int>("shift");            // bytes after (or, for a byte cut, before the end)
+        QTest::newRow("a byte in the middle") << QByteArray() << -4000;
+        QTest::newRow("inside the completion line") << QByteArray("-- Dump completed") << 8;
+        QTest::newRow("inside a character") << QByteArray("\xd9\x84") << 1;
+        QTest::newRow("statement boundary before the user table")
+            << QByteArray("--\n-- Table structure for table `user`") << 0;
+        QTest::newRow("statement boundary inside a table") << QByteArray("INSERT INTO `malekin`") << 0;
+        QTest::newRow("after the last table") << QByteArray("/*!40103 SET TIME_ZONE=@OLD_TIME_ZONE */") << 0;
+        QTest::newRow("empty file") << QByteArray("-- ") << 0;
+    }
+    void cutDumpIsRefused()
+    {
+        QFETCH(QByteArray, cutBefore);
+        QFETCH(int, shift);
+        TestDatabase t;
+        fillOffice();
+        QTemporaryDir dir;
+        const QString whole = dir.filePath(QStringLiteral("whole.sql"));
+        QVERIFY(BackupTool::dump(TDatabase::instance().settings(), whole).ok);
+        const QByteArray data = contents(whole);
+        qsizetype at = cutBefore.isEmpty() ? data.size() + shift : data.indexOf(cutBefore);
+        QVERIFY2(at >= 0, cutBefore.constData());
+        if (!cutBefore.isEmpty())
+            at += shift;
+        const QString chosen = dir.filePath(QStringLiteral("cut.sql"));
+        writeFile(chosen, data.left(at));
+        const QString backups = dir.filePath(QStringLiteral("backups"));
+        SettingsStore().append({{QStringLiteral("backup_dir1"), backups}}, QStringLiteral("1"));
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        TF_Backup w;
+        w.show();
+        const QMap<QString, qint64> before = checksums(t);
+        const QStringList logBefore = logLines();
+
+        child<QPushButton>(w, "BitBtn3")->click();
+
+        // No question, no safety dump: the file is refused as it is.
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QVERIFY(messages.texts().first().contains(chosen));
+        QVERIFY(filesIn(backups).isEmpty());
+        QCOMPARE(checksums(t), before);
+        QCOMPARE(logLines(), logBefore);
+        QVERIFY(TDatabase::instance().isOpen());
+        QVERIFY(w.isVisible());
+
+        // The tool refuses it as well when called on its own.
+        const BackupTool::RestoreOutcome o =
+            BackupTool::restoreDatabase(TDatabase::instance(), chosen, dir.filePath(QStringLiteral("s.sql")));
+        QVERIFY(!o.safetyCopyMade && !o.restored && o.reconnected);
+        QCOMPARE(checksums(t), before);
     }
 
     void cancelledRestoreChangesNothing_data()
@@ -600,7 +671,7 @@ private slots:
         QTemporaryDir dir;
         SettingsStore().append({{QStringLiteral("backup_dir1"), dir.path()}}, QStringLiteral("1"));
         const QString chosen = dir.filePath(QStringLiteral("x.sql"));
-        writeFile(chosen, "CREATE TABLE loaded_junk (a INT);\n");
+        writeFile(chosen, asDump("CREATE TABLE loaded_junk (a INT);\n"));
         MessageRecorder messages;
         messages.answer(QMessageBox::Cancel);
         DialogAnswers dialogs;

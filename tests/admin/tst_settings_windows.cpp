@@ -661,6 +661,28 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    void serverEmptyPasswordIsTheBuiltInOne()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const ConnectionSettings builtIn =
+            ConnectionSettings::fromFile(ConnectionSettings::defaultFilePath());
+        QVERIFY(!builtIn.password.isEmpty());
+        TF_Setting_server w;
+        w.show();
+        QCOMPARE(edit(w, "mysql_pass")->text(), QString());
+        ConnectionSettings shown = t.settings();
+        shown.password.clear();
+        w.setFields(shown);
+        button(w, "BitBtn1")->click();
+
+        QCOMPARE(messages.texts(), (QStringList{ServerText::confirmSave, ServerText::connected}));
+        QCOMPARE(lastRow({QStringLiteral("mysql_pass")}), QVariantList{QString()});
+        QCOMPARE(db().settings().password, builtIn.password);
+        QCOMPARE(currentDatabase(), t.name());
+        QVERIFY(!w.isVisible());
+    }
+
     // ---- both ----
 
     void escAsksItsOwnQuestion()

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "admin/Setting_total.h"
 #include "app/InfoImport1.h"
 #include "app/Login.h"
 #include "app/Main.h"
@@ -211,6 +212,72 @@ private slots:
         }
     }
 
+    void changeOfUserClosesWindowsBehindAMissingRight()
+    {
+        MessageRecorder messages;
+        Shell s;
+        addUser(QStringLiteral("sara"), QStringLiteral("pw"), QStringLiteral("سارا"), -1); // SMS only
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QTest::mouseClick(s.button("BitBtn5"), Qt::LeftButton); // settings menu
+        QTest::mouseClick(s.button("BitBtn1"), Qt::LeftButton); // data-entry menu
+        services().openUsers();
+        services().openSmsMenu();
+        const QStringList opened = {QStringLiteral("vrn::TF_Setting"), QStringLiteral("vrn::TF_InfoImport1"),
+                                    QStringLiteral("vrn::TF_Users"), QStringLiteral("vrn::TF_Sms")};
+        for (const QString& name : opened) {
+            QWidget* w = WindowRegistry::current(name);
+            QVERIFY2(w && w->isVisible(), qPrintable(name));
+        }
+        QVERIFY(messages.texts().isEmpty());
+
+        // The login window shown for the change leaves every window usable until a login succeeds.
+        s.activateMain();
+        QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
+        s.logIn(QStringLiteral("nobody"), QStringLiteral("x"));
+        for (const QString& name : opened)
+            QVERIFY2(WindowRegistry::current(name)->isVisible(), qPrintable(name));
+
+        s.logIn(QStringLiteral("sara"), QStringLiteral("pw"));
+        QCOMPARE(appState().username, QStringLiteral("sara"));
+        for (const QString& name : {opened.at(0), opened.at(1), opened.at(2)})
+            QVERIFY2(!WindowRegistry::current(name) || !WindowRegistry::current(name)->isVisible(),
+                     qPrintable(name));
+        QVERIFY(WindowRegistry::current(QStringLiteral("vrn::TF_Sms"))->isVisible());
+        QVERIFY(s.main.isVisible());
+
+        // Back to the administrator: nothing of Sara's closes.
+        s.activateMain();
+        QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QVERIFY(WindowRegistry::current(QStringLiteral("vrn::TF_Sms"))->isVisible());
+    }
+
+    void generalSettingsShowTheAttachmentsFolderReallyUsed()
+    {
+        MessageRecorder messages;
+        Shell s;
+        appState().username = QStringLiteral("1");
+        TF_Setting_total w;
+        w.show();
+        auto* picDir = w.findChild<QLineEdit*>(QStringLiteral("pic_dir"));
+        QCOMPARE(picDir->text(), QDir::homePath() + QStringLiteral("/Redaz_varnik_pic"));
+        // Saved unchanged, the stored setting stays what it was.
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        const auto stored = [] {
+            return TDatabase::instance()
+                .scalar(QStringLiteral("SELECT pic_dir FROM setting WHERE pic_dir IS NOT NULL "
+                                       "ORDER BY id_setting DESC LIMIT 1"))
+                .toString();
+        };
+        QCOMPARE(stored(), QStringLiteral("D:\\Redaz_varnik_pic"));
+        TF_Setting_total again;
+        again.show();
+        again.findChild<QLineEdit*>(QStringLiteral("pic_dir"))->setText(QStringLiteral("/srv/pictures"));
+        QTest::mouseClick(again.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QCOMPARE(stored(), QStringLiteral("/srv/pictures"));
+    }
+
     void rightsOfTheButtons_data()
     {
         QTest::addColumn<QString>("button");
@@ -407,11 +474,23 @@ private slots:
         QVERIFY(marked.contains(jalali.dateFromParts(1405, 9, 5)));
 
         emit calendar->clicked(jalali.dateFromParts(1405, 9, 5));
+        calendar->setSelectedDate(jalali.dateFromParts(1405, 9, 6));
         emit calendar->clicked(jalali.dateFromParts(1405, 9, 6));
         QCOMPARE(shown, (QList<QList<int>>{{1405, 9, 5}}));
+        // Today keeps its own mark when another day is selected, on top of its reminder's mark.
+        const QDate today(2026, 12, 12);
+        QVERIFY(calendar->dateTextFormat(today).fontUnderline());
+        QCOMPARE(calendar->dateTextFormat(today).background().color(), QColor(128, 0, 0));
+        QVERIFY(!calendar->dateTextFormat(jalali.dateFromParts(1405, 9, 5)).fontUnderline());
 
         calendar->setCurrentPage(1405, 10);
         QVERIFY(calendar->dateTextFormat().contains(jalali.dateFromParts(1405, 10, 1)));
+        QVERIFY(calendar->dateTextFormat(today).fontUnderline());
+        // Without a reminder today is still marked.
+        db.exec(QStringLiteral("DELETE FROM yadavari WHERE date_yadavari = '1405/09/21'"));
+        calendar->setCurrentPage(1405, 9);
+        QVERIFY(calendar->dateTextFormat(today).fontUnderline());
+        QVERIFY(calendar->dateTextFormat(today).background().color() != QColor(128, 0, 0));
         QVERIFY(messages.texts().isEmpty());
     }
 

@@ -29,7 +29,7 @@ namespace {
 const QString caption = QStringLiteral("بروزرسانی");
 const QString currentVersionText = QStringLiteral("نسخه فعلی نرم افزار: ");
 const QString checkText = QStringLiteral("برروزرسانی خودکار");
-const QString abortedCaption = QStringLiteral("Upgrade aborted");
+const QString abortedCaption = QStringLiteral("بروزرسانی انجام نشد");
 const QString noUpdateText = QStringLiteral("نرم افزار شما بروز می باشد، نسخه جدید موجود نیست");
 const QString logBefore = QStringLiteral("آپدیت نرم افزار از نسخه ");
 const QString logAfter = QStringLiteral(" به نسخه جدیدتر انجام شد");
@@ -381,6 +381,10 @@ private slots:
         QCOMPARE(aborted.size(), 1);
         QCOMPARE(upgraded.size(), 0);
         QCOMPARE(window.windowTitle(), abortedCaption);
+        // The reason the updater gave is shown in the window.
+        const QString reason = aborted.first().first().toString();
+        QVERIFY(!reason.isEmpty());
+        QVERIFY(window.findChild<QLabel*>(QStringLiteral("reason"))->text().endsWith(reason));
         QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 0);
         QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
         QVERIFY(!QFile::exists(programDir() + QStringLiteral("/skins")));

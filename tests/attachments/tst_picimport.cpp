@@ -51,10 +51,12 @@ public:
     ~FileChoice() override { Dialogs::setHandler(nullptr); }
     QStringList files;
     QStringList captions;
+    QStringList dirs;
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(QWidget*, const QString& caption, const QString&, const QString&) override
+    QStringList openFileNames(QWidget*, const QString& caption, const QString& dir, const QString&) override
     {
         captions << caption;
+        dirs << dir;
         return files;
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
@@ -230,6 +232,8 @@ private slots:
         const QString folder = m_root + QStringLiteral("/Malek0/");
         QCOMPARE(handed, QStringList{folder});
         QCOMPARE(choice.captions, QStringList{Texts::chooseFiles});
+        // The dialog opens in the home folder, never where the program was started.
+        QCOMPARE(choice.dirs, QStringList{QDir::homePath()});
         QCOMPARE(readFile(folder + QStringLiteral("card.jpg")), QByteArray("card"));
         QCOMPARE(readFile(folder + QStringLiteral("scan.pdf")), QByteArray("scan"));
         QCOMPARE(logLines(), QStringList{Texts::ownerLog + QStringLiteral("0")});

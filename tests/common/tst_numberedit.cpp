@@ -1,6 +1,7 @@
 // Amount fields: grouping by three, caret placement, stepping over separators, refused input.
 #include <QtTest>
 
+#include "common/DigitsValidator.h"
 #include "common/NumberEdit.h"
 
 using namespace vrn;
@@ -37,6 +38,8 @@ private slots:
                                                  << "1,234" << 5;
         QTest::newRow("persian digits") << QStringLiteral("۱۲۳۴۵") << "12,345" << 6;
         QTest::newRow("arabic-indic digits") << QStringLiteral("٩٨٧٦") << "9,876" << 5;
+        QTest::newRow("arabic thousands separator") << QStringLiteral("۱۲۳٬۴۵۶") << "123,456" << 7;
+        QTest::newRow("arabic decimal separator refused") << QStringLiteral("۱۲٫۵") << "125" << 3;
         QTest::newRow("capped at the largest amount") << "92233720368547758079"
                                                       << "9,223,372,036,854,775,807" << 25;
         QTest::newRow("nineteen nines do not fit") << "9999999999999999999"
@@ -124,6 +127,8 @@ private slots:
         QTest::newRow("grouped digits") << "3,456"
                                         << "123,456";
         QTest::newRow("persian digits") << QStringLiteral("۳۴۵۶") << "123,456";
+        QTest::newRow("persian amount with its separator") << QStringLiteral("۳٬۴۵۶") << "123,456";
+        QTest::newRow("arabic decimal separator") << QStringLiteral("۵٫۵") << "12";
         QTest::newRow("too large") << "99999999999999999999"
                                    << "12";
     }
@@ -134,6 +139,33 @@ private slots:
         QFETCH(QString, pasted);
         edit.insert(pasted); // what paste() does with the clipboard's text
         QTEST(edit.text(), "result");
+    }
+
+    void digitsOnlyFields_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("pasted"); // the same text pasted at once
+        QTest::newRow("ascii") << "305"
+                               << "305"
+                               << "305";
+        QTest::newRow("persian digits") << QStringLiteral("۳۰۵") << "305"
+                                        << "305";
+        QTest::newRow("arabic-indic digits") << QStringLiteral("٣٠٥") << "305"
+                                             << "305";
+        QTest::newRow("separators and letters refused") << QStringLiteral("۳٬a,0.٫5-") << "305"
+                                                        << "";
+    }
+    void digitsOnlyFields()
+    {
+        QFETCH(QString, typed);
+        QLineEdit edit;
+        edit.setValidator(new DigitsValidator(&edit));
+        type(&edit, typed);
+        QTEST(edit.text(), "stored");
+        edit.clear();
+        edit.insert(typed);
+        QTEST(edit.text(), "pasted");
     }
 };
 

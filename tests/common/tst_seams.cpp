@@ -4,6 +4,7 @@
 
 #include "common/Errors.h"
 #include "common/HandlerGuard.h"
+#include "common/KeyboardLayout.h"
 #include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
 #include "support/MessageRecorder.h"
@@ -92,6 +93,37 @@ private slots:
         }
         QVERIFY(thrown);
         QVERIFY(waitForms().isEmpty());
+    }
+
+    void layoutSwitchLocksAGroupOfTheDesktopsList_data()
+    {
+        QTest::addColumn<QString>("layouts");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<int>("group");
+        QTest::newRow("persian second") << "us,ir" << KeyboardLayout::persian << 1;
+        QTest::newRow("us first") << "us,ir" << KeyboardLayout::us << 0;
+        QTest::newRow("persian first") << "ir,us" << KeyboardLayout::persian << 0;
+        QTest::newRow("us after two others") << "de,ir,us" << KeyboardLayout::us << 2;
+        QTest::newRow("no persian: nothing") << "us,de" << KeyboardLayout::persian << -1;
+        QTest::newRow("persian alone, no us: nothing") << "ir" << KeyboardLayout::us << -1;
+        QTest::newRow("a variant's name is not the layout") << "us,af" << KeyboardLayout::persian << -1;
+        QTest::newRow("no list (no X server)") << "" << KeyboardLayout::persian << -1;
+    }
+    void layoutSwitchLocksAGroupOfTheDesktopsList()
+    {
+        QFETCH(QString, layouts);
+        QFETCH(QString, wanted);
+        QFETCH(int, group);
+        const QStringList list = layouts.isEmpty() ? QStringList() : layouts.split(QLatin1Char(','));
+        QCOMPARE(KeyboardLayout::groupFor(wanted, list), group);
+
+        QList<int> locked;
+        KeyboardLayout::setDesktop({[&] { return list; }, [&](int g) { locked << g; }});
+        auto restore = qScopeGuard([] { KeyboardLayout::setDesktop({}); });
+        KeyboardLayout::activate(wanted);
+        KeyboardLayout::activate(wanted); // asked again: no second lock
+        QCOMPARE(locked, group < 0 ? QList<int>() : QList<int>{group});
+        QCOMPARE(KeyboardLayout::lastRequested(), wanted);
     }
 };
 

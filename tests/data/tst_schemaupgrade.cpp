@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/SchemaColumns.h"
 #include "data/SchemaUpgrade.h"
+#include "data/Users.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -338,6 +339,38 @@ private slots:
                      "SELECT (SELECT COUNT(*) FROM setting), (SELECT COUNT(*) FROM ashkhas), "
                      "(SELECT COUNT(*) FROM sms), (SELECT name_daftar FROM setting WHERE id_Setting = 2)"))),
                  QStringList({QStringLiteral("2|3|1|دفتر املاک نمونه")}));
+    }
+
+    void olderOfficeLogsInBeforeItsUpgrade_data()
+    {
+        QTest::addColumn<QString>("sqlMode");
+        QTest::newRow("strict") << QStringLiteral("STRICT_ALL_TABLES");
+        QTest::newRow("not strict") << QString();
+    }
+    void olderOfficeLogsInBeforeItsUpgrade()
+    {
+        QFETCH(QString, sqlMode);
+        TestDatabase t(TestDatabase::Shape::Old);
+        db.exec(QStringLiteral("SET SESSION sql_mode = ?"), {sqlMode});
+        const QString storedPassword = QStringLiteral("SELECT password FROM user WHERE id_user = 2");
+
+        // The 45-character column cannot hold a hash: the plain password stays and logs in again.
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(UserStore().login(QStringLiteral("1"), QStringLiteral("1")), QStringLiteral("مدیر"));
+            QCOMPARE(text(storedPassword), QStringLiteral("1"));
+        }
+        QVERIFY(!UserStore().login(QStringLiteral("1"), QStringLiteral("2")));
+
+        {
+            MessageRecorder quiet;
+            QVERIFY(runSchemaUpgrade());
+        }
+        // After the widening the next login stores the hash, and the hash logs in.
+        QVERIFY(UserStore().login(QStringLiteral("1"), QStringLiteral("1")));
+        QVERIFY(PasswordHash::isHash(text(storedPassword)));
+        QVERIFY(PasswordHash::verify(QStringLiteral("1"), text(storedPassword)));
+        QVERIFY(UserStore().login(QStringLiteral("1"), QStringLiteral("1")));
+        QVERIFY(!UserStore().login(QStringLiteral("1"), QStringLiteral("2")));
     }
 
     void secondRunChangesNothing()

@@ -129,6 +129,9 @@ private slots:
         QTest::addColumn<bool>("renamed");
         QTest::newRow("same name, other person") << "Ali" << false;
         QTest::newRow("new name") << "Ali Rezaei" << true;
+        // The contracts' column holds 45 characters; one of two UTF-16 units is never split.
+        QTest::newRow("45 characters of two units") << QStringLiteral("🏠").repeated(45) << true;
+        QTest::newRow("longer, cut after 45 characters") << QStringLiteral("A𝔸").repeated(30) << true;
     }
     void editRenamesContractsOnlyWhenTheNameChanged()
     {
@@ -149,8 +152,11 @@ private slots:
         QVERIFY(cell("malekin", "pelak", "id_malekin", id).isNull());
         QCOMPARE(cell("malekin", "tell_ashkhas", "id_malekin", id).toString(), QStringLiteral("0935"));
         for (qint64 c : {c1, c2}) {
+            const QList<uint> characters = name.toUcs4().mid(0, 45);
             QCOMPARE(cell("gharardad", "name_malek", "id_gharardad", c).toString(),
-                     renamed ? name : QStringLiteral("Ali"));
+                     renamed ? QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
+                                                 characters.size())
+                             : QStringLiteral("Ali"));
             QCOMPARE(cell("gharardad", "id_malek", "id_gharardad", c).toLongLong(), renamed ? other : ali);
         }
         QCOMPARE(cell("gharardad", "name_malek", "id_gharardad", c3).toString(), QStringLiteral("Ali"));

@@ -349,13 +349,20 @@ private slots:
         QCOMPARE(cell("ashkhas", "name_ashkhas", "id_ashkhas", namesake).toString(), a);
 
         // A name longer than the contracts' column reaches them cut to its length, and is found again.
+        // Characters of two UTF-16 units are never split: the server counts them as one.
         const QString longName = QString(60, QChar(0x0628));
-        for (const QString& name : {longName, a}) {
+        const QString house = QStringLiteral("🏠");
+        const QString emoji45 = house.repeated(45);
+        const QString emoji60 = QStringLiteral("ب") + house.repeated(59);
+        for (const QString& name : {longName, emoji45, emoji60, a}) {
             Window g(TF_Ashkhas::openStored(p, TF_Ashkhas::Mode::Edit));
             g.edit("name_ashkhas")->setText(name);
             g.click("BitBtn2");
             QCOMPARE(cell("malekin", "name_malek", "id_malekin", ownFile).toString(), name);
-            QCOMPARE(cell("gharardad", "name_malek", "id_gharardad", c1).toString(), name.left(45));
+            const QList<uint> characters = name.toUcs4().mid(0, 45);
+            QCOMPARE(cell("gharardad", "name_malek", "id_gharardad", c1).toString(),
+                     QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
+                                       characters.size()));
         }
     }
 

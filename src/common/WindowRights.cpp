@@ -1,0 +1,86 @@
+#include "common/WindowRights.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace vrn::WindowRights {
+
+const QHash<QString, QString>& table()
+{
+    static const QHash<QString, QString> rights = {
+        // The settings menu and its windows.
+        {QStringLiteral("TF_Setting"), QStringLiteral("tanzimat")},
+        {QStringLiteral("TF_Setting_total"), QStringLiteral("tanzimat")},
+        {QStringLiteral("TF_Setting_server"), QStringLiteral("tanzimat")},
+        {QStringLiteral("TF_Setting_sms"), QStringLiteral("tanzimat")},
+        {QStringLiteral("TF_Backup"), QStringLiteral("tanzimat")},
+        {QStringLiteral("TF_Users"), QStringLiteral("tanzimat")},
+        {QStringLiteral("TF_jostojoo_users"), QStringLiteral("tanzimat")},
+        {QStringLiteral("TF_User_log"), QStringLiteral("tanzimat")},
+        {QStringLiteral("TF_Taarif"), QStringLiteral("tanzimat")},
+        {QStringLiteral("TF_update"), QStringLiteral("tanzimat")},
+        // Data entry: the menu, persons, owners' menus and forms, amenities, attachments.
+        {QStringLiteral("TF_InfoImport1"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_Ashkhas"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_PicImport"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_Malekin"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaForoosh"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoAparteman"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoVila"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoMaghaze"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoZamin"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoBagh"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoKargah"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoAnbar"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoGolkhane"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoDamdari"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_MaFoSayer"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_Emkanat"), QStringLiteral("sabt_file")},
+        // Accounting, its pickers and the tax office's windows opened from it.
+        {QStringLiteral("TF_Hesabdari"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Tarif_hesab"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Jostojoo_hesab"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_jostojoo_grooh"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_jostojoo_moin"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Daraei"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Daraei_info"), QStringLiteral("hesabdari")},
+        // SMS: the menu, compose, report and templates.
+        {QStringLiteral("TF_Sms"), QStringLiteral("sms")},
+        {QStringLiteral("TF_Sms_ersal"), QStringLiteral("sms")},
+        {QStringLiteral("TF_Sms_gozaresh"), QStringLiteral("sms")},
+        {QStringLiteral("TF_sms_pishnevis"), QStringLiteral("sms")},
+    };
+    return rights;
+}
+
+QString rightOf(const QWidget* window)
+{
+    QString name = QString::fromLatin1(window->metaObject()->className());
+    if (const qsizetype colons = name.lastIndexOf(QLatin1String("::")); colons >= 0)
+        name = name.mid(colons + 2);
+    return table().value(name);
+}
+
+QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight)
+{
+    QHash<QString, bool> held;
+    QStringList closed;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        const QString right = rightOf(w);
+        if (right.isEmpty())
+            continue;
+        if (!held.contains(right))
+            held.insert(right, hasRight(right));
+        if (held.value(right))
+            continue;
+        w->close();
+        // A window that keeps itself open on close (an unsaved form's question) goes all the same.
+        w->hide();
+        closed << QString::fromLatin1(w->metaObject()->className());
+    }
+    return closed;
+}
+
+} // namespace vrn::WindowRights

@@ -1,0 +1,22 @@
+// Which user right each window stands behind, in one table every area extends with its windows.
+#pragma once
+
+#include <functional>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vrn::WindowRights {
+
+// Window class name (without namespace) -> the right column of `user` it stands behind.
+const QHash<QString, QString>& table();
+// The right a window stands behind; empty when it needs none.
+QString rightOf(const QWidget* window);
+// Closes every open top-level window whose right hasRight denies (after a change of user);
+// returns their class names.
+QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight);
+
+} // namespace vrn::WindowRights

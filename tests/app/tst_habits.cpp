@@ -1,0 +1,226 @@
+// The habits every window shares once the application is set up: exact titles, centred windows and
+// message boxes, Persian buttons, right-aligned memos, readable columns and isolated left-to-right runs.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include "admin/User_log.h"
+#include "admin/jostojoo_users.h"
+#include "app/ApplicationSetup.h"
+#include "app/Main.h"
+#include "common/AppState.h"
+#include "common/Messages.h"
+#include "common/WindowHabits.h"
+#include "owners/OwnerForm.h"
+#include "owners/OwnerForms.h"
+#include "support/TestDatabase.h"
+
+using namespace vrn;
+using test::TestDatabase;
+
+namespace {
+
+const QChar lri(0x2066);
+const QChar pdi(0x2069);
+
+QString isolated(const QString& run)
+{
+    return lri + run + pdi;
+}
+
+void verifyCentred(const QWidget* w)
+{
+    const QPoint screen = w->screen()->availableGeometry().center();
+    const QPoint centre = w->frameGeometry().center();
+    QVERIFY2(
+        (screen - centre).manhattanLength() <= 2,
+        qPrintable(
+            QStringLiteral("%1 at %2,%3").arg(w->metaObject()->className()).arg(centre.x()).arg(centre.y())));
+}
+
+// Waits for the grid's columns to be fitted after its window's show step.
+void settle()
+{
+    QTest::qWait(20);
+}
+
+} // namespace
+
+class TestHabits : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { setUpApplication(); }
+
+    void titlesAreTheCaptionsAlone()
+    {
+        // Qt appends a display name to every title only when one is set.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QWidget w;
+        w.setWindowTitle(QStringLiteral("ورود اطلاعات"));
+        w.show();
+        QCOMPARE(w.windowHandle()->title(), QStringLiteral("ورود اطلاعات"));
+    }
+
+    void messageBoxesArePersianAndCentred_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("question") << int(QMessageBox::Yes | QMessageBox::No)
+                                  << QStringList{QStringLiteral("بله"), QStringLiteral("خیر")};
+        QTest::newRow("confirm") << int(QMessageBox::Ok | QMessageBox::Cancel)
+                                 << QStringList{QStringLiteral("تأیید"), QStringLiteral("انصراف")};
+    }
+    void messageBoxesArePersianAndCentred()
+    {
+        QFETCH(int, buttons);
+        QFETCH(QStringList, texts);
+        QWidget owner; // a parent in a screen corner must not pull the box there
+        owner.setGeometry(0, 0, 200, 100);
+        owner.show();
+        owner.move(0, 0);
+        QStringList seen;
+        QString title;
+        bool centred = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    title = box->windowTitle();
+                    for (QAbstractButton* b : box->buttons())
+                        seen << b->text();
+                    const QPoint d =
+                        box->frameGeometry().center() - box->screen()->availableGeometry().center();
+                    centred = d.manhattanLength() <= 2;
+                    box->reject();
+                }
+        });
+        Messages::show(MessageIcon::Question, QStringLiteral("آیا مطمئن هستید؟"),
+                       QMessageBox::StandardButtons(buttons), &owner);
+        seen.sort();
+        texts.sort();
+        QCOMPARE(seen, texts);
+        QCOMPARE(title, TF_Main::title);
+        QVERIFY(centred);
+    }
+
+    void windowsOpenCentred()
+    {
+        QWidget w;
+        w.resize(300, 200);
+        w.move(0, 0);
+        w.show();
+        verifyCentred(&w);
+        // Moved by the user later: left where it is.
+        w.move(10, 10);
+        w.hide();
+        w.show();
+        QCOMPARE(w.pos(), QPoint(10, 10));
+    }
+
+    void memosOfTheOwnersFormsAreRightAligned()
+    {
+        TestDatabase t;
+        std::unique_ptr<OwnerForm> form(createOwnerForm(QStringLiteral("TF_MaFoAparteman")));
+        QVERIFY(form);
+        form->show();
+        const QList<QPlainTextEdit*> memos = form->findChildren<QPlainTextEdit*>();
+        QVERIFY(!memos.isEmpty());
+        for (QPlainTextEdit* m : memos) {
+            const QTextOption o = m->document()->defaultTextOption();
+            QCOMPARE(o.textDirection(), Qt::RightToLeft);
+            QCOMPARE(o.alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+        }
+    }
+
+    void leftToRightRunsAreIsolatedWhenShown_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("phone after persian")
+            << QStringLiteral("تلفن 021-88776655")
+            << QStringLiteral("تلفن ") + isolated(QStringLiteral("021-88776655"));
+        QTest::newRow("two phones") << QStringLiteral("همراه 0912 123 4567، دفتر 021-88")
+                                    << QStringLiteral("همراه ") + isolated(QStringLiteral("0912 123 4567")) +
+                                           QStringLiteral("، دفتر ") + isolated(QStringLiteral("021-88"));
+        QTest::newRow("persian digits")
+            << QStringLiteral("پلاک ۱۲/۳") << QStringLiteral("پلاک ") + isolated(QStringLiteral("۱۲/۳"));
+        QTest::newRow("latin only: unchanged")
+            << QStringLiteral("021-88776655") << QStringLiteral("021-88776655");
+        QTest::newRow("persian only: unchanged")
+            << QStringLiteral("علی رضایی") << QStringLiteral("علی رضایی");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void leftToRightRunsAreIsolatedWhenShown()
+    {
+        QFETCH(QString, stored);
+        QTEST(isolateLeftToRightRuns(stored), "shown");
+
+        // In a grid: shown isolated, the model's data unchanged.
+        QStandardItemModel model(1, 1);
+        model.setItem(0, 0, new QStandardItem(stored));
+        QWidget window;
+        auto* view = new QTableView(&window);
+        view->setModel(&model);
+        window.show();
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(view->itemDelegate());
+        QVERIFY(delegate);
+        QTEST(delegate->displayText(model.index(0, 0).data(), QLocale()), "shown");
+        QCOMPARE(model.index(0, 0).data().toString(), stored);
+    }
+
+    void maximumLengthKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        const QString house = QStringLiteral("🏠");
+        QTest::newRow("second half beyond the maximum") << QStringLiteral("ab") + house << QStringLiteral("ab");
+        QTest::newRow("whole character fits") << QStringLiteral("a") + house << QStringLiteral("a") + house;
+        QTest::newRow("persian letters") << QStringLiteral("علیرضا") << QStringLiteral("علی");
+    }
+    void maximumLengthKeepsWholeCharacters()
+    {
+        QFETCH(QString, typed);
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        edit->setMaxLength(3);
+        window.show();
+        edit->insert(typed);
+        QTEST(edit->text(), "kept");
+    }
+
+    void columnsShowTheirTitles()
+    {
+        TestDatabase t;
+        appState().username = QStringLiteral("1");
+        TF_jostojoo_users picker;
+        picker.show();
+        TF_User_log log;
+        log.show();
+        settle();
+        for (QTableView* grid : {picker.findChild<QTableView*>(), log.findChild<QTableView*>()}) {
+            QHeaderView* h = grid->horizontalHeader();
+            int last = -1;
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i))
+                    continue;
+                QVERIFY2(h->sectionSize(i) >= h->sectionSizeHint(i),
+                         qPrintable(h->model()->headerData(i, Qt::Horizontal).toString()));
+                last = i;
+            }
+            // The last column lies inside the grid and fills it.
+            QVERIFY(h->sectionViewportPosition(last) >= 0);
+            QCOMPARE(h->length(), h->viewport()->width());
+        }
+    }
+};
+
+QTEST_MAIN(TestHabits)
+#include "tst_habits.moc"
