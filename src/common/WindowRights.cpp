@@ -36,6 +36,10 @@ const QHash<QString, QString>& table()
         {QStringLiteral("TF_MaFoDamdari"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_MaFoSayer"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_Emkanat"), QStringLiteral("sabt_file")},
+        // Contracts and their pickers.
+        {QStringLiteral("TF_Gharardad"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_jostojoo_malekin"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_jostojoo_motaghaziyan"), QStringLiteral("sabt_file")},
         // Accounting, its pickers and the tax office's windows opened from it.
         {QStringLiteral("TF_Hesabdari"), QStringLiteral("hesabdari")},
         {QStringLiteral("TF_Tarif_hesab"), QStringLiteral("hesabdari")},
@@ -44,6 +48,15 @@ const QHash<QString, QString>& table()
         {QStringLiteral("TF_jostojoo_moin"), QStringLiteral("hesabdari")},
         {QStringLiteral("TF_Daraei"), QStringLiteral("hesabdari")},
         {QStringLiteral("TF_Daraei_info"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Asnad"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Daryaft"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Pardakht"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_PD_naghd"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_PD_bank"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Asnad_virayesh"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_PD_naghd_virayesh"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_PD_bank_virayesh"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Jostojoo_asnad"), QStringLiteral("hesabdari")},
         // SMS: the menu, compose, report and templates.
         {QStringLiteral("TF_Sms"), QStringLiteral("sms")},
         {QStringLiteral("TF_Sms_ersal"), QStringLiteral("sms")},
