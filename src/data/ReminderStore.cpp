@@ -205,15 +205,6 @@ void ReminderStore::setSpanFilter(PagedQueryModel& model, const QString& from, c
     model.setFilter(QStringLiteral("date_yadavari BETWEEN ? AND ? AND ") + wellFormedDate, {from, to});
 }
 
-int ReminderStore::countInSpan(const QString& from, const QString& to)
-{
-    return m_db
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari WHERE date_yadavari BETWEEN ? AND ? AND ") +
-                    wellFormedDate,
-                {from, to})
-        .toInt();
-}
-
 ReminderLink ReminderStore::firstLink(const QVariant& fileId, const QVariant& requestId, const QVariant& contractId)
 {
     if (!fileId.isNull())

@@ -89,8 +89,6 @@ public:
     static void setUpList(PagedQueryModel& model, const QList<PagedColumn>& columns);
     static void setListFilter(PagedQueryModel& model, const ReminderListFilter& filter);
     static void setSpanFilter(PagedQueryModel& model, const QString& from, const QString& to);
-    // How many reminders fall in the span, both ends included.
-    int countInSpan(const QString& from, const QString& to);
 
     static ReminderLink firstLink(const QVariant& fileId, const QVariant& requestId, const QVariant& contractId);
     // The phones an SMS about the link goes to: the file's or request's, or for a contract the owner's

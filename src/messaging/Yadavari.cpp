@@ -193,6 +193,14 @@ void TF_Yadavari::showEvent(QShowEvent* event)
     jostojoo_yadavari();
 }
 
+void TF_Yadavari::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Rows written at other workstations show when the list comes back to the front.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        jostojoo_yadavari();
+}
+
 void TF_Yadavari::jostojoo_yadavari()
 {
     m_typing->stop();

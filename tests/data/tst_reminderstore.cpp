@@ -292,8 +292,9 @@ private slots:
         model.refresh();
         // The span windows test the day alone.
         QCOMPARE(listedIds(model), (QList<qint64>{sara, owner, textless, request}));
-        QCOMPARE(store.countInSpan(QStringLiteral("1403/05/11"), QStringLiteral("1403/06/01")), 4);
-        QCOMPARE(store.countInSpan(QStringLiteral("1403/05/21"), QStringLiteral("1403/05/31")), 0);
+        ReminderStore::setSpanFilter(model, QStringLiteral("1403/05/21"), QStringLiteral("1403/05/31"));
+        model.refresh();
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void phonesOfTheLinkedParty()
