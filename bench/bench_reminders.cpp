@@ -32,19 +32,20 @@ void generate(TDatabase& db, const Options& o)
     if (count(db, QStringLiteral("yadavari")) >= rows)
         return;
     const int firstYear = shamsiToday().myyear.toInt() - 5;
-    db.exec(QStringLiteral(
-                "INSERT INTO yadavari (id_yadavari, id_sargrooh, date_yadavari, tedad_tekrar, fasele_tekrar, "
-                "dore_tekrar, matn_yadavari, id_malekin, id_motaghaziyan, id_gharardad, `date`, `time`, user_name) "
-                "SELECT seq, seq - MOD(seq - 1, 4), "
-                "CONCAT(%2 + MOD(seq, 10), '/', LPAD(1 + MOD(seq DIV 10, 12), 2, '0'), '/', "
-                "LPAD(1 + MOD(seq DIV 120, 30), 2, '0')), 3, 7, 'روز', "
-                "ELT(1 + MOD(seq, 4), CONCAT('تمدید قرارداد اجاره شماره ', seq), 'تماس با مالک جهت بازدید', "
-                "'پیگیری وام مسکن متقاضی', CONCAT('جلسه با خریدار ', MOD(seq, 997))), "
-                "IF(MOD(seq DIV 4, 10) = 1, seq, NULL), IF(MOD(seq DIV 4, 10) = 2, seq, NULL), "
-                "IF(MOD(seq DIV 4, 10) = 3, seq, NULL), CONCAT(%2, '/01/01'), '10:00:00', "
-                "ELT(1 + MOD(seq DIV 4, 4), '1', 'sara', 'ali', 'reza') FROM %1")
-                .arg(seq(rows))
-                .arg(firstYear));
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO yadavari (id_yadavari, id_sargrooh, date_yadavari, tedad_tekrar, fasele_tekrar, "
+            "dore_tekrar, matn_yadavari, id_malekin, id_motaghaziyan, id_gharardad, `date`, `time`, user_name) "
+            "SELECT seq, seq - MOD(seq - 1, 4), "
+            "CONCAT(%2 + MOD(seq, 10), '/', LPAD(1 + MOD(seq DIV 10, 12), 2, '0'), '/', "
+            "LPAD(1 + MOD(seq DIV 120, 30), 2, '0')), 3, 7, 'روز', "
+            "ELT(1 + MOD(seq, 4), CONCAT('تمدید قرارداد اجاره شماره ', seq), 'تماس با مالک جهت بازدید', "
+            "'پیگیری وام مسکن متقاضی', CONCAT('جلسه با خریدار ', MOD(seq, 997))), "
+            "IF(MOD(seq DIV 4, 10) = 1, seq, NULL), IF(MOD(seq DIV 4, 10) = 2, seq, NULL), "
+            "IF(MOD(seq DIV 4, 10) = 3, seq, NULL), CONCAT(%2, '/01/01'), '10:00:00', "
+            "ELT(1 + MOD(seq DIV 4, 4), '1', 'sara', 'ali', 'reza') FROM %1")
+            .arg(seq(rows))
+            .arg(firstYear));
 }
 
 void run(TDatabase& db, const Options&)
@@ -72,8 +73,8 @@ void run(TDatabase& db, const Options&)
     };
     auto bare = [&](const QString& where, const QVariantList& values) {
         return measure([&] {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT id_yadavari FROM yadavari WHERE ") + where + dateForm +
-                                      QStringLiteral(" ORDER BY date_yadavari, id_yadavari"),
+            QSqlQuery q = db.exec(QStringLiteral("SELECT id_yadavari FROM yadavari WHERE ") + where +
+                                      dateForm + QStringLiteral(" ORDER BY date_yadavari, id_yadavari"),
                                   values, TDatabase::Cursor::ForwardOnly);
             while (q.next()) {
             }
@@ -82,15 +83,17 @@ void run(TDatabase& db, const Options&)
     const QString all = QStringLiteral("همه کاربران");
 
     const double open = list({QString(), all, from, to});
-    const double openBare = bare(QStringLiteral("matn_yadavari LIKE ? ESCAPE '!' AND date_yadavari BETWEEN ? AND ?"),
-                                 {containsPattern(QString()), from, to});
+    const double openBare =
+        bare(QStringLiteral("matn_yadavari LIKE ? ESCAPE '!' AND date_yadavari BETWEEN ? AND ?"),
+             {containsPattern(QString()), from, to});
     qInfo("reminder list rows in the default range: %d", model.rowCount());
     report("reminder list: open (today to five years on), show a page", open, openBare);
 
     const QString typed = QStringLiteral("جلسه با خریدار 12");
     const double text = list({typed, all, from, to});
-    const double textBare = bare(QStringLiteral("matn_yadavari LIKE ? ESCAPE '!' AND date_yadavari BETWEEN ? AND ?"),
-                                 {containsPattern(typed), from, to});
+    const double textBare =
+        bare(QStringLiteral("matn_yadavari LIKE ? ESCAPE '!' AND date_yadavari BETWEEN ? AND ?"),
+             {containsPattern(typed), from, to});
     qInfo("reminder list rows for a typed text: %d", model.rowCount());
     report("reminder list: a text in the default range, show a page", text, textBare);
 
@@ -106,18 +109,19 @@ void run(TDatabase& db, const Options&)
         ReminderStore::setSpanFilter(model, span.first.text(), span.last.text());
         showPage();
     });
-    const double todaysBare = bare(QStringLiteral("date_yadavari BETWEEN ? AND ?"),
-                                   {span.first.text(), span.last.text()});
+    const double todaysBare =
+        bare(QStringLiteral("date_yadavari BETWEEN ? AND ?"), {span.first.text(), span.last.text()});
     qInfo("reminders in today's span: %d", model.rowCount());
     report("today's reminders: the span, show a page", todays, todaysBare);
 
     QList<int> days;
     const double marks = measure([&] { days = reminderDaysOfMonth(today.year, today.month, db); });
     const double marksBare = measure([&] {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT date_yadavari FROM yadavari WHERE date_yadavari "
-                                             "BETWEEN ? AND ?"),
-                              {ShamsiDay{today.year, today.month, 0}.text(), ShamsiDay{today.year, today.month, 99}.text()},
-                              TDatabase::Cursor::ForwardOnly);
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT DISTINCT date_yadavari FROM yadavari WHERE date_yadavari "
+                           "BETWEEN ? AND ?"),
+            {ShamsiDay{today.year, today.month, 0}.text(), ShamsiDay{today.year, today.month, 99}.text()},
+            TDatabase::Cursor::ForwardOnly);
         while (q.next()) {
         }
     });

@@ -42,7 +42,10 @@ ShamsiDay addDays(const ShamsiDay& from, qint64 days)
 
 QString ShamsiDay::text() const
 {
-    return QStringLiteral("%1/%2/%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1/%2/%3")
+        .arg(year)
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<StepUnit> stepUnit(const QString& text)

@@ -77,7 +77,8 @@ qint64 ReminderStore::yadavari_add(const QString& token, qint64 id, const QStrin
     return newId;
 }
 
-QList<ShamsiDay> ReminderStore::seriesDays(const ShamsiDay& first, const std::optional<Repetition>& repetition)
+QList<ShamsiDay> ReminderStore::seriesDays(const ShamsiDay& first,
+                                           const std::optional<Repetition>& repetition)
 {
     if (!repetition || repetition->count < 1)
         return {first};
@@ -130,11 +131,10 @@ bool ReminderStore::edit(qint64 id, const QString& text, const QString& date)
 {
     // The audit line always changes the row, so an existing row always counts as changed.
     Transaction transaction(m_db);
-    const int changed =
-        m_db.exec(QStringLiteral("UPDATE yadavari SET matn_yadavari = ?, date_yadavari = ?, "
-                                 "log = CONCAT(COALESCE(log, ''), ?) WHERE id_yadavari = ?"),
-                  {text, date, auditLine(appState().username), id})
-            .numRowsAffected();
+    const int changed = m_db.exec(QStringLiteral("UPDATE yadavari SET matn_yadavari = ?, date_yadavari = ?, "
+                                                 "log = CONCAT(COALESCE(log, ''), ?) WHERE id_yadavari = ?"),
+                                  {text, date, auditLine(appState().username), id})
+                            .numRowsAffected();
     transaction.commit();
     return changed > 0;
 }
@@ -150,10 +150,10 @@ int ReminderStore::remove(const QList<qint64>& ids)
         values << id;
     }
     Transaction transaction(m_db);
-    const int removed =
-        m_db.exec(QStringLiteral("DELETE FROM yadavari WHERE id_yadavari IN (%1)").arg(marks.join(QLatin1Char(','))),
-                  values)
-            .numRowsAffected();
+    const int removed = m_db.exec(QStringLiteral("DELETE FROM yadavari WHERE id_yadavari IN (%1)")
+                                      .arg(marks.join(QLatin1Char(','))),
+                                  values)
+                            .numRowsAffected();
     transaction.commit();
     return removed;
 }
@@ -205,7 +205,8 @@ void ReminderStore::setSpanFilter(PagedQueryModel& model, const QString& from, c
     model.setFilter(QStringLiteral("date_yadavari BETWEEN ? AND ? AND ") + wellFormedDate, {from, to});
 }
 
-ReminderLink ReminderStore::firstLink(const QVariant& fileId, const QVariant& requestId, const QVariant& contractId)
+ReminderLink ReminderStore::firstLink(const QVariant& fileId, const QVariant& requestId,
+                                      const QVariant& contractId)
 {
     if (!fileId.isNull())
         return {ReminderLink::Kind::Owner, fileId.toLongLong()};

@@ -75,7 +75,8 @@ public:
     // Inserts an own reminder: one row on first, or with a repetition the first row and count further
     // rows a step apart, every row carrying the repetition columns and the first row's id as its head.
     // One transaction; returns the head's id. Throws Error for an unknown unit.
-    qint64 addSeries(const QString& text, const ShamsiDay& first, const std::optional<Repetition>& repetition);
+    qint64 addSeries(const QString& text, const ShamsiDay& first,
+                     const std::optional<Repetition>& repetition);
     // The days addSeries writes.
     static QList<ShamsiDay> seriesDays(const ShamsiDay& first, const std::optional<Repetition>& repetition);
 
@@ -90,7 +91,8 @@ public:
     static void setListFilter(PagedQueryModel& model, const ReminderListFilter& filter);
     static void setSpanFilter(PagedQueryModel& model, const QString& from, const QString& to);
 
-    static ReminderLink firstLink(const QVariant& fileId, const QVariant& requestId, const QVariant& contractId);
+    static ReminderLink firstLink(const QVariant& fileId, const QVariant& requestId,
+                                  const QVariant& contractId);
     // The phones an SMS about the link goes to: the file's or request's, or for a contract the owner's
     // person's, CR LF, the applicant's person's; missing ones are empty.
     QString phones(const ReminderLink& link);

@@ -1,12 +1,16 @@
 #include "messaging/ReminderRows.h"
 
 #include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
+#include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Services.h"
 #include "data/PagedQueryModel.h"
@@ -99,20 +103,40 @@ QTableView* reminderGrid(PagedQueryModel* model, QWidget* parent)
     return grid;
 }
 
-ReminderRows::ReminderRows(QTableView* grid, PagedQueryModel* model, QPlainTextEdit* memo,
-                           QPushButton* openLinked, QPushButton* sendSms, bool memoOnKeys, QWidget* window)
-    : QObject(window), m_grid(grid), m_model(model), m_memo(memo), m_open(openLinked), m_sms(sendSms),
-      m_window(window)
+ReminderDetails reminderDetails(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral("نمایش جزئیات"), parent);
+    ReminderDetails details{
+        group, namedMemo(QStringLiteral("Memo1"), group),
+        namedButton(QStringLiteral("BitBtn2"), QStringLiteral("رجوع به مورد یادآوری"), group),
+        namedButton(QStringLiteral("BitBtn18"), QStringLiteral("ارسال پیامک"), group)};
+    alignPersian(details.memo);
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(details.memo, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(details.openLinked);
+    buttons->addWidget(details.sendSms);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return details;
+}
+
+ReminderRows::ReminderRows(QTableView* grid, PagedQueryModel* model, const ReminderDetails& details,
+                           bool memoOnKeys, QWidget* window)
+    : QObject(window), m_grid(grid), m_model(model), m_memo(details.memo), m_open(details.openLinked),
+      m_sms(details.sendSms), m_window(window)
 {
     m_memo->setReadOnly(true);
     clear();
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) { cellClicked(index.row()); });
+    connect(m_grid, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { cellClicked(index.row()); });
     connect(m_grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClicked(index.row()); });
     connect(m_open, &QPushButton::clicked, this, &ReminderRows::openLinked);
     connect(m_sms, &QPushButton::clicked, this, &ReminderRows::sendSms);
     if (memoOnKeys)
-        m_grid->installEventFilter(new KeyReleaseFilter(this, [this] { showText(m_grid->currentIndex().row()); }));
+        m_grid->installEventFilter(
+            new KeyReleaseFilter(this, [this] { showText(m_grid->currentIndex().row()); }));
 }
 
 void ReminderRows::clear()

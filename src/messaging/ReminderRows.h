@@ -7,6 +7,7 @@
 
 #include "data/ReminderStore.h"
 
+class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -32,13 +33,23 @@ QList<PagedColumn> reminderColumns();
 // The grid on a model set up by ReminderStore::setUpList: row select, several rows, two lines a row.
 QTableView* reminderGrid(PagedQueryModel* model, QWidget* parent);
 
+// The group "نمایش جزئیات": the read-only memo Memo1 and the buttons BitBtn2 and BitBtn18.
+struct ReminderDetails
+{
+    QGroupBox* group;
+    QPlainTextEdit* memo;
+    QPushButton* openLinked;
+    QPushButton* sendSms;
+};
+ReminderDetails reminderDetails(QWidget* parent);
+
 class ReminderRows : public QObject
 {
     Q_OBJECT
 public:
     // memoOnKeys: a key released in the grid shows the current row's text too.
-    ReminderRows(QTableView* grid, PagedQueryModel* model, QPlainTextEdit* memo, QPushButton* openLinked,
-                 QPushButton* sendSms, bool memoOnKeys, QWidget* window);
+    ReminderRows(QTableView* grid, PagedQueryModel* model, const ReminderDetails& details, bool memoOnKeys,
+                 QWidget* window);
 
     // Empties the memo and disables the two link buttons (before a search).
     void clear();

@@ -30,6 +30,7 @@
 #include "messaging/ReminderRows.h"
 #include "messaging/Yadavari_afzoodan.h"
 #include "messaging/Yadavari_namayesh.h"
+#include "messaging/UsersList.h"
 
 namespace vrn {
 namespace {
@@ -54,9 +55,6 @@ const QString add = QStringLiteral("افزودن");
 const QString edit = QStringLiteral("ویرایش");
 const QString remove = QStringLiteral("حذف");
 const QString today = QStringLiteral("نمایش یادآوری های امروز");
-const QString details = QStringLiteral("نمایش جزئیات");
-const QString openLinked = QStringLiteral("رجوع به مورد یادآوری");
-const QString sms = QStringLiteral("ارسال پیامک");
 const QString shownLog = QStringLiteral("نمایش یادآوری و جستجو");
 const QString chooseOne = QStringLiteral("یک مورد را جهت ویرایش انتخاب کنید");
 const QString confirmDelete = QStringLiteral("آیا از حذف این یادآوری مطمئن هستید؟");
@@ -120,25 +118,14 @@ TF_Yadavari::TF_Yadavari(QWidget* parent)
     buttons->addStretch();
     listLayout->addLayout(buttons);
 
-    auto* details = new QGroupBox(Texts::details, this);
-    m_memo = namedMemo(QStringLiteral("Memo1"), details);
-    alignPersian(m_memo);
-    auto* open = namedButton(QStringLiteral("BitBtn2"), Texts::openLinked, details);
-    auto* sms = namedButton(QStringLiteral("BitBtn18"), Texts::sms, details);
-    auto* detailsLayout = new QHBoxLayout(details);
-    detailsLayout->addWidget(m_memo, 1);
-    auto* detailButtons = new QVBoxLayout;
-    detailButtons->addWidget(open);
-    detailButtons->addWidget(sms);
-    detailButtons->addStretch();
-    detailsLayout->addLayout(detailButtons);
+    const ReminderDetails details = reminderDetails(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(search);
     layout->addWidget(list, 1);
-    layout->addWidget(details);
+    layout->addWidget(details.group);
 
-    m_rows = new ReminderRows(m_grid, m_model, m_memo, open, sms, false, this);
+    m_rows = new ReminderRows(m_grid, m_model, details, false, this);
 
     // A text search reads every text of the range: it waits for a pause in the typing.
     m_typing->setSingleShot(true);
@@ -149,7 +136,8 @@ TF_Yadavari::TF_Yadavari(QWidget* parent)
     for (QComboBox* box : {m_users, m_group, m_from->dayList(), m_from->monthList(), m_from->yearList(),
                            m_to->dayList(), m_to->monthList(), m_to->yearList()})
         connect(box, &QComboBox::currentIndexChanged, this, &TF_Yadavari::jostojoo_yadavari);
-    connect(add, &QPushButton::clicked, this, [this] { guarded([] { TF_Yadavari_afzoodan::openNew(); }, this); });
+    connect(add, &QPushButton::clicked, this,
+            [this] { guarded([] { TF_Yadavari_afzoodan::openNew(); }, this); });
     connect(edit, &QPushButton::clicked, this, &TF_Yadavari::BitBtn1Click);
     connect(remove, &QPushButton::clicked, this, &TF_Yadavari::BitBtn6Click);
     connect(today, &QPushButton::clicked, this,
@@ -181,13 +169,7 @@ void TF_Yadavari::showEvent(QShowEvent* event)
     KeyboardLayout::activate(KeyboardLayout::persian);
     m_from->setToday();
     m_to->setToday(5);
-    guarded(
-        [this] {
-            const QSignalBlocker blocker(m_users);
-            m_users->addItems(UsersFilter::fullNames());
-            m_users->setCurrentIndex(0);
-        },
-        this);
+    addUserNames(m_users, this);
     guarded([] { user_history(Texts::shownLog); }, this);
     m_ready = true;
     jostojoo_yadavari();
@@ -208,12 +190,13 @@ void TF_Yadavari::jostojoo_yadavari()
         return;
     m_fetchErrorShown = false;
     m_rows->clear();
-    static const QList<ReminderGroup> groups = {
-        ReminderGroup::All,       ReminderGroup::Own,          ReminderGroup::Owners,
-        ReminderGroup::Requests,  ReminderGroup::Contracts,    ReminderGroup::ChequesReceived,
-        ReminderGroup::ChequesIssued};
+    static const QList<ReminderGroup> groups = {ReminderGroup::All,          ReminderGroup::Own,
+                                                ReminderGroup::Owners,       ReminderGroup::Requests,
+                                                ReminderGroup::Contracts,    ReminderGroup::ChequesReceived,
+                                                ReminderGroup::ChequesIssued};
     const ReminderListFilter filter{m_edit1->text(), m_users->currentText(), m_from->storedText(),
-                                    m_to->storedText(), groups.value(m_group->currentIndex(), ReminderGroup::All)};
+                                    m_to->storedText(),
+                                    groups.value(m_group->currentIndex(), ReminderGroup::All)};
     guarded(
         [this, &filter] {
             ReminderStore::setListFilter(*m_model, filter);

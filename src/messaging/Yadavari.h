@@ -5,7 +5,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -46,7 +45,6 @@ private:
     DateLists* m_to;
     QComboBox* m_group;
     QTableView* m_grid;
-    QPlainTextEdit* m_memo;
     ReminderRows* m_rows = nullptr;
     QTimer* m_typing;
     bool m_ready = false;

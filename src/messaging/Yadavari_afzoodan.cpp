@@ -54,7 +54,8 @@ const QString deleted = QStringLiteral("رکورد حذف گردید");
 const QString deletedLog = QStringLiteral("یادآوری حذف شد");
 // Our own: a row deleted at another workstation meanwhile; a series leaving the year lists.
 const QString gone = QStringLiteral("این یادآوری در این فاصله حذف شده است؛ تغییری ثبت نشد");
-const QString outOfYears = QStringLiteral("تاریخ برخی از تکرارها خارج از سال های %1 تا %2 است؛ یادآوری ثبت نشد");
+const QString outOfYears =
+    QStringLiteral("تاریخ برخی از تکرارها خارج از سال های %1 تا %2 است؛ یادآوری ثبت نشد");
 } // namespace Texts
 
 void say(const QString& text, QWidget* parent)
@@ -70,7 +71,8 @@ TF_Yadavari_afzoodan::TF_Yadavari_afzoodan(QWidget* parent)
       m_label6(namedLabel(QStringLiteral("Label6"), Texts::intervalLabel, this)),
       m_tedad(namedEdit(QStringLiteral("tedad_tekrar"), this)),
       m_fasele(namedEdit(QStringLiteral("fasele_tekrar"), this)),
-      m_dore(namedList(QStringLiteral("dore_tekrar"), {Texts::day, Texts::year, Texts::month, Texts::week}, this)),
+      m_dore(namedList(QStringLiteral("dore_tekrar"), {Texts::day, Texts::year, Texts::month, Texts::week},
+                       this)),
       m_matn(namedMemo(QStringLiteral("matn_yadavari"), this)),
       m_id(namedLabel(QStringLiteral("id_yadavari"), QString(), this)),
       m_save(namedButton(QStringLiteral("BitBtn4"), Texts::save, this)),
@@ -201,7 +203,8 @@ void TF_Yadavari_afzoodan::BitBtn4Click()
                     say(Texts::noRepetition, this);
                     return;
                 }
-                repetition = Repetition{m_tedad->text().toInt(), m_fasele->text().toInt(), m_dore->currentText()};
+                repetition =
+                    Repetition{m_tedad->text().toInt(), m_fasele->text().toInt(), m_dore->currentText()};
             }
             const Tmydate d = m_date->date();
             const ShamsiDay first{d.myyear.toInt(), d.mymonth.toInt(), d.myday.toInt()};

@@ -28,9 +28,6 @@ namespace {
 namespace Texts {
 const QString caption = QStringLiteral("نمایش یادآوری");
 const QString todayHeading = QStringLiteral("لیست یادآوری های امروز");
-const QString details = QStringLiteral("نمایش جزئیات");
-const QString openLinked = QStringLiteral("رجوع به مورد یادآوری");
-const QString sms = QStringLiteral("ارسال پیامک");
 } // namespace Texts
 
 ShamsiDay today()
@@ -73,29 +70,18 @@ ReminderSpanWindow::ReminderSpanWindow(Span span, const QString& heading, QWidge
     m_last->hide();
     m_grid = reminderGrid(m_model, this);
 
-    auto* details = new QGroupBox(Texts::details, this);
-    m_memo = namedMemo(QStringLiteral("Memo1"), details);
-    alignPersian(m_memo);
-    auto* open = namedButton(QStringLiteral("BitBtn2"), Texts::openLinked, details);
-    auto* sms = namedButton(QStringLiteral("BitBtn18"), Texts::sms, details);
-    auto* detailsLayout = new QHBoxLayout(details);
-    detailsLayout->addWidget(m_memo, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(open);
-    buttons->addWidget(sms);
-    buttons->addStretch();
-    detailsLayout->addLayout(buttons);
+    const ReminderDetails details = reminderDetails(this);
 
-    auto* heading_ = new QHBoxLayout;
-    heading_->addWidget(label1);
-    heading_->addWidget(m_tarikh);
-    heading_->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(label1);
+    top->addWidget(m_tarikh);
+    top->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(heading_);
+    layout->addLayout(top);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(details);
+    layout->addWidget(details.group);
 
-    m_rows = new ReminderRows(m_grid, m_model, m_memo, open, sms, true, this);
+    m_rows = new ReminderRows(m_grid, m_model, details, true, this);
     connect(&ReminderNotices::instance(), &ReminderNotices::changed, this, [this] {
         if (isVisible())
             guarded([this] { yaftan_yadavari_emrooz(); }, this);

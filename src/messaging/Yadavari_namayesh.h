@@ -6,7 +6,6 @@
 #include "common/ReminderSteps.h"
 
 class QLabel;
-class QPlainTextEdit;
 class QTableView;
 
 namespace vrn {
@@ -39,7 +38,6 @@ private:
     DateLists* m_first;
     DateLists* m_last;
     QTableView* m_grid;
-    QPlainTextEdit* m_memo;
     ReminderRows* m_rows;
 };
 

@@ -61,10 +61,18 @@ private slots:
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("short") << "7" << "3" << "1403/07/03";
-        QTest::newRow("long") << "10" << "31" << "1403/10/31";
-        QTest::newRow("mixed") << "12" << "3" << "1403/12/03";
-        QTest::newRow("leading zero kept once") << "05" << "09" << "1403/05/09";
+        QTest::newRow("short") << "7"
+                               << "3"
+                               << "1403/07/03";
+        QTest::newRow("long") << "10"
+                              << "31"
+                              << "1403/10/31";
+        QTest::newRow("mixed") << "12"
+                               << "3"
+                               << "1403/12/03";
+        QTest::newRow("leading zero kept once") << "05"
+                                                << "09"
+                                                << "1403/05/09";
     }
     void dateText()
     {
@@ -77,8 +85,9 @@ private slots:
     void addLinksAndHeadsItsSeries()
     {
         ReminderStore store;
-        const qint64 id = store.yadavari_add(ReminderStore::contractToken, 57, QStringLiteral("متن"),
-                                             QStringLiteral("1403"), QStringLiteral("7"), QStringLiteral("3"));
+        const qint64 id =
+            store.yadavari_add(ReminderStore::contractToken, 57, QStringLiteral("متن"),
+                               QStringLiteral("1403"), QStringLiteral("7"), QStringLiteral("3"));
         QSqlQuery q = TDatabase::instance().exec(
             QStringLiteral("SELECT id_sargrooh, id_gharardad, id_malekin, date_yadavari, date, user_name "
                            "FROM yadavari WHERE id_yadavari = ?"),
@@ -91,11 +100,13 @@ private slots:
         QCOMPARE(q.value(4).toString(), QStringLiteral("1403/07/03"));
         QCOMPARE(q.value(5).toString(), QStringLiteral("1"));
 
-        const qint64 unlinked = store.yadavari_add(QStringLiteral("other"), 9, QString(), QStringLiteral("1403"),
-                                                   QStringLiteral("1"), QStringLiteral("1"));
+        const qint64 unlinked =
+            store.yadavari_add(QStringLiteral("other"), 9, QString(), QStringLiteral("1403"),
+                               QStringLiteral("1"), QStringLiteral("1"));
         QCOMPARE(TDatabase::instance()
-                     .scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari WHERE id_yadavari = ? AND id_malekin IS "
-                                            "NULL AND id_motaghaziyan IS NULL AND id_gharardad IS NULL"),
+                     .scalar(QStringLiteral(
+                                 "SELECT COUNT(*) FROM yadavari WHERE id_yadavari = ? AND id_malekin IS "
+                                 "NULL AND id_motaghaziyan IS NULL AND id_gharardad IS NULL"),
                              {unlinked})
                      .toInt(),
                  1);
@@ -103,23 +114,26 @@ private slots:
 
     void nonNumberWritesNothing()
     {
-        const int before = TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt();
+        const int before =
+            TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt();
         ReminderStore store;
         QVERIFY_THROWS_EXCEPTION(Error, store.yadavari_add(ReminderStore::ownerToken, 1, QString(),
                                                            QStringLiteral("1403"), QStringLiteral("مهر"),
                                                            QStringLiteral("1")));
-        QCOMPARE(TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt(), before);
+        QCOMPARE(TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt(),
+                 before);
     }
 
     void linkedRowLeavesTheRestNull()
     {
-        const qint64 id = ReminderStore().yadavari_add(ReminderStore::contractToken, 57, QStringLiteral("x"),
-                                                       QStringLiteral("1404"), QStringLiteral("1"),
-                                                       QStringLiteral("9"));
-        QSqlQuery q = db().exec(QStringLiteral("SELECT date_yadavari, tedad_tekrar, fasele_tekrar, dore_tekrar, log, "
-                                               "id_malekin, id_motaghaziyan, id_chek FROM yadavari "
-                                               "WHERE id_yadavari = ?"),
-                                {id});
+        const qint64 id =
+            ReminderStore().yadavari_add(ReminderStore::contractToken, 57, QStringLiteral("x"),
+                                         QStringLiteral("1404"), QStringLiteral("1"), QStringLiteral("9"));
+        QSqlQuery q =
+            db().exec(QStringLiteral("SELECT date_yadavari, tedad_tekrar, fasele_tekrar, dore_tekrar, log, "
+                                     "id_malekin, id_motaghaziyan, id_chek FROM yadavari "
+                                     "WHERE id_yadavari = ?"),
+                      {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("1404/01/09"));
         for (int i = 1; i <= 7; ++i)
@@ -132,8 +146,8 @@ private slots:
         QTest::addColumn<bool>("repeated");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("dates");
-        QTest::newRow("three of 10 days") << true << 3
-                                          << QStringList{"1403/07/25", "1403/08/05", "1403/08/15", "1403/08/25"};
+        QTest::newRow("three of 10 days")
+            << true << 3 << QStringList{"1403/07/25", "1403/08/05", "1403/08/15", "1403/08/25"};
         QTest::newRow("count 0: one row carrying them") << true << 0 << QStringList{"1403/07/25"};
         QTest::newRow("not repeated") << false << 3 << QStringList{"1403/07/25"};
     }
@@ -147,9 +161,10 @@ private slots:
         if (repeated)
             repetition = Repetition{count, 10, QStringLiteral("روز")};
         const qint64 head = ReminderStore().addSeries(QStringLiteral("تمدید"), {1403, 7, 25}, repetition);
-        QSqlQuery q = db().exec(QStringLiteral("SELECT id_sargrooh, date_yadavari, tedad_tekrar, fasele_tekrar, "
-                                               "dore_tekrar, matn_yadavari, date, user_name FROM yadavari "
-                                               "ORDER BY id_yadavari"));
+        QSqlQuery q =
+            db().exec(QStringLiteral("SELECT id_sargrooh, date_yadavari, tedad_tekrar, fasele_tekrar, "
+                                     "dore_tekrar, matn_yadavari, date, user_name FROM yadavari "
+                                     "ORDER BY id_yadavari"));
         QStringList stored;
         while (q.next()) {
             QCOMPARE(q.value(0).toLongLong(), head);
@@ -207,7 +222,8 @@ private slots:
         QVariantMap after = snapshot(head);
         QCOMPARE(after.value("matn_yadavari").toString(), QStringLiteral("جدید"));
         QCOMPARE(after.value("date_yadavari").toString(), QStringLiteral("1403/09/01"));
-        QCOMPARE(after.value("log").toString(), QStringLiteral("1403/07/10***09:05:07***sara\r\n").repeated(2));
+        QCOMPARE(after.value("log").toString(),
+                 QStringLiteral("1403/07/10***09:05:07***sara\r\n").repeated(2));
         for (const char* changed : {"matn_yadavari", "date_yadavari", "log"})
             after.insert(QString::fromLatin1(changed), before.value(QString::fromLatin1(changed)));
         QCOMPARE(after, before);
@@ -244,13 +260,17 @@ private slots:
         ReminderStore store;
         const qint64 series = store.addSeries(QStringLiteral("سری \"ویژه\" 50%"), {1403, 5, 10},
                                               Repetition{2, 1, QStringLiteral("ماه")});
-        const qint64 owner = store.yadavari_add(ReminderStore::ownerToken, 4, QStringLiteral("مالک"),
-                                                QStringLiteral("1403"), QStringLiteral("5"), QStringLiteral("12"));
-        const qint64 request = store.yadavari_add(ReminderStore::requestToken, 5, QStringLiteral("متقاضی"),
-                                                  QStringLiteral("1403"), QStringLiteral("6"), QStringLiteral("1"));
-        const qint64 contract = store.yadavari_add(ReminderStore::contractToken, 6, QStringLiteral("قرارداد 50"),
-                                                   QStringLiteral("1404"), QStringLiteral("1"), QStringLiteral("9"));
-        const qint64 sara = insertRow({{"matn_yadavari", "سارا"}, {"date_yadavari", "1403/05/11"}, {"user_name", "sara"}});
+        const qint64 owner =
+            store.yadavari_add(ReminderStore::ownerToken, 4, QStringLiteral("مالک"), QStringLiteral("1403"),
+                               QStringLiteral("5"), QStringLiteral("12"));
+        const qint64 request =
+            store.yadavari_add(ReminderStore::requestToken, 5, QStringLiteral("متقاضی"),
+                               QStringLiteral("1403"), QStringLiteral("6"), QStringLiteral("1"));
+        const qint64 contract =
+            store.yadavari_add(ReminderStore::contractToken, 6, QStringLiteral("قرارداد 50"),
+                               QStringLiteral("1404"), QStringLiteral("1"), QStringLiteral("9"));
+        const qint64 sara =
+            insertRow({{"matn_yadavari", "سارا"}, {"date_yadavari", "1403/05/11"}, {"user_name", "sara"}});
         // Never listed: no text, no date, a date the search cannot read, outside the range.
         const qint64 textless = insertRow({{"date_yadavari", "1403/05/20"}});
         insertRow({{"matn_yadavari", "بی تاریخ"}});
@@ -271,21 +291,26 @@ private slots:
         QCOMPARE(listed(QString(), all, ReminderGroup::All),
                  (QList<qint64>{series, sara, owner, request, series + 1, series + 2, contract}));
         QCOMPARE(listedDates(model).first(), QStringLiteral("1403/05/10"));
-        QCOMPARE(listed(QStringLiteral("\""), all, ReminderGroup::All), (QList<qint64>{series, series + 1, series + 2}));
-        QCOMPARE(listed(QStringLiteral("50%"), all, ReminderGroup::All), (QList<qint64>{series, series + 1, series + 2}));
+        QCOMPARE(listed(QStringLiteral("\""), all, ReminderGroup::All),
+                 (QList<qint64>{series, series + 1, series + 2}));
+        QCOMPARE(listed(QStringLiteral("50%"), all, ReminderGroup::All),
+                 (QList<qint64>{series, series + 1, series + 2}));
         QCOMPARE(listed(QStringLiteral("50"), all, ReminderGroup::All),
                  (QList<qint64>{series, series + 1, series + 2, contract}));
         QCOMPARE(listed(QString(), QStringLiteral("سارا کریمی"), ReminderGroup::All), (QList<qint64>{sara}));
-        QCOMPARE(listed(QString(), all, ReminderGroup::Own), (QList<qint64>{series, sara, series + 1, series + 2}));
+        QCOMPARE(listed(QString(), all, ReminderGroup::Own),
+                 (QList<qint64>{series, sara, series + 1, series + 2}));
         QCOMPARE(listed(QString(), all, ReminderGroup::Owners), (QList<qint64>{owner}));
         QCOMPARE(listed(QString(), all, ReminderGroup::Requests), (QList<qint64>{request}));
         QCOMPARE(listed(QString(), all, ReminderGroup::Contracts), (QList<qint64>{contract}));
         QVERIFY(listed(QString(), all, ReminderGroup::ChequesReceived).isEmpty());
         QVERIFY(listed(QString(), all, ReminderGroup::ChequesIssued).isEmpty());
         // Both ends of the range are included; a range that ends before it starts holds nothing.
-        QCOMPARE(listed(QString(), all, ReminderGroup::All, QStringLiteral("1403/05/11"), QStringLiteral("1403/05/12")),
+        QCOMPARE(listed(QString(), all, ReminderGroup::All, QStringLiteral("1403/05/11"),
+                        QStringLiteral("1403/05/12")),
                  (QList<qint64>{sara, owner}));
-        QVERIFY(listed(QString(), all, ReminderGroup::All, QStringLiteral("1403/05/12"), QStringLiteral("1403/05/11"))
+        QVERIFY(listed(QString(), all, ReminderGroup::All, QStringLiteral("1403/05/12"),
+                       QStringLiteral("1403/05/11"))
                     .isEmpty());
 
         ReminderStore::setSpanFilter(model, QStringLiteral("1403/05/11"), QStringLiteral("1403/06/01"));
@@ -305,17 +330,22 @@ private slots:
         const qint64 ownerPerson = person(QStringLiteral("09120000001\r\n021555"));
         const qint64 applicant = person(QStringLiteral("09120000002"));
         const qint64 silent = person(QVariant());
-        const qint64 file = db().insert(QStringLiteral("malekin"), {{QStringLiteral("tell_ashkhas"), "0911"}});
-        const qint64 request = db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("tell_ashkhas"), "0913"}});
-        const qint64 contract = db().insert(QStringLiteral("gharardad"), {{QStringLiteral("id_malek"), ownerPerson},
-                                                                         {QStringLiteral("id_motaghazi"), applicant}});
-        const qint64 halfKnown = db().insert(QStringLiteral("gharardad"), {{QStringLiteral("id_malek"), silent},
-                                                                          {QStringLiteral("id_motaghazi"), 999999}});
+        const qint64 file =
+            db().insert(QStringLiteral("malekin"), {{QStringLiteral("tell_ashkhas"), "0911"}});
+        const qint64 request =
+            db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("tell_ashkhas"), "0913"}});
+        const qint64 contract =
+            db().insert(QStringLiteral("gharardad"), {{QStringLiteral("id_malek"), ownerPerson},
+                                                      {QStringLiteral("id_motaghazi"), applicant}});
+        const qint64 halfKnown =
+            db().insert(QStringLiteral("gharardad"),
+                        {{QStringLiteral("id_malek"), silent}, {QStringLiteral("id_motaghazi"), 999999}});
         using K = ReminderLink::Kind;
         ReminderStore store;
         QCOMPARE(store.phones({K::Owner, file}), QStringLiteral("0911"));
         QCOMPARE(store.phones({K::Request, request}), QStringLiteral("0913"));
-        QCOMPARE(store.phones({K::Contract, contract}), QStringLiteral("09120000001\r\n021555\r\n09120000002"));
+        QCOMPARE(store.phones({K::Contract, contract}),
+                 QStringLiteral("09120000001\r\n021555\r\n09120000002"));
         QCOMPARE(store.phones({K::Contract, halfKnown}), QStringLiteral("\r\n"));
         QCOMPARE(store.phones({K::Owner, 999999}), QString());
         QCOMPARE(store.phones({K::None, 0}), QString());
@@ -331,12 +361,12 @@ private slots:
     void removeLinked()
     {
         ReminderStore store;
-        store.yadavari_add(ReminderStore::ownerToken, 8, QString(), QStringLiteral("1403"), QStringLiteral("1"),
-                           QStringLiteral("1"));
-        store.yadavari_add(ReminderStore::ownerToken, 8, QString(), QStringLiteral("1403"), QStringLiteral("2"),
-                           QStringLiteral("1"));
-        store.yadavari_add(ReminderStore::requestToken, 8, QString(), QStringLiteral("1403"), QStringLiteral("2"),
-                           QStringLiteral("1"));
+        store.yadavari_add(ReminderStore::ownerToken, 8, QString(), QStringLiteral("1403"),
+                           QStringLiteral("1"), QStringLiteral("1"));
+        store.yadavari_add(ReminderStore::ownerToken, 8, QString(), QStringLiteral("1403"),
+                           QStringLiteral("2"), QStringLiteral("1"));
+        store.yadavari_add(ReminderStore::requestToken, 8, QString(), QStringLiteral("1403"),
+                           QStringLiteral("2"), QStringLiteral("1"));
         QCOMPARE(store.removeLinked(ReminderStore::ownerToken, 8), 2);
         QCOMPARE(TDatabase::instance()
                      .scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari WHERE id_motaghaziyan = 8"))

@@ -171,7 +171,8 @@ private slots:
     {
         TF_Yadavari_afzoodan* w = TF_Yadavari_afzoodan::openNew();
         QCOMPARE(KeyboardLayout::lastRequested(), KeyboardLayout::persian);
-        QCOMPARE((QStringList{child<QComboBox>(w, "day")->currentText(), child<QComboBox>(w, "month")->currentText(),
+        QCOMPARE((QStringList{child<QComboBox>(w, "day")->currentText(),
+                              child<QComboBox>(w, "month")->currentText(),
                               child<QComboBox>(w, "year")->currentText()}),
                  (QStringList{"25", "7", "1403"}));
         QVERIFY(!child<QPushButton>(w, "BitBtn4")->isHidden());
@@ -181,8 +182,8 @@ private slots:
         QCOMPARE(unit->currentText(), Texts::day);
         QCOMPARE(unit->count(), 4);
         const QList<QWidget*> repetition{child<QLabel>(w, "Label5"), child<QLabel>(w, "Label6"),
-                                         child<QLineEdit>(w, "tedad_tekrar"), child<QLineEdit>(w, "fasele_tekrar"),
-                                         unit};
+                                         child<QLineEdit>(w, "tedad_tekrar"),
+                                         child<QLineEdit>(w, "fasele_tekrar"), unit};
         for (QWidget* c : repetition)
             QVERIFY(!c->isEnabled());
         child<QCheckBox>(w, "tekrar")->setChecked(true);
@@ -241,11 +242,16 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<bool>("stored");
         // The lists reach 1413 in 1403.
-        QTest::newRow("years") << Texts::year << "5" << "3" << false;
-        QTest::newRow("years, to the last") << Texts::year << "5" << "2" << true;
-        QTest::newRow("months") << Texts::month << "60" << "3" << false;
-        QTest::newRow("weeks, inside") << Texts::week << "52" << "9" << true;
-        QTest::newRow("days") << Texts::day << "100" << "40" << false;
+        QTest::newRow("years") << Texts::year << "5"
+                               << "3" << false;
+        QTest::newRow("years, to the last") << Texts::year << "5"
+                                            << "2" << true;
+        QTest::newRow("months") << Texts::month << "60"
+                                << "3" << false;
+        QTest::newRow("weeks, inside") << Texts::week << "52"
+                                       << "9" << true;
+        QTest::newRow("days") << Texts::day << "100"
+                              << "40" << false;
     }
     void seriesBeyondTheYearLists()
     {
@@ -305,11 +311,12 @@ private slots:
         QCOMPARE(m_messages.shown().size(), 1);
         QCOMPARE(m_messages.shown().first().icon, MessageIcon::Warning);
         QVERIFY(logLines().isEmpty());
-        QCOMPARE(db().scalar(QStringLiteral("SELECT CONCAT(matn_yadavari, date_yadavari, COALESCE(log, '-')) FROM "
-                                            "yadavari WHERE id_yadavari = ?"),
-                             {other})
-                     .toString(),
-                 QStringLiteral("دیگر1403/07/26-"));
+        QCOMPARE(
+            db().scalar(QStringLiteral("SELECT CONCAT(matn_yadavari, date_yadavari, COALESCE(log, '-')) FROM "
+                                       "yadavari WHERE id_yadavari = ?"),
+                        {other})
+                .toString(),
+            QStringLiteral("دیگر1403/07/26-"));
         QCOMPARE(storedDates().size(), 1);
         // Opening a row that is gone opens nothing.
         m_messages.clear();
@@ -319,8 +326,8 @@ private slots:
 
     void deleteFromTheEntryWindow()
     {
-        const qint64 head = ReminderStore().addSeries(QStringLiteral("x"), {1403, 7, 25},
-                                                      Repetition{2, 1, Texts::day});
+        const qint64 head =
+            ReminderStore().addSeries(QStringLiteral("x"), {1403, 7, 25}, Repetition{2, 1, Texts::day});
         TF_Yadavari_afzoodan* w = TF_Yadavari_afzoodan::openEditOrDelete(head + 1);
         QVERIFY(!child<QPushButton>(w, "BitBtn6")->isHidden());
         m_messages.answer(QMessageBox::Cancel);
@@ -328,7 +335,8 @@ private slots:
         QCOMPARE(storedDates().size(), 3);
         click(w, "BitBtn6");
         QCOMPARE(storedDates(), (QStringList{"1403/07/25", "1403/07/27"}));
-        QCOMPARE(m_messages.texts(), (QStringList{Texts::confirmDelete, Texts::confirmDelete, Texts::deleted}));
+        QCOMPARE(m_messages.texts(),
+                 (QStringList{Texts::confirmDelete, Texts::confirmDelete, Texts::deleted}));
         QCOMPARE(logLines(), QStringList{Texts::deletedLog});
         QVERIFY(!w->isVisible());
     }
@@ -342,7 +350,8 @@ private slots:
         const qint64 bad = reminder(QStringLiteral("1403/7/30"), QStringLiteral("بد"));
         Q_UNUSED(bad);
         TF_Yadavari* w = TF_Yadavari::openFresh();
-        QCOMPARE((QStringList{child<QComboBox>(w, "day2")->currentText(), child<QComboBox>(w, "month2")->currentText(),
+        QCOMPARE((QStringList{child<QComboBox>(w, "day2")->currentText(),
+                              child<QComboBox>(w, "month2")->currentText(),
                               child<QComboBox>(w, "year2")->currentText()}),
                  (QStringList{"25", "7", "1408"}));
         QCOMPARE(logLines(), QStringList{Texts::shownLog});
@@ -373,7 +382,8 @@ private slots:
         click(w, "BitBtn1");
         QCOMPARE(m_messages.texts(), QStringList{Texts::chooseOne});
         click(w, "BitBtn6");
-        QCOMPARE(m_messages.texts(), (QStringList{Texts::chooseOne, Texts::confirmDelete, Texts::chooseRows}));
+        QCOMPARE(m_messages.texts(),
+                 (QStringList{Texts::chooseOne, Texts::confirmDelete, Texts::chooseRows}));
 
         chooseRow(grid, 3);
         chooseRow(grid, 1);
@@ -396,17 +406,24 @@ private slots:
     // The row handlers: memo and buttons by link, the linked record and the SMS through the hooks.
     void rowHandlers()
     {
-        const qint64 person1 = db().insert(QStringLiteral("ashkhas"), {{QStringLiteral("tell_ashkhas"), "0912111"}});
-        const qint64 person2 = db().insert(QStringLiteral("ashkhas"), {{QStringLiteral("tell_ashkhas"), "0912222"}});
-        const qint64 file = db().insert(QStringLiteral("malekin"), {{QStringLiteral("tell_ashkhas"), "0911"}});
-        const qint64 request = db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("tell_ashkhas"), "0913"}});
-        const qint64 contract = db().insert(QStringLiteral("gharardad"), {{QStringLiteral("id_malek"), person1},
-                                                                         {QStringLiteral("id_motaghazi"), person2}});
+        const qint64 person1 =
+            db().insert(QStringLiteral("ashkhas"), {{QStringLiteral("tell_ashkhas"), "0912111"}});
+        const qint64 person2 =
+            db().insert(QStringLiteral("ashkhas"), {{QStringLiteral("tell_ashkhas"), "0912222"}});
+        const qint64 file =
+            db().insert(QStringLiteral("malekin"), {{QStringLiteral("tell_ashkhas"), "0911"}});
+        const qint64 request =
+            db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("tell_ashkhas"), "0913"}});
+        const qint64 contract =
+            db().insert(QStringLiteral("gharardad"),
+                        {{QStringLiteral("id_malek"), person1}, {QStringLiteral("id_motaghazi"), person2}});
         reminder(QStringLiteral("1403/07/24"), QStringLiteral("خود"));
-        reminder(QStringLiteral("1403/07/25"), QStringLiteral("فایل"), {{QStringLiteral("id_malekin"), file}});
+        reminder(QStringLiteral("1403/07/25"), QStringLiteral("فایل"),
+                 {{QStringLiteral("id_malekin"), file}});
         reminder(QStringLiteral("1403/07/26"), QStringLiteral("درخواست"),
                  {{QStringLiteral("id_motaghaziyan"), request}});
-        reminder(QStringLiteral("1403/07/27"), QStringLiteral("قرارداد"), {{QStringLiteral("id_gharardad"), contract}});
+        reminder(QStringLiteral("1403/07/27"), QStringLiteral("قرارداد"),
+                 {{QStringLiteral("id_gharardad"), contract}});
 
         // Unwired hooks do nothing.
         services().namayesh_malekin = {};
@@ -443,7 +460,8 @@ private slots:
             click(w, "BitBtn2");
             click(w, "BitBtn18");
         }
-        QCOMPARE(opened, (QList<QPair<QString, qint64>>{{"file", file}, {"request", request}, {"contract", contract}}));
+        QCOMPARE(opened, (QList<QPair<QString, qint64>>{
+                             {"file", file}, {"request", request}, {"contract", contract}}));
         QCOMPARE(composed, (QList<QStringList>{{"0911", Texts::ownerTemplate},
                                                {"0913", Texts::requestTemplate},
                                                {"0912111\r\n0912222", Texts::contractTemplate}}));
@@ -469,12 +487,24 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("date");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("first day of the span") << "2" << "2" << "1403/07/23" << true;
-        QTest::newRow("last day of the span") << "2" << "2" << "1403/07/27" << true;
-        QTest::newRow("outside") << "2" << "2" << "1403/07/28" << false;
-        QTest::newRow("settings not numbers: today only") << "x" << "2.5" << "1403/07/25" << true;
-        QTest::newRow("negative: today only") << "-3" << "0" << "1403/07/24" << false;
-        QTest::newRow("a bad date beside") << "0" << "0" << "1403/7/25" << false;
+        QTest::newRow("first day of the span") << "2"
+                                               << "2"
+                                               << "1403/07/23" << true;
+        QTest::newRow("last day of the span") << "2"
+                                              << "2"
+                                              << "1403/07/27" << true;
+        QTest::newRow("outside") << "2"
+                                 << "2"
+                                 << "1403/07/28" << false;
+        QTest::newRow("settings not numbers: today only") << "x"
+                                                          << "2.5"
+                                                          << "1403/07/25" << true;
+        QTest::newRow("negative: today only") << "-3"
+                                              << "0"
+                                              << "1403/07/24" << false;
+        QTest::newRow("a bad date beside") << "0"
+                                           << "0"
+                                           << "1403/7/25" << false;
     }
     void todaysRemindersAfterLogin()
     {
@@ -523,7 +553,8 @@ private slots:
         services().showDayReminders(1403, 9, 1);
         QCOMPARE(WindowRegistry::current<TF_Yadavari_namayesh_taghvim>(), w);
         QCOMPARE(child<QLabel>(w, "tarikh")->text(), QStringLiteral("1403/9/1"));
-        QCOMPARE((QStringList{child<QComboBox>(w, "day")->currentText(), child<QComboBox>(w, "month2")->currentText()}),
+        QCOMPARE((QStringList{child<QComboBox>(w, "day")->currentText(),
+                              child<QComboBox>(w, "month2")->currentText()}),
                  (QStringList{"1", "9"}));
         QCOMPARE(listed(w->model()), (QList<qint64>{second, secondToo}));
 
