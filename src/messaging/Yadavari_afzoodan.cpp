@@ -74,7 +74,7 @@ TF_Yadavari_afzoodan::TF_Yadavari_afzoodan(QWidget* parent)
       m_dore(namedList(QStringLiteral("dore_tekrar"), {Texts::day, Texts::year, Texts::month, Texts::week},
                        this)),
       m_matn(namedMemo(QStringLiteral("matn_yadavari"), this)),
-      m_id(namedLabel(QStringLiteral("id_yadavari"), QString(), this)),
+      m_id(namedLabel(QStringLiteral("id_yadavari"), Texts::idLabel, this)),
       m_save(namedButton(QStringLiteral("BitBtn4"), Texts::save, this)),
       m_edit(namedButton(QStringLiteral("BitBtn1"), Texts::edit, this)),
       m_delete(namedButton(QStringLiteral("BitBtn6"), Texts::remove, this))
@@ -108,8 +108,6 @@ TF_Yadavari_afzoodan::TF_Yadavari_afzoodan(QWidget* parent)
     fields->addWidget(m_dore, 2, 4);
     fields->addWidget(new QLabel(Texts::textLabel, this), 3, 0, Qt::AlignTop);
     fields->addWidget(m_matn, 3, 1, 1, 4);
-    fields->addWidget(new QLabel(Texts::idLabel, this), 4, 0);
-    fields->addWidget(m_id, 4, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {m_save, m_edit, m_delete}) {
