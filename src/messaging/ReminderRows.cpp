@@ -177,7 +177,7 @@ void ReminderRows::doubleClicked(int row)
     const qint64 id = m_model->idAt(row);
     if (id < 0)
         return;
-    guarded([id] { TF_Yadavari_afzoodan::openEditOrDelete(id); }, m_window);
+    guarded([this, id] { TF_Yadavari_afzoodan::openEditOrDelete(id, m_window); }, m_window);
 }
 
 void ReminderRows::openLinked()

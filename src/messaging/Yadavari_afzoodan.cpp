@@ -141,7 +141,7 @@ TF_Yadavari_afzoodan* TF_Yadavari_afzoodan::openNew()
     return w;
 }
 
-TF_Yadavari_afzoodan* TF_Yadavari_afzoodan::openStored(qint64 id, bool canDelete)
+TF_Yadavari_afzoodan* TF_Yadavari_afzoodan::openStored(qint64 id, bool canDelete, const QWidget* opener)
 {
     const std::optional<StoredReminder> row = ReminderStore().find(id);
     if (!row) {
@@ -155,18 +155,20 @@ TF_Yadavari_afzoodan* TF_Yadavari_afzoodan::openStored(qint64 id, bool canDelete
     w->m_date->setStoredText(row->date);
     w->m_matn->setPlainText(row->text);
     w->m_id->setText(QString::number(row->id));
+    if (opener && opener->windowModality() != Qt::NonModal)
+        w->setWindowModality(Qt::ApplicationModal);
     w->show();
     return w;
 }
 
 TF_Yadavari_afzoodan* TF_Yadavari_afzoodan::openEdit(qint64 id)
 {
-    return openStored(id, false);
+    return openStored(id, false, nullptr);
 }
 
-TF_Yadavari_afzoodan* TF_Yadavari_afzoodan::openEditOrDelete(qint64 id)
+TF_Yadavari_afzoodan* TF_Yadavari_afzoodan::openEditOrDelete(qint64 id, const QWidget* opener)
 {
-    return openStored(id, true);
+    return openStored(id, true, opener);
 }
 
 void TF_Yadavari_afzoodan::showEvent(QShowEvent* event)

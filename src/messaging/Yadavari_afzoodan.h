@@ -22,10 +22,10 @@ public:
 
     // Fresh instances shown non-modally: a new reminder on today; the edit of a row (the list's
     // "ویرایش"); the edit or deletion of a row (a double-click on a grid). A row that is gone opens
-    // nothing and says so.
+    // nothing and says so. Opened from a modal window, the window is modal too, so that it takes input.
     static TF_Yadavari_afzoodan* openNew();
     static TF_Yadavari_afzoodan* openEdit(qint64 id);
-    static TF_Yadavari_afzoodan* openEditOrDelete(qint64 id);
+    static TF_Yadavari_afzoodan* openEditOrDelete(qint64 id, const QWidget* opener = nullptr);
 
 public slots:
     void BitBtn4Click(); // save a new reminder or series
@@ -36,7 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    static TF_Yadavari_afzoodan* openStored(qint64 id, bool canDelete);
+    static TF_Yadavari_afzoodan* openStored(qint64 id, bool canDelete, const QWidget* opener);
     void setRepetitionEnabled(bool enabled);
     qint64 shownId() const;
 

@@ -516,6 +516,7 @@ private slots:
         runtimeSettings().general.yadavari_baad = after;
         reminder(date);
         bool modal = false;
+        bool entryModal = false;
         int rows = -1;
         QString heading;
         QTimer::singleShot(0, [&] {
@@ -525,11 +526,19 @@ private slots:
             modal = w->windowModality() == Qt::ApplicationModal;
             rows = w->model()->rowCount();
             heading = child<QLabel>(w, "Label1")->text() + child<QLabel>(w, "tarikh")->text();
+            // The entry window opened from it takes input above it.
+            auto* grid = child<QTableView>(w, "DBGridEh1");
+            emit grid->doubleClicked(grid->model()->index(0, 0));
+            if (auto* entry = WindowRegistry::current<TF_Yadavari_afzoodan>()) {
+                entryModal = entry->isVisible() && entry->windowModality() == Qt::ApplicationModal;
+                entry->close();
+            }
             w->close();
         });
         QCOMPARE(services().showTodaysReminders(), shown);
         if (shown) {
             QVERIFY(modal);
+            QVERIFY(entryModal);
             QCOMPARE(rows, 1);
             QCOMPARE(heading, Texts::todayHeading + QStringLiteral("1403/7/25"));
         }
