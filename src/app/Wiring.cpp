@@ -16,6 +16,7 @@
 #include "common/WindowRegistry.h"
 #include "contracts/ContractsWiring.h"
 #include "data/SchemaUpgrade.h"
+#include "messaging/RemindersWiring.h"
 #include "messaging/SmsWiring.h"
 #include "owners/OwnersWiring.h"
 #include "persons/PersonsWiring.h"
@@ -42,6 +43,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     wireAccounting();
     wireContracts();
     wireSms();
+    wireReminders();
     main->endProgram = [login] { login->close(); };
     QObject::connect(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged, main,
                      &TF_Main::setOfficeName);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 
 namespace vrn {
@@ -22,6 +23,15 @@ QPlainTextEdit* namedMemo(const QString& name, QWidget* parent)
     memo->setTabChangesFocus(true);
     memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
     return memo;
+}
+
+void alignPersian(QPlainTextEdit* memo)
+{
+    memo->setLayoutDirection(Qt::RightToLeft);
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    memo->document()->setDefaultTextOption(option);
 }
 
 QComboBox* namedList(const QString& name, const QStringList& items, QWidget* parent)

@@ -16,6 +16,8 @@ namespace vrn {
 QLineEdit* namedEdit(const QString& name, QWidget* parent);
 // A memo three lines high in which Tab moves on.
 QPlainTextEdit* namedMemo(const QString& name, QWidget* parent);
+// Right to left and right-aligned whatever the first letters typed.
+void alignPersian(QPlainTextEdit* memo);
 // A drop-down list of fixed items, the first one chosen.
 QComboBox* namedList(const QString& name, const QStringList& items, QWidget* parent);
 // A button that Enter in an edit does not press.

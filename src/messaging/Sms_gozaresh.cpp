@@ -24,6 +24,7 @@
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
 #include "messaging/SmsStore.h"
+#include "messaging/UsersList.h"
 
 namespace vrn {
 namespace {
@@ -194,13 +195,7 @@ void TF_Sms_gozaresh::showEvent(QShowEvent* event)
     KeyboardLayout::activate(KeyboardLayout::persian);
     m_from->setToday();
     m_to->setToday(5);
-    guarded(
-        [this] {
-            const QSignalBlocker blocker(m_users);
-            m_users->addItems(UsersFilter::fullNames());
-            m_users->setCurrentIndex(0);
-        },
-        this);
+    addUserNames(m_users, this);
     guarded([] { user_history(Texts::showLog); }, this);
     m_ready = true;
     search();

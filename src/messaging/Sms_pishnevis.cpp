@@ -27,6 +27,7 @@
 #include "messaging/SmsTemplateStore.h"
 #include "messaging/SmsText.h"
 #include "messaging/Sms_ersal.h"
+#include "messaging/UsersList.h"
 
 namespace vrn {
 namespace {
@@ -190,13 +191,7 @@ void TF_sms_pishnevis::showEvent(QShowEvent* event)
     m_shown = true;
     centreOnScreen(this);
     KeyboardLayout::activate(KeyboardLayout::persian);
-    guarded(
-        [this] {
-            const QSignalBlocker blocker(m_users);
-            m_users->addItems(UsersFilter::fullNames());
-            m_users->setCurrentIndex(0);
-        },
-        this);
+    addUserNames(m_users, this);
     guarded([] { user_history(Texts::showLog); }, this);
     search();
 }

@@ -19,9 +19,12 @@
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
+#include "data/PagedQueryModel.h"
 #include "data/RuntimeSettings.h"
 #include "data/SettingsStore.h"
 #include "data/Users.h"
+#include "messaging/Yadavari_namayesh.h"
+#include "messaging/Yadavari_namayesh_taghvim.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -78,6 +81,20 @@ void addUser(const QString& login, const QString& password, const QString& name,
                                   {QStringLiteral("name"), name},
                                   {QStringLiteral("sms"), right},
                                   {QStringLiteral("tanzimat"), 0}});
+}
+
+// Rows today's window showed when it ran modally (-1: it did not); the test closes it.
+int* closeTodaysReminders(int* rows)
+{
+    *rows = -1;
+    QTimer::singleShot(0, [rows] {
+        auto* w = WindowRegistry::current<TF_Yadavari_namayesh>();
+        if (!w || !w->isVisible() || w->windowModality() != Qt::ApplicationModal)
+            return;
+        *rows = w->model()->rowCount();
+        w->close();
+    });
+    return rows;
 }
 
 } // namespace
@@ -460,7 +477,10 @@ private slots:
                       {{QStringLiteral("date_yadavari"), QString::fromLatin1(date)}});
         db.insert(QStringLiteral("yadavari"), {{QStringLiteral("date_yadavari"), QVariant()}});
         s.show();
+        int todays = 0;
+        closeTodaysReminders(&todays);
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(todays, 1);
         QList<QList<int>> shown;
         services().showDayReminders = [&](int y, int m, int d) { shown.append({y, m, d}); };
         auto* calendar = s.main.findChild<QCalendarWidget*>(QStringLiteral("XCalPlannerCalendar1"));
@@ -492,6 +512,73 @@ private slots:
         QVERIFY(calendar->dateTextFormat(today).fontUnderline());
         QVERIFY(calendar->dateTextFormat(today).background().color() != QColor(128, 0, 0));
         QVERIFY(messages.texts().isEmpty());
+    }
+
+    // Today's window after login: only with a reminder in the span, never after a change of user,
+    // and a failing check never stops the login.
+    void todaysRemindersAtLogin()
+    {
+        MessageRecorder messages;
+        Shell s;
+        runtimeSettings().general.yadavari_ghabl = runtimeSettings().general.yadavari_baad =
+            QStringLiteral("2");
+        TDatabase& db = TDatabase::instance();
+        db.insert(QStringLiteral("yadavari"),
+                  {{QStringLiteral("date_yadavari"), QStringLiteral("1405/09/24")}});
+        s.show();
+        int rows = 0;
+        closeTodaysReminders(&rows);
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(rows, -1);
+        QVERIFY(s.main.isVisible());
+
+        db.insert(QStringLiteral("yadavari"),
+                  {{QStringLiteral("date_yadavari"), QStringLiteral("1405/09/23")}});
+        s.login.changeUser();
+        closeTodaysReminders(&rows);
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(rows, -1);
+
+        appState().userHolder = 0;
+        s.login.show();
+        closeTodaysReminders(&rows);
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(rows, 1);
+
+        db.exec(QStringLiteral("DROP TABLE yadavari"));
+        s.login.show();
+        closeTodaysReminders(&rows);
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(rows, -1);
+        QVERIFY(s.main.isVisible());
+        QCOMPARE(appState().username, QStringLiteral("1"));
+        for (const QString& text : messages.texts())
+            QVERIFY2(text.contains(QStringLiteral("بروزرسانی")), qPrintable(text));
+        delete WindowRegistry::current<TF_Yadavari_namayesh>();
+    }
+
+    // A click on a marked day shows it; a second click while the window is open shows the new day.
+    void calendarDayWindow()
+    {
+        MessageRecorder messages;
+        Shell s;
+        TDatabase& db = TDatabase::instance();
+        for (const char* date : {"1405/09/05", "1405/09/06", "1405/09/06"})
+            db.insert(QStringLiteral("yadavari"),
+                      {{QStringLiteral("date_yadavari"), QString::fromLatin1(date)}});
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        auto* calendar = s.main.findChild<QCalendarWidget*>(QStringLiteral("XCalPlannerCalendar1"));
+        const QCalendar jalali(QCalendar::System::Jalali);
+        emit calendar->clicked(jalali.dateFromParts(1405, 9, 5));
+        auto* w = WindowRegistry::current<TF_Yadavari_namayesh_taghvim>();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->model()->rowCount(), 1);
+        emit calendar->clicked(jalali.dateFromParts(1405, 9, 6));
+        QCOMPARE(WindowRegistry::current<TF_Yadavari_namayesh_taghvim>(), w);
+        QCOMPARE(w->model()->rowCount(), 2);
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("tarikh"))->text(), QStringLiteral("1405/9/6"));
+        delete w;
     }
 
     void pendingUpgradeRunsOnce()

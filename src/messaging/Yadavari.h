@@ -1,0 +1,54 @@
+// The reminder list: reminders by text, user, group and days; add, edit, delete, open the linked record.
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace vrn {
+
+class DateLists;
+class PagedQueryModel;
+class ReminderRows;
+
+class TF_Yadavari : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TF_Yadavari(QWidget* parent = nullptr);
+
+    // A fresh instance shown non-modally (the main window's reminders button).
+    static TF_Yadavari* openFresh();
+
+    PagedQueryModel* model() const { return m_model; }
+
+public slots:
+    void jostojoo_yadavari(); // the search
+    void BitBtn1Click();      // edit the first chosen row
+    void BitBtn6Click();      // delete the chosen rows
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QList<int> chosenRows() const;
+
+    PagedQueryModel* m_model;
+    QLineEdit* m_edit1;
+    QComboBox* m_users;
+    DateLists* m_from;
+    DateLists* m_to;
+    QComboBox* m_group;
+    QTableView* m_grid;
+    ReminderRows* m_rows = nullptr;
+    QTimer* m_typing;
+    bool m_ready = false;
+    bool m_fetchErrorShown = false;
+};
+
+} // namespace vrn
