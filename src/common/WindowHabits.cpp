@@ -20,6 +20,7 @@ namespace {
 const char* const centredProperty = "vrnCentred";
 const char* const fittedProperty = "vrnColumnsFitted";
 const char* const joinedProperty = "vrnWholeCharacters";
+const char* const stackedProperty = "vrnStackedModal";
 
 // Shows cells through isolateLeftToRightRuns; the model's data stays as stored.
 class IsolatingDelegate : public QStyledItemDelegate
@@ -52,8 +53,16 @@ protected:
     {
         if (event->type() == QEvent::Polish) {
             polish(watched);
+        } else if (event->type() == QEvent::Hide && watched->isWidgetType() && !event->spontaneous()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->property(stackedProperty).toBool()) {
+                w->setProperty(stackedProperty, false);
+                w->setWindowModality(Qt::NonModal);
+            }
         } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && centredWindowType(w))
+                stackOverModal(w);
             if (w->isWindow() && centredWindowType(w) && !w->property(centredProperty).toBool()) {
                 w->setProperty(centredProperty, true);
                 centreOnScreen(w);
@@ -70,6 +79,19 @@ protected:
     }
 
 private:
+    // A window opened from a modal one (a record from today's reminders, a picker over a dialog) would
+    // be blocked by it: it is shown modal over it for as long as it is shown.
+    static void stackOverModal(QWidget* w)
+    {
+        if (w->windowModality() != Qt::NonModal)
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == w || modal->isAncestorOf(w))
+            return;
+        w->setProperty(stackedProperty, true);
+        w->setWindowModality(Qt::ApplicationModal);
+    }
+
     static void polish(QObject* o)
     {
         if (qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o)) {

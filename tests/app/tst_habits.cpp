@@ -185,6 +185,32 @@ private slots:
         QTest::newRow("whole character fits") << QStringLiteral("a") + house << QStringLiteral("a") + house;
         QTest::newRow("persian letters") << QStringLiteral("علیرضا") << QStringLiteral("علی");
     }
+    void aWindowOpenedFromAModalOneTakesInput()
+    {
+        QWidget modal;
+        modal.setWindowTitle(QStringLiteral("نمایش یادآوری"));
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        QCOMPARE(QApplication::activeModalWidget(), &modal);
+
+        QPushButton record(QStringLiteral("ثبت"));
+        int clicks = 0;
+        connect(&record, &QPushButton::clicked, [&clicks] { ++clicks; });
+        record.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&record));
+        QVERIFY(record.isModal());
+        // Through the window system, where a blocked window gets no click.
+        QTest::mouseClick(record.windowHandle(), Qt::LeftButton, Qt::NoModifier, record.rect().center());
+        QCOMPARE(clicks, 1);
+
+        // Hidden, it is plain again; shown with no modal window up, it stays plain.
+        record.hide();
+        QVERIFY(!record.isModal());
+        modal.hide();
+        record.show();
+        QVERIFY(!record.isModal());
+    }
+
     void maximumLengthKeepsWholeCharacters()
     {
         QFETCH(QString, typed);
