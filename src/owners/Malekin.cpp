@@ -9,6 +9,7 @@
 #include "common/HandlerGuard.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "forms/RecordStore.h"
 #include "owners/MaForoosh.h"
 #include "owners/OwnerFileStore.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 namespace Texts {
 const QString caption = QStringLiteral("ورود اطلاعات -> مالکین");
-const QString fileNumber = QStringLiteral(" -> فایل شماره ");
 } // namespace Texts
 
 } // namespace
@@ -32,7 +32,7 @@ const QStringList& TF_Malekin::deals()
 
 QString TF_Malekin::captionSuffix(qint64 number)
 {
-    return Texts::fileNumber + QString::number(number);
+    return forms::captionSuffix(number);
 }
 
 TF_Malekin::TF_Malekin(QWidget* parent) : QWidget(parent)

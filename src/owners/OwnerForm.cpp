@@ -21,15 +21,6 @@ namespace Texts {
 const QString personGroup = QStringLiteral("اطلاعات مالک");
 const QString propertyGroup = QStringLiteral("اطلاعات ملک");
 const QString required = QStringLiteral("نام مالک و آدرس ملک حتما باید وارد شود");
-const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
-const QString edited = QStringLiteral("اطلاعات ویرایش گردید");
-const QString confirmDelete =
-    QStringLiteral("کلیه قرار دادهای مربوط به این ملک نیز حذف می گردد! آیا مایلید؟");
-const QString deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید");
-const QString smsTemplate = QStringLiteral("ثبت مالکين");
-const QString smsTable = QStringLiteral("malekin");
-// Our own: the file was deleted at another workstation meanwhile.
-const QString fileMissing = QStringLiteral("این فایل در این فاصله حذف شده است؛ تغییری ثبت نشد");
 } // namespace Texts
 
 const QString addressField = QStringLiteral("address_melk");
@@ -43,15 +34,20 @@ forms::FormFamily ownersFamily()
             .propertyGroupCaption = Texts::propertyGroup};
 }
 
-void say(const QString& text, QWidget* parent)
+forms::RecordTexts ownersTexts()
 {
-    Messages::show(MessageIcon::None, text, QMessageBox::Ok, parent);
+    return {.saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید"),
+            .edited = QStringLiteral("اطلاعات ویرایش گردید"),
+            .confirmDelete = QStringLiteral("کلیه قرار دادهای مربوط به این ملک نیز حذف می گردد! آیا مایلید؟"),
+            .deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید"),
+            .smsTable = QStringLiteral("malekin"),
+            .smsTemplate = QStringLiteral("ثبت مالکين")};
 }
 
 } // namespace
 
 OwnerForm::OwnerForm(const forms::FormDescription& description, QWidget* parent)
-    : forms::EntryForm(description, ownersFamily(), parent)
+    : forms::RecordForm(description, ownersFamily(), ownersTexts(), parent)
 {
     m_amenities = new TF_Emkanat(this);
 }
@@ -89,7 +85,7 @@ bool OwnerForm::requireOwnerFields(const QString& message, const QStringList& mo
     for (const QString& field : moreFields)
         complete = complete && !text(field).isEmpty();
     if (!complete)
-        say(message, this);
+        say(message);
     return complete;
 }
 
@@ -100,7 +96,7 @@ Row OwnerForm::columns(forms::WriteKind kind) const
                          kind == forms::WriteKind::Insert ? description().amenitiesSkippedOnInsert
                                                           : description().amenitiesSkippedOnEdit);
     if (kind == forms::WriteKind::Insert) {
-        row.append({QStringLiteral("moamele_type"), appState().moameleType});
+        row.append({QStringLiteral("moamele_type"), currentDeal()});
         row.append({QStringLiteral("melk_type"), melkTypeForSave()});
         if (!m_attachFolder.isEmpty())
             row.append({aksLabel, m_attachFolder});
@@ -109,96 +105,53 @@ Row OwnerForm::columns(forms::WriteKind kind) const
     return row;
 }
 
-void OwnerForm::saveRecord()
+qint64 OwnerForm::insertRecord(const Row& columns)
 {
-    if (mode() != forms::FormMode::New || !checkRequired())
-        return;
     OwnerFileStore::NewFile file;
-    try {
-        file.columns = columns(forms::WriteKind::Insert);
-    } catch (const forms::InputError& e) {
-        Messages::warning(e.text(), this);
-        return;
-    }
+    file.columns = columns;
     file.personId = personId();
     file.learned = newLookupValues();
     file.userName = appState().username;
-    const qint64 id = OwnerFileStore().insert(file);
-
-    // Stored: whatever fails from here on, the form no longer offers to save the file again.
-    if (QWidget* save = button(forms::Buttons::save))
-        save->hide();
-    setText(family().keyLabel, QString::number(id));
-    clearHandOff();
-    say(Texts::saved, this);
-    QString type;
-    for (const auto& [column, value] : file.columns)
-        if (column == QLatin1String("melk_type"))
-            type = value.toString();
-    run([&] { user_history(OwnerFileStore::insertLog(id, personName(), appState().moameleType, type)); });
-    run([&] {
-        if (services().payamak && file.personId)
-            services().payamak(*file.personId, Texts::smsTable, Texts::smsTemplate);
-    });
-    afterSave();
+    return OwnerFileStore().insert(file);
 }
 
-void OwnerForm::afterSave()
+forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& columns)
 {
-    close();
-    if (!replacedAfterSave() || WindowRegistry::current(description().className) != this)
-        return;
-    // The global names a fresh, empty, hidden instance; this one is deleted once its handler returned.
-    if (OwnerForm* fresh = createOwnerForm(description().className))
-        WindowRegistry::replace(description().className, fresh);
-}
-
-void OwnerForm::editRecord()
-{
-    const std::optional<qint64> id = storedId();
-    if (mode() != forms::FormMode::Stored || !id || !checkRequired())
-        return;
     OwnerFileStore::FileEdit edit;
-    try {
-        edit.columns = columns(forms::WriteKind::Edit);
-    } catch (const forms::InputError& e) {
-        Messages::warning(e.text(), this);
-        return;
-    }
-    edit.id = *id;
+    edit.columns = columns;
+    edit.id = id;
     edit.ownerName = personName();
     edit.personId = personId();
     edit.attachFolder = m_attachFolder;
-    edit.learned = newLookupValues();
+    edit.learned = newLookupValues(forms::WriteKind::Edit);
     edit.userName = appState().username;
     const OwnerFileStore::Stored stored = OwnerFileStore().update(edit);
-    clearHandOff();
-    if (!stored.found) {
-        Messages::warning(Texts::fileMissing, this);
-        return;
-    }
-    say(Texts::edited, this);
-    run([&] {
-        user_history(OwnerFileStore::editLog(*id, personName(), stored.moameleType, stored.melkType));
-    });
-    close();
+    return {stored.found, stored.moameleType, stored.melkType};
 }
 
-void OwnerForm::deleteRecord()
+forms::StoredRecord OwnerForm::removeRecord(qint64 id)
 {
-    const std::optional<qint64> id = storedId();
-    if (!id || !Messages::confirm(Texts::confirmDelete, this))
-        return;
-    const OwnerFileStore::Stored stored = OwnerFileStore().remove(*id);
-    if (!stored.found) {
-        Messages::warning(Texts::fileMissing, this);
-        return;
+    const OwnerFileStore::Stored stored = OwnerFileStore().remove(id);
+    return {stored.found, stored.moameleType, stored.melkType};
+}
+
+QString OwnerForm::logText(forms::RecordAction action, qint64 id, const QString& name, const QString& deal,
+                           const QString& type) const
+{
+    switch (action) {
+    case forms::RecordAction::Insert:
+        return OwnerFileStore::insertLog(id, name, deal, type);
+    case forms::RecordAction::Edit:
+        return OwnerFileStore::editLog(id, name, deal, type);
+    case forms::RecordAction::Delete:
+        break;
     }
-    run([&] {
-        user_history(OwnerFileStore::deleteLog(*id, personName(), stored.moameleType, stored.melkType));
-    });
-    say(Texts::deleted, this);
-    close();
+    return OwnerFileStore::deleteLog(id, name, deal, type);
+}
+
+forms::EntryForm* OwnerForm::freshInstance() const
+{
+    return createOwnerForm(description().className);
 }
 
 void OwnerForm::showAmenities()
@@ -230,7 +183,7 @@ void OwnerForm::receiveAttachFolder(const QString& folder)
     appState().destSit = description().token;
 }
 
-void OwnerForm::clearHandOff()
+void OwnerForm::afterStoreAttempt()
 {
     appState().destSit.clear();
     appState().destDir.clear();

@@ -25,7 +25,7 @@
 #include <QString>
 
 #include "data/Database.h"
-#include "forms/EntryForm.h"
+#include "forms/RecordForm.h"
 
 class QSqlRecord;
 
@@ -33,7 +33,7 @@ namespace vrn {
 
 class TF_Emkanat;
 
-class OwnerForm : public forms::EntryForm
+class OwnerForm : public forms::RecordForm
 {
     Q_OBJECT
 public:
@@ -63,7 +63,7 @@ protected:
     virtual QString melkTypeForSave() const;
     // Tests the required fields before a save or an edit; shows the message and returns false when one
     // is missing. Default: address, owner's name and a chosen person, with requiredMessage().
-    virtual bool checkRequired();
+    bool checkRequired() override;
     // Fills what the description cannot after the engine filled the fields from the stored row.
     virtual void fillExtra(const QSqlRecord& row);
     // Adds to (or changes) the columns a save or an edit writes, after the fields and the amenities.
@@ -71,23 +71,26 @@ protected:
     virtual void collectExtra(Row& row, forms::WriteKind kind) const;
     // After a successful save the form is replaced by a fresh hidden instance (true, the default) or
     // only closed (false: the apartment form).
-    virtual bool replacedAfterSave() const;
+    bool replacedAfterSave() const override;
 
     // The default rule with another message and further required fields (tested after the person).
     bool requireOwnerFields(const QString& message, const QStringList& moreFields = {});
 
-    void saveRecord() override;
-    void editRecord() override;
-    void deleteRecord() override;
+    // Every column a save or an edit writes, from the fields, the amenities and the hooks; a save adds
+    // the form's own deal, the type and the attachment folder.
+    Row columns(forms::WriteKind kind) const override;
+    qint64 insertRecord(const Row& columns) override;
+    forms::StoredRecord updateRecord(qint64 id, const Row& columns) override;
+    forms::StoredRecord removeRecord(qint64 id) override;
+    QString logText(forms::RecordAction action, qint64 id, const QString& name, const QString& deal,
+                    const QString& type) const override;
+    forms::EntryForm* freshInstance() const override;
+    void afterStoreAttempt() override;
+
     void showAmenities() override;
     void attachFiles() override;
 
 private:
-    // Every column a save or an edit writes, from the fields, the amenities and the hooks.
-    Row columns(forms::WriteKind kind) const;
-    void afterSave();
-    void clearHandOff();
-
     TF_Emkanat* m_amenities = nullptr;
     QString m_attachFolder;
 };

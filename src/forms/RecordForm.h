@@ -1,0 +1,75 @@
+// An entry form that saves, edits and deletes one record of its family's table: the sequence both
+// families share (check, collect, store in one transaction, then after the commit the mode, the message,
+// the log, the SMS and a fresh hidden instance). The family supplies the store, the texts and the hooks.
+#pragma once
+
+#include "forms/EntryForm.h"
+
+namespace vrn::forms {
+
+// A stored record as an edit or a delete found it.
+struct StoredRecord
+{
+    bool found = false;
+    QString deal; // moamele_type and melk_type after the action
+    QString type;
+};
+
+enum class RecordAction { Insert, Edit, Delete };
+
+// The family's own texts.
+struct RecordTexts
+{
+    QString saved;
+    QString edited;
+    QString confirmDelete;
+    QString deleted;
+    QString smsTable;    // the second argument of payamak
+    QString smsTemplate; // the key template offered after a save
+};
+
+class RecordForm : public EntryForm
+{
+    Q_OBJECT
+public:
+    RecordForm(const FormDescription& description, const FormFamily& family, const RecordTexts& texts,
+               QWidget* parent = nullptr);
+
+    // The message when a stored record was deleted at another workstation meanwhile.
+    static QString missingMessage();
+
+protected:
+    // Tests the required fields; shows the family's message and returns false when one is missing.
+    virtual bool checkRequired() = 0;
+    // Every column a save or an edit writes (the insert's row holds moamele_type and melk_type).
+    // Throws InputError for input that cannot be stored.
+    virtual Row columns(WriteKind kind) const = 0;
+    // The store's actions, each in one transaction; found is false when the record is gone.
+    virtual qint64 insertRecord(const Row& columns) = 0;
+    virtual StoredRecord updateRecord(qint64 id, const Row& columns) = 0;
+    virtual StoredRecord removeRecord(qint64 id) = 0;
+    virtual QString logText(RecordAction action, qint64 id, const QString& name, const QString& deal,
+                            const QString& type) const = 0;
+    // A fresh, empty instance of the same class (not registered, not shown).
+    virtual EntryForm* freshInstance() const = 0;
+    // Runs once a save or an edit reached its store, whether or not the record was found.
+    virtual void afterStoreAttempt() {}
+    // After a save (and after an edit), a fresh hidden instance takes the form's place; otherwise the
+    // form only closes.
+    virtual bool replacedAfterSave() const { return true; }
+    virtual bool replacedAfterEdit() const { return false; }
+
+    void saveRecord() override;
+    void editRecord() override;
+    void deleteRecord() override;
+
+    // A plain message with OK.
+    void say(const QString& text);
+
+private:
+    void replaceByFresh();
+
+    RecordTexts m_texts;
+};
+
+} // namespace vrn::forms
