@@ -152,8 +152,9 @@ QStringList propertyTabOrder(RequestForm* form, int size)
     const QWidget* box = form->findChild<QWidget*>(QStringLiteral("GroupBox2"));
     for (int i = 0; i < 400 && order.size() < size; ++i, w = w->nextInFocusChain()) {
         const QString name = w->objectName();
-        if (box->isAncestorOf(w) && form->control(name) == w && !qobject_cast<QLabel*>(w) && !name.startsWith(QLatin1String("Label")) &&
-            !name.startsWith(QLatin1String("caption_")) && !name.startsWith(QLatin1String("unit_")) && !name.startsWith(QLatin1String("qt_")) &&
+        if (box->isAncestorOf(w) && form->control(name) == w && !qobject_cast<QLabel*>(w) &&
+            !name.startsWith(QLatin1String("Label")) && !name.startsWith(QLatin1String("caption_")) &&
+            !name.startsWith(QLatin1String("unit_")) && !name.startsWith(QLatin1String("qt_")) &&
             !order.contains(name))
             order << name;
     }
@@ -162,10 +163,11 @@ QStringList propertyTabOrder(RequestForm* form, int size)
 
 qint64 addContract(const QVariant& file, const QVariant& request)
 {
-    return db().insert(QStringLiteral("gharardad"), {{QStringLiteral("id_malekin"), file},
-                                                     {QStringLiteral("id_motaghaziyan"), request},
-                                                     {QStringLiteral("name_motaghazi"), QStringLiteral("Ali")},
-                                                     {QStringLiteral("id_motaghazi"), 1}});
+    return db().insert(QStringLiteral("gharardad"),
+                       {{QStringLiteral("id_malekin"), file},
+                        {QStringLiteral("id_motaghaziyan"), request},
+                        {QStringLiteral("name_motaghazi"), QStringLiteral("Ali")},
+                        {QStringLiteral("id_motaghazi"), 1}});
 }
 
 qint64 addFileUnderContract()
@@ -216,8 +218,8 @@ private slots:
         QTest::addColumn<QString>("melkType");
         const QString ranges = QStringLiteral("min_s_zamin max_s_zamin min_zirbana max_zirbana min_omre_bana "
                                               "max_omre_bana pishraft");
-        QTest::newRow("apartment") << "TF_MoAparteman"
-                                   << ranges + " khab t_tabaghe t_vahed_tabaghe tabaghe" << Texts::apartment;
+        QTest::newRow("apartment") << "TF_MoAparteman" << ranges + " khab t_tabaghe t_vahed_tabaghe tabaghe"
+                                   << Texts::apartment;
         QTest::newRow("villa") << "TF_MoVila" << ranges + " khab villa_type" << QStringLiteral("ویلا");
         QTest::newRow("shop") << "TF_MoMaghaze"
                               << "min_zirbana max_zirbana min_omre_bana max_omre_bana pishraft ertefa"
@@ -229,7 +231,8 @@ private slots:
         QTest::newRow("warehouse") << "TF_MoAnbar" << ranges << QStringLiteral("انبار");
         QTest::newRow("greenhouse") << "TF_MoGolkhane" << ranges << QStringLiteral("گلخانه");
         QTest::newRow("livestock") << "TF_MoDamdari" << ranges << QStringLiteral("دامداری");
-        QTest::newRow("other: the kind as typed") << "TF_MoSayer" << ranges << QStringLiteral("v mahsool_type");
+        QTest::newRow("other: the kind as typed")
+            << "TF_MoSayer" << ranges << QStringLiteral("v mahsool_type");
     }
     void saveWritesTheFormsColumns()
     {
@@ -245,11 +248,13 @@ private slots:
         const qint64 id = newestRequest();
         const QSqlRecord row = requestRow(id);
         QStringList expected = own.split(QLatin1Char(' '));
-        expected << QStringList{"name_motaghazi", "id_ashkhas",    "tell_ashkhas",  "mantaghe_melk",
-                                "position_melk",  "karbari_melk",  "sanad_type",    "min_fee_kol",
-                                "max_fee_kol",    "min_fee_metri", "max_fee_metri", "info_melk",
-                                "mohlat",         "zaman_bazdid",  "moamele_type",  "melk_type",
-                                "motaghaziyan_date", "motaghaziyan_time", "user_name"}
+        expected << QStringList{"name_motaghazi", "id_ashkhas",        "tell_ashkhas",
+                                "mantaghe_melk",  "position_melk",     "karbari_melk",
+                                "sanad_type",     "min_fee_kol",       "max_fee_kol",
+                                "min_fee_metri",  "max_fee_metri",     "info_melk",
+                                "mohlat",         "zaman_bazdid",      "moamele_type",
+                                "melk_type",      "motaghaziyan_date", "motaghaziyan_time",
+                                "user_name"}
                  << TF_Emkanat2::columns();
         expected.sort();
         QCOMPARE(writtenColumns(row), expected);
@@ -264,8 +269,9 @@ private slots:
         QCOMPARE(row.value("user_name").toString(), QStringLiteral("u1"));
 
         QCOMPARE(messages.texts(), QStringList{Texts::saved});
-        QCOMPARE(logLines(), QStringList{Texts::insertLog + QString::number(id) + QStringLiteral("---Ali---") +
-                                         Texts::purchase + QStringLiteral("---") + melkType});
+        QCOMPARE(logLines(),
+                 QStringList{Texts::insertLog + QString::number(id) + QStringLiteral("---Ali---") +
+                             Texts::purchase + QStringLiteral("---") + melkType});
         QCOMPARE(m_sms, (QList<QStringList>{{QString::number(person), QString(), Texts::smsTemplate}}));
         // Gone: a fresh, hidden, empty instance is the current one.
         QTRY_VERIFY(!form);
@@ -288,8 +294,9 @@ private slots:
         QCOMPARE(row.value("motaghaziyan_date").toString(), QStringLiteral("1398/03/05"));
         QCOMPARE(row.value("max_fee_kol").toLongLong(), 1500000LL);
         QCOMPARE(row.value("min_s_zamin").toString(), QStringLiteral("120 34"));
-        for (const char* c : {"min_fee_kol", "min_fee_metri", "max_fee_metri", "max_s_zamin", "mantaghe_melk",
-                              "mohlat", "info_melk", "log", "arshiv", "gharardad_motaghaziyan", "mahsool_type"})
+        for (const char* c :
+             {"min_fee_kol", "min_fee_metri", "max_fee_metri", "max_s_zamin", "mantaghe_melk", "mohlat",
+              "info_melk", "log", "arshiv", "gharardad_motaghaziyan", "mahsool_type"})
             QVERIFY2(row.isNull(c), c);
         int zeros = 0;
         for (const QString& c : TF_Emkanat2::columns()) {
@@ -416,10 +423,11 @@ private slots:
         const qint64 person = addPerson(QStringLiteral("Ali"), QStringLiteral("1"));
         RequestForm* form = nullptr;
         if (edit) {
-            const qint64 id = db().insert(QStringLiteral("motaghaziyan"),
-                                          {{QStringLiteral("name_motaghazi"), QStringLiteral("Ali")},
-                                           {QStringLiteral("id_ashkhas"), person},
-                                           {QStringLiteral("melk_type"), requestFormType(className)->melkType}});
+            const qint64 id =
+                db().insert(QStringLiteral("motaghaziyan"),
+                            {{QStringLiteral("name_motaghazi"), QStringLiteral("Ali")},
+                             {QStringLiteral("id_ashkhas"), person},
+                             {QStringLiteral("melk_type"), requestFormType(className)->melkType}});
             form = namayesh_motaghaziyan(id);
         } else {
             form = openNew(Texts::purchase, className);
@@ -428,8 +436,9 @@ private slots:
         form->setText(field, typed);
         form->button(QString::fromLatin1(edit ? "BitBtn7" : "BitBtn3"))->click();
         QCOMPARE(count("SELECT COUNT(*) FROM motaghaziyan WHERE name_motaghazi = 'Ali'"), 1);
-        QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM setting WHERE id_Setting > (SELECT MIN(id_Setting) "
-                                               "FROM setting) ORDER BY id_Setting"));
+        QSqlQuery q =
+            db().exec(QStringLiteral("SELECT * FROM setting WHERE id_Setting > (SELECT MIN(id_Setting) "
+                                     "FROM setting) ORDER BY id_Setting"));
         if (learned.isEmpty()) {
             QVERIFY(!q.next());
             return;
@@ -465,8 +474,8 @@ private slots:
         QCOMPARE(requestRow(second).value("melk_type").toString(), QString());
         QVERIFY(!requestRow(second).isNull("melk_type"));
         QCOMPARE(logLines(),
-                 (QStringList{Texts::insertLog + QString::number(first) + QStringLiteral("---Ali---") + Texts::rent +
-                                  QStringLiteral("---") + Texts::shop,
+                 (QStringList{Texts::insertLog + QString::number(first) + QStringLiteral("---Ali---") +
+                                  Texts::rent + QStringLiteral("---") + Texts::shop,
                               Texts::insertLog + QString::number(second) + QStringLiteral("---Ali---") +
                                   Texts::purchase + QStringLiteral("---")}));
     }
@@ -482,9 +491,9 @@ private slots:
             << "TF_MoAparteman" << Texts::purchase
             << QStringLiteral("ورود اطلاعات -> متقاضیان -> خرید -> آپارتمان")
             << QStringLiteral("حداقل قیمت کل|حداکثر قیمت کل|حداقل قیمت متری|حداکثر قیمت متری") << true;
-        QTest::newRow("apartment, rent")
-            << "TF_MoAparteman" << Texts::rent << QStringLiteral("ورود اطلاعات -> متقاضیان -> اجاره-> آپارتمان")
-            << QStringLiteral("-|-|حداقل قیمت اجاره|حداکثر قیمت اجاره") << false;
+        QTest::newRow("apartment, rent") << "TF_MoAparteman" << Texts::rent
+                                         << QStringLiteral("ورود اطلاعات -> متقاضیان -> اجاره-> آپارتمان")
+                                         << QStringLiteral("-|-|حداقل قیمت اجاره|حداکثر قیمت اجاره") << false;
         QTest::newRow("apartment, mortgage and rent")
             << "TF_MoAparteman" << QStringLiteral("رهن و اجاره")
             << QStringLiteral("ورود اطلاعات -> متقاضیان -> رهن و اجاره -> آپارتمان")
@@ -495,9 +504,9 @@ private slots:
         QTest::newRow("other, goodwill")
             << "TF_MoSayer" << Texts::goodwill << QStringLiteral("ورود اطلاعات -> متقاضیان -> سرقفلي-> سایر")
             << QStringLiteral("قیمت کل|قیمت کل|قیمت متری|قیمت متری") << false;
-        QTest::newRow("other, pre-purchase")
-            << "TF_MoSayer" << Texts::preSale << QStringLiteral("ورود اطلاعات -> متقاضیان -> پيش خرید -> سایر")
-            << QStringLiteral("حداقل قیمت کل|حداکثر قیمت کل|-|-") << false;
+        QTest::newRow("other, pre-purchase") << "TF_MoSayer" << Texts::preSale
+                                             << QStringLiteral("ورود اطلاعات -> متقاضیان -> پيش خرید -> سایر")
+                                             << QStringLiteral("حداقل قیمت کل|حداکثر قیمت کل|-|-") << false;
     }
     void theDealTable()
     {
@@ -543,9 +552,8 @@ private slots:
         types->chooseType(QStringLiteral("TF_MoAparteman"));
         auto* form = qobject_cast<RequestForm*>(WindowRegistry::current(QStringLiteral("TF_MoAparteman")));
         QVERIFY(form && form->isVisible() && !types->isVisible());
-        QCOMPARE(form->windowTitle(),
-                 QStringLiteral("ورود اطلاعات -> متقاضیان -> سرقفلی-> آپارتمان") +
-                     QStringLiteral(" -> فایل شماره 57"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("ورود اطلاعات -> متقاضیان -> سرقفلی-> آپارتمان") +
+                                          QStringLiteral(" -> فایل شماره 57"));
         QCOMPARE(TF_Motaghaziyan::showMenu(), first);
     }
 
@@ -553,34 +561,40 @@ private slots:
     {
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("order");
-        const QString tail =
-            QStringLiteral("min_fee_kol max_fee_kol min_fee_metri max_fee_metri mohlat zaman_bazdid info_melk");
-        QTest::newRow("apartment") << "TF_MoAparteman"
-                                   << "mantaghe_melk position_melk karbari_melk sanad_type pishraft min_s_zamin "
-                                      "max_s_zamin t_tabaghe t_vahed_tabaghe min_zirbana max_zirbana khab tabaghe "
-                                      "BitBtn1 min_omre_bana max_omre_bana " +
-                                          tail + " BitBtn3 BitBtn6 BitBtn7";
-        QTest::newRow("villa") << "TF_MoVila"
-                               << "mantaghe_melk position_melk villa_type karbari_melk sanad_type pishraft "
-                                  "min_s_zamin max_s_zamin min_zirbana max_zirbana khab BitBtn1 min_omre_bana "
-                                  "max_omre_bana " +
-                                      tail + " BitBtn6 BitBtn7 BitBtn3";
-        QTest::newRow("shop") << "TF_MoMaghaze"
-                              << "mantaghe_melk position_melk karbari_melk sanad_type pishraft BitBtn1 min_zirbana "
-                                 "max_zirbana ertefa min_omre_bana max_omre_bana " +
-                                     tail + " BitBtn6 BitBtn7 BitBtn3";
-        QTest::newRow("land") << "TF_MoZamin"
-                              << "mantaghe_melk position_melk karbari_melk sanad_type min_s_zamin max_s_zamin " +
-                                     tail + " BitBtn6 BitBtn7 BitBtn3";
-        QTest::newRow("workshop") << "TF_MoKargah"
-                                  << "mantaghe_melk position_melk karbari_melk sanad_type pishraft min_s_zamin "
-                                     "max_s_zamin min_zirbana max_zirbana BitBtn1 min_omre_bana max_omre_bana " +
-                                         tail + " BitBtn6 BitBtn7 BitBtn3";
-        QTest::newRow("other") << "TF_MoSayer"
-                               << "mantaghe_melk position_melk mahsool_type karbari_melk sanad_type pishraft "
-                                  "min_s_zamin max_s_zamin min_zirbana max_zirbana min_omre_bana max_omre_bana "
-                                  "BitBtn1 " +
-                                      tail + " BitBtn6 BitBtn7 BitBtn3";
+        const QString tail = QStringLiteral(
+            "min_fee_kol max_fee_kol min_fee_metri max_fee_metri mohlat zaman_bazdid info_melk");
+        QTest::newRow("apartment")
+            << "TF_MoAparteman"
+            << "mantaghe_melk position_melk karbari_melk sanad_type pishraft min_s_zamin "
+               "max_s_zamin t_tabaghe t_vahed_tabaghe min_zirbana max_zirbana khab tabaghe "
+               "BitBtn1 min_omre_bana max_omre_bana " +
+                   tail + " BitBtn3 BitBtn6 BitBtn7";
+        QTest::newRow("villa")
+            << "TF_MoVila"
+            << "mantaghe_melk position_melk villa_type karbari_melk sanad_type pishraft "
+               "min_s_zamin max_s_zamin min_zirbana max_zirbana khab BitBtn1 min_omre_bana "
+               "max_omre_bana " +
+                   tail + " BitBtn6 BitBtn7 BitBtn3";
+        QTest::newRow("shop")
+            << "TF_MoMaghaze"
+            << "mantaghe_melk position_melk karbari_melk sanad_type pishraft BitBtn1 min_zirbana "
+               "max_zirbana ertefa min_omre_bana max_omre_bana " +
+                   tail + " BitBtn6 BitBtn7 BitBtn3";
+        QTest::newRow("land")
+            << "TF_MoZamin"
+            << "mantaghe_melk position_melk karbari_melk sanad_type min_s_zamin max_s_zamin " + tail +
+                   " BitBtn6 BitBtn7 BitBtn3";
+        QTest::newRow("workshop")
+            << "TF_MoKargah"
+            << "mantaghe_melk position_melk karbari_melk sanad_type pishraft min_s_zamin "
+               "max_s_zamin min_zirbana max_zirbana BitBtn1 min_omre_bana max_omre_bana " +
+                   tail + " BitBtn6 BitBtn7 BitBtn3";
+        QTest::newRow("other")
+            << "TF_MoSayer"
+            << "mantaghe_melk position_melk mahsool_type karbari_melk sanad_type pishraft "
+               "min_s_zamin max_s_zamin min_zirbana max_zirbana min_omre_bana max_omre_bana "
+               "BitBtn1 " +
+                   tail + " BitBtn6 BitBtn7 BitBtn3";
     }
     void tabOrders()
     {
@@ -638,17 +652,20 @@ private slots:
         QCOMPARE(row.value("max_fee_metri").toLongLong(), 2000LL);
         QCOMPARE(row.value("log").toString(), QStringLiteral("old\r\n1398/07/05***09:03:07***u1\r\n"));
         QCOMPARE(messages.texts(), QStringList{Texts::edited});
-        QCOMPARE(logLines(), QStringList{Texts::editLog + QString::number(id) + QStringLiteral("---") + newName +
-                                         QStringLiteral("---") + Texts::rent + QStringLiteral("---") +
-                                         QStringLiteral("عجیب")});
+        QCOMPARE(logLines(), QStringList{Texts::editLog + QString::number(id) + QStringLiteral("---") +
+                                         newName + QStringLiteral("---") + Texts::rent +
+                                         QStringLiteral("---") + QStringLiteral("عجیب")});
         const bool renamed = newName != QLatin1String("Ali");
         for (const qint64 c : {c1, c2}) {
-            QCOMPARE(db().scalar(QStringLiteral("SELECT name_motaghazi FROM gharardad WHERE id_gharardad = ?"), {c})
-                         .toString(),
-                     newName);
-            QCOMPARE(db().scalar(QStringLiteral("SELECT id_motaghazi FROM gharardad WHERE id_gharardad = ?"), {c})
-                         .toLongLong(),
-                     renamed ? reza : 1);
+            QCOMPARE(
+                db().scalar(QStringLiteral("SELECT name_motaghazi FROM gharardad WHERE id_gharardad = ?"),
+                            {c})
+                    .toString(),
+                newName);
+            QCOMPARE(
+                db().scalar(QStringLiteral("SELECT id_motaghazi FROM gharardad WHERE id_gharardad = ?"), {c})
+                    .toLongLong(),
+                renamed ? reza : 1);
         }
         QCOMPARE(db().scalar(QStringLiteral("SELECT name_motaghazi FROM gharardad WHERE id_gharardad = ?"),
                              {otherContract})
@@ -676,7 +693,8 @@ private slots:
         QCOMPARE(messages.shown().size(), 3);
         QCOMPARE(messages.shown().at(0).icon, MessageIcon::Warning);
         QCOMPARE(count("SELECT COUNT(*) FROM setting"), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM gharardad WHERE id_gharardad = ? AND name_motaghazi = 'Ali'", {contract}),
+        QCOMPARE(count("SELECT COUNT(*) FROM gharardad WHERE id_gharardad = ? AND name_motaghazi = 'Ali'",
+                       {contract}),
                  1);
         QVERIFY(logLines().isEmpty());
     }
@@ -688,7 +706,8 @@ private slots:
                                       {{QStringLiteral("name_motaghazi"), QStringLiteral("Ali")},
                                        {QStringLiteral("moamele_type"), Texts::rent},
                                        {QStringLiteral("melk_type"), Texts::shop}});
-        const qint64 other = db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("name_motaghazi"), "B"}});
+        const qint64 other =
+            db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("name_motaghazi"), "B"}});
         const qint64 f1 = addFileUnderContract();
         const qint64 f2 = addFileUnderContract();
         const qint64 shared = addFileUnderContract();
@@ -713,8 +732,9 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM malekin WHERE gharardad_malekin IS NULL"), 2);
         QCOMPARE(count("SELECT gharardad_malekin FROM malekin WHERE id_malekin = ?", {shared}), -1);
         QCOMPARE(count("SELECT COUNT(*) FROM yadavari WHERE id_motaghaziyan = ?", {id}), 1);
-        QCOMPARE(logLines(), QStringList{Texts::deleteLog + QString::number(id) + QStringLiteral("---Typed---") +
-                                         Texts::rent + QStringLiteral("---") + Texts::shop});
+        QCOMPARE(logLines(),
+                 QStringList{Texts::deleteLog + QString::number(id) + QStringLiteral("---Typed---") +
+                             Texts::rent + QStringLiteral("---") + Texts::shop});
         // Only hidden: the instance stays until the menus replace it.
         QVERIFY(!form->isVisible());
         QCOMPARE(WindowRegistry::current(QStringLiteral("TF_MoMaghaze")), form);
@@ -734,8 +754,8 @@ private slots:
                                     << "TF_MoSayer"
                                     << "Hotel";
         QTest::newRow("null type") << QVariant() << QVariant(Texts::purchase) << "TF_MoSayer" << QString();
-        QTest::newRow("goodwill apartment") << QVariant(Texts::apartment) << QVariant(Texts::goodwill)
-                                            << "TF_MoAparteman" << QString();
+        QTest::newRow("goodwill apartment")
+            << QVariant(Texts::apartment) << QVariant(Texts::goodwill) << "TF_MoAparteman" << QString();
     }
     void openerChoosesTheForm()
     {
@@ -786,8 +806,10 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<RequestForm*>(w) || !w->isVisible());
 
-        const qint64 a = db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("melk_type"), Texts::shop}});
-        const qint64 b = db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("melk_type"), Texts::apartment}});
+        const qint64 a =
+            db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("melk_type"), Texts::shop}});
+        const qint64 b =
+            db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("melk_type"), Texts::apartment}});
         RequestForm* editable = namayesh_motaghaziyan(a);
         RequestForm* view = namayesh_motaghaziyan(b, true);
         QCOMPARE(view->mode(), forms::FormMode::ReadOnly);
@@ -805,7 +827,8 @@ private slots:
         MessageRecorder messages;
         RequestForm* form = openNew(Texts::purchase, QStringLiteral("TF_MoAparteman"));
         fillEverything(form);
-        for (const QString& c : {QStringLiteral("parking"), QStringLiteral("chahe_ab"), QStringLiteral("tell")})
+        for (const QString& c :
+             {QStringLiteral("parking"), QStringLiteral("chahe_ab"), QStringLiteral("tell")})
             form->amenities()->check(c)->setChecked(true);
         form->button(QStringLiteral("BitBtn3"))->click();
         const qint64 id = newestRequest();
