@@ -1,7 +1,6 @@
-// The warehouse request form: its controls, their places and behaviour, as data.
+// The warehouse request form.
 #include "applicants/MoForms.h"
 #include "applicants/RequestFields.h"
-#include "applicants/RequestForms.h"
 
 namespace vrn {
 
@@ -9,18 +8,8 @@ TF_MoAnbar::TF_MoAnbar(QWidget* parent) : RequestForm(description(), parent) {}
 
 const forms::FormDescription& TF_MoAnbar::description()
 {
-    static const forms::FormDescription d{
-        .className = QStringLiteral("TF_MoAnbar"),
-        .token = QStringLiteral("MoAnbar"),
-        .propertyType = QStringLiteral("انبار"),
-        .designCaption = requestDesignCaption(QStringLiteral("انبار و سالن")),
-        .dealGroup = forms::DealGroup::Other,
-        .hasAmenities = true,
-        .fields = forms::joinFields({
-            requestStrip(QStringLiteral("Label2"), QStringLiteral("Label15"), QStringLiteral("Label20")),
-            gardenPropertyBox(false),
-        }),
-    };
+    static const forms::FormDescription d =
+        gardenDescription(QStringLiteral("MoAnbar"), QStringLiteral("انبار"), QStringLiteral("انبار و سالن"));
     return d;
 }
 

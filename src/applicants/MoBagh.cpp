@@ -1,7 +1,6 @@
-// The garden request form: its controls, their places and behaviour, as data.
+// The garden request form.
 #include "applicants/MoForms.h"
 #include "applicants/RequestFields.h"
-#include "applicants/RequestForms.h"
 
 namespace vrn {
 
@@ -9,18 +8,8 @@ TF_MoBagh::TF_MoBagh(QWidget* parent) : RequestForm(description(), parent) {}
 
 const forms::FormDescription& TF_MoBagh::description()
 {
-    static const forms::FormDescription d{
-        .className = QStringLiteral("TF_MoBagh"),
-        .token = QStringLiteral("MoBagh"),
-        .propertyType = QStringLiteral("باغ"),
-        .designCaption = requestDesignCaption(QStringLiteral("باغ و باغچه")),
-        .dealGroup = forms::DealGroup::Other,
-        .hasAmenities = true,
-        .fields = forms::joinFields({
-            requestStrip(QStringLiteral("Label2"), QStringLiteral("Label15"), QStringLiteral("Label20")),
-            gardenPropertyBox(false),
-        }),
-    };
+    static const forms::FormDescription d =
+        gardenDescription(QStringLiteral("MoBagh"), QStringLiteral("باغ"), QStringLiteral("باغ و باغچه"));
     return d;
 }
 

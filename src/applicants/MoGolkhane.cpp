@@ -1,7 +1,6 @@
-// The greenhouse request form: its controls, their places and behaviour, as data.
+// The greenhouse request form.
 #include "applicants/MoForms.h"
 #include "applicants/RequestFields.h"
-#include "applicants/RequestForms.h"
 
 namespace vrn {
 
@@ -9,18 +8,8 @@ TF_MoGolkhane::TF_MoGolkhane(QWidget* parent) : RequestForm(description(), paren
 
 const forms::FormDescription& TF_MoGolkhane::description()
 {
-    static const forms::FormDescription d{
-        .className = QStringLiteral("TF_MoGolkhane"),
-        .token = QStringLiteral("MoGolkhane"),
-        .propertyType = QStringLiteral("گلخانه"),
-        .designCaption = requestDesignCaption(QStringLiteral("گلخانه")),
-        .dealGroup = forms::DealGroup::Other,
-        .hasAmenities = true,
-        .fields = forms::joinFields({
-            requestStrip(QStringLiteral("Label2"), QStringLiteral("Label15"), QStringLiteral("Label20")),
-            gardenPropertyBox(false),
-        }),
-    };
+    static const forms::FormDescription d =
+        gardenDescription(QStringLiteral("MoGolkhane"), QStringLiteral("گلخانه"), QStringLiteral("گلخانه"));
     return d;
 }
 

@@ -42,12 +42,8 @@ TF_Motaghaziyan::TF_Motaghaziyan(QWidget* parent) : QWidget(parent)
     QList<MenuButton> buttons;
     for (int i = 0; i < requestDeals().size(); ++i) {
         const QString deal = requestDeals().at(i);
-        buttons.append({QStringLiteral("BitBtn%1").arg(i + 1), deal, [this, deal] {
-                            TF_MaKharid* menu = TF_MaKharid::openFor(deal);
-                            hide();
-                            menu->show();
-                            close();
-                        }});
+        buttons.append({QStringLiteral("BitBtn%1").arg(i + 1), deal,
+                        [this, deal] { passOn(this, TF_MaKharid::openFor(deal)); }});
     }
     addMenuButtons(this, buttons);
     installWindowKeys(this, EscKey::Close);
@@ -73,14 +69,7 @@ void TF_Motaghaziyan::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    // The next number is only a forecast: another workstation may save first. An empty table keeps
-    // the suffix prepared last.
-    guarded(
-        [] {
-            if (const std::optional<qint64> newest = RequestStore().newestId())
-                appState().captionForm = forms::captionSuffix(*newest + 1);
-        },
-        this);
+    guarded([] { forms::forecastNextNumber(RequestStore().newestId()); }, this);
     centreOnScreen(this);
 }
 
@@ -115,9 +104,7 @@ RequestForm* TF_MaKharid::chooseType(const QString& className)
     RequestForm* form = startRequestForm(className, m_deal);
     if (!form)
         return nullptr;
-    hide();
-    form->show();
-    close();
+    passOn(this, form);
     return form;
 }
 

@@ -1,6 +1,8 @@
 // Builders of the fields the ten request forms share.
 #include "applicants/RequestFields.h"
 
+#include "applicants/RequestForms.h"
+
 namespace vrn {
 
 using forms::Field;
@@ -107,6 +109,21 @@ QList<Field> closingRows(int row, bool saveFirst)
           .col = 0}},
         saveFirst ? forms::recordButtons(row + 2, 3, 4, 5) : forms::recordButtons(row + 2, 5, 3, 4),
     });
+}
+
+forms::FormDescription gardenDescription(const QString& token, const QString& word, const QString& typeLabel,
+                                         bool amenitiesBesideFloorArea)
+{
+    return {.className = QStringLiteral("TF_") + token,
+            .token = token,
+            .propertyType = word,
+            .designCaption = requestDesignCaption(typeLabel),
+            .dealGroup = forms::DealGroup::Other,
+            .hasAmenities = true,
+            .fields = forms::joinFields({
+                requestStrip(QStringLiteral("Label2"), QStringLiteral("Label15"), QStringLiteral("Label20")),
+                gardenPropertyBox(amenitiesBesideFloorArea),
+            })};
 }
 
 QList<Field> gardenPropertyBox(bool amenitiesBesideFloorArea, const QList<Field>& firstRowExtras)

@@ -28,6 +28,11 @@ QList<forms::Field> closingRows(int row, bool saveFirst = false);
 // region and position (and the extra fields on row 0 from col 2), use, deed and stage, the three
 // ranges, the prices and the closing rows; the amenities button after the age range, or after the
 // built-area range.
+// The whole description of the garden, workshop, warehouse, greenhouse and livestock-farm forms:
+// class TF_<token>, its stored type word and the type label its captions end with.
+forms::FormDescription gardenDescription(const QString& token, const QString& word, const QString& typeLabel,
+                                         bool amenitiesBesideFloorArea = false);
+
 QList<forms::Field> gardenPropertyBox(bool amenitiesBesideFloorArea,
                                       const QList<forms::Field>& firstRowExtras = {});
 

@@ -33,7 +33,10 @@ forms::RecordTexts requestsTexts()
                 QStringLiteral("کلیه قرار دادهای مربوط به این متقاضی نیز حذف می گردد! آیا مایلید؟"),
             .deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید"),
             .smsTable = QString(),
-            .smsTemplate = QStringLiteral("ثبت متقاضيان")};
+            .smsTemplate = QStringLiteral("ثبت متقاضيان"),
+            .insertLog = &RequestStore::insertLog,
+            .editLog = &RequestStore::editLog,
+            .deleteLog = &RequestStore::deleteLog};
 }
 
 } // namespace
@@ -51,11 +54,6 @@ QString RequestForm::requiredMessage()
     return Texts::required;
 }
 
-QString RequestForm::melkTypeForSave() const
-{
-    return description().propertyType;
-}
-
 bool RequestForm::checkRequired()
 {
     // An empty id handed back counts as no person.
@@ -64,10 +62,6 @@ bool RequestForm::checkRequired()
         say(Texts::required);
     return complete;
 }
-
-void RequestForm::fillExtra(const QSqlRecord&) {}
-
-void RequestForm::collectExtra(Row&, forms::WriteKind) const {}
 
 bool RequestForm::replacedAfterSave() const
 {
@@ -79,16 +73,14 @@ bool RequestForm::replacedAfterEdit() const
     return true;
 }
 
-Row RequestForm::columns(forms::WriteKind kind) const
+void RequestForm::familyColumns(Row& row, forms::WriteKind) const
 {
-    Row row = collect(kind);
     m_amenities->collect(row);
-    if (kind == forms::WriteKind::Insert) {
-        row.append({QStringLiteral("moamele_type"), currentDeal()});
-        row.append({QStringLiteral("melk_type"), melkTypeForSave()});
-    }
-    collectExtra(row, kind);
-    return row;
+}
+
+void RequestForm::fillFamily(const QSqlRecord& row)
+{
+    m_amenities->fill(row);
 }
 
 qint64 RequestForm::insertRecord(const Row& columns)
@@ -120,20 +112,6 @@ forms::StoredRecord RequestForm::removeRecord(qint64 id)
     return {stored.found, stored.moameleType, stored.melkType};
 }
 
-QString RequestForm::logText(forms::RecordAction action, qint64 id, const QString& name, const QString& deal,
-                             const QString& type) const
-{
-    switch (action) {
-    case forms::RecordAction::Insert:
-        return RequestStore::insertLog(id, name, deal, type);
-    case forms::RecordAction::Edit:
-        return RequestStore::editLog(id, name, deal, type);
-    case forms::RecordAction::Delete:
-        break;
-    }
-    return RequestStore::deleteLog(id, name, deal, type);
-}
-
 forms::EntryForm* RequestForm::freshInstance() const
 {
     return createRequestForm(description().className);
@@ -144,16 +122,6 @@ void RequestForm::showAmenities()
     m_amenities->show();
     m_amenities->raise();
     m_amenities->activateWindow();
-}
-
-void RequestForm::openStored(const QSqlRecord& row)
-{
-    showStoredMode(row.value(family().keyLabel).toLongLong());
-    fill(row);
-    m_amenities->fill(row);
-    fillExtra(row);
-    showCreationStamp(row.value(QStringLiteral("motaghaziyan_date")),
-                      row.value(QStringLiteral("motaghaziyan_time")), row.value(QStringLiteral("user_name")));
 }
 
 RequestForm* RequestForm::openStored(qint64 id, bool readOnly)

@@ -30,7 +30,7 @@ public:
 
     // What the record opener does once the form is shown: stored mode, the fields, the amenities and
     // the creation stamp from the stored row.
-    void openStored(const QSqlRecord& row);
+    using forms::RecordForm::openStored;
     // Opens stored request id in a fresh form of its type (see namayesh_motaghaziyan).
     static RequestForm* openStored(qint64 id, bool readOnly);
 
@@ -38,24 +38,18 @@ public:
     static QString requiredMessage();
 
 protected:
-    // The melk_type word a save stores (default: the description's propertyType).
-    virtual QString melkTypeForSave() const;
     // Default: the applicant's name and a chosen person.
     bool checkRequired() override;
-    // Fills what the description cannot after the engine filled the fields from the stored row.
-    virtual void fillExtra(const QSqlRecord& row);
-    // Adds to the columns a save or an edit writes, after the fields and the amenities.
-    virtual void collectExtra(Row& row, forms::WriteKind kind) const;
     // A save and an edit leave a fresh hidden instance in the form's place.
     bool replacedAfterSave() const override;
     bool replacedAfterEdit() const override;
 
-    Row columns(forms::WriteKind kind) const override;
+    // The 23 amenities; the amenities of a stored row.
+    void familyColumns(Row& row, forms::WriteKind kind) const override;
+    void fillFamily(const QSqlRecord& row) override;
     qint64 insertRecord(const Row& columns) override;
     forms::StoredRecord updateRecord(qint64 id, const Row& columns) override;
     forms::StoredRecord removeRecord(qint64 id) override;
-    QString logText(forms::RecordAction action, qint64 id, const QString& name, const QString& deal,
-                    const QString& type) const override;
     forms::EntryForm* freshInstance() const override;
 
     void showAmenities() override;

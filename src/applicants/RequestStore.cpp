@@ -19,12 +19,6 @@ const QString deleted = QStringLiteral("فایل متقاضیان حذف شد --
 const QString table = QStringLiteral("motaghaziyan");
 const QString key = QStringLiteral("id_motaghaziyan");
 
-QString logText(const QString& head, qint64 id, const QString& name, const QString& deal, const QString& type)
-{
-    const QString sep = QStringLiteral("---");
-    return head + QString::number(id) + sep + name + sep + deal + sep + type;
-}
-
 // The learned row of a request: the values with their date and time, without a user.
 void learn(TDatabase& db, const Row& learned)
 {
@@ -106,17 +100,17 @@ RequestStore::Stored RequestStore::remove(qint64 id)
 
 QString RequestStore::insertLog(qint64 id, const QString& name, const QString& deal, const QString& type)
 {
-    return logText(Texts::inserted, id, name, deal, type);
+    return forms::recordLogText(Texts::inserted, id, name, deal, type);
 }
 
 QString RequestStore::editLog(qint64 id, const QString& name, const QString& deal, const QString& type)
 {
-    return logText(Texts::edited, id, name, deal, type);
+    return forms::recordLogText(Texts::edited, id, name, deal, type);
 }
 
 QString RequestStore::deleteLog(qint64 id, const QString& name, const QString& deal, const QString& type)
 {
-    return logText(Texts::deleted, id, name, deal, type);
+    return forms::recordLogText(Texts::deleted, id, name, deal, type);
 }
 
 } // namespace vrn

@@ -38,4 +38,11 @@ void addMenuButtons(QWidget* menu, const QList<MenuButton>& buttons, const QStri
     }
 }
 
+void passOn(QWidget* menu, QWidget* next)
+{
+    menu->hide();
+    next->show();
+    menu->close();
+}
+
 } // namespace vrn

@@ -633,7 +633,9 @@ void EntryForm::reloadLookups()
     }
 }
 
-bool EntryForm::isSet(const QVariant& value)
+// A stored yes/no value: true and false as themselves, the word True as true; otherwise the number
+// for the caller to judge.
+static std::optional<bool> yesNoWord(const QVariant& value, double* number)
 {
     if (value.isNull())
         return false;
@@ -643,22 +645,24 @@ bool EntryForm::isSet(const QVariant& value)
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
     bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok && (n == -1 || n == 1 || n == 255);
+    *number = t.toDouble(&ok);
+    if (!ok)
+        return false;
+    return std::nullopt;
+}
+
+bool EntryForm::isSet(const QVariant& value)
+{
+    double n = 0;
+    const std::optional<bool> word = yesNoWord(value, &n);
+    return word ? *word : (n == -1 || n == 1 || n == 255);
 }
 
 bool EntryForm::isTicked(const QVariant& value)
 {
-    if (value.isNull())
-        return false;
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    const QString t = value.toString().trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    return ok && n != 0;
+    double n = 0;
+    const std::optional<bool> word = yesNoWord(value, &n);
+    return word ? *word : n != 0;
 }
 
 void EntryForm::applyToggle(const Toggle& toggle)

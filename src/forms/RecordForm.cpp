@@ -1,6 +1,7 @@
 #include "forms/RecordForm.h"
 
 #include <QPushButton>
+#include <QSqlRecord>
 
 #include "common/Messages.h"
 #include "common/Services.h"
@@ -41,6 +42,38 @@ void RecordForm::say(const QString& text)
     Messages::show(MessageIcon::None, text, QMessageBox::Ok, this);
 }
 
+QString RecordForm::melkTypeForSave() const
+{
+    return description().propertyType;
+}
+
+void RecordForm::collectExtra(Row&, WriteKind) const {}
+
+void RecordForm::fillExtra(const QSqlRecord&) {}
+
+Row RecordForm::columns(WriteKind kind) const
+{
+    Row row = collect(kind);
+    familyColumns(row, kind);
+    if (kind == WriteKind::Insert) {
+        row.append({QStringLiteral("moamele_type"), currentDeal()});
+        row.append({QStringLiteral("melk_type"), melkTypeForSave()});
+    }
+    collectExtra(row, kind);
+    return row;
+}
+
+void RecordForm::openStored(const QSqlRecord& row)
+{
+    showStoredMode(row.value(family().keyLabel).toLongLong());
+    fill(row);
+    fillFamily(row);
+    fillExtra(row);
+    const QString table = family().table;
+    showCreationStamp(row.value(table + QStringLiteral("_date")), row.value(table + QStringLiteral("_time")),
+                      row.value(QStringLiteral("user_name")));
+}
+
 void RecordForm::saveRecord()
 {
     if (mode() != FormMode::New || !checkRequired())
@@ -62,9 +95,8 @@ void RecordForm::saveRecord()
     afterStoreAttempt();
     say(m_texts.saved);
     run([&] {
-        user_history(logText(RecordAction::Insert, id, personName(),
-                             valueOf(row, QStringLiteral("moamele_type")),
-                             valueOf(row, QStringLiteral("melk_type"))));
+        user_history(m_texts.insertLog(id, personName(), valueOf(row, QStringLiteral("moamele_type")),
+                                       valueOf(row, QStringLiteral("melk_type"))));
     });
     run([&] {
         if (services().payamak && person)
@@ -94,7 +126,7 @@ void RecordForm::editRecord()
         return;
     }
     say(m_texts.edited);
-    run([&] { user_history(logText(RecordAction::Edit, *id, personName(), stored.deal, stored.type)); });
+    run([&] { user_history(m_texts.editLog(*id, personName(), stored.deal, stored.type)); });
     close();
     if (replacedAfterEdit())
         replaceByFresh();
@@ -110,7 +142,7 @@ void RecordForm::deleteRecord()
         Messages::warning(Texts::missing, this);
         return;
     }
-    run([&] { user_history(logText(RecordAction::Delete, *id, personName(), stored.deal, stored.type)); });
+    run([&] { user_history(m_texts.deleteLog(*id, personName(), stored.deal, stored.type)); });
     say(m_texts.deleted);
     close();
 }

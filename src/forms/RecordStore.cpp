@@ -1,5 +1,6 @@
 #include "forms/RecordStore.h"
 
+#include "common/AppState.h"
 #include "common/TextCut.h"
 
 namespace vrn::forms {
@@ -56,6 +57,19 @@ void deleteContracts(TDatabase& db, ContractSide side, qint64 id)
                 .arg(c.otherTable, c.otherFlag, c.otherKey, c.key),
             {id, id});
     db.exec(QStringLiteral("DELETE FROM gharardad WHERE `%1` = ?").arg(c.key), {id});
+}
+
+void forecastNextNumber(std::optional<qint64> newest)
+{
+    if (newest)
+        appState().captionForm = captionSuffix(*newest + 1);
+}
+
+QString recordLogText(const QString& head, qint64 id, const QString& name, const QString& deal,
+                      const QString& type)
+{
+    const QString sep = QStringLiteral("---");
+    return head + QString::number(id) + sep + name + sep + deal + sep + type;
 }
 
 QString captionSuffix(qint64 number)

@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/HandlerGuard.h"
+#include "common/MenuWindow.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "owners/Malekin.h"
@@ -86,9 +87,7 @@ OwnerForm* TF_MaForoosh::chooseType(const QString& className)
     OwnerForm* form = startOwnerForm(className);
     if (!form)
         return nullptr;
-    hide();
-    form->show();
-    close();
+    passOn(this, form);
     return form;
 }
 

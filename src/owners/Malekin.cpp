@@ -7,6 +7,7 @@
 
 #include "common/AppState.h"
 #include "common/HandlerGuard.h"
+#include "common/MenuWindow.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "forms/RecordStore.h"
@@ -72,21 +73,14 @@ void TF_Malekin::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     // The next number is only a preview: another workstation may save first.
-    guarded(
-        [] {
-            if (const std::optional<qint64> newest = OwnerFileStore().newestId())
-                appState().captionForm = captionSuffix(*newest + 1);
-        },
-        this);
+    guarded([] { forms::forecastNextNumber(OwnerFileStore().newestId()); }, this);
     centreOnScreen(this);
 }
 
 void TF_Malekin::chooseDeal(const QString& deal)
 {
     TF_MaForoosh* menu = TF_MaForoosh::openFor(deal);
-    hide();
-    menu->show();
-    close();
+    passOn(this, menu);
 }
 
 } // namespace vrn

@@ -20,13 +20,6 @@ const QString attachPlaceholder = QStringLiteral("عکس");
 const QString table = QStringLiteral("malekin");
 const QString key = QStringLiteral("id_malekin");
 
-QString logText(const QString& head, qint64 id, const QString& ownerName, const QString& deal,
-                const QString& type)
-{
-    const QString sep = QStringLiteral("---");
-    return head + QString::number(id) + sep + ownerName + sep + deal + sep + type;
-}
-
 QVariant valueOf(const Row& row, const QString& column, const QVariant& otherwise)
 {
     for (const auto& [c, v] : row)
@@ -128,18 +121,18 @@ OwnerFileStore::Stored OwnerFileStore::remove(qint64 id)
 QString OwnerFileStore::insertLog(qint64 id, const QString& ownerName, const QString& deal,
                                   const QString& type)
 {
-    return logText(Texts::inserted, id, ownerName, deal, type);
+    return forms::recordLogText(Texts::inserted, id, ownerName, deal, type);
 }
 
 QString OwnerFileStore::editLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type)
 {
-    return logText(Texts::edited, id, ownerName, deal, type);
+    return forms::recordLogText(Texts::edited, id, ownerName, deal, type);
 }
 
 QString OwnerFileStore::deleteLog(qint64 id, const QString& ownerName, const QString& deal,
                                   const QString& type)
 {
-    return logText(Texts::deleted, id, ownerName, deal, type);
+    return forms::recordLogText(Texts::deleted, id, ownerName, deal, type);
 }
 
 QString OwnerFileStore::attachPlaceholder()

@@ -41,7 +41,10 @@ forms::RecordTexts ownersTexts()
             .confirmDelete = QStringLiteral("کلیه قرار دادهای مربوط به این ملک نیز حذف می گردد! آیا مایلید؟"),
             .deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید"),
             .smsTable = QStringLiteral("malekin"),
-            .smsTemplate = QStringLiteral("ثبت مالکين")};
+            .smsTemplate = QStringLiteral("ثبت مالکين"),
+            .insertLog = &OwnerFileStore::insertLog,
+            .editLog = &OwnerFileStore::editLog,
+            .deleteLog = &OwnerFileStore::deleteLog};
 }
 
 } // namespace
@@ -59,19 +62,10 @@ QString OwnerForm::requiredMessage()
     return Texts::required;
 }
 
-QString OwnerForm::melkTypeForSave() const
-{
-    return description().propertyType;
-}
-
 bool OwnerForm::checkRequired()
 {
     return requireOwnerFields(Texts::required);
 }
-
-void OwnerForm::fillExtra(const QSqlRecord&) {}
-
-void OwnerForm::collectExtra(Row&, forms::WriteKind) const {}
 
 bool OwnerForm::replacedAfterSave() const
 {
@@ -89,20 +83,13 @@ bool OwnerForm::requireOwnerFields(const QString& message, const QStringList& mo
     return complete;
 }
 
-Row OwnerForm::columns(forms::WriteKind kind) const
+void OwnerForm::familyColumns(Row& row, forms::WriteKind kind) const
 {
-    Row row = collect(kind);
     m_amenities->collect(row, kind,
                          kind == forms::WriteKind::Insert ? description().amenitiesSkippedOnInsert
                                                           : description().amenitiesSkippedOnEdit);
-    if (kind == forms::WriteKind::Insert) {
-        row.append({QStringLiteral("moamele_type"), currentDeal()});
-        row.append({QStringLiteral("melk_type"), melkTypeForSave()});
-        if (!m_attachFolder.isEmpty())
-            row.append({aksLabel, m_attachFolder});
-    }
-    collectExtra(row, kind);
-    return row;
+    if (kind == forms::WriteKind::Insert && !m_attachFolder.isEmpty())
+        row.append({aksLabel, m_attachFolder});
 }
 
 qint64 OwnerForm::insertRecord(const Row& columns)
@@ -133,20 +120,6 @@ forms::StoredRecord OwnerForm::removeRecord(qint64 id)
 {
     const OwnerFileStore::Stored stored = OwnerFileStore().remove(id);
     return {stored.found, stored.moameleType, stored.melkType};
-}
-
-QString OwnerForm::logText(forms::RecordAction action, qint64 id, const QString& name, const QString& deal,
-                           const QString& type) const
-{
-    switch (action) {
-    case forms::RecordAction::Insert:
-        return OwnerFileStore::insertLog(id, name, deal, type);
-    case forms::RecordAction::Edit:
-        return OwnerFileStore::editLog(id, name, deal, type);
-    case forms::RecordAction::Delete:
-        break;
-    }
-    return OwnerFileStore::deleteLog(id, name, deal, type);
 }
 
 forms::EntryForm* OwnerForm::freshInstance() const
@@ -189,17 +162,11 @@ void OwnerForm::afterStoreAttempt()
     appState().destDir.clear();
 }
 
-void OwnerForm::openStored(const QSqlRecord& row)
+void OwnerForm::fillFamily(const QSqlRecord& row)
 {
-    const qint64 id = row.value(family().keyLabel).toLongLong();
-    showStoredMode(id);
-    fill(row);
     const QVariant aks = row.value(aksLabel);
     setText(aksLabel, aks.isNull() ? QString() : aks.toString());
     m_amenities->fill(row);
-    fillExtra(row);
-    showCreationStamp(row.value(QStringLiteral("malekin_date")), row.value(QStringLiteral("malekin_time")),
-                      row.value(QStringLiteral("user_name")));
 }
 
 OwnerForm* OwnerForm::openStored(qint64 id, bool readOnly)

@@ -45,7 +45,7 @@ public:
 
     // What the record opener does once the form is shown: edit mode, the fields, the amenities,
     // the attachment folder and the creation stamp from the stored row.
-    void openStored(const QSqlRecord& row);
+    using forms::RecordForm::openStored;
     // Opens stored file id in a fresh form of its type (see namayesh_malekin).
     static OwnerForm* openStored(qint64 id, bool readOnly);
 
@@ -58,17 +58,9 @@ public:
     static QString requiredMessage();
 
 protected:
-    // The melk_type word a save stores (default: the description's propertyType). The other-property
-    // form builds it from its kind field.
-    virtual QString melkTypeForSave() const;
     // Tests the required fields before a save or an edit; shows the message and returns false when one
     // is missing. Default: address, owner's name and a chosen person, with requiredMessage().
     bool checkRequired() override;
-    // Fills what the description cannot after the engine filled the fields from the stored row.
-    virtual void fillExtra(const QSqlRecord& row);
-    // Adds to (or changes) the columns a save or an edit writes, after the fields and the amenities.
-    // The other-property form adds melk_type on an edit here.
-    virtual void collectExtra(Row& row, forms::WriteKind kind) const;
     // After a successful save the form is replaced by a fresh hidden instance (true, the default) or
     // only closed (false: the apartment form).
     bool replacedAfterSave() const override;
@@ -76,14 +68,12 @@ protected:
     // The default rule with another message and further required fields (tested after the person).
     bool requireOwnerFields(const QString& message, const QStringList& moreFields = {});
 
-    // Every column a save or an edit writes, from the fields, the amenities and the hooks; a save adds
-    // the form's own deal, the type and the attachment folder.
-    Row columns(forms::WriteKind kind) const override;
+    // The amenities, and on a save the attachment folder; the amenities and the folder of a stored row.
+    void familyColumns(Row& row, forms::WriteKind kind) const override;
+    void fillFamily(const QSqlRecord& row) override;
     qint64 insertRecord(const Row& columns) override;
     forms::StoredRecord updateRecord(qint64 id, const Row& columns) override;
     forms::StoredRecord removeRecord(qint64 id) override;
-    QString logText(forms::RecordAction action, qint64 id, const QString& name, const QString& deal,
-                    const QString& type) const override;
     forms::EntryForm* freshInstance() const override;
     void afterStoreAttempt() override;
 
