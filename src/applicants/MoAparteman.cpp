@@ -38,7 +38,7 @@ const forms::FormDescription& TF_MoAparteman::description()
               .col = 3,
               .asciiDigits = true}},
             floorAreaRange(3, 0),
-            {bedroomsField(3, 2)},
+            {minBedroomsField(3, 2)},
             // The floor list offers nothing: each floor typed is learned.
             {{.name = QStringLiteral("tabaghe"),
               .caption = QStringLiteral("طبقه"),

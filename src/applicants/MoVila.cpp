@@ -39,7 +39,7 @@ const forms::FormDescription& TF_MoVila::description()
             {forms::usageField(1, 0), forms::deedField(1, 1), forms::progressField(1, 2)},
             landAreaRange(2, 0),
             floorAreaRange(3, 0),
-            {bedroomsField(3, 2), forms::amenitiesButton(3, 3)},
+            {minBedroomsField(3, 2), forms::amenitiesButton(3, 3)},
             ageRange(4, 0),
             priceRanges(5),
             closingRows(7),

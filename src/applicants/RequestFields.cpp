@@ -67,7 +67,7 @@ QList<Field> priceRanges(int row, bool minTotalTakesPoint)
     });
 }
 
-Field bedroomsField(int row, int col)
+Field minBedroomsField(int row, int col)
 {
     return {.name = QStringLiteral("khab"),
             .caption = QStringLiteral("حداقل تعداد خواب"),

@@ -18,7 +18,7 @@ QList<forms::Field> ageRange(int row, int col);       // min_omre_bana, max_omre
 // takes ".".
 QList<forms::Field> priceRanges(int row, bool minTotalTakesPoint = false);
 
-forms::Field bedroomsField(int row, int col); // khab, digits only
+forms::Field minBedroomsField(int row, int col); // khab, digits only
 
 // The wait and visit rows from row on, the notes below them with the record buttons at their left
 // (save first on the apartment form, last on the others) and the hidden key label.
