@@ -1,5 +1,5 @@
 // The warehouse request form.
-#include "applicants/MoForms.h"
+#include "applicants/MoAnbar.h"
 #include "applicants/RequestFields.h"
 
 namespace vrn {

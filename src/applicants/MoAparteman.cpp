@@ -1,5 +1,5 @@
 // The apartment request form: its controls, their places and behaviour, as data.
-#include "applicants/MoForms.h"
+#include "applicants/MoAparteman.h"
 #include "applicants/RequestFields.h"
 #include "applicants/RequestForms.h"
 

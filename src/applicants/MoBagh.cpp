@@ -1,5 +1,5 @@
 // The garden request form.
-#include "applicants/MoForms.h"
+#include "applicants/MoBagh.h"
 #include "applicants/RequestFields.h"
 
 namespace vrn {

@@ -1,5 +1,5 @@
 // The livestock farm request form.
-#include "applicants/MoForms.h"
+#include "applicants/MoDamdari.h"
 #include "applicants/RequestFields.h"
 
 namespace vrn {

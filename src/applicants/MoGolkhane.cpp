@@ -1,5 +1,5 @@
 // The greenhouse request form.
-#include "applicants/MoForms.h"
+#include "applicants/MoGolkhane.h"
 #include "applicants/RequestFields.h"
 
 namespace vrn {

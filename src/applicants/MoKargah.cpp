@@ -1,5 +1,5 @@
 // The workshop or factory request form (the amenities beside the built area).
-#include "applicants/MoForms.h"
+#include "applicants/MoKargah.h"
 #include "applicants/RequestFields.h"
 
 namespace vrn {

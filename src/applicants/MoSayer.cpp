@@ -1,7 +1,7 @@
 // The other-property request form: its controls as data, and its kind stored as the property type.
 #include <QSqlRecord>
 
-#include "applicants/MoForms.h"
+#include "applicants/MoSayer.h"
 #include "applicants/RequestFields.h"
 #include "applicants/RequestForms.h"
 

@@ -1,5 +1,5 @@
 // The villa request form: its controls, their places and behaviour, as data.
-#include "applicants/MoForms.h"
+#include "applicants/MoVila.h"
 #include "applicants/RequestFields.h"
 #include "applicants/RequestForms.h"
 

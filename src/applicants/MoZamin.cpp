@@ -1,5 +1,5 @@
 // The land request form: no stage, no amenities button, a minimum total price that takes ".".
-#include "applicants/MoForms.h"
+#include "applicants/MoZamin.h"
 #include "applicants/RequestFields.h"
 #include "applicants/RequestForms.h"
 

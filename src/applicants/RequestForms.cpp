@@ -1,6 +1,15 @@
 #include "applicants/RequestForms.h"
 
-#include "applicants/MoForms.h"
+#include "applicants/MoAnbar.h"
+#include "applicants/MoAparteman.h"
+#include "applicants/MoBagh.h"
+#include "applicants/MoDamdari.h"
+#include "applicants/MoGolkhane.h"
+#include "applicants/MoKargah.h"
+#include "applicants/MoMaghaze.h"
+#include "applicants/MoSayer.h"
+#include "applicants/MoVila.h"
+#include "applicants/MoZamin.h"
 #include "applicants/RequestDeals.h"
 #include "common/WindowRegistry.h"
 

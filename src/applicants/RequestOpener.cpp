@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlRecord>
 
+#include "applicants/MaKharid.h"
 #include "applicants/Motaghaziyan.h"
 #include "applicants/RequestDeals.h"
 #include "applicants/RequestForm.h"

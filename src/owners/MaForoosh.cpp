@@ -44,11 +44,7 @@ QString TF_MaForoosh::captionFor(const QString& deal)
 
 TF_MaForoosh::TF_MaForoosh(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("F_MaForoosh"));
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(captions().first());
+    setUpMenuWindow(this, QStringLiteral("F_MaForoosh"), captions().first());
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     for (const OwnerFormType& type : ownerFormTypes()) {

@@ -38,11 +38,7 @@ QString TF_Malekin::captionSuffix(qint64 number)
 
 TF_Malekin::TF_Malekin(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("F_Malekin"));
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Texts::caption);
+    setUpMenuWindow(this, QStringLiteral("F_Malekin"), Texts::caption);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     for (int i = 0; i < deals().size(); ++i) {

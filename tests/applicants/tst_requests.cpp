@@ -12,7 +12,8 @@
 #include <QtTest>
 
 #include "applicants/Emkanat2.h"
-#include "applicants/MoForms.h"
+#include "applicants/MoAparteman.h"
+#include "applicants/MaKharid.h"
 #include "applicants/Motaghaziyan.h"
 #include "applicants/RequestForms.h"
 #include "applicants/RequestOpener.h"
