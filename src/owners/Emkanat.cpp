@@ -1,24 +1,12 @@
 #include "owners/Emkanat.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QSqlRecord>
-#include <QToolTip>
-#include <QVBoxLayout>
 
-#include "common/HandlerGuard.h"
-#include "common/KeyboardLayout.h"
 #include "common/Messages.h"
-#include "common/Services.h"
-#include "common/WindowRegistry.h"
 #include "common/DigitsValidator.h"
 
 namespace vrn {

@@ -1,14 +1,9 @@
 #include "owners/OwnerForm.h"
 
-#include <QPushButton>
 #include <QSqlRecord>
 
 #include "attachments/PicImport.h"
 #include "common/AppState.h"
-#include "common/Messages.h"
-#include "common/Services.h"
-#include "common/WindowRegistry.h"
-#include "data/UserHistory.h"
 #include "owners/Emkanat.h"
 #include "owners/OwnerFileStore.h"
 #include "owners/OwnerForms.h"
