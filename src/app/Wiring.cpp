@@ -4,6 +4,7 @@
 
 #include "accounting/AccountingWiring.h"
 #include "admin/Backup.h"
+#include "applicants/ApplicantsWiring.h"
 #include "admin/SettingsWindow.h"
 #include "admin/Taarif.h"
 #include "admin/Users.h"
@@ -40,6 +41,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     wirePersons();
     wireAttachments();
     wireOwners();
+    wireApplicants();
     wireAccounting();
     wireContracts();
     wireSms();

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "common/HandlerGuard.h"
+#include "common/WindowRegistry.h"
 
 namespace vrn {
 
@@ -36,6 +37,22 @@ void addMenuButtons(QWidget* menu, const QList<MenuButton>& buttons, const QStri
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+}
+
+void setUpMenuWindow(QWidget* menu, const QString& objectName, const QString& caption)
+{
+    menu->setObjectName(objectName);
+    applyWindowHabits(menu, WindowKind::Normal);
+    menu->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    menu->setWindowTitle(caption);
+}
+
+void passOn(QWidget* menu, QWidget* next)
+{
+    menu->hide();
+    next->show();
+    menu->close();
 }
 
 } // namespace vrn

@@ -20,4 +20,11 @@ struct MenuButton
 // Adds the buttons top to bottom, in this order of tabbing unless tabOrder names another.
 void addMenuButtons(QWidget* menu, const QList<MenuButton>& buttons, const QStringList& tabOrder = {});
 
+// A menu window of its own: objectName, the window habits, a fixed border with system menu, minimise and
+// close, and its caption.
+void setUpMenuWindow(QWidget* menu, const QString& objectName, const QString& caption);
+
+// A menu's choice made: the menu hides, the next window shows, the menu closes.
+void passOn(QWidget* menu, QWidget* next);
+
 } // namespace vrn

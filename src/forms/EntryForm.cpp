@@ -17,6 +17,7 @@
 #include <QShowEvent>
 #include <QSqlRecord>
 #include <QStyle>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include "common/AppState.h"
@@ -73,6 +74,21 @@ QList<QWidget*> tabStops(QWidget* control)
     return {control};
 }
 
+// The amount validator of a money field that also takes "." (digits, separators and points).
+class PointAmountValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = NumberEdit::asciiDigits(input);
+        for (QChar c : input)
+            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',') && c != QLatin1Char('.'))
+                return Invalid;
+        return Acceptable;
+    }
+};
+
 QString bareCaption(const QString& caption)
 {
     QString c = caption.trimmed();
@@ -84,7 +100,7 @@ QString bareCaption(const QString& caption)
 } // namespace
 
 EntryForm::EntryForm(const FormDescription& description, const FormFamily& family, QWidget* parent)
-    : QWidget(parent), m_description(description), m_family(family)
+    : QWidget(parent), m_description(description), m_family(family), m_deal(appState().moameleType)
 {
     setObjectName(QStringLiteral("F_") + m_description.className.mid(3));
     applyWindowHabits(this, WindowKind::Normal);
@@ -155,9 +171,13 @@ QWidget* EntryForm::makeControl(const Field& field, QWidget* parent)
         w = e;
         break;
     }
-    case FieldKind::Money:
-        w = new NumberEdit(parent);
+    case FieldKind::Money: {
+        auto* money = new NumberEdit(parent);
+        if (field.takesPoint)
+            money->setValidator(new PointAmountValidator(money));
+        w = money;
         break;
+    }
     case FieldKind::Memo: {
         auto* m = new QPlainTextEdit(parent);
         m->setTabChangesFocus(true);
@@ -173,6 +193,10 @@ QWidget* EntryForm::makeControl(const Field& field, QWidget* parent)
         c->setEditable(true);
         // A typed value stays text until the save learns it.
         c->setInsertPolicy(QComboBox::NoInsert);
+        if (!field.reloaded) {
+            c->addItems(field.items);
+            m_loaded.insert(field.name, field.items);
+        }
         c->setCurrentIndex(-1);
         w = c;
         break;
@@ -230,6 +254,15 @@ void EntryForm::placeFields()
             caption->setBuddy(w);
             grid->addWidget(caption, f.row, base);
             m_controls.insert(caption->objectName(), caption);
+        }
+        if (f.kind == FieldKind::Date && f.separatorNames.size() == 2) {
+            int i = 0;
+            for (QLabel* slash : w->findChildren<QLabel*>()) {
+                if (slash->text() != QLatin1String("/") || i >= 2)
+                    continue;
+                slash->setObjectName(f.separatorNames.at(i++));
+                m_controls.insert(slash->objectName(), slash);
+            }
         }
         if (f.kind == FieldKind::Check || f.kind == FieldKind::Button)
             grid->addWidget(w, f.row, base, 1, 3 * span - 1);
@@ -493,7 +526,7 @@ void EntryForm::fieldValue(const Field& f, WriteKind kind, Row& row) const
     case FieldKind::Fixed:
     case FieldKind::Person: {
         QString t = text(f.name);
-        if (f.kind == FieldKind::Digits)
+        if (f.kind == FieldKind::Digits || f.asciiDigits)
             t = NumberEdit::asciiDigits(t);
         if (!t.isEmpty())
             row.append({column, t});
@@ -525,11 +558,13 @@ Row EntryForm::collect(WriteKind kind) const
     return row;
 }
 
-Row EntryForm::newLookupValues() const
+Row EntryForm::newLookupValues(WriteKind kind) const
 {
     Row learned;
     for (const Field& f : m_description.fields) {
         if (f.kind != FieldKind::Learned || f.lookup.isEmpty())
+            continue;
+        if (kind == WriteKind::Edit && !f.learnedOnEdit)
             continue;
         const QString t = text(f.name);
         if (t.isEmpty())
@@ -577,11 +612,11 @@ void EntryForm::reloadLookups()
 {
     QStringList columns;
     for (const Field& f : m_description.fields)
-        if (f.kind == FieldKind::Learned && !f.lookup.isEmpty() && !columns.contains(f.lookup))
+        if (f.kind == FieldKind::Learned && f.reloaded && !f.lookup.isEmpty() && !columns.contains(f.lookup))
             columns << f.lookup;
     const QHash<QString, QStringList> lists = loadLookupLists(columns);
     for (const Field& f : m_description.fields) {
-        if (f.kind != FieldKind::Learned || f.lookup.isEmpty())
+        if (f.kind != FieldKind::Learned || !f.reloaded || f.lookup.isEmpty())
             continue;
         auto* box = qobject_cast<QComboBox*>(control(f.name));
         QStringList items = lists.value(f.lookup);
@@ -598,7 +633,9 @@ void EntryForm::reloadLookups()
     }
 }
 
-bool EntryForm::isSet(const QVariant& value)
+// A stored yes/no value: true and false as themselves, the word True as true; otherwise the number
+// for the caller to judge.
+static std::optional<bool> yesNoWord(const QVariant& value, double* number)
 {
     if (value.isNull())
         return false;
@@ -608,13 +645,24 @@ bool EntryForm::isSet(const QVariant& value)
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
     bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok && (n == -1 || n == 1 || n == 255);
+    *number = t.toDouble(&ok);
+    if (!ok)
+        return false;
+    return std::nullopt;
 }
 
-QString EntryForm::currentDeal() const
+bool EntryForm::isSet(const QVariant& value)
 {
-    return appState().moameleType;
+    double n = 0;
+    const std::optional<bool> word = yesNoWord(value, &n);
+    return word ? *word : (n == -1 || n == 1 || n == 255);
+}
+
+bool EntryForm::isTicked(const QVariant& value)
+{
+    double n = 0;
+    const std::optional<bool> word = yesNoWord(value, &n);
+    return word ? *word : n != 0;
 }
 
 void EntryForm::applyToggle(const Toggle& toggle)

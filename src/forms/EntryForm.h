@@ -104,8 +104,9 @@ public:
     // InputError for a money text that is not a whole number.
     Row collect(WriteKind kind) const;
     // The texts typed into learned lists that the lists did not offer (letter case ignored), by lookup
-    // column, with the first five characters of code_posti beside a new region.
-    Row newLookupValues() const;
+    // column, with the first five characters of code_posti beside a new region. An edit leaves out the
+    // lists that learn on a save only.
+    Row newLookupValues(WriteKind kind = WriteKind::Insert) const;
     // Fills the fields from a stored row; a null column leaves its control as the fresh form has it.
     void fill(const QSqlRecord& record);
     // Refills the learned lists from setting.
@@ -115,6 +116,13 @@ public:
 
     // A yes/no value reads as set when it is true, -1, 1, 255 or the word True.
     static bool isSet(const QVariant& value);
+    // A wanted amenity reads as ticked when it is true, the word True or any non-zero number.
+    static bool isTicked(const QVariant& value);
+
+    // The deal the form was built and adapted for: its toggles follow it, its save stores and logs it.
+    // The program-wide deal word when the form was made, until the deal adaptation sets it.
+    QString currentDeal() const { return m_deal; }
+    void setDeal(const QString& deal) { m_deal = deal; }
     // The stored column of a field ("-" or empty: not stored).
     static QString columnOf(const Field& field);
 
@@ -125,9 +133,6 @@ protected:
     virtual void deleteRecord() {}  // BitBtn6
     virtual void showAmenities() {} // BitBtn1
     virtual void attachFiles() {}   // BitBtn2
-
-    // The deal the toggles follow; appState().moameleType unless a family says otherwise.
-    virtual QString currentDeal() const;
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -157,6 +162,7 @@ private:
     QHash<QString, QStringList> m_loaded;
     QString m_personField;
     QString m_baseCaption;
+    QString m_deal;
     bool m_quietPerson = false;
 };
 

@@ -26,21 +26,26 @@ struct Field
     QString name = {};    // objectName; also the stored column unless column is set
     QString caption = {}; // the caption label's text (exact), or the button's caption
     FieldKind kind = FieldKind::Edit;
-    int group = 2;            // 1 = GroupBox1 (owner), 2 = GroupBox2 (property)
-    int row = 0;              // grid row inside the group, top to bottom
-    int col = 0;              // grid column inside the group, right to left; tab order is row, then col
-    QString column = {};      // stored column when it differs from name; "-" = not stored
-    QString lookup = {};      // setting column of a Learned drop-down
-    QString unit = {};        // unit text after the field ("متر مربع", "تومان", "سال")
-    QString labelName = {};   // objectName of the caption label when it has one ("Label34")
-    QString unitName = {};    // objectName of the unit label when named ("Label_fee_kol")
-    bool hidden = false;      // hidden at design (shown by a toggle or the read-only view)
-    QStringList items = {};   // Fixed items
-    bool sorted = true;       // Learned lists are sorted unless the form says otherwise
-    int span = 1;             // grid columns the control spans
-    bool onInsert = true;     // written by the save of a new record
-    bool onEdit = true;       // written by the edit of a stored record
-    bool filledOnOpen = true; // filled from the stored row when a record is opened
+    int group = 2;             // 1 = GroupBox1 (owner), 2 = GroupBox2 (property)
+    int row = 0;               // grid row inside the group, top to bottom
+    int col = 0;               // grid column inside the group, right to left; tab order is row, then col
+    QString column = {};       // stored column when it differs from name; "-" = not stored
+    QString lookup = {};       // setting column of a Learned drop-down
+    QString unit = {};         // unit text after the field ("متر مربع", "تومان", "سال")
+    QString labelName = {};    // objectName of the caption label when it has one ("Label34")
+    QString unitName = {};     // objectName of the unit label when named ("Label_fee_kol")
+    bool hidden = false;       // hidden at design (shown by a toggle or the read-only view)
+    QStringList items = {};    // Fixed items
+    bool sorted = true;        // Learned lists are sorted unless the form says otherwise
+    int span = 1;              // grid columns the control spans
+    bool onInsert = true;      // written by the save of a new record
+    bool onEdit = true;        // written by the edit of a stored record
+    bool filledOnOpen = true;  // filled from the stored row when a record is opened
+    bool asciiDigits = false;  // free text holding a number: Persian and Arabic-Indic digits stored as ASCII
+    bool reloaded = true;      // a learned list refilled from setting at every show; false: only its items
+    bool learnedOnEdit = true; // a learned list's new text is learned by an edit too, not only by a save
+    bool takesPoint = false;   // a money field that also takes "." (a save refuses it as no whole amount)
+    QStringList separatorNames = {}; // a date's two "/" labels, by objectName
 };
 
 // A check box that shows other controls (fields or labels by objectName) while ticked.

@@ -1,7 +1,6 @@
 #include "owners/DealAdaptation.h"
 
 #include <QHash>
-#include <QLabel>
 #include <QWidget>
 
 #include "forms/EntryForm.h"
@@ -270,18 +269,7 @@ DealChanges dealChanges(const QString& className, forms::DealGroup group, const 
 
 void adaptToDeal(QWidget* form, const QString& className, forms::DealGroup group, const QString& deal)
 {
-    const DealChanges changes = dealChanges(className, group, deal);
-    if (!changes.caption.isEmpty())
-        form->setWindowTitle(changes.caption);
-    for (const auto& [name, text] : changes.labels)
-        if (auto* label = form->findChild<QLabel*>(name))
-            label->setText(text);
-    for (const QString& name : changes.hidden) {
-        if (QWidget* w = form->findChild<QWidget*>(name)) {
-            w->hide();
-            w->setProperty(forms::hiddenByDealProperty, true);
-        }
-    }
+    forms::applyDealChanges(form, deal, dealChanges(className, group, deal));
 }
 
 } // namespace vrn

@@ -7,18 +7,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "forms/DealAdaptation.h"
 #include "forms/FormDescription.h"
 
 class QWidget;
 
 namespace vrn {
 
-struct DealChanges
-{
-    QString caption;                       // the window caption; empty: the design caption stays
-    QList<QPair<QString, QString>> labels; // label objectName and its text
-    QStringList hidden;                    // objectNames of the controls hidden
-};
+using forms::DealChanges;
 
 // What a deal changes; nothing for a sale or a word outside the six deals.
 DealChanges dealChanges(const QString& className, forms::DealGroup group, const QString& deal);

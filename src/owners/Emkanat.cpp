@@ -1,42 +1,22 @@
 #include "owners/Emkanat.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QSqlRecord>
-#include <QToolTip>
-#include <QVBoxLayout>
 
-#include "common/HandlerGuard.h"
-#include "common/KeyboardLayout.h"
 #include "common/Messages.h"
-#include "common/Services.h"
-#include "common/WindowRegistry.h"
 #include "common/DigitsValidator.h"
 
 namespace vrn {
 namespace {
 
 namespace Texts {
-const QString caption = QStringLiteral("امکانات");
-const QString close = QStringLiteral("ثبت");
 const QString onlyDigits = QStringLiteral("فقط عدد تایپ کنید");
-const QString yes = QStringLiteral("True");
-const QString no = QStringLiteral("False");
 } // namespace Texts
 
-struct Amenity
-{
-    QString column;
-    QString caption;
-};
+using forms::Amenity;
 
 // Object name and caption, in tab order.
 const QList<Amenity>& checkAmenities()
@@ -102,12 +82,6 @@ const QList<Amenity>& countAmenities()
     return list;
 }
 
-QPointer<TF_Emkanat>& latestDialog()
-{
-    static QPointer<TF_Emkanat> dialog;
-    return dialog;
-}
-
 QStringList columnsOf(const QList<Amenity>& list)
 {
     QStringList columns;
@@ -118,30 +92,10 @@ QStringList columnsOf(const QList<Amenity>& list)
 
 } // namespace
 
-TF_Emkanat::TF_Emkanat(QWidget* owner) : QWidget(owner)
+TF_Emkanat::TF_Emkanat(QWidget* owner)
+    : forms::AmenityDialog(owner, QStringLiteral("F_Emkanat"), checkAmenities(), 4, wordColumns())
 {
-    setObjectName(QStringLiteral("F_Emkanat"));
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Texts::caption);
-
-    // Check boxes in rows of four, then the counts in rows of four, each with its label at its right.
-    auto* checks = new QGridLayout;
-    QWidget* previous = nullptr;
-    const auto chain = [&previous](QWidget* w) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    };
-    for (int i = 0; i < checkAmenities().size(); ++i) {
-        const Amenity& a = checkAmenities().at(i);
-        auto* box = new QCheckBox(a.caption, this);
-        box->setObjectName(a.column);
-        checks->addWidget(box, i / 4, i % 4);
-        m_checks.insert(a.column, box);
-        chain(box);
-    }
+    // The counts in rows of four below the ticks, each with its label at its right.
     auto* counts = new QGridLayout;
     for (int i = 0; i < countAmenities().size(); ++i) {
         const Amenity& a = countAmenities().at(i);
@@ -158,33 +112,15 @@ TF_Emkanat::TF_Emkanat(QWidget* owner) : QWidget(owner)
         m_counts.insert(a.column, edit);
         chain(edit);
     }
-    auto* done = new QPushButton(Texts::close, this);
-    done->setObjectName(QStringLiteral("BitBtn1"));
-    chain(done);
-    connect(done, &QPushButton::clicked, this, &QWidget::hide);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(done);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(checks);
-    layout->addSpacing(8);
-    layout->addLayout(counts);
-    layout->addLayout(buttons);
-
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
-    latestDialog() = this;
+    addPart(counts);
+    finish();
 }
 
 TF_Emkanat::~TF_Emkanat() = default;
 
 TF_Emkanat* TF_Emkanat::latest()
 {
-    return latestDialog().data();
+    return qobject_cast<TF_Emkanat*>(AmenityDialog::latest(QStringLiteral("F_Emkanat")));
 }
 
 const QStringList& TF_Emkanat::checkColumns()
@@ -217,15 +153,7 @@ void TF_Emkanat::collect(Row& row, forms::WriteKind kind, const QStringList& ski
         else if (kind == forms::WriteKind::Edit)
             row.append({column, QVariant()});
     }
-    for (const QString& column : checkColumns()) {
-        if (skipped.contains(column))
-            continue;
-        const bool ticked = m_checks.value(column)->isChecked();
-        if (wordColumns().contains(column))
-            row.append({column, ticked ? Texts::yes : Texts::no});
-        else
-            row.append({column, ticked ? -1 : 0});
-    }
+    collectChecks(row, skipped);
 }
 
 void TF_Emkanat::fill(const QSqlRecord& row)
@@ -235,20 +163,7 @@ void TF_Emkanat::fill(const QSqlRecord& row)
         if (i >= 0 && !row.isNull(i))
             m_counts.value(column)->setText(row.value(i).toString());
     }
-    for (const QString& column : checkColumns()) {
-        const int i = row.indexOf(column);
-        if (i >= 0)
-            m_checks.value(column)->setChecked(forms::EntryForm::isSet(row.value(i)));
-    }
-}
-
-void TF_Emkanat::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    KeyboardLayout::activate(KeyboardLayout::persian);
-    centreOnScreen(this);
+    fillChecks(row, &forms::EntryForm::isSet);
 }
 
 bool TF_Emkanat::eventFilter(QObject* watched, QEvent* event)
@@ -267,20 +182,7 @@ bool TF_Emkanat::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    switch (key->key()) {
-    case Qt::Key_F5:
-        hide();
-        return true;
-    case Qt::Key_Escape:
-        close();
-        return true;
-    case Qt::Key_F3:
-        if (services().openQuickSearch)
-            services().openQuickSearch();
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
+    return forms::AmenityDialog::eventFilter(watched, event);
 }
 
 } // namespace vrn

@@ -9,15 +9,15 @@
 #include <QWidget>
 
 #include "data/Database.h"
+#include "forms/AmenityDialog.h"
 #include "forms/EntryForm.h"
 
-class QCheckBox;
 class QLineEdit;
 class QSqlRecord;
 
 namespace vrn {
 
-class TF_Emkanat : public QWidget
+class TF_Emkanat : public forms::AmenityDialog
 {
     Q_OBJECT
 public:
@@ -39,15 +39,12 @@ public:
     // Ticks and counts from a stored row; a null count leaves its field empty.
     void fill(const QSqlRecord& row);
 
-    QCheckBox* check(const QString& column) const { return m_checks.value(column); }
     QLineEdit* count(const QString& column) const { return m_counts.value(column); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QHash<QString, QCheckBox*> m_checks;
     QHash<QString, QLineEdit*> m_counts;
 };
 

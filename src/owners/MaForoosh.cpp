@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/HandlerGuard.h"
+#include "common/MenuWindow.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "owners/Malekin.h"
@@ -43,11 +44,7 @@ QString TF_MaForoosh::captionFor(const QString& deal)
 
 TF_MaForoosh::TF_MaForoosh(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("F_MaForoosh"));
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(captions().first());
+    setUpMenuWindow(this, QStringLiteral("F_MaForoosh"), captions().first());
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     for (const OwnerFormType& type : ownerFormTypes()) {
@@ -86,9 +83,7 @@ OwnerForm* TF_MaForoosh::chooseType(const QString& className)
     OwnerForm* form = startOwnerForm(className);
     if (!form)
         return nullptr;
-    hide();
-    form->show();
-    close();
+    passOn(this, form);
     return form;
 }
 

@@ -7,8 +7,10 @@
 
 #include "common/AppState.h"
 #include "common/HandlerGuard.h"
+#include "common/MenuWindow.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "forms/RecordStore.h"
 #include "owners/MaForoosh.h"
 #include "owners/OwnerFileStore.h"
 
@@ -17,7 +19,6 @@ namespace {
 
 namespace Texts {
 const QString caption = QStringLiteral("ورود اطلاعات -> مالکین");
-const QString fileNumber = QStringLiteral(" -> فایل شماره ");
 } // namespace Texts
 
 } // namespace
@@ -32,16 +33,12 @@ const QStringList& TF_Malekin::deals()
 
 QString TF_Malekin::captionSuffix(qint64 number)
 {
-    return Texts::fileNumber + QString::number(number);
+    return forms::captionSuffix(number);
 }
 
 TF_Malekin::TF_Malekin(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("F_Malekin"));
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Texts::caption);
+    setUpMenuWindow(this, QStringLiteral("F_Malekin"), Texts::caption);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     for (int i = 0; i < deals().size(); ++i) {
@@ -72,21 +69,14 @@ void TF_Malekin::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     // The next number is only a preview: another workstation may save first.
-    guarded(
-        [] {
-            if (const std::optional<qint64> newest = OwnerFileStore().newestId())
-                appState().captionForm = captionSuffix(*newest + 1);
-        },
-        this);
+    guarded([] { forms::forecastNextNumber(OwnerFileStore().newestId()); }, this);
     centreOnScreen(this);
 }
 
 void TF_Malekin::chooseDeal(const QString& deal)
 {
     TF_MaForoosh* menu = TF_MaForoosh::openFor(deal);
-    hide();
-    menu->show();
-    close();
+    passOn(this, menu);
 }
 
 } // namespace vrn

@@ -7,65 +7,9 @@ using forms::Field;
 using forms::FieldKind;
 using forms::Toggle;
 
-QList<Field> joinFields(std::initializer_list<QList<Field>> runs)
-{
-    QList<Field> fields;
-    for (const QList<Field>& run : runs)
-        fields.append(run);
-    return fields;
-}
-
 QList<Field> ownerGroupFields(const QString& dateLabelName)
 {
-    return {
-        {.name = QStringLiteral("name_malek"),
-         .caption = QStringLiteral("نام و نام خانوادگی"),
-         .kind = FieldKind::Person,
-         .group = 1,
-         .row = 0,
-         .col = 0,
-         .span = 2},
-        {.name = QStringLiteral("BitBtn8"),
-         .caption = QStringLiteral("سایر اطلاعات"),
-         .kind = FieldKind::Button,
-         .group = 1,
-         .row = 0,
-         .col = 2,
-         .hidden = true},
-        {.name = QStringLiteral("BitBtn4"), .kind = FieldKind::Button, .group = 1, .row = 0, .col = 2},
-        {.name = QStringLiteral("BitBtn5"), .kind = FieldKind::Button, .group = 1, .row = 0, .col = 3},
-        {.name = QStringLiteral("malekin_date"),
-         .caption = QStringLiteral("تاریخ "),
-         .kind = FieldKind::Date,
-         .group = 1,
-         .row = 0,
-         .col = 4,
-         .labelName = dateLabelName},
-        {.name = QStringLiteral("tarikh"),
-         .caption = QStringLiteral("تاریخ ثبت"),
-         .kind = FieldKind::HiddenLabel,
-         .group = 1,
-         .row = 0,
-         .col = 4},
-        {.name = QStringLiteral("zaman"),
-         .caption = QStringLiteral("زمان ثبت"),
-         .kind = FieldKind::HiddenLabel,
-         .group = 1,
-         .row = 0,
-         .col = 5},
-        {.name = QStringLiteral("karbar"),
-         .caption = QStringLiteral("کاربر ثبت"),
-         .kind = FieldKind::HiddenLabel,
-         .group = 1,
-         .row = 0,
-         .col = 6},
-        {.name = QStringLiteral("id_ashkhas"),
-         .caption = QStringLiteral("کد شخص"),
-         .kind = FieldKind::HiddenLabel,
-         .group = 1,
-         .row = 0,
-         .col = 7},
-    };
+    return forms::personStrip(QStringLiteral("name_malek"), QStringLiteral("malekin_date"), dateLabelName);
 }
 
 QList<Field> addressFields(int addressSpan, bool areaSorted)
@@ -90,61 +34,8 @@ QList<Field> addressFields(int addressSpan, bool areaSorted)
          .group = 2,
          .row = 1,
          .col = 1},
-        {.name = QStringLiteral("mantaghe_melk"),
-         .caption = QStringLiteral("منطقه"),
-         .kind = FieldKind::Learned,
-         .group = 2,
-         .row = 1,
-         .col = 2,
-         .lookup = QStringLiteral("mantaghe"),
-         .sorted = areaSorted},
+        forms::regionField(1, 2, areaSorted),
     };
-}
-
-Field positionField(int row, int col)
-{
-    return {.name = QStringLiteral("position_melk"),
-            .caption = QStringLiteral("موقعیت جغرافیایی"),
-            .kind = FieldKind::Learned,
-            .group = 2,
-            .row = row,
-            .col = col,
-            .lookup = QStringLiteral("position")};
-}
-
-Field usageField(int row, int col)
-{
-    return {.name = QStringLiteral("karbari_melk"),
-            .caption = QStringLiteral("نوع کاربری"),
-            .kind = FieldKind::Learned,
-            .group = 2,
-            .row = row,
-            .col = col,
-            .lookup = QStringLiteral("karbari")};
-}
-
-Field deedField(int row, int col)
-{
-    return {.name = QStringLiteral("sanad_type"),
-            .caption = QStringLiteral("وضعیت سند"),
-            .kind = FieldKind::Learned,
-            .group = 2,
-            .row = row,
-            .col = col,
-            .lookup = QStringLiteral("sanad"),
-            .labelName = QStringLiteral("Label42")};
-}
-
-Field progressField(int row, int col)
-{
-    return {.name = QStringLiteral("pishraft"),
-            .caption = QStringLiteral("مرحله پیشرفت"),
-            .kind = FieldKind::Learned,
-            .group = 2,
-            .row = row,
-            .col = col,
-            .lookup = QStringLiteral("pishraft"),
-            .labelName = QStringLiteral("Label43")};
 }
 
 Field wallField(int row, int col)
@@ -165,7 +56,8 @@ Field landAreaField(int row, int col)
             .group = 2,
             .row = row,
             .col = col,
-            .unit = QStringLiteral("متر مربع")};
+            .unit = QStringLiteral("متر مربع"),
+            .asciiDigits = true};
 }
 
 Field floorAreaField(int row, int col)
@@ -176,7 +68,8 @@ Field floorAreaField(int row, int col)
             .group = 2,
             .row = row,
             .col = col,
-            .unit = QStringLiteral("متر مربع")};
+            .unit = QStringLiteral("متر مربع"),
+            .asciiDigits = true};
 }
 
 Field bedroomsField(int row, int col)
@@ -261,7 +154,8 @@ Field buildingAgeField(int row, int col)
             .group = 2,
             .row = row,
             .col = col,
-            .unit = QStringLiteral("سال")};
+            .unit = QStringLiteral("سال"),
+            .asciiDigits = true};
 }
 
 Field renovatedField(int row, int col)
@@ -293,16 +187,6 @@ Field occupancyField(int row, int col)
             .row = row,
             .col = col,
             .lookup = QStringLiteral("vazeeyat_sokoonat")};
-}
-
-Field amenitiesButton(int row, int col)
-{
-    return {.name = QStringLiteral("BitBtn1"),
-            .caption = QStringLiteral("امکانات"),
-            .kind = FieldKind::Button,
-            .group = 2,
-            .row = row,
-            .col = col};
 }
 
 Field buildingStateField(int row, int span)
@@ -370,14 +254,16 @@ QList<Field> frontageFields(int row, int col)
          .group = 2,
          .row = row,
          .col = col,
-         .unit = QStringLiteral("متر")},
+         .unit = QStringLiteral("متر"),
+         .asciiDigits = true},
         {.name = QStringLiteral("arze_gozar"),
          .caption = QStringLiteral("عرض گذر"),
          .kind = FieldKind::Edit,
          .group = 2,
          .row = row,
          .col = col + 1,
-         .unit = QStringLiteral("متر")},
+         .unit = QStringLiteral("متر"),
+         .asciiDigits = true},
         {.name = QStringLiteral("eslahi"),
          .caption = QStringLiteral("اصلاحی"),
          .kind = FieldKind::Edit,
@@ -386,7 +272,8 @@ QList<Field> frontageFields(int row, int col)
          .col = col + 2,
          .unit = QStringLiteral("متر"),
          .labelName = QStringLiteral("Label15"),
-         .unitName = QStringLiteral("Label_eslahi")},
+         .unitName = QStringLiteral("Label_eslahi"),
+         .asciiDigits = true},
     };
 }
 
@@ -515,34 +402,13 @@ QList<Field> closingFields(int row, GridPlace notes)
 
 QList<Field> actionButtons(int row, int firstCol, int saveCol)
 {
-    return {
-        {.name = QStringLiteral("BitBtn2"),
-         .caption = QStringLiteral("افزودن فایل عکس یا نقشه"),
-         .kind = FieldKind::Button,
-         .group = 2,
-         .row = row,
-         .col = firstCol},
-        {.name = QStringLiteral("BitBtn6"),
-         .caption = QStringLiteral("حذف"),
-         .kind = FieldKind::Button,
-         .group = 2,
-         .row = row,
-         .col = firstCol + 1,
-         .hidden = true},
-        {.name = QStringLiteral("BitBtn7"),
-         .caption = QStringLiteral("ویرایش"),
-         .kind = FieldKind::Button,
-         .group = 2,
-         .row = row,
-         .col = saveCol,
-         .hidden = true},
-        {.name = QStringLiteral("BitBtn3"),
-         .caption = QStringLiteral("ثبت"),
-         .kind = FieldKind::Button,
-         .group = 2,
-         .row = row,
-         .col = saveCol},
-    };
+    return joinFields({{{.name = QStringLiteral("BitBtn2"),
+                         .caption = QStringLiteral("افزودن فایل عکس یا نقشه"),
+                         .kind = FieldKind::Button,
+                         .group = 2,
+                         .row = row,
+                         .col = firstCol}},
+                       forms::recordButtons(row, saveCol, firstCol + 1, saveCol)});
 }
 
 QList<Field> stateLabels(int row, int col)

@@ -3,20 +3,18 @@
 
 #include <initializer_list>
 
+#include "forms/EntryFields.h"
 #include "forms/FormDescription.h"
 
 namespace vrn {
 
-// A place in a group's grid.
-struct GridPlace
-{
-    int row = 0;
-    int col = 0;
-    int span = 1;
-};
-
-// The runs of fields, one after the other.
-QList<forms::Field> joinFields(std::initializer_list<QList<forms::Field>> runs);
+using forms::amenitiesButton;
+using forms::deedField;
+using forms::GridPlace;
+using forms::joinFields;
+using forms::positionField;
+using forms::progressField;
+using forms::usageField;
 
 // The owner group: name, person buttons, date (its caption label named dateLabelName), hidden record labels.
 QList<forms::Field> ownerGroupFields(const QString& dateLabelName);
@@ -24,10 +22,6 @@ QList<forms::Field> ownerGroupFields(const QString& dateLabelName);
 QList<forms::Field> addressFields(int addressSpan, bool areaSorted = true);
 
 // Single property fields, by objectName.
-forms::Field positionField(int row, int col);      // position_melk
-forms::Field usageField(int row, int col);         // karbari_melk
-forms::Field deedField(int row, int col);          // sanad_type
-forms::Field progressField(int row, int col);      // pishraft
 forms::Field wallField(int row, int col);          // divar_keshi
 forms::Field landAreaField(int row, int col);      // s_zamin
 forms::Field floorAreaField(int row, int col);     // zirbana
@@ -42,7 +36,6 @@ forms::Field buildingAgeField(int row, int col);   // omre_bana
 forms::Field renovatedField(int row, int col);     // bazsazi_shode
 forms::Field uninhabitableField(int row, int col); // gheir_ghabele_sokoonat
 forms::Field occupancyField(int row, int col);     // vazeeyat_sokoonat
-forms::Field amenitiesButton(int row, int col);    // BitBtn1, opens the amenities dialog
 
 // Wide fields at column 0.
 forms::Field buildingStateField(int row, int span); // vaziyat_sakhtemani

@@ -4,8 +4,8 @@
 
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
-#include "common/TextCut.h"
 #include "data/SettingsStore.h"
+#include "forms/RecordStore.h"
 
 namespace vrn {
 namespace {
@@ -19,13 +19,6 @@ const QString attachPlaceholder = QStringLiteral("عکس");
 
 const QString table = QStringLiteral("malekin");
 const QString key = QStringLiteral("id_malekin");
-
-QString logText(const QString& head, qint64 id, const QString& ownerName, const QString& deal,
-                const QString& type)
-{
-    const QString sep = QStringLiteral("---");
-    return head + QString::number(id) + sep + ownerName + sep + deal + sep + type;
-}
 
 QVariant valueOf(const Row& row, const QString& column, const QVariant& otherwise)
 {
@@ -55,9 +48,7 @@ std::optional<QSqlRecord> OwnerFileStore::read(qint64 id)
 
 QVariant OwnerFileStore::personPhones(std::optional<qint64> personId)
 {
-    if (!personId)
-        return {};
-    return m_db.scalar(QStringLiteral("SELECT tell_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {*personId});
+    return forms::personPhones(m_db, personId);
 }
 
 qint64 OwnerFileStore::insert(const NewFile& file)
@@ -89,14 +80,9 @@ OwnerFileStore::Stored OwnerFileStore::update(const FileEdit& edit)
     const QString storedLog = stored.value(2).toString();
 
     // A stored null name differs from any text, so the contracts take the new one.
-    if (storedName.isNull() || storedName.toString() != edit.ownerName) {
-        // The contract keeps the owner's name in a shorter column.
-        const int length =
-            m_db.columnLengths(QStringLiteral("gharardad")).value(QStringLiteral("name_malek"));
-        const QString name = length > 0 ? cutToCharacters(edit.ownerName, length) : edit.ownerName;
-        m_db.exec(QStringLiteral("UPDATE gharardad SET name_malek = ?, id_malek = ? WHERE id_malekin = ?"),
-                  {name, edit.personId ? QVariant(*edit.personId) : QVariant(), edit.id});
-    }
+    if (storedName.isNull() || storedName.toString() != edit.ownerName)
+        forms::renameInContracts(m_db, forms::ContractSide::OwnerFile, edit.id, edit.ownerName,
+                                 edit.personId);
 
     Row row = edit.columns;
     row.append({QStringLiteral("tell_ashkhas"), personPhones(edit.personId)});
@@ -126,14 +112,8 @@ OwnerFileStore::Stored OwnerFileStore::remove(qint64 id)
     result.found = true;
     result.moameleType = stored.value(0).toString();
     result.melkType = stored.value(1).toString();
-    // Only requests that exist and are named by a contract of this file are freed.
-    m_db.exec(
-        QStringLiteral(
-            "UPDATE motaghaziyan SET gharardad_motaghaziyan = NULL WHERE id_motaghaziyan IN "
-            "(SELECT id_motaghaziyan FROM gharardad WHERE id_malekin = ? AND id_motaghaziyan IS NOT NULL)"),
-        {id});
+    forms::deleteContracts(m_db, forms::ContractSide::OwnerFile, id);
     m_db.exec(QStringLiteral("DELETE FROM malekin WHERE id_malekin = ?"), {id});
-    m_db.exec(QStringLiteral("DELETE FROM gharardad WHERE id_malekin = ?"), {id});
     transaction.commit();
     return result;
 }
@@ -141,18 +121,18 @@ OwnerFileStore::Stored OwnerFileStore::remove(qint64 id)
 QString OwnerFileStore::insertLog(qint64 id, const QString& ownerName, const QString& deal,
                                   const QString& type)
 {
-    return logText(Texts::inserted, id, ownerName, deal, type);
+    return forms::recordLogText(Texts::inserted, id, ownerName, deal, type);
 }
 
 QString OwnerFileStore::editLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type)
 {
-    return logText(Texts::edited, id, ownerName, deal, type);
+    return forms::recordLogText(Texts::edited, id, ownerName, deal, type);
 }
 
 QString OwnerFileStore::deleteLog(qint64 id, const QString& ownerName, const QString& deal,
                                   const QString& type)
 {
-    return logText(Texts::deleted, id, ownerName, deal, type);
+    return forms::recordLogText(Texts::deleted, id, ownerName, deal, type);
 }
 
 QString OwnerFileStore::attachPlaceholder()

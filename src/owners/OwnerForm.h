@@ -25,7 +25,7 @@
 #include <QString>
 
 #include "data/Database.h"
-#include "forms/EntryForm.h"
+#include "forms/RecordForm.h"
 
 class QSqlRecord;
 
@@ -33,7 +33,7 @@ namespace vrn {
 
 class TF_Emkanat;
 
-class OwnerForm : public forms::EntryForm
+class OwnerForm : public forms::RecordForm
 {
     Q_OBJECT
 public:
@@ -45,7 +45,7 @@ public:
 
     // What the record opener does once the form is shown: edit mode, the fields, the amenities,
     // the attachment folder and the creation stamp from the stored row.
-    void openStored(const QSqlRecord& row);
+    using forms::RecordForm::openStored;
     // Opens stored file id in a fresh form of its type (see namayesh_malekin).
     static OwnerForm* openStored(qint64 id, bool readOnly);
 
@@ -58,36 +58,29 @@ public:
     static QString requiredMessage();
 
 protected:
-    // The melk_type word a save stores (default: the description's propertyType). The other-property
-    // form builds it from its kind field.
-    virtual QString melkTypeForSave() const;
     // Tests the required fields before a save or an edit; shows the message and returns false when one
     // is missing. Default: address, owner's name and a chosen person, with requiredMessage().
-    virtual bool checkRequired();
-    // Fills what the description cannot after the engine filled the fields from the stored row.
-    virtual void fillExtra(const QSqlRecord& row);
-    // Adds to (or changes) the columns a save or an edit writes, after the fields and the amenities.
-    // The other-property form adds melk_type on an edit here.
-    virtual void collectExtra(Row& row, forms::WriteKind kind) const;
+    bool checkRequired() override;
     // After a successful save the form is replaced by a fresh hidden instance (true, the default) or
     // only closed (false: the apartment form).
-    virtual bool replacedAfterSave() const;
+    bool replacedAfterSave() const override;
 
     // The default rule with another message and further required fields (tested after the person).
     bool requireOwnerFields(const QString& message, const QStringList& moreFields = {});
 
-    void saveRecord() override;
-    void editRecord() override;
-    void deleteRecord() override;
+    // The amenities, and on a save the attachment folder; the amenities and the folder of a stored row.
+    void familyColumns(Row& row, forms::WriteKind kind) const override;
+    void fillFamily(const QSqlRecord& row) override;
+    qint64 insertRecord(const Row& columns) override;
+    forms::StoredRecord updateRecord(qint64 id, const Row& columns) override;
+    forms::StoredRecord removeRecord(qint64 id) override;
+    forms::EntryForm* freshInstance() const override;
+    void afterStoreAttempt() override;
+
     void showAmenities() override;
     void attachFiles() override;
 
 private:
-    // Every column a save or an edit writes, from the fields, the amenities and the hooks.
-    Row columns(forms::WriteKind kind) const;
-    void afterSave();
-    void clearHandOff();
-
     TF_Emkanat* m_amenities = nullptr;
     QString m_attachFolder;
 };

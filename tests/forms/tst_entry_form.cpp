@@ -562,20 +562,24 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("set");
-        QTest::newRow("null") << QVariant() << false;
-        QTest::newRow("0") << QVariant(0) << false;
-        QTest::newRow("-1") << QVariant(-1) << true;
-        QTest::newRow("1") << QVariant(1) << true;
-        QTest::newRow("255") << QVariant(255) << true;
-        QTest::newRow("True") << QVariant(QStringLiteral("True")) << true;
-        QTest::newRow("False") << QVariant(QStringLiteral("False")) << false;
-        QTest::newRow("2") << QVariant(2) << false;
+        QTest::addColumn<bool>("ticked"); // a wanted amenity: true, True or any non-zero number
+        QTest::newRow("null") << QVariant() << false << false;
+        QTest::newRow("0") << QVariant(0) << false << false;
+        QTest::newRow("-1") << QVariant(-1) << true << true;
+        QTest::newRow("1") << QVariant(1) << true << true;
+        QTest::newRow("255") << QVariant(255) << true << true;
+        QTest::newRow("True") << QVariant(QStringLiteral("True")) << true << true;
+        QTest::newRow("False") << QVariant(QStringLiteral("False")) << false << false;
+        QTest::newRow("2") << QVariant(2) << false << true;
+        QTest::newRow("text") << QVariant(QStringLiteral("yes")) << false << false;
     }
     void yesNoValues()
     {
         QFETCH(QVariant, value);
         QFETCH(bool, set);
+        QFETCH(bool, ticked);
         QCOMPARE(EntryForm::isSet(value), set);
+        QCOMPARE(EntryForm::isTicked(value), ticked);
     }
 
     void creationStampReplacesTheDate()

@@ -1,0 +1,116 @@
+#include "applicants/RequestStore.h"
+
+#include <QSqlQuery>
+
+#include "common/Clock.h"
+#include "common/ShamsiDate.h"
+#include "data/SettingsStore.h"
+#include "forms/RecordStore.h"
+
+namespace vrn {
+namespace {
+
+namespace Texts {
+const QString inserted = QStringLiteral("فایل متقاضیان ثبت شد ---فایل شماره ");
+const QString edited = QStringLiteral("فایل متقاضیان ویرایش شد ---فایل شماره ");
+const QString deleted = QStringLiteral("فایل متقاضیان حذف شد ---فایل شماره ");
+} // namespace Texts
+
+const QString table = QStringLiteral("motaghaziyan");
+const QString key = QStringLiteral("id_motaghaziyan");
+
+// The learned row of a request: the values with their date and time, without a user.
+void learn(TDatabase& db, const Row& learned)
+{
+    if (learned.isEmpty())
+        return;
+    Row row = learned;
+    row.append({QStringLiteral("setting_date"), shamsiTodayText()});
+    row.append({QStringLiteral("setting_time"), Clock::timeText()});
+    SettingsStore(db).append(row, SettingsStore::Stamps::Without);
+}
+
+} // namespace
+
+RequestStore::RequestStore(TDatabase& db) : m_db(db) {}
+
+std::optional<qint64> RequestStore::newestId()
+{
+    const QVariant id = m_db.scalar(QStringLiteral("SELECT MAX(id_motaghaziyan) FROM motaghaziyan"));
+    return id.isNull() ? std::nullopt : std::optional<qint64>(id.toLongLong());
+}
+
+std::optional<QSqlRecord> RequestStore::read(qint64 id)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM motaghaziyan WHERE id_motaghaziyan = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return q.record();
+}
+
+qint64 RequestStore::insert(const NewRequest& request)
+{
+    Transaction transaction(m_db);
+    Row row = request.columns;
+    row.append({QStringLiteral("tell_ashkhas"), forms::personPhones(m_db, request.personId)});
+    row.append({QStringLiteral("motaghaziyan_time"), Clock::timeText()});
+    row.append({QStringLiteral("user_name"), request.userName});
+    const qint64 id = m_db.insert(table, row);
+    learn(m_db, request.learned);
+    transaction.commit();
+    return id;
+}
+
+RequestStore::Stored RequestStore::update(const RequestEdit& edit)
+{
+    Transaction transaction(m_db);
+    QSqlQuery stored = m_db.exec(QStringLiteral("SELECT name_motaghazi, log, moamele_type, melk_type FROM "
+                                                "motaghaziyan WHERE id_motaghaziyan = ? FOR UPDATE"),
+                                 {edit.id});
+    if (!stored.next())
+        return {};
+    const QVariant storedName = stored.value(0);
+    if (storedName.isNull() || storedName.toString() != edit.name)
+        forms::renameInContracts(m_db, forms::ContractSide::Request, edit.id, edit.name, edit.personId);
+
+    Row row = edit.columns;
+    row.append({QStringLiteral("tell_ashkhas"), forms::personPhones(m_db, edit.personId)});
+    row.append({QStringLiteral("log"), stored.value(1).toString() + auditLine(edit.userName)});
+    m_db.update(table, row, key, edit.id);
+    learn(m_db, edit.learned);
+    transaction.commit();
+    return {true, stored.value(2).toString(), stored.value(3).toString()};
+}
+
+RequestStore::Stored RequestStore::remove(qint64 id)
+{
+    Transaction transaction(m_db);
+    QSqlQuery stored = m_db.exec(
+        QStringLiteral(
+            "SELECT moamele_type, melk_type FROM motaghaziyan WHERE id_motaghaziyan = ? FOR UPDATE"),
+        {id});
+    if (!stored.next())
+        return {};
+    const Stored result{true, stored.value(0).toString(), stored.value(1).toString()};
+    forms::deleteContracts(m_db, forms::ContractSide::Request, id);
+    m_db.exec(QStringLiteral("DELETE FROM motaghaziyan WHERE id_motaghaziyan = ?"), {id});
+    transaction.commit();
+    return result;
+}
+
+QString RequestStore::insertLog(qint64 id, const QString& name, const QString& deal, const QString& type)
+{
+    return forms::recordLogText(Texts::inserted, id, name, deal, type);
+}
+
+QString RequestStore::editLog(qint64 id, const QString& name, const QString& deal, const QString& type)
+{
+    return forms::recordLogText(Texts::edited, id, name, deal, type);
+}
+
+QString RequestStore::deleteLog(qint64 id, const QString& name, const QString& deal, const QString& type)
+{
+    return forms::recordLogText(Texts::deleted, id, name, deal, type);
+}
+
+} // namespace vrn

@@ -1,0 +1,68 @@
+// The applicants' requests (motaghaziyan): save, edit and delete of one request with what goes with
+// them, each in one transaction, and the texts of the user-action log.
+#pragma once
+
+#include <optional>
+
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include "data/Database.h"
+
+namespace vrn {
+
+class RequestStore
+{
+public:
+    explicit RequestStore(TDatabase& db = TDatabase::instance());
+
+    struct NewRequest
+    {
+        Row columns;                    // the form's columns, with deal, type and date
+        std::optional<qint64> personId; // the applicant; tell_ashkhas is copied from this person
+        Row learned;                    // new lookup values; no setting row when empty
+        QString userName;
+    };
+
+    struct RequestEdit
+    {
+        qint64 id = 0;
+        Row columns;                    // the form's columns, empty ones as null
+        QString name;                   // carried into the request's contracts when it differs
+        std::optional<qint64> personId; // the applicant; also the contracts' id_motaghazi on a rename
+        Row learned;
+        QString userName;
+    };
+
+    struct Stored
+    {
+        bool found = false;
+        QString moameleType; // the request's stored deal and type
+        QString melkType;
+    };
+
+    // The newest request's id; nothing when the table is empty.
+    std::optional<qint64> newestId();
+    // The whole row of a request; nothing when there is no such request.
+    std::optional<QSqlRecord> read(qint64 id);
+
+    // Inserts the request (with tell_ashkhas, motaghaziyan_time and user_name) and its learned row (no
+    // user); returns the new request's id.
+    qint64 insert(const NewRequest& request);
+    // Writes the edit, the contract rename, the audit line and the learned row. A request that no longer
+    // exists is not written (found is false) and nothing else changes.
+    Stored update(const RequestEdit& edit);
+    // Frees the files of the request's contracts that no other contract holds, deletes the request and
+    // its contracts. Nothing changes when the request no longer exists.
+    Stored remove(qint64 id);
+
+    static QString insertLog(qint64 id, const QString& name, const QString& deal, const QString& type);
+    static QString editLog(qint64 id, const QString& name, const QString& deal, const QString& type);
+    static QString deleteLog(qint64 id, const QString& name, const QString& deal, const QString& type);
+
+private:
+    TDatabase& m_db;
+};
+
+} // namespace vrn

@@ -1,0 +1,160 @@
+#include "forms/RecordForm.h"
+
+#include <QPushButton>
+#include <QSqlRecord>
+
+#include "common/Messages.h"
+#include "common/Services.h"
+#include "common/WindowRegistry.h"
+#include "data/UserHistory.h"
+
+namespace vrn::forms {
+namespace {
+
+namespace Texts {
+// Our own: the record was deleted at another workstation meanwhile.
+const QString missing = QStringLiteral("این فایل در این فاصله حذف شده است؛ تغییری ثبت نشد");
+} // namespace Texts
+
+QString valueOf(const Row& row, const QString& column)
+{
+    for (const auto& [c, v] : row)
+        if (c == column)
+            return v.toString();
+    return {};
+}
+
+} // namespace
+
+RecordForm::RecordForm(const FormDescription& description, const FormFamily& family, const RecordTexts& texts,
+                       QWidget* parent)
+    : EntryForm(description, family, parent), m_texts(texts)
+{
+}
+
+QString RecordForm::missingMessage()
+{
+    return Texts::missing;
+}
+
+void RecordForm::say(const QString& text)
+{
+    Messages::show(MessageIcon::None, text, QMessageBox::Ok, this);
+}
+
+QString RecordForm::melkTypeForSave() const
+{
+    return description().propertyType;
+}
+
+void RecordForm::collectExtra(Row&, WriteKind) const {}
+
+void RecordForm::fillExtra(const QSqlRecord&) {}
+
+Row RecordForm::columns(WriteKind kind) const
+{
+    Row row = collect(kind);
+    familyColumns(row, kind);
+    if (kind == WriteKind::Insert) {
+        row.append({QStringLiteral("moamele_type"), currentDeal()});
+        row.append({QStringLiteral("melk_type"), melkTypeForSave()});
+    }
+    collectExtra(row, kind);
+    return row;
+}
+
+void RecordForm::openStored(const QSqlRecord& row)
+{
+    showStoredMode(row.value(family().keyLabel).toLongLong());
+    fill(row);
+    fillFamily(row);
+    fillExtra(row);
+    const QString table = family().table;
+    showCreationStamp(row.value(table + QStringLiteral("_date")), row.value(table + QStringLiteral("_time")),
+                      row.value(QStringLiteral("user_name")));
+}
+
+void RecordForm::saveRecord()
+{
+    if (mode() != FormMode::New || !checkRequired())
+        return;
+    Row row;
+    try {
+        row = columns(WriteKind::Insert);
+    } catch (const InputError& e) {
+        Messages::warning(e.text(), this);
+        return;
+    }
+    const std::optional<qint64> person = personId();
+    const qint64 id = insertRecord(row);
+
+    // Stored: whatever fails from here on, the form no longer offers to save the record again.
+    if (QWidget* save = button(Buttons::save))
+        save->hide();
+    setText(family().keyLabel, QString::number(id));
+    afterStoreAttempt();
+    say(m_texts.saved);
+    run([&] {
+        user_history(m_texts.insertLog(id, personName(), valueOf(row, QStringLiteral("moamele_type")),
+                                       valueOf(row, QStringLiteral("melk_type"))));
+    });
+    run([&] {
+        if (services().payamak && person)
+            services().payamak(*person, m_texts.smsTable, m_texts.smsTemplate);
+    });
+    close();
+    if (replacedAfterSave())
+        replaceByFresh();
+}
+
+void RecordForm::editRecord()
+{
+    const std::optional<qint64> id = storedId();
+    if (mode() != FormMode::Stored || !id || !checkRequired())
+        return;
+    Row row;
+    try {
+        row = columns(WriteKind::Edit);
+    } catch (const InputError& e) {
+        Messages::warning(e.text(), this);
+        return;
+    }
+    const StoredRecord stored = updateRecord(*id, row);
+    afterStoreAttempt();
+    if (!stored.found) {
+        Messages::warning(Texts::missing, this);
+        return;
+    }
+    say(m_texts.edited);
+    run([&] { user_history(m_texts.editLog(*id, personName(), stored.deal, stored.type)); });
+    close();
+    if (replacedAfterEdit())
+        replaceByFresh();
+}
+
+void RecordForm::deleteRecord()
+{
+    const std::optional<qint64> id = storedId();
+    if (!id || !Messages::confirm(m_texts.confirmDelete, this))
+        return;
+    const StoredRecord stored = removeRecord(*id);
+    if (!stored.found) {
+        Messages::warning(Texts::missing, this);
+        return;
+    }
+    run([&] { user_history(m_texts.deleteLog(*id, personName(), stored.deal, stored.type)); });
+    say(m_texts.deleted);
+    close();
+}
+
+void RecordForm::replaceByFresh()
+{
+    const QString className = description().className;
+    if (WindowRegistry::current(className) != this)
+        return;
+    // The registry names a fresh, empty, hidden instance; this one is deleted once its handler returned.
+    if (EntryForm* fresh = freshInstance())
+        WindowRegistry::replace(className, fresh);
+}
+
+} // namespace vrn::forms
