@@ -19,6 +19,7 @@
 #include "messaging/SmsWiring.h"
 #include "owners/OwnersWiring.h"
 #include "persons/PersonsWiring.h"
+#include "search/SearchWiring.h"
 
 namespace vrn {
 
@@ -42,6 +43,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     wireAccounting();
     wireContracts();
     wireSms();
+    wireSearch();
     main->endProgram = [login] { login->close(); };
     QObject::connect(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged, main,
                      &TF_Main::setOfficeName);

@@ -83,8 +83,7 @@ void PagedQueryModel::setColumns(const QList<PagedColumn>& columns)
     m_columnSql = sql;
     m_pages.clear();
     m_recent.clear();
-    if (m_sortColumn >= m_columns.size())
-        m_sortColumn = -1;
+    m_sortKeys.removeIf([this](const SortKey& k) { return k.column >= m_columns.size(); });
     endResetModel();
 }
 
@@ -106,8 +105,16 @@ void PagedQueryModel::setFilter(const QString& where, const QVariantList& values
 
 void PagedQueryModel::setOrder(int column, Qt::SortOrder order)
 {
-    m_sortColumn = column >= 0 && column < m_columns.size() ? column : -1;
-    m_sortOrder = order;
+    m_keyOrder = order;
+    setOrders(column >= 0 ? QList<SortKey>{{column, order}} : QList<SortKey>{});
+}
+
+void PagedQueryModel::setOrders(const QList<SortKey>& keys)
+{
+    m_sortKeys.clear();
+    for (const SortKey& k : keys)
+        if (k.column >= 0 && k.column < m_columns.size())
+            m_sortKeys.append(k);
 }
 
 void PagedQueryModel::setPageSize(int rows)
@@ -128,11 +135,13 @@ void PagedQueryModel::setCachedPages(int pages)
 
 QString PagedQueryModel::orderBy() const
 {
-    const QString direction =
-        m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    if (m_sortColumn < 0)
-        return m_key + direction;
-    return m_columnSql.at(m_sortColumn) + direction + QStringLiteral(", ") + m_key + direction;
+    const auto direction = [](Qt::SortOrder order) {
+        return order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    };
+    QString sql;
+    for (const SortKey& k : m_sortKeys)
+        sql += m_columnSql.at(k.column) + direction(k.order) + QStringLiteral(", ");
+    return sql + m_key + direction(sortOrder());
 }
 
 QList<qint64> PagedQueryModel::readIds() const
@@ -176,24 +185,31 @@ void PagedQueryModel::refresh()
 
 void PagedQueryModel::sort(int column, Qt::SortOrder order)
 {
-    const int previousColumn = m_sortColumn;
-    const Qt::SortOrder previousOrder = m_sortOrder;
-    setOrder(column, order);
+    const Qt::SortOrder previousKeyOrder = m_keyOrder;
+    m_keyOrder = order;
+    if (!sortBy(column >= 0 ? QList<SortKey>{{column, order}} : QList<SortKey>{}))
+        m_keyOrder = previousKeyOrder;
+}
+
+bool PagedQueryModel::sortBy(const QList<SortKey>& keys)
+{
+    const QList<SortKey> previous = m_sortKeys;
+    setOrders(keys);
     QList<qint64> ids;
     try {
         ids = readIds();
     } catch (const std::exception& e) {
-        m_sortColumn = previousColumn;
-        m_sortOrder = previousOrder;
+        m_sortKeys = previous;
         const auto* dbError = dynamic_cast<const Error*>(&e);
         reportError(dbError ? dbError->text() : QString::fromLocal8Bit(e.what()));
-        return;
+        return false;
     }
     beginResetModel();
     m_ids = std::move(ids);
     m_pages.clear();
     m_recent.clear();
     endResetModel();
+    return true;
 }
 
 qint64 PagedQueryModel::idAt(int row) const

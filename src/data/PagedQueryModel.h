@@ -46,8 +46,18 @@ public:
     // A WHERE condition with one "?" per value; an empty condition lists every row.
     // Throws DbError on a malformed fragment or a count of values that does not match.
     void setFilter(const QString& where, const QVariantList& values = {});
+    // One column of a sort on several columns.
+    struct SortKey
+    {
+        int column;
+        Qt::SortOrder order;
+        bool operator==(const SortKey&) const = default;
+    };
+
     // Column to order by (-1: the key); the key breaks ties in the same direction.
     void setOrder(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    // Several columns in turn (empty: the key); the key breaks ties in the first one's direction.
+    void setOrders(const QList<SortKey>& keys);
     // Rows read by one statement, and how many such pages stay cached.
     void setPageSize(int rows);
     void setCachedPages(int pages);
@@ -58,9 +68,13 @@ public:
     // Orders by a column and reads the ids again. Called by views, so it never throws: on an error
     // the previous order stays, lastError() holds the text and fetchFailed is emitted.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The same on several columns in turn; false (the order kept) on an error.
+    bool sortBy(const QList<SortKey>& keys);
 
-    int sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // The first sort column (-1: the key) and its direction.
+    int sortColumn() const { return m_sortKeys.isEmpty() ? -1 : m_sortKeys.first().column; }
+    Qt::SortOrder sortOrder() const { return m_sortKeys.isEmpty() ? m_keyOrder : m_sortKeys.first().order; }
+    const QList<SortKey>& sortKeys() const { return m_sortKeys; }
     // The key of a row; -1 outside the list.
     qint64 idAt(int row) const;
     // The row holding a key; -1 when it is not listed.
@@ -108,8 +122,8 @@ private:
     QStringList m_columnSql;
     QString m_where;
     QVariantList m_whereValues;
-    int m_sortColumn = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QList<SortKey> m_sortKeys;
+    Qt::SortOrder m_keyOrder = Qt::AscendingOrder; // the key's direction when no column is sorted
     int m_pageSize = 200;
     int m_maxPages = 5;
 
