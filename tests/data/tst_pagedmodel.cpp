@@ -193,6 +193,28 @@ private slots:
         QCOMPARE(model.idAt(0), logRows);
     }
 
+    void sortsBySeveralColumnsInTurn()
+    {
+        TestDatabase t;
+        fillLog(300);
+        PagedQueryModel model;
+        configureLog(model);
+        model.refresh();
+        const int user = model.columnOf(QStringLiteral("user_name"));
+        const int time = model.columnOf(QStringLiteral("user_log_time"));
+        QVERIFY(model.sortBy({{user, Qt::DescendingOrder}, {time, Qt::AscendingOrder}}));
+        QCOMPARE(model.sortColumn(), user);
+        QCOMPARE(model.sortKeys().size(), 2);
+        QCOMPARE(modelIds(model),
+                 serverIds(t.admin(), QStringLiteral("SELECT id_user_log FROM user_log "
+                                                     "ORDER BY user_name DESC, user_log_time ASC, id_user_log DESC")));
+        // A single-column sort replaces them all; no column returns to the key.
+        model.sort(time, Qt::AscendingOrder);
+        QCOMPARE(model.sortKeys().size(), 1);
+        QVERIFY(model.sortBy({}));
+        QCOMPARE(model.idAt(0), 1);
+    }
+
     void filterBindsItsValuesUnchanged_data()
     {
         QTest::addColumn<QString>("value");
