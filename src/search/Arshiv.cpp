@@ -9,6 +9,7 @@
 #include <QShowEvent>
 
 #include "common/AppState.h"
+#include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/WindowKeys.h"
@@ -31,22 +32,16 @@ const QString done = QStringLiteral("فایل مورد نظر با موفقیت 
 const QString incompleteDate = QStringLiteral("سال، ماه و روز یادآوری را انتخاب کنید");
 } // namespace Texts
 
+// A disabled list of the numbers first to last with nothing chosen.
 QComboBox* numbers(const QString& name, int first, int last, QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
+    QStringList items;
     for (int i = first; i <= last; ++i)
-        box->addItem(QString::number(i));
+        items << QString::number(i);
+    QComboBox* box = namedList(name, items, parent);
     box->setCurrentIndex(-1);
     box->setEnabled(false);
     return box;
-}
-
-QLabel* label(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
 }
 
 void choose(QComboBox* box, int value)
@@ -71,9 +66,9 @@ TF_Arshiv::TF_Arshiv(SearchList list, qint64 id, QWidget* parent) : QWidget(pare
     m_reason->setMinimumWidth(260);
     m_remind = new QCheckBox(Texts::remind, this);
     m_remind->setObjectName(QStringLiteral("CheckBox1"));
-    QLabel* dateLabel = label(QStringLiteral("Label2"), Texts::dateLabel, this);
-    QLabel* slash1 = label(QStringLiteral("Label3"), QStringLiteral("/"), this);
-    QLabel* slash2 = label(QStringLiteral("Label4"), QStringLiteral("/"), this);
+    QLabel* dateLabel = namedLabel(QStringLiteral("Label2"), Texts::dateLabel, this);
+    QLabel* slash1 = namedLabel(QStringLiteral("Label3"), QStringLiteral("/"), this);
+    QLabel* slash2 = namedLabel(QStringLiteral("Label4"), QStringLiteral("/"), this);
     m_day = numbers(QStringLiteral("day"), 1, 31, this);
     m_month = numbers(QStringLiteral("month"), 1, 12, this);
     m_year = numbers(QStringLiteral("year"), 1385, 1410, this);
@@ -81,10 +76,9 @@ TF_Arshiv::TF_Arshiv(SearchList list, qint64 id, QWidget* parent) : QWidget(pare
     for (QWidget* w : {static_cast<QWidget*>(dateLabel), static_cast<QWidget*>(slash1),
                        static_cast<QWidget*>(slash2)})
         w->setEnabled(false);
-    auto* save = new QPushButton(Texts::save, this);
-    save->setObjectName(QStringLiteral("BitBtn3"));
+    QPushButton* save = namedButton(QStringLiteral("BitBtn3"), Texts::save, this);
 
-    grid->addWidget(label(QStringLiteral("Label1"), Texts::reasonLabel, this), 0, 0);
+    grid->addWidget(namedLabel(QStringLiteral("Label1"), Texts::reasonLabel, this), 0, 0);
     grid->addWidget(m_reason, 0, 1, 1, 5);
     grid->addWidget(m_remind, 1, 0, 1, 6);
     grid->addWidget(dateLabel, 2, 0);

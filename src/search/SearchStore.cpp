@@ -84,14 +84,6 @@ bool isSet(const QVariant& value)
     return v == -1 || v == 1 || v == 255;
 }
 
-QString keyList(int count)
-{
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
-}
-
 } // namespace
 
 namespace QuickSearch {
@@ -198,7 +190,8 @@ QHash<qint64, QString> SearchRecordStore::phones(SearchList list, const QList<qi
         for (qint64 id : chunk)
             values << id;
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1, tell_ashkhas FROM %2 WHERE %1 IN (%3)")
-                                    .arg(s.key, s.table, keyList(int(chunk.size()))),
+                                    .arg(s.key, s.table,
+                                         QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                                 values, TDatabase::Cursor::ForwardOnly);
         while (q.next())
             found.insert(q.value(0).toLongLong(), q.value(1).toString());

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/AppState.h"
+#include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/GridLayouts.h"
@@ -84,15 +85,11 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* top = new QHBoxLayout;
-    auto* label1 = new QLabel(Texts::searchLabel, this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    m_text = new QLineEdit(this);
-    m_text->setObjectName(QStringLiteral("Edit1"));
+    QLabel* label1 = namedLabel(QStringLiteral("Label1"), Texts::searchLabel, this);
+    m_text = namedEdit(QStringLiteral("Edit1"), this);
     m_text->setLayoutDirection(Qt::RightToLeft);
-    auto* label11 = new QLabel(Texts::usersLabel, this);
-    label11->setObjectName(QStringLiteral("Label11"));
-    m_users = new QComboBox(this);
-    m_users->setObjectName(QStringLiteral("users"));
+    QLabel* label11 = namedLabel(QStringLiteral("Label11"), Texts::usersLabel, this);
+    m_users = namedList(QStringLiteral("users"), {}, this);
     m_users->setMinimumWidth(180);
     QPushButton* advanced = button(QStringLiteral("BitBtn1"), Texts::advanced);
     top->addWidget(label1);
@@ -212,9 +209,7 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
 
 QPushButton* TF_jostojoo::button(const QString& name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    return b;
+    return namedButton(name, caption, this);
 }
 
 QWidget* TF_jostojoo::makePage(const QString& name, SearchList list, const QString& heading,
@@ -223,11 +218,9 @@ QWidget* TF_jostojoo::makePage(const QString& name, SearchList list, const QStri
 {
     auto* page = new QWidget;
     page->setObjectName(name);
-    auto* headingLabel = new QLabel(heading, page);
-    headingLabel->setObjectName(headingName);
+    QLabel* headingLabel = namedLabel(headingName, heading, page);
     auto* countCaption = new QLabel(Texts::countLabel, page);
-    auto* count = new QLabel(QStringLiteral("0"), page);
-    count->setObjectName(countName);
+    QLabel* count = namedLabel(countName, QStringLiteral("0"), page);
     const QList<GridColumn>& columns = list == SearchList::Files      ? SearchColumns::owners()
                                        : list == SearchList::Requests ? SearchColumns::requests()
                                                                       : SearchColumns::persons();

@@ -24,6 +24,7 @@
 #include "search/ResultActions.h"
 #include "search/ResultGrid.h"
 #include "search/jostojoo.h"
+#include "accounting/WindowTesting.h"
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TestDatabase.h"
@@ -42,23 +43,9 @@ const QString serverSort = QStringLiteral("Sort is on Server");
 const QString clientSort = QStringLiteral("Sort is on Client");
 } // namespace Texts
 
-TDatabase& db()
-{
-    return TDatabase::instance();
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T> T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
+using test::child;
+using test::db;
+using test::flushDeletes;
 
 qint64 addFile(const QString& name, const Row& more = {})
 {
