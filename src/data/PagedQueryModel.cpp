@@ -144,7 +144,33 @@ QString PagedQueryModel::orderBy() const
     return sql + m_key + direction(sortOrder());
 }
 
-QList<qint64> PagedQueryModel::readIds() const
+int PagedQueryModel::countRows() const
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_from);
+    if (!m_where.isEmpty())
+        sql += QStringLiteral(" WHERE (%1)").arg(m_where);
+    return m_db.scalar(sql, m_whereValues).toInt();
+}
+
+void PagedQueryModel::ensureIds(int row) const
+{
+    if (m_idsComplete || row < m_ids.size())
+        return;
+    QList<qint64> ids;
+    try {
+        ids = readIds();
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const Error*>(&e);
+        reportError(error ? error->text() : QString::fromLocal8Bit(e.what()));
+    }
+    // Rows added or removed since the count leave the list's length as shown: keys past the end go,
+    // missing ones read as no row.
+    ids.resize(m_count, 0);
+    m_ids = std::move(ids);
+    m_idsComplete = true;
+}
+
+QList<qint64> PagedQueryModel::readIds(int limit) const
 {
     if (m_from.isEmpty())
         throw DbError(QStringLiteral("The list has no source"));
@@ -152,6 +178,8 @@ QList<qint64> PagedQueryModel::readIds() const
     if (!m_where.isEmpty())
         sql += QStringLiteral(" WHERE (%1)").arg(m_where);
     sql += QStringLiteral(" ORDER BY ") + orderBy();
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
     QSqlQuery q = m_db.exec(sql, m_whereValues, TDatabase::Cursor::ForwardOnly);
     QList<qint64> ids;
     if (q.size() > 0)
@@ -164,11 +192,20 @@ QList<qint64> PagedQueryModel::readIds() const
 void PagedQueryModel::refresh()
 {
     QList<qint64> ids;
+    int count = 0;
     try {
-        ids = readIds();
+        if (m_countFirst) {
+            count = countRows();
+            ids = readIds(m_pageSize);
+        } else {
+            ids = readIds();
+            count = int(ids.size());
+        }
     } catch (const DbError& e) {
         beginResetModel();
         m_ids.clear();
+        m_count = 0;
+        m_idsComplete = true;
         m_pages.clear();
         m_recent.clear();
         m_lastError = e.text();
@@ -176,7 +213,9 @@ void PagedQueryModel::refresh()
         throw;
     }
     beginResetModel();
+    m_idsComplete = ids.size() >= count;
     m_ids = std::move(ids);
+    m_count = count;
     m_pages.clear();
     m_recent.clear();
     m_lastError.clear();
@@ -205,7 +244,9 @@ bool PagedQueryModel::sortBy(const QList<SortKey>& keys)
         return false;
     }
     beginResetModel();
+    m_count = int(ids.size());
     m_ids = std::move(ids);
+    m_idsComplete = true;
     m_pages.clear();
     m_recent.clear();
     endResetModel();
@@ -214,11 +255,15 @@ bool PagedQueryModel::sortBy(const QList<SortKey>& keys)
 
 qint64 PagedQueryModel::idAt(int row) const
 {
-    return row >= 0 && row < m_ids.size() ? m_ids.at(row) : -1;
+    if (row < 0 || row >= m_count)
+        return -1;
+    ensureIds(row);
+    return m_ids.at(row);
 }
 
 int PagedQueryModel::rowOfId(qint64 id) const
 {
+    ensureIds(m_count - 1);
     return int(m_ids.indexOf(id));
 }
 
@@ -234,7 +279,8 @@ int PagedQueryModel::columnOf(const QString& name) const
 void PagedQueryModel::readPage(int page, Page& into) const
 {
     const int first = page * m_pageSize;
-    const int count = std::min<int>(m_pageSize, int(m_ids.size()) - first);
+    const int count = std::min<int>(m_pageSize, m_count - first);
+    ensureIds(first + count - 1);
     into.rows = QList<QVariantList>(count);
     QMultiHash<qint64, int> offsets;
     QVariantList values;
@@ -288,7 +334,7 @@ const PagedQueryModel::Page& PagedQueryModel::pageOf(int row) const
         const auto* error = dynamic_cast<const Error*>(&e);
         reportError(error ? error->text() : QString::fromLocal8Bit(e.what()));
         const int first = page * m_pageSize;
-        fresh.rows = QList<QVariantList>(std::min<int>(m_pageSize, int(m_ids.size()) - first));
+        fresh.rows = QList<QVariantList>(std::min<int>(m_pageSize, m_count - first));
     }
     while (m_recent.size() >= m_maxPages)
         m_pages.remove(m_recent.takeFirst());
@@ -307,7 +353,7 @@ void PagedQueryModel::reportError(const QString& text) const
 
 QVariant PagedQueryModel::value(int row, int column) const
 {
-    if (row < 0 || row >= m_ids.size() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= m_count || column < 0 || column >= m_columns.size())
         return {};
     const QVariantList& values = pageOf(row).rows.at(row % m_pageSize);
     return column < values.size() ? values.at(column) : QVariant();
@@ -323,7 +369,7 @@ int PagedQueryModel::cachedRowCount() const
 
 int PagedQueryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_ids.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 int PagedQueryModel::columnCount(const QModelIndex& parent) const
@@ -333,7 +379,7 @@ int PagedQueryModel::columnCount(const QModelIndex& parent) const
 
 QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.column() >= m_columns.size() || index.row() >= m_ids.size())
+    if (!index.isValid() || index.column() >= m_columns.size() || index.row() >= m_count)
         return {};
     const PagedColumn& column = m_columns.at(index.column());
     switch (role) {

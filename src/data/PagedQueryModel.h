@@ -61,6 +61,9 @@ public:
     // Rows read by one statement, and how many such pages stay cached.
     void setPageSize(int rows);
     void setCachedPages(int pages);
+    // Counts the rows at a refresh and reads only the first page's keys, the others all at once when a
+    // row after that page is first asked for: a long list opens at the cost of its count.
+    void setCountFirst(bool on) { m_countFirst = on; }
 
     // Reads the ids again and forgets the cached rows. On a database error the model is left empty,
     // lastError() holds the text and DbError reaches the caller.
@@ -107,7 +110,11 @@ private:
         QList<QVariantList> rows; // one per id of the page; empty when the row was not found
     };
 
-    QList<qint64> readIds() const;
+    // The keys in order; limit < 0: all of them.
+    QList<qint64> readIds(int limit = -1) const;
+    int countRows() const;
+    // Reads the keys a counted-first list still lacks when row is beyond those read.
+    void ensureIds(int row) const;
     QString selectedColumns() const;
     QString orderBy() const;
     // The cached page holding a row, read now when it is missing.
@@ -127,7 +134,10 @@ private:
     int m_pageSize = 200;
     int m_maxPages = 5;
 
-    QList<qint64> m_ids;
+    bool m_countFirst = false;
+    int m_count = 0;                   // rows listed
+    mutable QList<qint64> m_ids;       // their keys, in order; only the first page's until complete
+    mutable bool m_idsComplete = true;
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_recent; // cached page numbers, most recently used last
     mutable QString m_lastError;

@@ -107,6 +107,8 @@ void setUp(PagedQueryModel& model, SearchList list, const QList<PagedColumn>& co
 {
     model.setSource(shape(list).table, shape(list).key);
     model.setColumns(columns);
+    // Each keystroke costs the count and the first page, not every key of a long list.
+    model.setCountFirst(true);
 }
 
 QString condition(SearchList list, const QString& text, const QString& user, QVariantList& values)
