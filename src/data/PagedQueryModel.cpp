@@ -144,14 +144,6 @@ QString PagedQueryModel::orderBy() const
     return sql + m_key + direction(sortOrder());
 }
 
-int PagedQueryModel::countRows() const
-{
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_from);
-    if (!m_where.isEmpty())
-        sql += QStringLiteral(" WHERE (%1)").arg(m_where);
-    return m_db.scalar(sql, m_whereValues).toInt();
-}
-
 void PagedQueryModel::ensureIds(int row) const
 {
     if (m_idsComplete || row < m_ids.size())
@@ -170,11 +162,12 @@ void PagedQueryModel::ensureIds(int row) const
     m_idsComplete = true;
 }
 
-QList<qint64> PagedQueryModel::readIds(int limit) const
+QList<qint64> PagedQueryModel::readIds(int limit, bool countAll) const
 {
     if (m_from.isEmpty())
         throw DbError(QStringLiteral("The list has no source"));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_from);
+    QString sql = QStringLiteral("SELECT %1%2 FROM %3")
+                      .arg(countAll ? QStringLiteral("SQL_CALC_FOUND_ROWS ") : QString(), m_key, m_from);
     if (!m_where.isEmpty())
         sql += QStringLiteral(" WHERE (%1)").arg(m_where);
     sql += QStringLiteral(" ORDER BY ") + orderBy();
@@ -195,8 +188,9 @@ void PagedQueryModel::refresh()
     int count = 0;
     try {
         if (m_countFirst) {
-            count = countRows();
-            ids = readIds(m_pageSize);
+            // One pass: the server counts every match while sending only the first page's keys.
+            ids = readIds(m_pageSize, true);
+            count = std::max<int>(int(ids.size()), m_db.scalar(QStringLiteral("SELECT FOUND_ROWS()")).toInt());
         } else {
             ids = readIds();
             count = int(ids.size());

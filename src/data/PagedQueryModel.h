@@ -110,9 +110,8 @@ private:
         QList<QVariantList> rows; // one per id of the page; empty when the row was not found
     };
 
-    // The keys in order; limit < 0: all of them.
-    QList<qint64> readIds(int limit = -1) const;
-    int countRows() const;
+    // The keys in order; limit < 0: all of them. countAll: the server counts every match for FOUND_ROWS().
+    QList<qint64> readIds(int limit = -1, bool countAll = false) const;
     // Reads the keys a counted-first list still lacks when row is beyond those read.
     void ensureIds(int row) const;
     QString selectedColumns() const;
