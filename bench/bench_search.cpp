@@ -22,26 +22,27 @@ void generate(TDatabase& db, const Options& o)
     const int persons = std::max(count(db, QStringLiteral("ashkhas")), 1);
     if (count(db, QStringLiteral("motaghaziyan")) >= requests)
         return;
-    db.exec(QStringLiteral(
-                "INSERT INTO motaghaziyan (id_ashkhas, name_motaghazi, tell_ashkhas, moamele_type, melk_type, "
-                "min_s_zamin, max_s_zamin, min_zirbana, max_zirbana, min_fee_kol, max_fee_kol, min_fee_metri, "
-                "max_fee_metri, mantaghe_melk, karbari_melk, info_melk, arshiv, gharardad_motaghaziyan, "
-                "motaghaziyan_date, user_name) "
-                "SELECT a.id_ashkhas, a.name_ashkhas, a.tell_ashkhas, "
-                "ELT(1 + MOD(s.seq, 6), 'فروش', 'رهن', 'اجاره', 'رهن و اجاره', 'سرقفلی', 'پیش فروش'), "
-                "ELT(1 + MOD(s.seq, 10), 'آپارتمان', 'ویلا', 'مغازه', 'زمین', 'باغ', 'کارگاه', 'انبار', "
-                "'گلخانه', 'دامداری', 'سایر'), "
-                "CAST(100 + MOD(s.seq, 300) AS CHAR), CAST(400 + MOD(s.seq, 600) AS CHAR), "
-                "CAST(50 + MOD(s.seq, 100) AS CHAR), CAST(150 + MOD(s.seq, 200) AS CHAR), "
-                "1000000 * (1 + MOD(s.seq, 500)), 1000000 * (501 + MOD(s.seq, 500)), "
-                "10000 * (1 + MOD(s.seq, 300)), 10000 * (301 + MOD(s.seq, 300)), "
-                "CONCAT('منطقه ', MOD(s.seq, 22)), IF(MOD(s.seq, 3) = 0, 'مسکونی', 'تجاری'), "
-                "IF(MOD(s.seq, 5) = 0, CONCAT('درخواست شماره ', s.seq), NULL), "
-                "IF(MOD(s.seq, 10) = 0, -1, NULL), IF(MOD(s.seq, 13) = 0, -1, NULL), '1403/01/01', "
-                "ELT(1 + MOD(s.seq, 4), '1', 'sara', 'ali', 'reza') "
-                "FROM %1 s JOIN ashkhas a ON a.id_ashkhas = 1 + MOD(s.seq * 7, %2)")
-                .arg(seq(requests))
-                .arg(persons));
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO motaghaziyan (id_ashkhas, name_motaghazi, tell_ashkhas, moamele_type, melk_type, "
+            "min_s_zamin, max_s_zamin, min_zirbana, max_zirbana, min_fee_kol, max_fee_kol, min_fee_metri, "
+            "max_fee_metri, mantaghe_melk, karbari_melk, info_melk, arshiv, gharardad_motaghaziyan, "
+            "motaghaziyan_date, user_name) "
+            "SELECT a.id_ashkhas, a.name_ashkhas, a.tell_ashkhas, "
+            "ELT(1 + MOD(s.seq, 6), 'فروش', 'رهن', 'اجاره', 'رهن و اجاره', 'سرقفلی', 'پیش فروش'), "
+            "ELT(1 + MOD(s.seq, 10), 'آپارتمان', 'ویلا', 'مغازه', 'زمین', 'باغ', 'کارگاه', 'انبار', "
+            "'گلخانه', 'دامداری', 'سایر'), "
+            "CAST(100 + MOD(s.seq, 300) AS CHAR), CAST(400 + MOD(s.seq, 600) AS CHAR), "
+            "CAST(50 + MOD(s.seq, 100) AS CHAR), CAST(150 + MOD(s.seq, 200) AS CHAR), "
+            "1000000 * (1 + MOD(s.seq, 500)), 1000000 * (501 + MOD(s.seq, 500)), "
+            "10000 * (1 + MOD(s.seq, 300)), 10000 * (301 + MOD(s.seq, 300)), "
+            "CONCAT('منطقه ', MOD(s.seq, 22)), IF(MOD(s.seq, 3) = 0, 'مسکونی', 'تجاری'), "
+            "IF(MOD(s.seq, 5) = 0, CONCAT('درخواست شماره ', s.seq), NULL), "
+            "IF(MOD(s.seq, 10) = 0, -1, NULL), IF(MOD(s.seq, 13) = 0, -1, NULL), '1403/01/01', "
+            "ELT(1 + MOD(s.seq, 4), '1', 'sara', 'ali', 'reza') "
+            "FROM %1 s JOIN ashkhas a ON a.id_ashkhas = 1 + MOD(s.seq * 7, %2)")
+            .arg(seq(requests))
+            .arg(persons));
 }
 
 struct Grid
@@ -93,7 +94,8 @@ void run(TDatabase& db, const Options&)
                 QVariantList values;
                 const QString where = QuickSearch::condition(g.list, text, UsersFilter::allUsers, values);
                 const QString table = QuickSearch::table(g.list);
-                counts << db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), values)
+                counts << db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where),
+                                    values)
                               .toInt();
                 QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT %4")
                                           .arg(table, where, QuickSearch::keyColumn(g.list))
@@ -107,8 +109,9 @@ void run(TDatabase& db, const Options&)
         // What the models hold now: every key, and one page of full rows.
         for (int i = 0; i < grids.size(); ++i) {
             const PagedQueryModel& model = *models.at(i);
-            qInfo("    %-14s keys %7d (bare count %7d), full rows held %4d", qPrintable(QuickSearch::table(grids.at(i).list)),
-                  model.rowCount(), counts.value(i), model.cachedRowCount());
+            qInfo("    %-14s keys %7d (bare count %7d), full rows held %4d",
+                  qPrintable(QuickSearch::table(grids.at(i).list)), model.rowCount(), counts.value(i),
+                  model.cachedRowCount());
         }
     }
 }

@@ -190,7 +190,8 @@ void PagedQueryModel::refresh()
         if (m_countFirst) {
             // One pass: the server counts every match while sending only the first page's keys.
             ids = readIds(m_pageSize, true);
-            count = std::max<int>(int(ids.size()), m_db.scalar(QStringLiteral("SELECT FOUND_ROWS()")).toInt());
+            count =
+                std::max<int>(int(ids.size()), m_db.scalar(QStringLiteral("SELECT FOUND_ROWS()")).toInt());
         } else {
             ids = readIds();
             count = int(ids.size());

@@ -134,8 +134,8 @@ private:
     int m_maxPages = 5;
 
     bool m_countFirst = false;
-    int m_count = 0;                   // rows listed
-    mutable QList<qint64> m_ids;       // their keys, in order; only the first page's until complete
+    int m_count = 0;             // rows listed
+    mutable QList<qint64> m_ids; // their keys, in order; only the first page's until complete
     mutable bool m_idsComplete = true;
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_recent; // cached page numbers, most recently used last

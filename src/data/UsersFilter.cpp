@@ -18,7 +18,8 @@ void sortNames(QStringList& names)
 
 QStringList fullNames()
 {
-    QSqlQuery q = TDatabase::instance().exec(QStringLiteral("SELECT name FROM `user` WHERE name IS NOT NULL"));
+    QSqlQuery q =
+        TDatabase::instance().exec(QStringLiteral("SELECT name FROM `user` WHERE name IS NOT NULL"));
     QStringList names;
     while (q.next())
         names << q.value(0).toString();

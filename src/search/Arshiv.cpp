@@ -73,8 +73,8 @@ TF_Arshiv::TF_Arshiv(SearchList list, qint64 id, QWidget* parent) : QWidget(pare
     m_month = numbers(QStringLiteral("month"), 1, 12, this);
     m_year = numbers(QStringLiteral("year"), 1385, 1410, this);
     m_dateControls = {dateLabel, slash1, slash2, m_day, m_month, m_year};
-    for (QWidget* w : {static_cast<QWidget*>(dateLabel), static_cast<QWidget*>(slash1),
-                       static_cast<QWidget*>(slash2)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(dateLabel), static_cast<QWidget*>(slash1), static_cast<QWidget*>(slash2)})
         w->setEnabled(false);
     QPushButton* save = namedButton(QStringLiteral("BitBtn3"), Texts::save, this);
 

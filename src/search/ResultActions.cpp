@@ -135,10 +135,12 @@ void match(SearchList list, ResultGrid* grid, QWidget* window)
     const qint64 id = grid->currentId();
     if (!id || list == SearchList::Persons)
         return;
-    user_history((list == SearchList::Files ? Texts::fileMatchLog : Texts::requestMatchLog) + QString::number(id));
+    user_history((list == SearchList::Files ? Texts::fileMatchLog : Texts::requestMatchLog) +
+                 QString::number(id));
     window->hide();
     const QString key = QString::number(id);
-    const auto& hook = list == SearchList::Files ? services().mavared_malekin : services().mavared_motaghaziyan;
+    const auto& hook =
+        list == SearchList::Files ? services().mavared_malekin : services().mavared_motaghaziyan;
     if (hook)
         hook(key);
 }

@@ -16,8 +16,7 @@ namespace vrn {
 class ResultGrid;
 
 namespace ResultTexts {
-inline const QString underContract =
-    QStringLiteral("این فایل قرارداد شده است و امکان آرشیو کردن وجود ندارد");
+inline const QString underContract = QStringLiteral("این فایل قرارداد شده است و امکان آرشیو کردن وجود ندارد");
 inline const QString missing = QStringLiteral("فایل مورد نظر یافت نشد");
 } // namespace ResultTexts
 

@@ -1,6 +1,7 @@
 // A result grid over a paged list.
 #include "search/ResultGrid.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFont>
@@ -87,7 +88,8 @@ protected:
         const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth);
         box.rect = QRect(rect.left() + 3, rect.center().y() - side / 2, side, side);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
-        painter->drawText(rect.adjusted(side + 6, 0, -3, 0), Qt::AlignCenter, QString::number(logicalIndex + 1));
+        painter->drawText(rect.adjusted(side + 6, 0, -3, 0), Qt::AlignCenter,
+                          QString::number(logicalIndex + 1));
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -99,9 +101,8 @@ protected:
         }
         const qint64 id = m_grid->model()->idAt(row);
         m_grid->setTicked(id, !m_grid->isTicked(id));
-        m_grid->setCurrentIndex(m_grid->model()->index(row, m_grid->currentIndex().isValid()
-                                                               ? m_grid->currentIndex().column()
-                                                               : 0));
+        m_grid->setCurrentIndex(m_grid->model()->index(
+            row, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0));
         emit m_grid->rowTouched();
     }
 
@@ -152,11 +153,21 @@ ResultGrid::ResultGrid(const QString& objectName, const QList<GridColumn>& colum
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         titleClicked(column, m_multiSort && (QApplication::keyboardModifiers() & Qt::ControlModifier));
     });
-    connect(titles, &QWidget::customContextMenuRequested, this, &ResultGrid::showColumnMenu);
+    connect(titles, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showColumnMenu(horizontalHeader()->mapToGlobal(at)); });
+    // The title of the row numbers offers the same menu.
+    if (auto* corner = findChild<QAbstractButton*>()) {
+        corner->disconnect();
+        corner->setObjectName(QStringLiteral("columnMenu"));
+        connect(corner, &QAbstractButton::clicked, this,
+                [this, corner] { showColumnMenu(corner->mapToGlobal(corner->rect().bottomLeft())); });
+    }
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
     connect(this, &QAbstractItemView::clicked, this, [this] { emit rowTouched(); });
-    connect(m_model, &PagedQueryModel::fetchFailed, this, [this](const QString& e) { Messages::error(e, this); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { verticalHeader()->viewport()->update(); });
+    connect(m_model, &PagedQueryModel::fetchFailed, this,
+            [this](const QString& e) { Messages::error(e, this); });
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { verticalHeader()->viewport()->update(); });
 }
 
 qint64 ResultGrid::currentId() const
@@ -208,10 +219,10 @@ void ResultGrid::titleClicked(int column, bool addToSort)
     if (column < 0 || column >= m_columns.size() || !m_columns.at(column).titleButton)
         return;
     QList<PagedQueryModel::SortKey> keys = m_model->sortKeys();
-    const auto found = std::find_if(keys.begin(), keys.end(),
-                                    [column](const PagedQueryModel::SortKey& k) { return k.column == column; });
-    const Qt::SortOrder order = found != keys.end() && found->order == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                          : Qt::AscendingOrder;
+    const auto found = std::find_if(
+        keys.begin(), keys.end(), [column](const PagedQueryModel::SortKey& k) { return k.column == column; });
+    const Qt::SortOrder order =
+        found != keys.end() && found->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     if (addToSort && m_multiSort) {
         if (found != keys.end())
             found->order = order;
@@ -248,7 +259,7 @@ void ResultGrid::keyReleaseEvent(QKeyEvent* event)
     emit rowTouched();
 }
 
-void ResultGrid::showColumnMenu(const QPoint& at)
+void ResultGrid::showColumnMenu(const QPoint& globalAt)
 {
     QMenu menu(this);
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -257,7 +268,7 @@ void ResultGrid::showColumnMenu(const QPoint& at)
         shown->setChecked(!isColumnHidden(i));
         connect(shown, &QAction::toggled, this, [this, i](bool on) { setColumnHidden(i, !on); });
     }
-    menu.exec(horizontalHeader()->mapToGlobal(at));
+    menu.exec(globalAt);
 }
 
 } // namespace vrn

@@ -52,7 +52,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void showColumnMenu(const QPoint& at);
+    // Ticks for the columns shown, at a point of the screen.
+    void showColumnMenu(const QPoint& globalAt);
 
     PagedQueryModel* m_model;
     QList<GridColumn> m_columns;

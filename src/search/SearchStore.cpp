@@ -37,14 +37,14 @@ struct ListShape
 
 const ListShape& shape(SearchList list)
 {
-    static const ListShape persons{
-        QStringLiteral("ashkhas"),
-        QStringLiteral("id_ashkhas"),
-        QStringLiteral("name_ashkhas"),
-        {},
-        {QStringLiteral("name_ashkhas"), QStringLiteral("tell_ashkhas"), QStringLiteral("code_melli"),
-         QStringLiteral("address_ashkhas"), QStringLiteral("maharat_ashkhas"), QStringLiteral("emtiyaz_ashkhas"),
-         QStringLiteral("info_ashkhas")}};
+    static const ListShape persons{QStringLiteral("ashkhas"),
+                                   QStringLiteral("id_ashkhas"),
+                                   QStringLiteral("name_ashkhas"),
+                                   {},
+                                   {QStringLiteral("name_ashkhas"), QStringLiteral("tell_ashkhas"),
+                                    QStringLiteral("code_melli"), QStringLiteral("address_ashkhas"),
+                                    QStringLiteral("maharat_ashkhas"), QStringLiteral("emtiyaz_ashkhas"),
+                                    QStringLiteral("info_ashkhas")}};
     static const ListShape files{
         QStringLiteral("malekin"),
         QStringLiteral("id_malekin"),
@@ -56,14 +56,14 @@ const ListShape& shape(SearchList list)
          QStringLiteral("karbari_melk"), QStringLiteral("pishraft"), QStringLiteral("sanad_type"),
          QStringLiteral("nama"), QStringLiteral("fee_metri"), QStringLiteral("fee_kol"),
          QStringLiteral("vazeeyat_sokoonat"), QStringLiteral("info_melk")}};
-    static const ListShape requests{
-        QStringLiteral("motaghaziyan"),
-        QStringLiteral("id_motaghaziyan"),
-        QStringLiteral("name_motaghazi"),
-        QStringLiteral("gharardad_motaghaziyan"),
-        {QStringLiteral("name_motaghazi"), QStringLiteral("tell_ashkhas"), QStringLiteral("moamele_type"),
-         QStringLiteral("info_melk"), QStringLiteral("melk_type"), QStringLiteral("mantaghe_melk"),
-         QStringLiteral("position_melk"), QStringLiteral("karbari_melk")}};
+    static const ListShape requests{QStringLiteral("motaghaziyan"),
+                                    QStringLiteral("id_motaghaziyan"),
+                                    QStringLiteral("name_motaghazi"),
+                                    QStringLiteral("gharardad_motaghaziyan"),
+                                    {QStringLiteral("name_motaghazi"), QStringLiteral("tell_ashkhas"),
+                                     QStringLiteral("moamele_type"), QStringLiteral("info_melk"),
+                                     QStringLiteral("melk_type"), QStringLiteral("mantaghe_melk"),
+                                     QStringLiteral("position_melk"), QStringLiteral("karbari_melk")}};
     switch (list) {
     case SearchList::Persons:
         return persons;
@@ -119,7 +119,8 @@ QString condition(SearchList list, const QString& text, const QString& user, QVa
     if (!byUser.isEmpty())
         parts << byUser;
     if (!s.contractFlag.isEmpty())
-        parts << QStringLiteral("(%1 IS NULL OR %1 = 0) AND (arshiv IS NULL OR arshiv = 0)").arg(s.contractFlag);
+        parts << QStringLiteral("(%1 IS NULL OR %1 = 0) AND (arshiv IS NULL OR arshiv = 0)")
+                     .arg(s.contractFlag);
     const QString pattern = wildcardPattern(text);
     QStringList likes;
     for (const QString& column : s.searched) {
@@ -147,13 +148,14 @@ std::optional<SearchRecord> readRecord(TDatabase& db, SearchList list, qint64 id
 {
     const ListShape& s = shape(list);
     const bool isPerson = list == SearchList::Persons;
-    QString sql = isPerson ? QStringLiteral("SELECT %1, NULL, NULL, aks, %2, NULL, NULL FROM %3 WHERE %1 = ?")
-                                 .arg(s.key, s.name, s.table)
-                           : QStringLiteral("SELECT %1, %2, arshiv, %3, %4, moamele_type, melk_type FROM %5 "
-                                            "WHERE %1 = ?")
-                                 .arg(s.key, s.contractFlag,
-                                      list == SearchList::Files ? QStringLiteral("aks") : QStringLiteral("NULL"),
-                                      s.name, s.table);
+    QString sql = isPerson
+                      ? QStringLiteral("SELECT %1, NULL, NULL, aks, %2, NULL, NULL FROM %3 WHERE %1 = ?")
+                            .arg(s.key, s.name, s.table)
+                      : QStringLiteral("SELECT %1, %2, arshiv, %3, %4, moamele_type, melk_type FROM %5 "
+                                       "WHERE %1 = ?")
+                            .arg(s.key, s.contractFlag,
+                                 list == SearchList::Files ? QStringLiteral("aks") : QStringLiteral("NULL"),
+                                 s.name, s.table);
     if (forUpdate)
         sql += QStringLiteral(" FOR UPDATE");
     QSqlQuery q = db.exec(sql, {id});
@@ -191,10 +193,10 @@ QHash<qint64, QString> SearchRecordStore::phones(SearchList list, const QList<qi
         QVariantList values;
         for (qint64 id : chunk)
             values << id;
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1, tell_ashkhas FROM %2 WHERE %1 IN (%3)")
-                                    .arg(s.key, s.table,
-                                         QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                                values, TDatabase::Cursor::ForwardOnly);
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("SELECT %1, tell_ashkhas FROM %2 WHERE %1 IN (%3)")
+                .arg(s.key, s.table, QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            values, TDatabase::Cursor::ForwardOnly);
         while (q.next())
             found.insert(q.value(0).toLongLong(), q.value(1).toString());
     }
@@ -203,8 +205,8 @@ QHash<qint64, QString> SearchRecordStore::phones(SearchList list, const QList<qi
 
 QStringList SearchRecordStore::archiveReasons()
 {
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT arshiv_ellat FROM setting WHERE arshiv_ellat IS NOT NULL ORDER BY id_Setting"));
+    QSqlQuery q = m_db.exec(QStringLiteral(
+        "SELECT arshiv_ellat FROM setting WHERE arshiv_ellat IS NOT NULL ORDER BY id_Setting"));
     QStringList reasons;
     while (q.next())
         reasons << q.value(0).toString();
@@ -244,10 +246,11 @@ SearchRecordStore::Outcome SearchRecordStore::archive(SearchList list, qint64 id
         row.append({QStringLiteral("yadavari_date"), reminderDate});
     m_db.update(shape(list).table, row, shape(list).key, id);
     if (order.learnReason && !order.reason.isEmpty())
-        m_db.insert(QStringLiteral("setting"), {{QStringLiteral("arshiv_ellat"), order.reason},
-                                                {QStringLiteral("setting_date"), storedDateText(appState().mydate)},
-                                                {QStringLiteral("setting_time"), Clock::timeText()},
-                                                {QStringLiteral("user_name"), appState().username}});
+        m_db.insert(QStringLiteral("setting"),
+                    {{QStringLiteral("arshiv_ellat"), order.reason},
+                     {QStringLiteral("setting_date"), storedDateText(appState().mydate)},
+                     {QStringLiteral("setting_time"), Clock::timeText()},
+                     {QStringLiteral("user_name"), appState().username}});
     transaction.commit();
     if (archived)
         *archived = *record;

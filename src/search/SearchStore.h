@@ -42,9 +42,9 @@ struct SearchRecord
     qint64 id = 0;
     bool underContract = false;
     bool archived = false;
-    QString aks;           // empty when null
-    QString name;          // the owner's, applicant's or person's name
-    QString moameleType;   // files and requests
+    QString aks;         // empty when null
+    QString name;        // the owner's, applicant's or person's name
+    QString moameleType; // files and requests
     QString melkType;
 };
 

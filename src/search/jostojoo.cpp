@@ -107,15 +107,16 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     QPushButton* ownersMatch = button(QStringLiteral("BitBtn9"), Texts::matching);
     QPushButton* ownersSms = button(QStringLiteral("BitBtn19"), Texts::sms);
     QPushButton* ownersLayout = button(QStringLiteral("BitBtn12"), Texts::restoreLayout);
-    m_pages->addTab(makePage(QStringLiteral("TabSheet4"), SearchList::Files, Texts::ownersHeading,
-                             QStringLiteral("Label3"), QStringLiteral("tedad_record_malekin"),
-                             QStringLiteral("DBGridEh2"),
-                             {ownersPictures, ownersEdit, ownersArchive, ownersMatch,
-                              button(QStringLiteral("BitBtn2"), Texts::print1),
-                              button(QStringLiteral("BitBtn20"), Texts::print2),
-                              button(QStringLiteral("BitBtn21"), Texts::print3),
-                              button(QStringLiteral("excel_export_malekin"), Texts::excel), ownersSms, ownersLayout}),
-                    Texts::ownersTab);
+    m_pages->addTab(
+        makePage(QStringLiteral("TabSheet4"), SearchList::Files, Texts::ownersHeading,
+                 QStringLiteral("Label3"), QStringLiteral("tedad_record_malekin"),
+                 QStringLiteral("DBGridEh2"),
+                 {ownersPictures, ownersEdit, ownersArchive, ownersMatch,
+                  button(QStringLiteral("BitBtn2"), Texts::print1),
+                  button(QStringLiteral("BitBtn20"), Texts::print2),
+                  button(QStringLiteral("BitBtn21"), Texts::print3),
+                  button(QStringLiteral("excel_export_malekin"), Texts::excel), ownersSms, ownersLayout}),
+        Texts::ownersTab);
 
     QPushButton* requestsEdit = button(QStringLiteral("BitBtn11"), Texts::edit);
     QPushButton* requestsArchive = button(QStringLiteral("BitBtn13"), Texts::archive);
@@ -135,13 +136,13 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     QPushButton* personsEdit = button(QStringLiteral("BitBtn3"), Texts::edit);
     QPushButton* personsSms = button(QStringLiteral("BitBtn17"), Texts::sms);
     QPushButton* personsLayout = button(QStringLiteral("BitBtn16"), Texts::restoreLayout);
-    m_pages->addTab(makePage(QStringLiteral("TabSheet6"), SearchList::Persons, Texts::personsHeading,
-                             QStringLiteral("Label2"), QStringLiteral("tedad_record_ashkhas"),
-                             QStringLiteral("DBGridEh1"),
-                             {personsPictures, personsEdit, button(QStringLiteral("BitBtn7"), Texts::print),
-                              button(QStringLiteral("excel_export_ashkhas"), Texts::excel), personsSms,
-                              personsLayout}),
-                    Texts::personsTab);
+    m_pages->addTab(
+        makePage(QStringLiteral("TabSheet6"), SearchList::Persons, Texts::personsHeading,
+                 QStringLiteral("Label2"), QStringLiteral("tedad_record_ashkhas"),
+                 QStringLiteral("DBGridEh1"),
+                 {personsPictures, personsEdit, button(QStringLiteral("BitBtn7"), Texts::print),
+                  button(QStringLiteral("excel_export_ashkhas"), Texts::excel), personsSms, personsLayout}),
+        Texts::personsTab);
     m_pages->setTabToolTip(2, Texts::personsHeading);
     m_pages->setCurrentIndex(0);
     m_personsHeading = findChild<QLabel*>(QStringLiteral("Label2"));
@@ -173,7 +174,8 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     on(requestsEdit, [=] { ResultActions::edit(SearchList::Requests, requests); });
     on(personsEdit, [=] { ResultActions::edit(SearchList::Persons, persons); });
     on(ownersArchive, [=, this] { ResultActions::archive(SearchList::Files, owners, this, refreshCurrent); });
-    on(requestsArchive, [=, this] { ResultActions::archive(SearchList::Requests, requests, this, refreshCurrent); });
+    on(requestsArchive,
+       [=, this] { ResultActions::archive(SearchList::Requests, requests, this, refreshCurrent); });
     on(ownersMatch, [=, this] { ResultActions::match(SearchList::Files, owners, this); });
     on(requestsMatch, [=, this] { ResultActions::match(SearchList::Requests, requests, this); });
     on(ownersSms, [=, this] { ResultActions::sms(SearchList::Files, owners, this); });
@@ -186,10 +188,12 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     for (const Page& page : m_lists) {
         const SearchList list = page.list;
         ResultGrid* g = page.grid;
-        connect(g, &ResultGrid::rowActivated, this, [this, list, g] { run([=] { ResultActions::view(list, g); }); });
+        connect(g, &ResultGrid::rowActivated, this,
+                [this, list, g] { run([=] { ResultActions::view(list, g); }); });
     }
-    connect(owners, &ResultGrid::rowTouched, this,
-            [=, this] { run([=] { ResultActions::updatePicturesButton(SearchList::Files, owners, ownersPictures); }); });
+    connect(owners, &ResultGrid::rowTouched, this, [=, this] {
+        run([=] { ResultActions::updatePicturesButton(SearchList::Files, owners, ownersPictures); });
+    });
     connect(persons, &ResultGrid::rowTouched, this, [=, this] {
         run([=] { ResultActions::updatePicturesButton(SearchList::Persons, persons, personsPictures); });
     });

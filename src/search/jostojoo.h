@@ -41,8 +41,9 @@ private:
         QLabel* count;
     };
 
-    QWidget* makePage(const QString& name, SearchList list, const QString& heading, const QString& headingName,
-                      const QString& countName, const QString& gridName, const QList<QPushButton*>& tools);
+    QWidget* makePage(const QString& name, SearchList list, const QString& heading,
+                      const QString& headingName, const QString& countName, const QString& gridName,
+                      const QList<QPushButton*>& tools);
     QPushButton* button(const QString& name, const QString& caption);
     void FormShow();
     void BitBtn1Click();

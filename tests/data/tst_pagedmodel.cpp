@@ -206,8 +206,9 @@ private slots:
         QCOMPARE(model.sortColumn(), user);
         QCOMPARE(model.sortKeys().size(), 2);
         QCOMPARE(modelIds(model),
-                 serverIds(t.admin(), QStringLiteral("SELECT id_user_log FROM user_log "
-                                                     "ORDER BY user_name DESC, user_log_time ASC, id_user_log DESC")));
+                 serverIds(t.admin(),
+                           QStringLiteral("SELECT id_user_log FROM user_log "
+                                          "ORDER BY user_name DESC, user_log_time ASC, id_user_log DESC")));
         // A single-column sort replaces them all; no column returns to the key.
         model.sort(time, Qt::AscendingOrder);
         QCOMPARE(model.sortKeys().size(), 1);
@@ -227,7 +228,8 @@ private slots:
         model.setFilter(QStringLiteral("user_name <> ?"), {QStringLiteral("u0")});
         model.refresh();
         const QList<qint64> expected = serverIds(
-            t.admin(), QStringLiteral("SELECT id_user_log FROM user_log WHERE user_name <> 'u0' ORDER BY id_user_log"));
+            t.admin(),
+            QStringLiteral("SELECT id_user_log FROM user_log WHERE user_name <> 'u0' ORDER BY id_user_log"));
         QCOMPARE(model.rowCount(), expected.size());
         QCOMPARE(text(model, 0, 4), QStringLiteral("line %1").arg(expected.first()));
         QCOMPARE(modelIds(model), expected);

@@ -49,7 +49,8 @@ using test::flushDeletes;
 
 qint64 addFile(const QString& name, const Row& more = {})
 {
-    Row row{{QStringLiteral("name_malek"), name}, {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
+    Row row{{QStringLiteral("name_malek"), name},
+            {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
             {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}};
     row.append(more);
     return db().insert(QStringLiteral("malekin"), row);
@@ -71,7 +72,9 @@ qint64 addPerson(const QString& name, const Row& more = {})
 
 QString lastLog()
 {
-    return db().scalar(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log DESC LIMIT 1")).toString();
+    return db()
+        .scalar(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log DESC LIMIT 1"))
+        .toString();
 }
 
 int count(TF_jostojoo* w, const QString& label)
@@ -168,7 +171,9 @@ private slots:
         Services& s = services();
         s.openQuickSearch = [] { TF_jostojoo::open(); };
         s.namayesh_malekin = [this](qint64 id, bool readOnly) { m_calls.files.append({id, readOnly}); };
-        s.namayesh_motaghaziyan = [this](qint64 id, bool readOnly) { m_calls.requests.append({id, readOnly}); };
+        s.namayesh_motaghaziyan = [this](qint64 id, bool readOnly) {
+            m_calls.requests.append({id, readOnly});
+        };
         s.mavared_malekin = [this](const QString& id) { m_calls.fileMatches << id; };
         s.mavared_motaghaziyan = [this](const QString& id) { m_calls.requestMatches << id; };
         s.showSmsCompose = [this](const QString& numbers, const QString& title) {
@@ -210,9 +215,9 @@ private slots:
         // Rows added now show only when a search runs.
         addFile(QStringLiteral("alpine"));
         auto* text = child<QLineEdit>(w, QStringLiteral("Edit1"));
-        const QList<QPair<QString, QList<int>>> steps = {
-            {"a", {2, 3, 1}}, {"al", {2, 3, 1}}, {"alp", {1, 3, 1}}, {"alph", {1, 2, 1}},
-            {"al", {1, 2, 1}}, {"", {2, 4, 1}}};
+        const QList<QPair<QString, QList<int>>> steps = {{"a", {2, 3, 1}},   {"al", {2, 3, 1}},
+                                                         {"alp", {1, 3, 1}}, {"alph", {1, 2, 1}},
+                                                         {"al", {1, 2, 1}},  {"", {2, 4, 1}}};
         for (const auto& [typed, expected] : steps) {
             text->setText(typed);
             QCOMPARE(counts(w), expected);
@@ -366,7 +371,8 @@ private slots:
         QTemporaryDir folder;
         const qint64 withFolder = addFile(QStringLiteral("f1"), {{QStringLiteral("aks"), folder.path()}});
         const qint64 empty = addFile(QStringLiteral("f2"), {{QStringLiteral("aks"), QString()}});
-        const qint64 absent = addFile(QStringLiteral("f3"), {{QStringLiteral("aks"), folder.path() + "/gone"}});
+        const qint64 absent =
+            addFile(QStringLiteral("f3"), {{QStringLiteral("aks"), folder.path() + "/gone"}});
         const qint64 null = addFile(QStringLiteral("f4"));
         const qint64 person = addPerson(QStringLiteral("p1"), {{QStringLiteral("aks"), folder.path()}});
         const qint64 personWithout = addPerson(QStringLiteral("p2"));
@@ -384,7 +390,8 @@ private slots:
         select(owners, withFolder);
         button->click();
         QCOMPARE(shell.opened, QStringList{folder.path()});
-        QCOMPARE(lastLog(), QStringLiteral("نمایش عکس مالکین برای فایل شماره ") + QString::number(withFolder));
+        QCOMPARE(lastLog(),
+                 QStringLiteral("نمایش عکس مالکین برای فایل شماره ") + QString::number(withFolder));
 
         // Rows without a folder say so, even while the button is still enabled from another row.
         for (qint64 id : {empty, absent, null}) {
@@ -415,12 +422,16 @@ private slots:
 
     void smsTakesTheTickedRows()
     {
-        const qint64 a = addFile(QStringLiteral("a"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("0911")}});
-        const qint64 b = addFile(QStringLiteral("b"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("0912\r\n021")}});
+        const qint64 a =
+            addFile(QStringLiteral("a"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("0911")}});
+        const qint64 b =
+            addFile(QStringLiteral("b"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("0912\r\n021")}});
         addFile(QStringLiteral("c"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("0913")}});
         const qint64 d = addFile(QStringLiteral("d"));
-        const qint64 request = addRequest(QStringLiteral("r"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("0915")}});
-        const qint64 person = addPerson(QStringLiteral("p"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("0916")}});
+        const qint64 request =
+            addRequest(QStringLiteral("r"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("0915")}});
+        const qint64 person =
+            addPerson(QStringLiteral("p"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("0916")}});
         TF_jostojoo* w = TF_jostojoo::open();
         child<QPushButton>(w, QStringLiteral("BitBtn19"))->click();
         QCOMPARE(m_messages.texts(), QStringList{Texts::noneTicked});
@@ -445,7 +456,8 @@ private slots:
         w->grid(SearchList::Persons)->setTicked(person, true);
         child<QPushButton>(w, QStringLiteral("BitBtn17"))->click();
         QCOMPARE(m_calls.smsNumbers.mid(1), (QStringList{"\r\n0915", "\r\n0916"}));
-        QCOMPARE(m_calls.smsTemplates.mid(1), (QStringList{QStringLiteral("متقاضيان"), QStringLiteral("اشخاص")}));
+        QCOMPARE(m_calls.smsTemplates.mid(1),
+                 (QStringList{QStringLiteral("متقاضيان"), QStringLiteral("اشخاص")}));
     }
 
     void matchingHandsTheKeyAndHides()
@@ -456,13 +468,15 @@ private slots:
         select(w->grid(SearchList::Files), file);
         child<QPushButton>(w, QStringLiteral("BitBtn9"))->click();
         QCOMPARE(m_calls.fileMatches, QStringList{QString::number(file)});
-        QCOMPARE(lastLog(), QStringLiteral("یافتن موارد مناسب مالکین برای فایل شماره: ") + QString::number(file));
+        QCOMPARE(lastLog(),
+                 QStringLiteral("یافتن موارد مناسب مالکین برای فایل شماره: ") + QString::number(file));
         QVERIFY(!w->isVisible());
         w = TF_jostojoo::open();
         select(w->grid(SearchList::Requests), request);
         child<QPushButton>(w, QStringLiteral("BitBtn14"))->click();
         QCOMPARE(m_calls.requestMatches, QStringList{QString::number(request)});
-        QCOMPARE(lastLog(), QStringLiteral("یافتن موارد مناسب متقاضیان برای فایل شماره: ") + QString::number(request));
+        QCOMPARE(lastLog(),
+                 QStringLiteral("یافتن موارد مناسب متقاضیان برای فایل شماره: ") + QString::number(request));
     }
 
     void sortingOnTitles()
@@ -503,7 +517,8 @@ private slots:
         QCOMPARE(count(w, QStringLiteral("tedad_record_malekin")), 3);
 
         // Put under contract after it was listed: refused before any dialog.
-        db().exec(QStringLiteral("UPDATE malekin SET gharardad_malekin = -1 WHERE id_malekin = ?"), {contracted});
+        db().exec(QStringLiteral("UPDATE malekin SET gharardad_malekin = -1 WHERE id_malekin = ?"),
+                  {contracted});
         select(w->grid(SearchList::Files), contracted);
         child<QPushButton>(w, QStringLiteral("BitBtn8"))->click();
         QCOMPARE(m_messages.texts(), QStringList{ResultTexts::underContract});
@@ -513,7 +528,8 @@ private slots:
         m_messages.clear();
         select(w->grid(SearchList::Files), file);
         whenDialogShows([](TF_Arshiv* dialog) {
-            dialog->findChild<QComboBox*>(QStringLiteral("arshiv_ellat"))->setEditText(QStringLiteral("sold"));
+            dialog->findChild<QComboBox*>(QStringLiteral("arshiv_ellat"))
+                ->setEditText(QStringLiteral("sold"));
             dialog->findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
         });
         child<QPushButton>(w, QStringLiteral("BitBtn8"))->click();
@@ -543,10 +559,13 @@ private slots:
         child<QPushButton>(first, QStringLiteral("BitBtn13"))->click();
         TF_jostojoo* current = WindowRegistry::current<TF_jostojoo>();
         QVERIFY(current && current != replaced.data());
-        QCOMPARE(db().scalar(QStringLiteral("SELECT arshiv FROM motaghaziyan WHERE id_motaghaziyan = ?"), {request})
+        QCOMPARE(db().scalar(QStringLiteral("SELECT arshiv FROM motaghaziyan WHERE id_motaghaziyan = ?"),
+                             {request})
                      .toInt(),
                  -1);
-        QVERIFY(db().scalar(QStringLiteral("SELECT arshiv FROM motaghaziyan WHERE id_motaghaziyan = ?"), {other}).isNull());
+        QVERIFY(
+            db().scalar(QStringLiteral("SELECT arshiv FROM motaghaziyan WHERE id_motaghaziyan = ?"), {other})
+                .isNull());
         QCOMPARE(count(current, QStringLiteral("tedad_record_motaghaziyan")), 2);
         QCOMPARE(current->grid(SearchList::Requests)->model()->rowOfId(request), -1);
     }
@@ -556,8 +575,10 @@ private slots:
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("day");
         QTest::addColumn<QStringList>("preset"); // year, month, day
-        QTest::newRow("1402/05/20") << "05" << "20" << QStringList{"1403", "4", "20"};
-        QTest::newRow("1402/01/15") << "01" << "15" << QStringList{"1402", "12", "15"};
+        QTest::newRow("1402/05/20") << "05"
+                                    << "20" << QStringList{"1403", "4", "20"};
+        QTest::newRow("1402/01/15") << "01"
+                                    << "15" << QStringList{"1402", "12", "15"};
     }
     void reminderPresetIsElevenMonthsOn()
     {
@@ -589,10 +610,13 @@ private slots:
         child<QComboBox>(&dialog, QStringLiteral("month"))->setCurrentText(QStringLiteral("7"));
         child<QComboBox>(&dialog, QStringLiteral("year"))->setCurrentText(QStringLiteral("1403"));
         child<QPushButton>(&dialog, QStringLiteral("BitBtn3"))->click();
-        QCOMPARE(db().scalar(QStringLiteral("SELECT yadavari_date FROM malekin WHERE id_malekin = ?"), {file}).toString(),
+        QCOMPARE(db().scalar(QStringLiteral("SELECT yadavari_date FROM malekin WHERE id_malekin = ?"), {file})
+                     .toString(),
                  QStringLiteral("1403/07/03"));
-        QCOMPARE(db().scalar(QStringLiteral("SELECT date_yadavari FROM yadavari WHERE id_malekin = ?"), {file}).toString(),
-                 QStringLiteral("1403/07/03"));
+        QCOMPARE(
+            db().scalar(QStringLiteral("SELECT date_yadavari FROM yadavari WHERE id_malekin = ?"), {file})
+                .toString(),
+            QStringLiteral("1403/07/03"));
         QCOMPARE(m_messages.texts(), QStringList{Texts::archived});
     }
 
@@ -608,7 +632,8 @@ private slots:
         child<QPushButton>(&dialog, QStringLiteral("BitBtn3"))->click();
         QCOMPARE(m_messages.texts().size(), 1);
         QVERIFY(dialog.isVisible());
-        QVERIFY(db().scalar(QStringLiteral("SELECT arshiv FROM malekin WHERE id_malekin = ?"), {file}).isNull());
+        QVERIFY(
+            db().scalar(QStringLiteral("SELECT arshiv FROM malekin WHERE id_malekin = ?"), {file}).isNull());
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt(), 0);
     }
 
@@ -635,14 +660,16 @@ private slots:
             reasons->setEditText(reason);
             child<QPushButton>(&dialog, QStringLiteral("BitBtn3"))->click();
         }
-        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM setting WHERE arshiv_ellat = ? AND user_name = '1' "
-                                            "AND setting_date = '1402/05/20'"),
+        QCOMPARE(db().scalar(QStringLiteral(
+                                 "SELECT COUNT(*) FROM setting WHERE arshiv_ellat = ? AND user_name = '1' "
+                                 "AND setting_date = '1402/05/20'"),
                              {reason})
                      .toInt(),
                  learned);
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM setting")).toInt(), 2 + learned);
         QCOMPARE(db().scalar(QStringLiteral("SELECT arshiv_ellat FROM motaghaziyan")).toString(), reason);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT user_name FROM motaghaziyan")).toString(), QStringLiteral("1"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT user_name FROM motaghaziyan")).toString(),
+                 QStringLiteral("1"));
         TF_Arshiv next(SearchList::Requests, request);
         next.show();
         QCOMPARE(child<QComboBox>(&next, QStringLiteral("arshiv_ellat"))->count(), 1 + learned);
@@ -674,7 +701,8 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt(), 0);
         const qint64 request = addRequest(QStringLiteral("r"), {{QStringLiteral("arshiv"), 255}});
         QVERIFY(ResultActions::reactivate(SearchList::Requests, request, nullptr));
-        QCOMPARE(lastLog(), QStringLiteral("فعال کردن فایل آرشیو شده متقاضیان شماره ") + QString::number(request));
+        QCOMPARE(lastLog(),
+                 QStringLiteral("فعال کردن فایل آرشیو شده متقاضیان شماره ") + QString::number(request));
     }
 
 private:

@@ -44,8 +44,9 @@ qint64 add(SearchList list, const QString& name, const Row& more = {})
 QStringList search(SearchList list, const QString& text, const QString& user = UsersFilter::allUsers)
 {
     PagedQueryModel model;
-    QuickSearch::setUp(model, list, {{QuickSearch::keyColumn(list), QStringLiteral("id")},
-                                     {nameColumn(list), QStringLiteral("name")}});
+    QuickSearch::setUp(
+        model, list,
+        {{QuickSearch::keyColumn(list), QStringLiteral("id")}, {nameColumn(list), QStringLiteral("name")}});
     QuickSearch::setSearch(model, list, text, user);
     model.refresh();
     QStringList names;
@@ -115,9 +116,8 @@ private slots:
         QTest::newRow("backslash") << "k\\s" << QStringList{"back\\slash"};
         QTest::newRow("trailing backslash") << "ck\\" << QStringList{"back\\slash"};
         QTest::newRow("exclamation") << "hi!" << QStringList{"hi!"};
-        QTest::newRow("empty lists every named row") << ""
-                                                     << QStringList{"a%b", "a_b", "axb", "a\"b", "it's",
-                                                                    "back\\slash", "hi!"};
+        QTest::newRow("empty lists every named row")
+            << "" << QStringList{"a%b", "a_b", "axb", "a\"b", "it's", "back\\slash", "hi!"};
     }
     void typedTextIsBound()
     {
@@ -134,12 +134,15 @@ private slots:
 
     void otherSearchedColumnsMatch()
     {
-        add(SearchList::Persons, QStringLiteral("p"), {{QStringLiteral("code_melli"), QStringLiteral("0012345")}});
+        add(SearchList::Persons, QStringLiteral("p"),
+            {{QStringLiteral("code_melli"), QStringLiteral("0012345")}});
         add(SearchList::Files, QStringLiteral("f"), {{QStringLiteral("pelak"), QStringLiteral("12345")}});
         add(SearchList::Files, QStringLiteral("g"), {{QStringLiteral("fee_kol"), 912345000}});
-        add(SearchList::Requests, QStringLiteral("r"), {{QStringLiteral("karbari_melk"), QStringLiteral("x12345")}});
+        add(SearchList::Requests, QStringLiteral("r"),
+            {{QStringLiteral("karbari_melk"), QStringLiteral("x12345")}});
         // Columns that are not searched do not count.
-        add(SearchList::Requests, QStringLiteral("s"), {{QStringLiteral("sanad_type"), QStringLiteral("12345")}});
+        add(SearchList::Requests, QStringLiteral("s"),
+            {{QStringLiteral("sanad_type"), QStringLiteral("12345")}});
         QCOMPARE(search(SearchList::Persons, QStringLiteral("234")), QStringList{"p"});
         QCOMPARE(search(SearchList::Files, QStringLiteral("234")), (QStringList{"f", "g"}));
         QCOMPARE(search(SearchList::Requests, QStringLiteral("234")), QStringList{"r"});
@@ -150,7 +153,8 @@ private slots:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("everyone") << UsersFilter::allUsers << QStringList{"by sara", "by ali", "by d1", "by d2"};
+        QTest::newRow("everyone") << UsersFilter::allUsers
+                                  << QStringList{"by sara", "by ali", "by d1", "by d2"};
         QTest::newRow("one user") << "Sara" << QStringList{"by sara"};
         QTest::newRow("shared name takes the first account") << "Dup" << QStringList{"by d1"};
         QTest::newRow("no account left") << "Ghost" << QStringList{};
@@ -160,9 +164,10 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QStringList, expected);
         db().exec(QStringLiteral("DELETE FROM `user` WHERE user_name IN ('sara', 'ali', 'd1', 'd2')"));
-        for (const auto& [login, name] : QList<QPair<QString, QString>>{
-                 {"sara", "Sara"}, {"ali", "Ali"}, {"d1", "Dup"}, {"d2", "Dup"}})
-            db().insert(QStringLiteral("user"), {{QStringLiteral("user_name"), login}, {QStringLiteral("name"), name}});
+        for (const auto& [login, name] :
+             QList<QPair<QString, QString>>{{"sara", "Sara"}, {"ali", "Ali"}, {"d1", "Dup"}, {"d2", "Dup"}})
+            db().insert(QStringLiteral("user"),
+                        {{QStringLiteral("user_name"), login}, {QStringLiteral("name"), name}});
         for (SearchList list : allLists) {
             for (const QString& login : QStringList{"sara", "ali", "d1", "d2"})
                 add(list, QStringLiteral("by ") + login, {{QStringLiteral("user_name"), login}});
@@ -216,16 +221,18 @@ private slots:
                            QStringLiteral("3")};
         QCOMPARE(SearchRecordStore().archive(SearchList::Files, id, order), SearchRecordStore::Outcome::Done);
         QSqlQuery q = db().exec(
-            QStringLiteral("SELECT arshiv, arshiv_ellat, user_name, yadavari_date FROM malekin WHERE id_malekin = ?"),
+            QStringLiteral(
+                "SELECT arshiv, arshiv_ellat, user_name, yadavari_date FROM malekin WHERE id_malekin = ?"),
             {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), -1);
         QCOMPARE(q.value(1).toString(), QStringLiteral("فروخته شد"));
         QCOMPARE(q.value(2).toString(), QStringLiteral("archiver"));
         QCOMPARE(q.value(3).toString(), QStringLiteral("1403/07/03"));
-        QSqlQuery r = db().exec(QStringLiteral("SELECT date_yadavari, matn_yadavari, id_sargrooh, id_yadavari, "
-                                               "id_motaghaziyan FROM yadavari WHERE id_malekin = ?"),
-                                {id});
+        QSqlQuery r =
+            db().exec(QStringLiteral("SELECT date_yadavari, matn_yadavari, id_sargrooh, id_yadavari, "
+                                     "id_motaghaziyan FROM yadavari WHERE id_malekin = ?"),
+                      {id});
         QVERIFY(r.next());
         QCOMPARE(r.value(0).toString(), QStringLiteral("1403/07/03"));
         QCOMPARE(r.value(1).toString(),
@@ -247,8 +254,9 @@ private slots:
     {
         const qint64 id = add(SearchList::Requests, QStringLiteral("r"),
                               {{QStringLiteral("yadavari_date"), QStringLiteral("1400/01/01")}});
-        QCOMPARE(SearchRecordStore().archive(SearchList::Requests, id, ArchiveOrder{QString(), false, {}, {}, {}}),
-                 SearchRecordStore::Outcome::Done);
+        QCOMPARE(
+            SearchRecordStore().archive(SearchList::Requests, id, ArchiveOrder{QString(), false, {}, {}, {}}),
+            SearchRecordStore::Outcome::Done);
         QSqlQuery q = db().exec(QStringLiteral("SELECT arshiv, arshiv_ellat, yadavari_date FROM motaghaziyan "
                                                "WHERE id_motaghaziyan = ?"),
                                 {id});
@@ -312,9 +320,10 @@ private slots:
         db().insert(QStringLiteral("yadavari"), {{QStringLiteral("id_malekin"), id + 1}});
         db().insert(QStringLiteral("yadavari"), {{QStringLiteral("id_motaghaziyan"), id}});
         QCOMPARE(SearchRecordStore().reactivate(SearchList::Files, id), SearchRecordStore::Outcome::Done);
-        QSqlQuery q = db().exec(QStringLiteral("SELECT arshiv, arshiv_ellat, user_name, yadavari_date FROM malekin "
-                                               "WHERE id_malekin = ?"),
-                                {id});
+        QSqlQuery q =
+            db().exec(QStringLiteral("SELECT arshiv, arshiv_ellat, user_name, yadavari_date FROM malekin "
+                                     "WHERE id_malekin = ?"),
+                      {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 0);
         QVERIFY(q.value(1).isNull());
@@ -323,7 +332,8 @@ private slots:
         QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM yadavari WHERE id_malekin = ?"), {id}), 0);
         QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM yadavari")), 2);
         QCOMPARE(search(SearchList::Files, QString()), QStringList{"f"});
-        QCOMPARE(SearchRecordStore().reactivate(SearchList::Files, id + 100), SearchRecordStore::Outcome::Missing);
+        QCOMPARE(SearchRecordStore().reactivate(SearchList::Files, id + 100),
+                 SearchRecordStore::Outcome::Missing);
     }
 
     void phonesComeInChunks()
