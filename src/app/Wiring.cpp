@@ -21,6 +21,7 @@
 #include "messaging/SmsWiring.h"
 #include "owners/OwnersWiring.h"
 #include "persons/PersonsWiring.h"
+#include "search/SearchWiring.h"
 
 namespace vrn {
 
@@ -46,6 +47,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     wireContracts();
     wireSms();
     wireReminders();
+    wireSearch();
     main->endProgram = [login] { login->close(); };
     QObject::connect(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged, main,
                      &TF_Main::setOfficeName);

@@ -51,6 +51,12 @@ void save(QHeaderView* header, const QString& section)
         store()->setValue(section + stateKey, header->saveState());
 }
 
+void sync()
+{
+    if (store())
+        store()->sync();
+}
+
 void restoreDefault(QHeaderView* header, const QString& section)
 {
     const auto it = designed().constFind(section);

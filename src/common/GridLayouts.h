@@ -15,6 +15,8 @@ void close();
 void attach(QHeaderView* header, const QString& section);
 // Stores the header's layout as the user's.
 void save(QHeaderView* header, const QString& section);
+// Writes the user's layouts to the file now.
+void sync();
 // Puts the designed layout back.
 void restoreDefault(QHeaderView* header, const QString& section);
 

@@ -17,4 +17,11 @@ QString containsPattern(const QString& text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+QString wildcardPattern(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
 } // namespace vrn

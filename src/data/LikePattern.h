@@ -14,4 +14,8 @@ QString likeEscape();
 // "%text%": finds text anywhere, its own "%", "_" and "!" taken literally.
 QString containsPattern(const QString& text);
 
+// "%text%" where the text's own "%" and "_" stay wildcards and "!" is taken literally, so that no
+// typed character (quotes and backslashes included) can break the pattern.
+QString wildcardPattern(const QString& text);
+
 } // namespace vrn

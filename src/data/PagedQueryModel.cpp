@@ -85,8 +85,7 @@ void PagedQueryModel::setColumns(const QList<PagedColumn>& columns)
     m_columnSql = sql;
     m_pages.clear();
     m_recent.clear();
-    if (m_sortColumn >= m_columns.size())
-        m_sortColumn = -1;
+    m_sortKeys.removeIf([this](const SortKey& k) { return k.column >= m_columns.size(); });
     endResetModel();
 }
 
@@ -108,8 +107,16 @@ void PagedQueryModel::setFilter(const QString& where, const QVariantList& values
 
 void PagedQueryModel::setOrder(int column, Qt::SortOrder order)
 {
-    m_sortColumn = column >= 0 && column < m_columns.size() ? column : -1;
-    m_sortOrder = order;
+    m_keyOrder = order;
+    setOrders(column >= 0 ? QList<SortKey>{{column, order}} : QList<SortKey>{});
+}
+
+void PagedQueryModel::setOrders(const QList<SortKey>& keys)
+{
+    m_sortKeys.clear();
+    for (const SortKey& k : keys)
+        if (k.column >= 0 && k.column < m_columns.size())
+            m_sortKeys.append(k);
 }
 
 void PagedQueryModel::setPageSize(int rows)
@@ -130,21 +137,44 @@ void PagedQueryModel::setCachedPages(int pages)
 
 QString PagedQueryModel::orderBy() const
 {
-    const QString direction =
-        m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    if (m_sortColumn < 0)
-        return m_key + direction;
-    return m_columnSql.at(m_sortColumn) + direction + QStringLiteral(", ") + m_key + direction;
+    const auto direction = [](Qt::SortOrder order) {
+        return order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    };
+    QString sql;
+    for (const SortKey& k : m_sortKeys)
+        sql += m_columnSql.at(k.column) + direction(k.order) + QStringLiteral(", ");
+    return sql + m_key + direction(sortOrder());
 }
 
-QList<qint64> PagedQueryModel::readIds() const
+void PagedQueryModel::ensureIds(int row) const
+{
+    if (m_idsComplete || row < m_ids.size())
+        return;
+    QList<qint64> ids;
+    try {
+        ids = readIds();
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const Error*>(&e);
+        reportError(error ? error->text() : QString::fromLocal8Bit(e.what()));
+    }
+    // Rows added or removed since the count leave the list's length as shown: keys past the end go,
+    // missing ones read as no row.
+    ids.resize(m_count, 0);
+    m_ids = std::move(ids);
+    m_idsComplete = true;
+}
+
+QList<qint64> PagedQueryModel::readIds(int limit, bool countAll) const
 {
     if (m_from.isEmpty())
         throw DbError(QStringLiteral("The list has no source"));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_from);
+    QString sql = QStringLiteral("SELECT %1%2 FROM %3")
+                      .arg(countAll ? QStringLiteral("SQL_CALC_FOUND_ROWS ") : QString(), m_key, m_from);
     if (!m_where.isEmpty())
         sql += QStringLiteral(" WHERE (%1)").arg(m_where);
     sql += QStringLiteral(" ORDER BY ") + orderBy();
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
     QSqlQuery q = m_db.exec(sql, m_whereValues, TDatabase::Cursor::ForwardOnly);
     QList<qint64> ids;
     if (q.size() > 0)
@@ -157,11 +187,22 @@ QList<qint64> PagedQueryModel::readIds() const
 void PagedQueryModel::refresh()
 {
     QList<qint64> ids;
+    int count = 0;
     try {
-        ids = readIds();
+        if (m_countFirst) {
+            // One pass: the server counts every match while sending only the first page's keys.
+            ids = readIds(m_pageSize, true);
+            count =
+                std::max<int>(int(ids.size()), m_db.scalar(QStringLiteral("SELECT FOUND_ROWS()")).toInt());
+        } else {
+            ids = readIds();
+            count = int(ids.size());
+        }
     } catch (const DbError& e) {
         beginResetModel();
         m_ids.clear();
+        m_count = 0;
+        m_idsComplete = true;
         m_pages.clear();
         m_recent.clear();
         m_lastError = e.text();
@@ -169,7 +210,9 @@ void PagedQueryModel::refresh()
         throw;
     }
     beginResetModel();
+    m_idsComplete = ids.size() >= count;
     m_ids = std::move(ids);
+    m_count = count;
     m_pages.clear();
     m_recent.clear();
     m_lastError.clear();
@@ -178,33 +221,46 @@ void PagedQueryModel::refresh()
 
 void PagedQueryModel::sort(int column, Qt::SortOrder order)
 {
-    const int previousColumn = m_sortColumn;
-    const Qt::SortOrder previousOrder = m_sortOrder;
-    setOrder(column, order);
+    const Qt::SortOrder previousKeyOrder = m_keyOrder;
+    m_keyOrder = order;
+    if (!sortBy(column >= 0 ? QList<SortKey>{{column, order}} : QList<SortKey>{}))
+        m_keyOrder = previousKeyOrder;
+}
+
+bool PagedQueryModel::sortBy(const QList<SortKey>& keys)
+{
+    const QList<SortKey> previous = m_sortKeys;
+    setOrders(keys);
     QList<qint64> ids;
     try {
         ids = readIds();
     } catch (const std::exception& e) {
-        m_sortColumn = previousColumn;
-        m_sortOrder = previousOrder;
+        m_sortKeys = previous;
         const auto* dbError = dynamic_cast<const Error*>(&e);
         reportError(dbError ? dbError->text() : QString::fromLocal8Bit(e.what()));
-        return;
+        return false;
     }
     beginResetModel();
+    m_count = int(ids.size());
     m_ids = std::move(ids);
+    m_idsComplete = true;
     m_pages.clear();
     m_recent.clear();
     endResetModel();
+    return true;
 }
 
 qint64 PagedQueryModel::idAt(int row) const
 {
-    return row >= 0 && row < m_ids.size() ? m_ids.at(row) : -1;
+    if (row < 0 || row >= m_count)
+        return -1;
+    ensureIds(row);
+    return m_ids.at(row);
 }
 
 int PagedQueryModel::rowOfId(qint64 id) const
 {
+    ensureIds(m_count - 1);
     return int(m_ids.indexOf(id));
 }
 
@@ -220,7 +276,8 @@ int PagedQueryModel::columnOf(const QString& name) const
 void PagedQueryModel::readPage(int page, Page& into) const
 {
     const int first = page * m_pageSize;
-    const int count = std::min<int>(m_pageSize, int(m_ids.size()) - first);
+    const int count = std::min<int>(m_pageSize, m_count - first);
+    ensureIds(first + count - 1);
     into.rows = QList<QVariantList>(count);
     QMultiHash<qint64, int> offsets;
     QVariantList values;
@@ -274,7 +331,7 @@ const PagedQueryModel::Page& PagedQueryModel::pageOf(int row) const
         const auto* error = dynamic_cast<const Error*>(&e);
         reportError(error ? error->text() : QString::fromLocal8Bit(e.what()));
         const int first = page * m_pageSize;
-        fresh.rows = QList<QVariantList>(std::min<int>(m_pageSize, int(m_ids.size()) - first));
+        fresh.rows = QList<QVariantList>(std::min<int>(m_pageSize, m_count - first));
     }
     while (m_recent.size() >= m_maxPages)
         m_pages.remove(m_recent.takeFirst());
@@ -293,7 +350,7 @@ void PagedQueryModel::reportError(const QString& text) const
 
 QVariant PagedQueryModel::value(int row, int column) const
 {
-    if (row < 0 || row >= m_ids.size() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= m_count || column < 0 || column >= m_columns.size())
         return {};
     const QVariantList& values = pageOf(row).rows.at(row % m_pageSize);
     return column < values.size() ? values.at(column) : QVariant();
@@ -309,7 +366,7 @@ int PagedQueryModel::cachedRowCount() const
 
 int PagedQueryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_ids.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 int PagedQueryModel::columnCount(const QModelIndex& parent) const
@@ -319,7 +376,7 @@ int PagedQueryModel::columnCount(const QModelIndex& parent) const
 
 QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.column() >= m_columns.size() || index.row() >= m_ids.size())
+    if (!index.isValid() || index.column() >= m_columns.size() || index.row() >= m_count)
         return {};
     const PagedColumn& column = m_columns.at(index.column());
     switch (role) {
@@ -341,7 +398,7 @@ QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
 
 void PagedQueryModel::sortByTitle(int column)
 {
-    const bool descending = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder;
+    const bool descending = sortColumn() == column && sortOrder() == Qt::AscendingOrder;
     sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     headerDataChanged(Qt::Horizontal, 0, qMax(0, int(m_columns.size()) - 1));
 }
@@ -349,13 +406,13 @@ void PagedQueryModel::sortByTitle(int column)
 QVariant PagedQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
-        if (m_sortMarks && section == m_sortColumn && role == Qt::FontRole) {
+        if (m_sortMarks && section == sortColumn() && role == Qt::FontRole) {
             QFont bold;
             bold.setBold(true);
             return bold;
         }
-        if (m_sortMarks && section == m_sortColumn && role == Qt::ForegroundRole &&
-            m_sortOrder == Qt::DescendingOrder)
+        if (m_sortMarks && section == sortColumn() && role == Qt::ForegroundRole &&
+            sortOrder() == Qt::DescendingOrder)
             return QBrush(Qt::red);
         if (role == Qt::DisplayRole)
             return m_columns.at(section).title;

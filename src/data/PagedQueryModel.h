@@ -46,11 +46,24 @@ public:
     // A WHERE condition with one "?" per value; an empty condition lists every row.
     // Throws DbError on a malformed fragment or a count of values that does not match.
     void setFilter(const QString& where, const QVariantList& values = {});
+    // One column of a sort on several columns.
+    struct SortKey
+    {
+        int column;
+        Qt::SortOrder order;
+        bool operator==(const SortKey&) const = default;
+    };
+
     // Column to order by (-1: the key); the key breaks ties in the same direction.
     void setOrder(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    // Several columns in turn (empty: the key); the key breaks ties in the first one's direction.
+    void setOrders(const QList<SortKey>& keys);
     // Rows read by one statement, and how many such pages stay cached.
     void setPageSize(int rows);
     void setCachedPages(int pages);
+    // Counts the rows at a refresh and reads only the first page's keys, the others all at once when a
+    // row after that page is first asked for: a long list opens at the cost of its count.
+    void setCountFirst(bool on) { m_countFirst = on; }
 
     // Reads the ids again and forgets the cached rows. On a database error the model is left empty,
     // lastError() holds the text and DbError reaches the caller.
@@ -58,14 +71,18 @@ public:
     // Orders by a column and reads the ids again. Called by views, so it never throws: on an error
     // the previous order stays, lastError() holds the text and fetchFailed is emitted.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The same on several columns in turn; false (the order kept) on an error.
+    bool sortBy(const QList<SortKey>& keys);
 
     // A title click's sort: the same title alternates ascending and descending, another starts ascending.
     void sortByTitle(int column);
     // Marks the sorted title: bold when ascending, bold and red when descending.
     void setSortMarks(bool on) { m_sortMarks = on; }
 
-    int sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // The first sort column (-1: the key) and its direction.
+    int sortColumn() const { return m_sortKeys.isEmpty() ? -1 : m_sortKeys.first().column; }
+    Qt::SortOrder sortOrder() const { return m_sortKeys.isEmpty() ? m_keyOrder : m_sortKeys.first().order; }
+    const QList<SortKey>& sortKeys() const { return m_sortKeys; }
     // The key of a row; -1 outside the list.
     qint64 idAt(int row) const;
     // The row holding a key; -1 when it is not listed.
@@ -98,7 +115,10 @@ private:
         QList<QVariantList> rows; // one per id of the page; empty when the row was not found
     };
 
-    QList<qint64> readIds() const;
+    // The keys in order; limit < 0: all of them. countAll: the server counts every match for FOUND_ROWS().
+    QList<qint64> readIds(int limit = -1, bool countAll = false) const;
+    // Reads the keys a counted-first list still lacks when row is beyond those read.
+    void ensureIds(int row) const;
     QString selectedColumns() const;
     QString orderBy() const;
     // The cached page holding a row, read now when it is missing.
@@ -113,13 +133,16 @@ private:
     QStringList m_columnSql;
     QString m_where;
     QVariantList m_whereValues;
-    int m_sortColumn = -1;
+    QList<SortKey> m_sortKeys;
+    Qt::SortOrder m_keyOrder = Qt::AscendingOrder; // the key's direction when no column is sorted
     bool m_sortMarks = false;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_pageSize = 200;
     int m_maxPages = 5;
 
-    QList<qint64> m_ids;
+    bool m_countFirst = false;
+    int m_count = 0;             // rows listed
+    mutable QList<qint64> m_ids; // their keys, in order; only the first page's until complete
+    mutable bool m_idsComplete = true;
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_recent; // cached page numbers, most recently used last
     mutable QString m_lastError;

@@ -8,15 +8,31 @@
 
 namespace vrn::UsersFilter {
 
+namespace {
+void sortNames(QStringList& names)
+{
+    QCollator collator(QLocale(QLocale::Persian, QLocale::Iran));
+    std::sort(names.begin(), names.end(), collator);
+}
+} // namespace
+
 QStringList fullNames()
 {
-    QSqlQuery q = TDatabase::instance().exec(QStringLiteral("SELECT name FROM `user` WHERE name IS NOT NULL"));
+    QSqlQuery q =
+        TDatabase::instance().exec(QStringLiteral("SELECT name FROM `user` WHERE name IS NOT NULL"));
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
-    QCollator collator(QLocale(QLocale::Persian, QLocale::Iran));
-    std::sort(names.begin(), names.end(), collator);
+    sortNames(names);
     return names;
+}
+
+QStringList sortedEntries()
+{
+    QStringList entries = fullNames();
+    entries << allUsers;
+    sortNames(entries);
+    return entries;
 }
 
 QString condition(const QString& column, const QString& chosen, QVariantList& values)

@@ -11,6 +11,8 @@ inline const QString allUsers = QStringLiteral("همه کاربران");
 
 // The accounts' full names, sorted, duplicates kept (what the lists show after "همه کاربران").
 QStringList fullNames();
+// "همه کاربران" and the full names sorted together, for lists that keep their entries sorted.
+QStringList sortedEntries();
 
 // The SQL condition on a login column for the chosen entry: empty for "همه کاربران" (or an empty
 // choice); "column = ?" with the login of the first account holding the name; "1 = 0" when no

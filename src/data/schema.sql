@@ -121,7 +121,8 @@ CREATE TABLE IF NOT EXISTS `ashkhas` (
   `log` TEXT NULL DEFAULT NULL,
   `aks` TEXT NULL DEFAULT NULL,
   PRIMARY KEY (`id_ashkhas`),
-  KEY `idx_ashkhas_name_ashkhas` (`name_ashkhas`)
+  KEY `idx_ashkhas_name_ashkhas` (`name_ashkhas`),
+  KEY `idx_ashkhas_user_name` (`user_name`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci;
 
 -- Owners' files, one wide table for every property type.
@@ -252,7 +253,8 @@ CREATE TABLE IF NOT EXISTS `malekin` (
   KEY `idx_malekin_name_malek` (`name_malek`),
   KEY `idx_malekin_arshiv_gharardad_malekin` (`arshiv`, `gharardad_malekin`),
   KEY `idx_malekin_moamele_type_melk_type` (`moamele_type`, `melk_type`),
-  KEY `idx_malekin_malekin_date` (`malekin_date`)
+  KEY `idx_malekin_malekin_date` (`malekin_date`),
+  KEY `idx_malekin_user_name` (`user_name`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci;
 SET SESSION innodb_strict_mode = @saved_strict_mode;
 
@@ -329,7 +331,8 @@ CREATE TABLE IF NOT EXISTS `motaghaziyan` (
   KEY `idx_motaghaziyan_name_motaghazi` (`name_motaghazi`),
   KEY `idx_motaghaziyan_arshiv_gharardad_motaghaziyan` (`arshiv`, `gharardad_motaghaziyan`),
   KEY `idx_motaghaziyan_moamele_type_melk_type` (`moamele_type`, `melk_type`),
-  KEY `idx_motaghaziyan_motaghaziyan_date` (`motaghaziyan_date`)
+  KEY `idx_motaghaziyan_motaghaziyan_date` (`motaghaziyan_date`),
+  KEY `idx_motaghaziyan_user_name` (`user_name`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci;
 
 -- Contracts between an owner's file and an applicant's request.

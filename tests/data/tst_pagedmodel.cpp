@@ -193,6 +193,58 @@ private slots:
         QCOMPARE(model.idAt(0), logRows);
     }
 
+    void sortsBySeveralColumnsInTurn()
+    {
+        TestDatabase t;
+        fillLog(300);
+        PagedQueryModel model;
+        configureLog(model);
+        model.refresh();
+        const int user = model.columnOf(QStringLiteral("user_name"));
+        const int time = model.columnOf(QStringLiteral("user_log_time"));
+        QVERIFY(model.sortBy({{user, Qt::DescendingOrder}, {time, Qt::AscendingOrder}}));
+        QCOMPARE(model.sortColumn(), user);
+        QCOMPARE(model.sortKeys().size(), 2);
+        QCOMPARE(modelIds(model),
+                 serverIds(t.admin(),
+                           QStringLiteral("SELECT id_user_log FROM user_log "
+                                          "ORDER BY user_name DESC, user_log_time ASC, id_user_log DESC")));
+        // A single-column sort replaces them all; no column returns to the key.
+        model.sort(time, Qt::AscendingOrder);
+        QCOMPARE(model.sortKeys().size(), 1);
+        QVERIFY(model.sortBy({}));
+        QCOMPARE(model.idAt(0), 1);
+    }
+
+    // A counted-first list reads the keys after its first page only when a later row is asked for.
+    void countedFirstReadsTheOtherKeysOnDemand()
+    {
+        TestDatabase t;
+        fillLog(500);
+        PagedQueryModel model;
+        configureLog(model);
+        model.setPageSize(100);
+        model.setCountFirst(true);
+        model.setFilter(QStringLiteral("user_name <> ?"), {QStringLiteral("u0")});
+        model.refresh();
+        const QList<qint64> expected = serverIds(
+            t.admin(),
+            QStringLiteral("SELECT id_user_log FROM user_log WHERE user_name <> 'u0' ORDER BY id_user_log"));
+        QCOMPARE(model.rowCount(), expected.size());
+        QCOMPARE(text(model, 0, 4), QStringLiteral("line %1").arg(expected.first()));
+        QCOMPARE(modelIds(model), expected);
+        QCOMPARE(model.rowOfId(expected.last()), expected.size() - 1);
+
+        // Rows gone between the count and the keys leave the length as shown, their rows empty.
+        model.refresh();
+        QSqlQuery(t.admin()).exec(QStringLiteral("DELETE FROM user_log WHERE id_user_log > 400"));
+        QCOMPARE(model.rowCount(), expected.size());
+        const int last = int(expected.size()) - 1;
+        QCOMPARE(model.idAt(last), 0);
+        QVERIFY(model.data(model.index(last, 4)).isNull());
+        QCOMPARE(text(model, 300, 4), QStringLiteral("line %1").arg(expected.at(300)));
+    }
+
     void filterBindsItsValuesUnchanged_data()
     {
         QTest::addColumn<QString>("value");

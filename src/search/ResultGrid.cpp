@@ -1,0 +1,274 @@
+// A result grid over a paged list.
+#include "search/ResultGrid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include "common/GridLayouts.h"
+#include "common/Messages.h"
+#include "data/PagedQueryModel.h"
+
+namespace vrn {
+namespace {
+
+// "###,###": digits grouped by three, nothing for zero.
+QString grouped(const QVariant& value)
+{
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    if (!ok)
+        return value.toString();
+    if (n == 0)
+        return {};
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// Sorted titles are bold, with an arrow for their direction.
+class ResultModel : public PagedQueryModel
+{
+public:
+    using PagedQueryModel::PagedQueryModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal) {
+            for (const SortKey& k : sortKeys()) {
+                if (k.column != section)
+                    continue;
+                if (role == Qt::FontRole) {
+                    QFont bold;
+                    bold.setBold(true);
+                    return bold;
+                }
+                if (role == Qt::DisplayRole)
+                    return PagedQueryModel::headerData(section, orientation, role).toString() +
+                           (k.order == Qt::AscendingOrder ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
+            }
+        }
+        return PagedQueryModel::headerData(section, orientation, role);
+    }
+};
+
+// Row numbers with a tick box each; a click on a number ticks or unticks its row.
+class TickHeader : public QHeaderView
+{
+public:
+    explicit TickHeader(ResultGrid* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+    {
+        setSectionsClickable(true);
+    }
+
+protected:
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 26);
+        return size;
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        painter->save();
+        QHeaderView::paintSection(painter, rect, -1);
+        painter->restore();
+        const qint64 id = m_grid->model()->idAt(logicalIndex);
+        QStyleOptionButton box;
+        box.state = QStyle::State_Enabled | (m_grid->isTicked(id) ? QStyle::State_On : QStyle::State_Off);
+        const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        box.rect = QRect(rect.left() + 3, rect.center().y() - side / 2, side, side);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+        painter->drawText(rect.adjusted(side + 6, 0, -3, 0), Qt::AlignCenter,
+                          QString::number(logicalIndex + 1));
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const int row = logicalIndexAt(event->position().toPoint());
+        if (row < 0) {
+            QHeaderView::mousePressEvent(event);
+            return;
+        }
+        const qint64 id = m_grid->model()->idAt(row);
+        m_grid->setTicked(id, !m_grid->isTicked(id));
+        m_grid->setCurrentIndex(m_grid->model()->index(
+            row, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0));
+        emit m_grid->rowTouched();
+    }
+
+private:
+    ResultGrid* m_grid;
+};
+
+} // namespace
+
+ResultGrid::ResultGrid(const QString& objectName, const QList<GridColumn>& columns, bool multiSort,
+                       QWidget* parent)
+    : QTableView(parent), m_model(new ResultModel(this)), m_columns(columns), m_multiSort(multiSort)
+{
+    setObjectName(objectName);
+    for (const GridColumn& c : columns) {
+        PagedColumn p{c.name, c.title};
+        if (c.money)
+            p.format = grouped;
+        m_paged << p;
+    }
+    m_model->setColumns(m_paged);
+    setModel(m_model);
+    setVerticalHeader(new TickHeader(this));
+    setLayoutDirection(Qt::RightToLeft);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    QPalette tint = palette();
+    tint.setColor(QPalette::AlternateBase, QColor(236, 235, 255));
+    setPalette(tint);
+    setWordWrap(true);
+    // Two text lines per row.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setDefaultSectionSize(2 * fontMetrics().lineSpacing() + 6);
+    QHeaderView* titles = horizontalHeader();
+    titles->setSectionsMovable(true);
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    titles->setSortIndicatorShown(false);
+    titles->setDefaultAlignment(Qt::AlignCenter);
+    titles->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).width > 0)
+            setColumnWidth(i, columns.at(i).width);
+        setColumnHidden(i, !columns.at(i).shown);
+    }
+    connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
+        titleClicked(column, m_multiSort && (QApplication::keyboardModifiers() & Qt::ControlModifier));
+    });
+    connect(titles, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showColumnMenu(horizontalHeader()->mapToGlobal(at)); });
+    // The title of the row numbers offers the same menu.
+    if (auto* corner = findChild<QAbstractButton*>()) {
+        corner->disconnect();
+        corner->setObjectName(QStringLiteral("columnMenu"));
+        connect(corner, &QAbstractButton::clicked, this,
+                [this, corner] { showColumnMenu(corner->mapToGlobal(corner->rect().bottomLeft())); });
+    }
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
+    connect(this, &QAbstractItemView::clicked, this, [this] { emit rowTouched(); });
+    connect(m_model, &PagedQueryModel::fetchFailed, this,
+            [this](const QString& e) { Messages::error(e, this); });
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { verticalHeader()->viewport()->update(); });
+}
+
+qint64 ResultGrid::currentId() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return 0;
+    const qint64 id = m_model->idAt(current.row());
+    return id > 0 ? id : 0;
+}
+
+void ResultGrid::setTicked(qint64 id, bool on)
+{
+    if (id <= 0)
+        return;
+    if (on && !m_ticked.contains(id))
+        m_ticked.append(id);
+    else if (!on)
+        m_ticked.removeOne(id);
+    verticalHeader()->viewport()->update();
+}
+
+void ResultGrid::clearTicks()
+{
+    m_ticked.clear();
+    verticalHeader()->viewport()->update();
+}
+
+void ResultGrid::attachLayout(const QString& section)
+{
+    m_section = section;
+    GridLayouts::attach(horizontalHeader(), section);
+}
+
+void ResultGrid::saveLayout()
+{
+    if (!m_section.isEmpty())
+        GridLayouts::save(horizontalHeader(), m_section);
+}
+
+void ResultGrid::restoreDesignedLayout()
+{
+    if (!m_section.isEmpty())
+        GridLayouts::restoreDefault(horizontalHeader(), m_section);
+}
+
+void ResultGrid::titleClicked(int column, bool addToSort)
+{
+    if (column < 0 || column >= m_columns.size() || !m_columns.at(column).titleButton)
+        return;
+    QList<PagedQueryModel::SortKey> keys = m_model->sortKeys();
+    const auto found = std::find_if(
+        keys.begin(), keys.end(), [column](const PagedQueryModel::SortKey& k) { return k.column == column; });
+    const Qt::SortOrder order =
+        found != keys.end() && found->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (addToSort && m_multiSort) {
+        if (found != keys.end())
+            found->order = order;
+        else
+            keys.append({column, order});
+    } else {
+        keys = {{column, order}};
+    }
+    const qint64 current = currentId();
+    m_model->sortBy(keys);
+    horizontalHeader()->viewport()->update();
+    if (current > 0 && m_model->rowOfId(current) >= 0)
+        setCurrentIndex(m_model->index(m_model->rowOfId(current), std::max(currentIndex().column(), 0)));
+}
+
+void ResultGrid::clearSort()
+{
+    m_model->sortBy({});
+    horizontalHeader()->viewport()->update();
+}
+
+void ResultGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
+        emit rowActivated();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ResultGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    QTableView::keyReleaseEvent(event);
+    emit rowTouched();
+}
+
+void ResultGrid::showColumnMenu(const QPoint& globalAt)
+{
+    QMenu menu(this);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        QAction* shown = menu.addAction(m_columns.at(i).title);
+        shown->setCheckable(true);
+        shown->setChecked(!isColumnHidden(i));
+        connect(shown, &QAction::toggled, this, [this, i](bool on) { setColumnHidden(i, !on); });
+    }
+    menu.exec(globalAt);
+}
+
+} // namespace vrn
