@@ -4,11 +4,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
+#include "accounting/BooksInvariants.h"
+#include "accounting/BooksTesting.h"
+#include "accounting/Daryaft.h"
+#include "accounting/Jostojoo_hesab.h"
 #include "accounting/WindowTesting.h"
 #include "common/Errors.h"
 #include "common/NumberEdit.h"
@@ -18,6 +24,7 @@
 #include "contracts/ContractFixture.h"
 #include "contracts/ContractsWiring.h"
 #include "contracts/Gharardad.h"
+#include "contracts/Gharardad_tasviye.h"
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
 #include "contracts/jostojoo_pish_gharardad.h"
@@ -82,6 +89,14 @@ struct FakePosting : CommissionPosting
         if (fail)
             throw Error(QStringLiteral("voucher failed"));
     }
+};
+
+// The posting on the books, installed while it lives.
+struct BooksPosting
+{
+    BooksCommissionPosting posting;
+    BooksPosting() { CommissionPosting::setImplementation(&posting); }
+    ~BooksPosting() { CommissionPosting::setImplementation(nullptr); }
 };
 
 Parties addParties(const QString& deal = rental)
@@ -386,6 +401,134 @@ private slots:
         QCOMPARE(count(QStringLiteral("gharardad")), 1);
     }
 
+    // OK to the voucher posts the four lines, then the settlement shows modally; each of its buttons opens
+    // a fresh receipt window, modal, prefilled for its party and without the account picker.
+    void commissionSettlement()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        BooksPosting posting;
+        const Parties p = addParties();
+        TF_Gharardad* w = filledWindow(p);
+        child<QComboBox>(w, QStringLiteral("day"))->setCurrentText(QStringLiteral("2"));
+
+        QStringList seen; // what the modal windows showed, in order
+        QList<TF_Daryaft*> receipts;
+        const auto receiptWhenShown = [&] {
+            QTimer::singleShot(0, [&] {
+                auto* r = WindowRegistry::current<TF_Daryaft>();
+                if (!r)
+                    return;
+                receipts << r;
+                auto* picker = WindowRegistry::current<TF_Jostojoo_hesab>();
+                seen << QStringList{text(r, QStringLiteral("name_hesab")),
+                                    text(r, QStringLiteral("id_hesab")),
+                                    text(r, QStringLiteral("sharh_sanad")),
+                                    text(r, QStringLiteral("sharh_radif")),
+                                    text(r, QStringLiteral("shemare_sanad")),
+                                    r->isModal() ? QStringLiteral("modal") : QStringLiteral("modeless"),
+                                    picker && picker->isVisible() ? QStringLiteral("picker")
+                                                                  : QStringLiteral("no picker")}
+                            .join(QLatin1Char('|'));
+                r->close();
+            });
+        };
+        QTimer::singleShot(0, [&] {
+            auto* s = WindowRegistry::current<TF_Gharardad_tasviye>();
+            if (!s)
+                return;
+            seen << s->windowTitle() +
+                        (s->isModal() ? QStringLiteral("|modal") : QStringLiteral("|modeless"));
+            QTest::keyClick(s, Qt::Key_Escape);
+            seen << (s->isVisible() ? QStringLiteral("open after Esc") : QStringLiteral("closed by Esc"));
+            receiptWhenShown();
+            child<QPushButton>(s, QStringLiteral("BitBtn1"))->click();
+            receiptWhenShown();
+            child<QPushButton>(s, QStringLiteral("BitBtn2"))->click();
+            s->close();
+        });
+        click(w, QStringLiteral("ثبت"));
+
+        const QString id = cell(QStringLiteral("SELECT id_gharardad FROM gharardad")).toString();
+        const auto account = [](const QString& name) {
+            return cell(QStringLiteral(
+                            "SELECT id_hesab FROM hesab WHERE grooh = 60 AND moin = 1 AND name = ?"),
+                        {name})
+                .toString();
+        };
+        const QString receipt = QStringLiteral("دریافت بابت حق کمیسیون قرارداد شماره ") + id;
+        QCOMPARE(seen,
+                 QStringList(
+                     {QStringLiteral("تسویه حساب کمیسیون|modal"), QStringLiteral("open after Esc"),
+                      QStringList{QStringLiteral("علی"), account(QStringLiteral("علی")), receipt, receipt,
+                                  QStringLiteral("2"), QStringLiteral("modal"), QStringLiteral("no picker")}
+                          .join(QLatin1Char('|')),
+                      QStringList{QStringLiteral("رضا"), account(QStringLiteral("رضا")), receipt, receipt,
+                                  QStringLiteral("2"), QStringLiteral("modal"), QStringLiteral("no picker")}
+                          .join(QLatin1Char('|'))}));
+        QCOMPARE(receipts.size(), 2);
+        QVERIFY(receipts[0] != receipts[1]);
+        QCOMPARE(messages.texts(), QStringList({Texts::voucher, Texts::saved}));
+        QCOMPARE(rows(QStringLiteral("SELECT DISTINCT shemare_sanad, date FROM asnad")),
+                 QStringList{QStringLiteral("1|1402/03/02")});
+        QCOMPARE(lineCount(), 4);
+        QCOMPARE(totals(14), QStringLiteral("0|3500"));
+        VRN_VERIFY_BOOKS();
+        QCOMPARE(hooks.sms.size(), 1);
+    }
+
+    // A voucher that fails writes nothing of itself, shows its error and no settlement; the contract and
+    // its flags stay saved and the save ends as usual.
+    void voucherFailureKeepsContract_data()
+    {
+        QTest::addColumn<QString>("behindTheBack");
+        QTest::addColumn<QString>("message"); // empty: the database's own error text
+        QTest::newRow("no commission account")
+            << "UPDATE hesab SET name = 'کمیسیون' WHERE id_hesab = 14"
+            << QStringLiteral("حساب \"حق کمیسیون\" در جدول حساب ها وجود ندارد!");
+        QTest::newRow("the fourth line refused")
+            << "CREATE TRIGGER fourth_line BEFORE INSERT ON asnad FOR EACH ROW "
+               "IF (SELECT COUNT(*) FROM asnad) >= 3 THEN SIGNAL SQLSTATE '45000'; END IF"
+            << QString();
+    }
+    void voucherFailureKeepsContract()
+    {
+        QFETCH(QString, behindTheBack);
+        QFETCH(QString, message);
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        BooksPosting posting;
+        const Parties p = addParties();
+        admin(t, behindTheBack);
+        const int accounts = count(QStringLiteral("hesab"));
+        TF_Gharardad* w = filledWindow(p);
+        const QPointer<TF_Gharardad_tasviye> before = WindowRegistry::current<TF_Gharardad_tasviye>();
+        // Closes a settlement that should not have shown, so the test ends.
+        QTimer::singleShot(0, [&] {
+            if (auto* s = WindowRegistry::current<TF_Gharardad_tasviye>(); s && s != before)
+                s->close();
+        });
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(WindowRegistry::current<TF_Gharardad_tasviye>(), before.data());
+        const QList<MessageRecorder::Shown>& shown = messages.shown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0].text, Texts::voucher);
+        QCOMPARE(shown[1].icon, MessageIcon::Error);
+        if (!message.isEmpty())
+            QCOMPARE(shown[1].text, message);
+        QCOMPARE(shown[2].text, Texts::saved);
+        QCOMPARE(lineCount(), 0);
+        QCOMPARE(count(QStringLiteral("hesab")), accounts);
+        QCOMPARE(cell(QStringLiteral("SELECT bes FROM hesab WHERE id_hesab = 14")), QVariant(0));
+        QCOMPARE(count(QStringLiteral("gharardad")), 1);
+        QCOMPARE(cell(QStringLiteral("SELECT gharardad_malekin FROM malekin WHERE id_malekin = ?"), {p.file}),
+                 QVariant(-1));
+        QCOMPARE(hooks.sms.size(), 1);
+        VRN_VERIFY_BOOKS();
+    }
+
     // The opener fills a fresh window in stored mode, locks the parties and leaves no picker open.
     void openerFillsAndLocks()
     {
@@ -503,6 +646,9 @@ private slots:
         TestDatabase t;
         MessageRecorder messages;
         wireContracts();
+        // The save's voucher offer is the posting on the books.
+        QVERIFY(dynamic_cast<BooksCommissionPosting*>(CommissionPosting::implementation()));
+        CommissionPosting::setImplementation(nullptr);
         services().openContracts();
         auto* w = WindowRegistry::current<TF_Gharardad>();
         QVERIFY(w && w->isVisible() && w->storedId() == 0);
