@@ -54,6 +54,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("TF_Gharardad"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_jostojoo_malekin"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_jostojoo_motaghaziyan"), QStringLiteral("sabt_file")},
+        {QStringLiteral("TF_Gharardad_tasviye"), QStringLiteral("sabt_file")},
         // Accounting, its pickers and the tax office's windows opened from it.
         {QStringLiteral("TF_Hesabdari"), QStringLiteral("hesabdari")},
         {QStringLiteral("TF_Tarif_hesab"), QStringLiteral("hesabdari")},
