@@ -87,18 +87,33 @@ qint64 Ledger::amountOf(const QVariant& value)
     return n;
 }
 
-Totals Ledger::accountSums(qint64 accountId, TDatabase& db)
+namespace {
+
+Totals sumsWhere(TDatabase& db, const QString& where, const QVariantList& values)
 {
     // SUM gives DECIMAL; its text is exact where a double is not.
     QSqlQuery q = db.exec(QStringLiteral("SELECT CAST(COALESCE(SUM(bed), 0) AS CHAR), "
-                                         "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM asnad WHERE id_hesab = ?"),
-                          {accountId});
+                                         "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM asnad WHERE ") +
+                              where,
+                          values);
     Totals t;
     if (q.next()) {
-        t.bed = amountOf(q.value(0));
-        t.bes = amountOf(q.value(1));
+        t.bed = Ledger::amountOf(q.value(0));
+        t.bes = Ledger::amountOf(q.value(1));
     }
     return t;
+}
+
+} // namespace
+
+Totals Ledger::accountSums(qint64 accountId, TDatabase& db)
+{
+    return sumsWhere(db, QStringLiteral("id_hesab = ?"), {accountId});
+}
+
+Totals Ledger::accountSums(qint64 accountId, const QString& from, const QString& to, TDatabase& db)
+{
+    return sumsWhere(db, QStringLiteral("id_hesab = ? AND date BETWEEN ? AND ?"), {accountId, from, to});
 }
 
 qint64 Ledger::fixedAccount(const QString& name)

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "accounting/Asnad_virayesh.h"
 #include "accounting/Books.h"
 #include "accounting/Jostojoo_asnad.h"
 #include "accounting/Jostojoo_hesab.h"
@@ -79,6 +80,23 @@ VoucherWindow::ChequeLineEditor& chequeLineEditor()
 void VoucherWindow::setChequeLineEditor(ChequeLineEditor editor)
 {
     chequeLineEditor() = std::move(editor);
+}
+
+QWidget* VoucherWindow::lineEditor(const StoredLine& line, QWidget* opener, LineSaved saved)
+{
+    switch (kindOf(line)) {
+    case LineKind::Cash:
+        return TF_PD_naghd_virayesh::create(line, std::move(saved));
+    case LineKind::Bank:
+        return TF_PD_bank_virayesh::create(line, std::move(saved));
+    case LineKind::Cheque:
+        if (chequeLineEditor())
+            chequeLineEditor()(line.id, opener, std::move(saved));
+        return nullptr;
+    case LineKind::Plain:
+        break;
+    }
+    return TF_Asnad_virayesh::create(line, std::move(saved));
 }
 
 VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, const QString& token,
@@ -349,23 +367,15 @@ void VoucherWindow::editCurrent()
         if (self)
             self->showVoucherFigures(voucher);
     };
-    QWidget* editor = nullptr;
-    switch (kindOf(*line)) {
-    case LineKind::Cash:
-        editor = TF_PD_naghd_virayesh::create(*line, saved);
-        break;
-    case LineKind::Bank:
-        editor = TF_PD_bank_virayesh::create(*line, saved);
-        break;
-    case LineKind::Cheque:
-        if (chequeLineEditor()) {
-            chequeLineEditor()(id, this, saved);
-            if (self)
-                reload();
-        }
-        return;
-    case LineKind::Plain:
+    const LineKind kind = kindOf(*line);
+    if (kind == LineKind::Plain) {
         editPlainLine(*line);
+        return;
+    }
+    QWidget* editor = lineEditor(*line, this, saved);
+    if (kind == LineKind::Cheque) {
+        if (chequeLineEditor() && self)
+            reload();
         return;
     }
     if (!modalPairedEdits()) {
