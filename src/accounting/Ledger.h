@@ -158,6 +158,9 @@ public:
                               TDatabase& db = TDatabase::instance());
     // An amount the server gives as DECIMAL (a SUM), read through its text: 0 for NULL.
     static qint64 amountOf(const QVariant& value);
+    // SUM(bed) and SUM(bes) of a table's rows under a condition, by one statement, read exactly.
+    static Totals sumsOf(const QString& table, const QString& where, const QVariantList& values,
+                         TDatabase& db = TDatabase::instance());
 
     // --- Under the books lock ---
 

@@ -61,7 +61,8 @@ TF_Soorat_hesab::TF_Soorat_hesab(QWidget* parent)
     m_id_hesab = namedLabel(QStringLiteral("id_hesab"), Texts::noAccount, accountBox);
     m_id_hesab->hide();
     m_from = new DateLists(accountBox);
-    m_to = new DateLists(accountBox, QStringLiteral("day2"), QStringLiteral("month2"), QStringLiteral("year2"));
+    m_to =
+        new DateLists(accountBox, QStringLiteral("day2"), QStringLiteral("month2"), QStringLiteral("year2"));
     m_sabt = namedButton(QStringLiteral("ثبت"), Texts::show, accountBox);
     auto* accountGrid = new QGridLayout(accountBox);
     accountGrid->addWidget(new QLabel(Texts::accountName, accountBox), 0, 0);
@@ -81,13 +82,7 @@ TF_Soorat_hesab::TF_Soorat_hesab(QWidget* parent)
     searchRow->addWidget(m_Edit1, 1);
 
     auto* linesBox = new QGroupBox(Texts::linesBox, this);
-    m_DBGridEh1 = new QTableView(linesBox);
-    m_DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    m_DBGridEh1->setLayoutDirection(Qt::RightToLeft);
-    m_DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_DBGridEh1->setWordWrap(false);
+    m_DBGridEh1 = rowsGrid(QStringLiteral("DBGridEh1"), linesBox);
     m_model = new TickedQueryModel(this);
     m_model->setSortMarks(true);
     guarded([&] { StatementStore::setColumns(*m_model); }, this);
@@ -243,10 +238,7 @@ void TF_Soorat_hesab::searchTyped()
 
 qint64 TF_Soorat_hesab::currentLineId() const
 {
-    const QModelIndex current = m_DBGridEh1->currentIndex();
-    if (!current.isValid())
-        return 0;
-    return std::max<qint64>(m_model->idAt(current.row()), 0);
+    return currentKey(m_DBGridEh1, m_model);
 }
 
 void TF_Soorat_hesab::gridClicked()

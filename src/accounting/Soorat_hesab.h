@@ -29,10 +29,10 @@ public:
     void showAccount(qint64 id, const QString& name);
 
     // The handlers, public for tests.
-    void build();      // "نمایش"
-    void editCurrent(); // "ویرایش"
+    void build();         // "نمایش"
+    void editCurrent();   // "ویرایش"
     void deleteCurrent(); // "حذف"
-    void print();      // "چاپ صورت حساب"
+    void print();         // "چاپ صورت حساب"
     // What the print button hands to the printer: the listed rows, or the ticked ones.
     StatementReport printedReport() const;
 

@@ -99,8 +99,8 @@ StatementReport report(qint64 accountId, const QList<qint64>& ids)
 {
     StatementReport r;
     const Tmydate& today = appState().mydate;
-    r.Memo7 = Texts::reportDate + today.myyear + QLatin1Char('/') + today.mymonth + QLatin1Char('/') +
-              today.myday;
+    r.Memo7 =
+        Texts::reportDate + today.myyear + QLatin1Char('/') + today.mymonth + QLatin1Char('/') + today.myday;
     r.name_soorat = VoucherStore().accountName(accountId);
     r.lines = lines(ids);
     Totals t;

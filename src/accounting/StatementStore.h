@@ -40,7 +40,7 @@ struct StatementReport
     QString Memo7;       // "تاریخ گزارش  " and today unpadded
     QString name_soorat; // the account's name
     QList<StatementLine> lines;
-    QString bed;         // the totals of the lines, grouped by three
+    QString bed; // the totals of the lines, grouped by three
     QString bes;
     QString mande_hesab; // the magnitude of bes - bed
     QString besbed;      // its side word, or nothing

@@ -47,13 +47,7 @@ TF_Tarazname::TF_Tarazname(QWidget* parent)
     const char* names[3] = {"DBGridEh3", "DBGridEh2", "DBGridEh1"};
     for (Level level : {Level::Groups, Level::Ledgers, Level::Details}) {
         const int i = indexOf(level);
-        auto* grid = new QTableView(this);
-        grid->setObjectName(QString::fromLatin1(names[i]));
-        grid->setLayoutDirection(Qt::RightToLeft);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setWordWrap(false);
+        QTableView* grid = rowsGrid(QString::fromLatin1(names[i]), this);
         auto* model = new TickedQueryModel(this);
         guarded([&] { TrialBalance::setColumns(*model, level); }, this);
         grid->setModel(model);

@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 
 #include "accounting/Books.h"
+#include "common/AppState.h"
+#include "common/ShamsiDate.h"
 #include "data/PagedQueryModel.h"
 
 namespace vrn {
@@ -22,13 +24,14 @@ QList<KeyNet> netsBy(TDatabase& db, const QString& sql, const QVariantList& valu
     QSqlQuery q = db.exec(sql, values);
     QList<KeyNet> out;
     while (q.next())
-        out << KeyNet{q.value(0).toLongLong(), netOf(Ledger::amountOf(q.value(1)), Ledger::amountOf(q.value(2)))};
+        out << KeyNet{q.value(0).toLongLong(),
+                      netOf(Ledger::amountOf(q.value(1)), Ledger::amountOf(q.value(2)))};
     return out;
 }
 
-// Writes the nets into the rows of a level (an account the aggregation missed has no detail: 0, 0) by
-// one UPDATE, then one audit line on each of those rows.
-void storeNets(Ledger& ledger, const QString& keyColumn, const QString& levelCondition,
+// Writes the nets into the rows of a level (an account the aggregation missed has no detail: 0, 0) and
+// appends one audit line to each of them, by one UPDATE.
+void storeNets(TDatabase& db, const QString& keyColumn, const QString& levelCondition,
                const QVariantList& levelValues, const QList<KeyNet>& nets)
 {
     QString bedCase, besCase;
@@ -44,16 +47,11 @@ void storeNets(Ledger& ledger, const QString& keyColumn, const QString& levelCon
         nets.isEmpty() ? QStringLiteral("0") : QStringLiteral("CASE %1%2 ELSE 0 END").arg(keyColumn, bedCase);
     const QString bes =
         nets.isEmpty() ? QStringLiteral("0") : QStringLiteral("CASE %1%2 ELSE 0 END").arg(keyColumn, besCase);
-    values << besValues << levelValues;
-    TDatabase& db = ledger.db();
-    QList<qint64> ids;
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT id_hesab FROM hesab WHERE ") + levelCondition +
-                                 QStringLiteral(" FOR UPDATE"),
-                             levelValues);
-    while (rows.next())
-        ids << rows.value(0).toLongLong();
-    db.exec(QStringLiteral("UPDATE hesab SET bed = %1, bes = %2 WHERE ").arg(bed, bes) + levelCondition, values);
-    ledger.appendAudit(AuditedTable::Hesab, ids);
+    values << besValues << auditLine(appState().username) << levelValues;
+    db.exec(QStringLiteral("UPDATE hesab SET bed = %1, bes = %2, log = CONCAT(COALESCE(log, ''), ?) WHERE ")
+                    .arg(bed, bes) +
+                levelCondition,
+            values);
 }
 
 const QString groupsCondition = QStringLiteral("moin = 0 AND hesab = 0");
@@ -77,25 +75,24 @@ namespace TrialBalance {
 void storeGroupNets()
 {
     BooksTransaction tx;
-    Ledger ledger(tx);
-    const QList<KeyNet> nets = netsBy(tx.db(),
-                                      QStringLiteral("SELECT grooh, CAST(SUM(bed) AS CHAR), CAST(SUM(bes) AS CHAR) "
-                                                     "FROM hesab WHERE hesab <> 0 GROUP BY grooh"),
-                                      {});
-    storeNets(ledger, QStringLiteral("grooh"), groupsCondition, {}, nets);
+    const QList<KeyNet> nets =
+        netsBy(tx.db(),
+               QStringLiteral("SELECT grooh, CAST(SUM(bed) AS CHAR), CAST(SUM(bes) AS CHAR) "
+                              "FROM hesab WHERE hesab <> 0 GROUP BY grooh"),
+               {});
+    storeNets(tx.db(), QStringLiteral("grooh"), groupsCondition, {}, nets);
     tx.commit();
 }
 
 void storeLedgerNets(int grooh)
 {
     BooksTransaction tx;
-    Ledger ledger(tx);
     const QList<KeyNet> nets =
         netsBy(tx.db(),
                QStringLiteral("SELECT moin, CAST(SUM(bed) AS CHAR), CAST(SUM(bes) AS CHAR) FROM hesab "
                               "WHERE hesab <> 0 AND grooh = ? GROUP BY moin"),
                {grooh});
-    storeNets(ledger, QStringLiteral("moin"), ledgersCondition, {grooh}, nets);
+    storeNets(tx.db(), QStringLiteral("moin"), ledgersCondition, {grooh}, nets);
     tx.commit();
 }
 
@@ -108,17 +105,26 @@ void setColumns(PagedQueryModel& model, Level level)
     model.setSource(QStringLiteral("hesab"), QStringLiteral("id_hesab"));
     switch (level) {
     case Level::Groups:
-        model.setColumns({id, grooh, {QStringLiteral("name"), QStringLiteral("نام گروه")},
-                          {QStringLiteral("bed"), QStringLiteral("مانده بدهکار"), {}, amount, amountAlignment},
-                          {QStringLiteral("bes"), QStringLiteral("مانده بستانکار"), {}, amount, amountAlignment}});
+        model.setColumns(
+            {id,
+             grooh,
+             {QStringLiteral("name"), QStringLiteral("نام گروه")},
+             {QStringLiteral("bed"), QStringLiteral("مانده بدهکار"), {}, amount, amountAlignment},
+             {QStringLiteral("bes"), QStringLiteral("مانده بستانکار"), {}, amount, amountAlignment}});
         break;
     case Level::Ledgers:
-        model.setColumns({id, grooh, moin, {QStringLiteral("name"), QStringLiteral("نام معین")},
+        model.setColumns({id,
+                          grooh,
+                          moin,
+                          {QStringLiteral("name"), QStringLiteral("نام معین")},
                           {QStringLiteral("bed"), QStringLiteral("بدهکار"), {}, amount, amountAlignment},
                           {QStringLiteral("bes"), QStringLiteral("بستانکار"), {}, amount, amountAlignment}});
         break;
     case Level::Details:
-        model.setColumns({id, grooh, moin, {QStringLiteral("hesab"), QStringLiteral("کد حساب")},
+        model.setColumns({id,
+                          grooh,
+                          moin,
+                          {QStringLiteral("hesab"), QStringLiteral("کد حساب")},
                           {QStringLiteral("name"), QStringLiteral("نام حساب")},
                           {QStringLiteral("bed"), QStringLiteral("بدهکار"), {}, amount, amountAlignment},
                           {QStringLiteral("bes"), QStringLiteral("بستانکار"), {}, amount, amountAlignment}});
@@ -157,17 +163,7 @@ QVariantList valuesOf(Level level, int grooh, int moin)
 
 Totals sumsWhere(const QString& where, const QVariantList& values)
 {
-    QSqlQuery q = TDatabase::instance().exec(QStringLiteral("SELECT CAST(COALESCE(SUM(bed), 0) AS CHAR), "
-                                                            "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM hesab "
-                                                            "WHERE ") +
-                                                 where,
-                                             values);
-    Totals t;
-    if (q.next()) {
-        t.bed = Ledger::amountOf(q.value(0));
-        t.bes = Ledger::amountOf(q.value(1));
-    }
-    return t;
+    return Ledger::sumsOf(QStringLiteral("hesab"), where, values);
 }
 
 } // namespace

@@ -145,13 +145,7 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
 
     m_linesBox = new QGroupBox(Texts::lines, this);
     m_linesBox->setObjectName(QStringLiteral("GroupBox3"));
-    m_DBGridEh1 = new QTableView(m_linesBox);
-    m_DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    m_DBGridEh1->setLayoutDirection(Qt::RightToLeft);
-    m_DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_DBGridEh1->setWordWrap(false);
+    m_DBGridEh1 = rowsGrid(QStringLiteral("DBGridEh1"), m_linesBox);
     m_model = new PagedQueryModel(this);
     m_model->setSource(QStringLiteral("asnad"), QStringLiteral("id_asnad"));
     guarded([&] { m_model->setColumns(gridColumns()); }, this);
@@ -320,10 +314,7 @@ void VoucherWindow::showVoucherFigures(qint64 voucher)
 
 qint64 VoucherWindow::currentLineId() const
 {
-    const QModelIndex current = m_DBGridEh1->currentIndex();
-    if (!current.isValid())
-        return 0;
-    return std::max<qint64>(m_model->idAt(current.row()), 0);
+    return currentKey(m_DBGridEh1, m_model);
 }
 
 void VoucherWindow::gridClicked()

@@ -116,8 +116,8 @@ QStringList listed(TF_Soorat_hesab* w, const QString& column)
 
 QStringList figures(QWidget* w)
 {
-    return {text(w, QStringLiteral("bed")), text(w, QStringLiteral("bes")), text(w, QStringLiteral("mande_hesab")),
-            text(w, QStringLiteral("besbed"))};
+    return {text(w, QStringLiteral("bed")), text(w, QStringLiteral("bes")),
+            text(w, QStringLiteral("mande_hesab")), text(w, QStringLiteral("besbed"))};
 }
 
 void selectRow(TF_Soorat_hesab* w, int row)
@@ -186,7 +186,8 @@ private slots:
         setPeriod(w, QStringLiteral("1402/7/1"), QStringLiteral("1402/7/30"));
         click(w, QStringLiteral("ثبت"));
         QCOMPARE(w->model()->rowCount(), 0);
-        QCOMPARE(figures(w), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}}));
+        QCOMPARE(figures(w),
+                 (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}}));
         QVERIFY(!child<QPushButton>(w, QStringLiteral("BitBtn1"))->isEnabled());
         QCOMPARE(figures(statement(quiet)),
                  (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}}));
@@ -350,8 +351,8 @@ private slots:
         click(w, QStringLiteral("BitBtn6"));
         QCOMPARE(messages.texts().count(Texts::deleted), 1);
         QCOMPARE(w->model()->rowCount(), 1);
-        QCOMPARE(figures(w), (QStringList{QStringLiteral("0"), QStringLiteral("1,800"), QStringLiteral("1,800"),
-                                          QStringLiteral("بستانکار")}));
+        QCOMPARE(figures(w), (QStringList{QStringLiteral("0"), QStringLiteral("1,800"),
+                                          QStringLiteral("1,800"), QStringLiteral("بستانکار")}));
         messages.clear();
         w->deleteCurrent();
         w->editCurrent();

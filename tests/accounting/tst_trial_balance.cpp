@@ -37,9 +37,9 @@ const qint64 assets = 1, debts = 7, capital = 10, income = 12;
 
 void post(qint64 account, qint64 bed, qint64 bes)
 {
-    VoucherStore().postTyped({1, QStringLiteral("1402/05/05"), account, QStringLiteral("سند"),
-                              QStringLiteral("ردیف"), bed, bes},
-                             false);
+    VoucherStore().postTyped(
+        {1, QStringLiteral("1402/05/05"), account, QStringLiteral("سند"), QStringLiteral("ردیف"), bed, bes},
+        false);
 }
 
 // Group 10: debit 700, credit 1,000 -> credit 300 (ledger 1: debit 700, ledger 3: credit 1,000).
@@ -65,7 +65,8 @@ QString stored(qint64 id)
 int auditLines(qint64 id)
 {
     const QString log =
-        db().scalar(QStringLiteral("SELECT COALESCE(log, '') FROM hesab WHERE id_hesab = ?"), {id}).toString();
+        db().scalar(QStringLiteral("SELECT COALESCE(log, '') FROM hesab WHERE id_hesab = ?"), {id})
+            .toString();
     return log.count(QLatin1Char('\n'));
 }
 
@@ -140,7 +141,8 @@ private slots:
         QCOMPARE(sums(w), (QStringList{QStringLiteral("1,500"), QStringLiteral("300")}));
         QCOMPARE(w->model(Level::Groups)->rowCount(), 6);
         // One audit line per group and showing; the ledgers and details are not written.
-        const QString groupLogs = QStringLiteral("SELECT id_hesab FROM hesab WHERE log IS NOT NULL ORDER BY 1");
+        const QString groupLogs =
+            QStringLiteral("SELECT id_hesab FROM hesab WHERE log IS NOT NULL ORDER BY 1");
         QCOMPARE(rows(groupLogs), (QStringList{"1", "7", "10", "12", "15", "17"}));
         TF_Tarazname::open();
         w = WindowRegistry::current<TF_Tarazname>();
@@ -174,8 +176,9 @@ private slots:
         QCOMPARE(stored(4), QStringLiteral("0|0"));
         QCOMPARE(stored(5), QStringLiteral("0|1000"));
         QCOMPARE(sums(w), (QStringList{QStringLiteral("700"), QStringLiteral("1,000")}));
-        QCOMPARE(rows(QStringLiteral("SELECT id_hesab FROM hesab WHERE moin <> 0 AND hesab = 0 AND log IS NOT NULL "
-                                     "ORDER BY 1")),
+        QCOMPARE(rows(QStringLiteral(
+                     "SELECT id_hesab FROM hesab WHERE moin <> 0 AND hesab = 0 AND log IS NOT NULL "
+                     "ORDER BY 1")),
                  (QStringList{"2", "4", "5"}));
         QCOMPARE(stored(8), QStringLiteral("0|0"));
 
