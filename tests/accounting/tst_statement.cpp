@@ -189,8 +189,17 @@ private slots:
         QCOMPARE(figures(w),
                  (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}}));
         QVERIFY(!child<QPushButton>(w, QStringLiteral("BitBtn1"))->isEnabled());
-        QCOMPARE(figures(statement(quiet)),
-                 (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}}));
+        w = statement(quiet);
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(figures(w), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}}));
+
+        // Esc closes at once, without a question.
+        messages.clear();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QVERIFY(messages.texts().isEmpty());
         VRN_VERIFY_BOOKS();
     }
 
