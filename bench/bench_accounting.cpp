@@ -1,6 +1,8 @@
 // The books: a chart with thousands of detail accounts, a million voucher lines, and their timings.
 //   --accounts N   detail accounts (default 5,000)
 //   --lines N      voucher lines (default 1,000,000)
+// The fund carries the B line of most cash pairs: the one account far busier than the rest, with
+// lines over five Shamsi years (1398 to 1402).
 #include <algorithm>
 
 #include <QSqlQuery>
@@ -9,8 +11,11 @@
 #include "accounting/Books.h"
 #include "accounting/ChartStore.h"
 #include "accounting/Ledger.h"
+#include "accounting/StatementStore.h"
+#include "accounting/TrialBalance.h"
 #include "accounting/VoucherStore.h"
 #include "common/AppState.h"
+#include "common/ShamsiDate.h"
 #include "data/PagedQueryModel.h"
 
 using namespace vrn;
@@ -247,6 +252,118 @@ void runVoucherLines(TDatabase& db, qint64 party, qint64 fund)
     report("unbalanced vouchers: their lines, show a page", unbalanced, unbalancedBare);
 }
 
+// The statement of the busiest account for a period: its ids, first page and sums, beside the bare
+// statements giving the same; the figures must agree.
+void runStatement(TDatabase& db, qint64 account, const QString& what, const QString& from, const QString& to)
+{
+    const StatementQuery query{account, from, to};
+    PagedQueryModel model(nullptr, db);
+    StatementStore::setColumns(model);
+    Totals sums;
+    const double program = measure([&] {
+        StatementStore::show(model, query);
+        showFirstPage(model);
+        sums = StatementStore::sums(query);
+    });
+    QList<qint64> ids;
+    QStringList page;
+    qint64 bed = 0, bes = 0;
+    const double bare = measure([&] {
+        ids.clear();
+        page.clear();
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT id_asnad FROM asnad WHERE id_hesab = ? AND date BETWEEN ? "
+                                   "AND ? ORDER BY id_asnad"),
+                    {account, from, to}, TDatabase::Cursor::ForwardOnly);
+        while (q.next())
+            ids << q.value(0).toLongLong();
+        QSqlQuery p =
+            db.exec(QStringLiteral("SELECT id_asnad, shemare_sanad, date, sharh_radif, bed, bes FROM "
+                                   "asnad WHERE id_hesab = ? AND date BETWEEN ? AND ? ORDER BY "
+                                   "id_asnad LIMIT 200"),
+                    {account, from, to}, TDatabase::Cursor::ForwardOnly);
+        while (p.next())
+            page << p.value(3).toString();
+        QSqlQuery t =
+            db.exec(QStringLiteral("SELECT CAST(COALESCE(SUM(bed), 0) AS CHAR), "
+                                   "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM asnad WHERE id_hesab = ? "
+                                   "AND date BETWEEN ? AND ?"),
+                    {account, from, to});
+        t.next();
+        bed = t.value(0).toLongLong();
+        bes = t.value(1).toLongLong();
+    });
+    bool same = model.rowCount() == ids.size() && sums.bed == bed && sums.bes == bes;
+    for (int row = 0; same && row < ids.size(); ++row)
+        same = model.idAt(row) == ids[row];
+    for (int row = 0; same && row < page.size(); ++row)
+        same = model.value(row, model.columnOf(QStringLiteral("sharh_radif"))).toString() == page[row];
+    qInfo("%s: %d lines, bed %lld, bes %lld; in memory: %d ids, %d rows; same as bare: %s", qPrintable(what),
+          model.rowCount(), sums.bed, sums.bes, model.rowCount(), model.cachedRowCount(),
+          same ? "yes" : "NO");
+    report(qPrintable(what), program, bare);
+}
+
+// The full trial balance: the groups' nets, then every group's ledgers' nets, computed and stored,
+// beside the bare GROUP BY aggregations writing the same nets; the stored nets must agree.
+void runTrialBalance(TDatabase& db)
+{
+    QList<int> groups;
+    QSqlQuery g =
+        db.exec(QStringLiteral("SELECT grooh FROM hesab WHERE moin = 0 AND hesab = 0 ORDER BY grooh"));
+    while (g.next())
+        groups << g.value(0).toInt();
+    const QString net = QStringLiteral("IF(SUM(bes) > SUM(bed), 0, SUM(bed) - SUM(bes)) d, "
+                                       "IF(SUM(bes) > SUM(bed), SUM(bes) - SUM(bed), 0) c");
+    QStringList bareNets;
+    // One transaction per level, as the window writes them; the same audit line appended.
+    const QString stamp = auditLine(appState().username);
+    const double bare = measure([&] {
+        bareNets.clear();
+        Transaction groupsLevel(db);
+        db.exec(
+            QStringLiteral("UPDATE hesab h LEFT JOIN (SELECT grooh, %1 FROM hesab WHERE hesab <> 0 GROUP BY "
+                           "grooh) x ON x.grooh = h.grooh SET h.bed = COALESCE(x.d, 0), "
+                           "h.bes = COALESCE(x.c, 0), h.log = CONCAT(COALESCE(h.log, ''), ?) "
+                           "WHERE h.moin = 0 AND h.hesab = 0")
+                .arg(net),
+            {stamp});
+        groupsLevel.commit();
+        for (int group : groups) {
+            Transaction ledgersLevel(db);
+            db.exec(
+                QStringLiteral("UPDATE hesab h LEFT JOIN (SELECT moin, %1 FROM hesab WHERE hesab <> 0 AND "
+                               "grooh = ? GROUP BY moin) x ON x.moin = h.moin SET h.bed = COALESCE(x.d, 0), "
+                               "h.bes = COALESCE(x.c, 0), h.log = CONCAT(COALESCE(h.log, ''), ?) "
+                               "WHERE h.grooh = ? AND h.moin <> 0 AND h.hesab = 0")
+                    .arg(net),
+                {group, stamp, group});
+            ledgersLevel.commit();
+        }
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT id_hesab, bed, bes FROM hesab WHERE hesab = 0 ORDER BY 1"));
+        while (q.next())
+            bareNets << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                            q.value(2).toString();
+    });
+    db.exec(QStringLiteral("UPDATE hesab SET bed = 0, bes = 0 WHERE hesab = 0"));
+    const double program = measure([&] {
+        TrialBalance::storeGroupNets();
+        for (int group : groups)
+            TrialBalance::storeLedgerNets(group);
+    });
+    QStringList nets;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id_hesab, bed, bes FROM hesab WHERE hesab = 0 ORDER BY 1"));
+    while (q.next())
+        nets << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                    q.value(2).toString();
+    qInfo("trial balance: %d groups, %d groups and ledgers stored; same as bare: %s", int(groups.size()),
+          int(nets.size()), nets == bareNets ? "yes" : "NO");
+    report("trial balance: every group's and ledger's net, stored", program, bare);
+    // The audit lines the runs appended would grow with every run of the benchmark.
+    db.exec(QStringLiteral("UPDATE hesab SET log = NULL WHERE hesab = 0"));
+}
+
 void run(TDatabase& db, const Options&)
 {
     appState().username = QStringLiteral("1");
@@ -338,6 +455,14 @@ void run(TDatabase& db, const Options&)
     report("account picker: type a bank's name, show a page", pick, pickBare);
 
     runVoucherLines(db, party, fund);
+
+    qInfo("busiest account: %d lines",
+          db.scalar(QStringLiteral("SELECT COUNT(*) FROM asnad WHERE id_hesab = ?"), {fund}).toInt());
+    runStatement(db, fund, QStringLiteral("statement: the busiest account, a year"),
+                 QStringLiteral("1400/01/01"), QStringLiteral("1400/12/30"));
+    runStatement(db, fund, QStringLiteral("statement: the busiest account, a month"),
+                 QStringLiteral("1400/07/01"), QStringLiteral("1400/07/30"));
+    runTrialBalance(db);
 }
 
 const Register area({.name = QStringLiteral("accounting"), .generate = generate, .run = run, .order = 20});

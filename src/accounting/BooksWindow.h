@@ -6,7 +6,11 @@
 
 #include "common/WindowKeys.h"
 
+class QTableView;
+
 namespace vrn {
+
+class PagedQueryModel;
 
 class BooksWindow : public QWidget
 {
@@ -14,6 +18,11 @@ class BooksWindow : public QWidget
 
 protected:
     BooksWindow(const QString& objectName, const QString& caption, EscKey esc, QWidget* parent);
+
+    // A read-only grid of whole rows, one current row, right to left.
+    static QTableView* rowsGrid(const QString& name, QWidget* parent);
+    // The key of the grid's current row; 0 when there is none.
+    static qint64 currentKey(const QTableView* grid, const PagedQueryModel* model);
 
     // Runs once, at the first showing, after the keyboard and the position.
     virtual void firstShown() {}

@@ -5,6 +5,8 @@
 #include "accounting/Asnad.h"
 #include "accounting/Daryaft.h"
 #include "accounting/Pardakht.h"
+#include "accounting/Soorat_hesab.h"
+#include "accounting/Tarazname.h"
 #include "accounting/Tarif_hesab.h"
 #include "common/KeyboardLayout.h"
 #include "common/MenuWindow.h"
@@ -37,8 +39,8 @@ TF_Hesabdari::TF_Hesabdari(QWidget* parent) : QWidget(parent)
                   {QStringLiteral("BitBtn4"), QStringLiteral("اسناد"), [] { TF_Asnad::open(); }},
                   {QStringLiteral("BitBtn5"), QStringLiteral("چک های دریافتی"), {}},
                   {QStringLiteral("BitBtn6"), QStringLiteral("چک های پرداختی"), {}},
-                  {QStringLiteral("BitBtn7"), QStringLiteral("صورت حساب"), {}},
-                  {QStringLiteral("BitBtn8"), QStringLiteral("ترازنامه"), {}},
+                  {QStringLiteral("BitBtn7"), QStringLiteral("صورت حساب"), [] { TF_Soorat_hesab::open(); }},
+                  {QStringLiteral("BitBtn8"), QStringLiteral("ترازنامه"), [] { TF_Tarazname::open(); }},
                   {QStringLiteral("BitBtn9"), QStringLiteral("صندوق مکانیزه"),
                    [] { call(services().showTaxOfficeFile); }},
               });

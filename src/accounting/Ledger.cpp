@@ -87,18 +87,31 @@ qint64 Ledger::amountOf(const QVariant& value)
     return n;
 }
 
-Totals Ledger::accountSums(qint64 accountId, TDatabase& db)
+Totals Ledger::sumsOf(const QString& table, const QString& where, const QVariantList& values, TDatabase& db)
 {
     // SUM gives DECIMAL; its text is exact where a double is not.
     QSqlQuery q = db.exec(QStringLiteral("SELECT CAST(COALESCE(SUM(bed), 0) AS CHAR), "
-                                         "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM asnad WHERE id_hesab = ?"),
-                          {accountId});
+                                         "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM %1 WHERE ")
+                                  .arg(table) +
+                              where,
+                          values);
     Totals t;
     if (q.next()) {
         t.bed = amountOf(q.value(0));
         t.bes = amountOf(q.value(1));
     }
     return t;
+}
+
+Totals Ledger::accountSums(qint64 accountId, TDatabase& db)
+{
+    return sumsOf(QStringLiteral("asnad"), QStringLiteral("id_hesab = ?"), {accountId}, db);
+}
+
+Totals Ledger::accountSums(qint64 accountId, const QString& from, const QString& to, TDatabase& db)
+{
+    return sumsOf(QStringLiteral("asnad"), QStringLiteral("id_hesab = ? AND date BETWEEN ? AND ?"),
+                  {accountId, from, to}, db);
 }
 
 qint64 Ledger::fixedAccount(const QString& name)

@@ -153,8 +153,14 @@ public:
     static qint64 nextVoucherNumber(TDatabase& db = TDatabase::instance());
     // Sums of bed and bes over an account's lines, by one statement.
     static Totals accountSums(qint64 accountId, TDatabase& db = TDatabase::instance());
+    // The same over the lines dated from..to ("yyyy/mm/dd", both ends in), on the (id_hesab, date) index.
+    static Totals accountSums(qint64 accountId, const QString& from, const QString& to,
+                              TDatabase& db = TDatabase::instance());
     // An amount the server gives as DECIMAL (a SUM), read through its text: 0 for NULL.
     static qint64 amountOf(const QVariant& value);
+    // SUM(bed) and SUM(bes) of a table's rows under a condition, by one statement, read exactly.
+    static Totals sumsOf(const QString& table, const QString& where, const QVariantList& values,
+                         TDatabase& db = TDatabase::instance());
 
     // --- Under the books lock ---
 

@@ -140,17 +140,8 @@ QString VoucherStore::accountName(qint64 accountId)
 
 Totals VoucherStore::voucherSums(qint64 voucher, VoucherSide side)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT CAST(COALESCE(SUM(bed), 0) AS CHAR), "
-                                           "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM asnad "
-                                           "WHERE shemare_sanad = ?%1")
-                                .arg(sideCondition(side)),
-                            {voucher});
-    Totals t;
-    if (q.next()) {
-        t.bed = Ledger::amountOf(q.value(0));
-        t.bes = Ledger::amountOf(q.value(1));
-    }
-    return t;
+    return Ledger::sumsOf(QStringLiteral("asnad"), QStringLiteral("shemare_sanad = ?") + sideCondition(side),
+                          {voucher}, m_db);
 }
 
 qint64 VoucherStore::postTyped(SingleLine line, bool claim)

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "accounting/Asnad_virayesh.h"
 #include "accounting/Books.h"
 #include "accounting/Jostojoo_asnad.h"
 #include "accounting/Jostojoo_hesab.h"
@@ -81,6 +82,23 @@ void VoucherWindow::setChequeLineEditor(ChequeLineEditor editor)
     chequeLineEditor() = std::move(editor);
 }
 
+QWidget* VoucherWindow::lineEditor(const StoredLine& line, QWidget* opener, LineSaved saved)
+{
+    switch (kindOf(line)) {
+    case LineKind::Cash:
+        return TF_PD_naghd_virayesh::create(line, std::move(saved));
+    case LineKind::Bank:
+        return TF_PD_bank_virayesh::create(line, std::move(saved));
+    case LineKind::Cheque:
+        if (chequeLineEditor())
+            chequeLineEditor()(line.id, opener, std::move(saved));
+        return nullptr;
+    case LineKind::Plain:
+        break;
+    }
+    return TF_Asnad_virayesh::create(line, std::move(saved));
+}
+
 VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, const QString& token,
                              VoucherSide side, QWidget* parent)
     : BooksWindow(objectName, caption, EscKey::AskThenClose, parent), m_token(token), m_side(side)
@@ -127,13 +145,7 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
 
     m_linesBox = new QGroupBox(Texts::lines, this);
     m_linesBox->setObjectName(QStringLiteral("GroupBox3"));
-    m_DBGridEh1 = new QTableView(m_linesBox);
-    m_DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    m_DBGridEh1->setLayoutDirection(Qt::RightToLeft);
-    m_DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_DBGridEh1->setWordWrap(false);
+    m_DBGridEh1 = rowsGrid(QStringLiteral("DBGridEh1"), m_linesBox);
     m_model = new PagedQueryModel(this);
     m_model->setSource(QStringLiteral("asnad"), QStringLiteral("id_asnad"));
     guarded([&] { m_model->setColumns(gridColumns()); }, this);
@@ -302,10 +314,7 @@ void VoucherWindow::showVoucherFigures(qint64 voucher)
 
 qint64 VoucherWindow::currentLineId() const
 {
-    const QModelIndex current = m_DBGridEh1->currentIndex();
-    if (!current.isValid())
-        return 0;
-    return std::max<qint64>(m_model->idAt(current.row()), 0);
+    return currentKey(m_DBGridEh1, m_model);
 }
 
 void VoucherWindow::gridClicked()
@@ -349,23 +358,15 @@ void VoucherWindow::editCurrent()
         if (self)
             self->showVoucherFigures(voucher);
     };
-    QWidget* editor = nullptr;
-    switch (kindOf(*line)) {
-    case LineKind::Cash:
-        editor = TF_PD_naghd_virayesh::create(*line, saved);
-        break;
-    case LineKind::Bank:
-        editor = TF_PD_bank_virayesh::create(*line, saved);
-        break;
-    case LineKind::Cheque:
-        if (chequeLineEditor()) {
-            chequeLineEditor()(id, this, saved);
-            if (self)
-                reload();
-        }
-        return;
-    case LineKind::Plain:
+    const LineKind kind = kindOf(*line);
+    if (kind == LineKind::Plain) {
         editPlainLine(*line);
+        return;
+    }
+    QWidget* editor = lineEditor(*line, this, saved);
+    if (kind == LineKind::Cheque) {
+        if (chequeLineEditor() && self)
+            reload();
         return;
     }
     if (!modalPairedEdits()) {

@@ -35,6 +35,9 @@ public:
     // The cheque line edit window of the cheques' part: opened for a line whose id_chek is set.
     using ChequeLineEditor = std::function<void(qint64 lineId, QWidget* opener, LineSaved saved)>;
     static void setChequeLineEditor(ChequeLineEditor editor);
+    // The edit window of a line by its link columns (cash, bank, else the typed line's), made fresh and
+    // not shown; a cheque line goes to the cheques' editor at once (when set) and gives nullptr.
+    static QWidget* lineEditor(const StoredLine& line, QWidget* opener, LineSaved saved);
 
     // Reloads the voucher's lines and their totals (dbgrid_referesh / dbgrid_refresh).
     void reload();

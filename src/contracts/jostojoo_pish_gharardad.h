@@ -2,11 +2,10 @@
 #pragma once
 
 #include <QList>
-#include <QSet>
 #include <QWidget>
 
 #include "contracts/ContractStore.h"
-#include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -18,22 +17,11 @@ class DateLists;
 class NumberEdit;
 
 // The result list with a tick per row, kept by id.
-class TickedContractsModel : public PagedQueryModel
+class TickedContractsModel : public TickedQueryModel
 {
     Q_OBJECT
 public:
-    using PagedQueryModel::PagedQueryModel;
-
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    // The ticked ids in the order of the list.
-    QList<qint64> tickedIds() const;
-    void clearTicks() { m_ticked.clear(); }
-
-private:
-    QSet<qint64> m_ticked;
+    using TickedQueryModel::TickedQueryModel;
 };
 
 class TF_jostojoo_pish_gharardad : public QWidget

@@ -1,0 +1,230 @@
+#include "accounting/Tarazname.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "accounting/Books.h"
+#include "accounting/Soorat_hesab.h"
+#include "accounting/VoucherStore.h"
+#include "common/Controls.h"
+#include "common/HandlerGuard.h"
+#include "common/Messages.h"
+#include "common/WindowRegistry.h"
+#include "data/TickedQueryModel.h"
+
+namespace vrn {
+namespace {
+
+using TrialBalance::Level;
+
+namespace Texts {
+const QString caption = QStringLiteral("ترازنامه");
+const QString total = QStringLiteral("جمع کل:");
+const QString tickedTotal = QStringLiteral("جمع ردیف های انتخاب شده:");
+const QString back = QStringLiteral("بازگشت");
+const QString details = QStringLiteral("جزئیات");
+const QString print = QStringLiteral("چاپ ترازنامه");
+} // namespace Texts
+
+int indexOf(Level level)
+{
+    return int(level);
+}
+
+} // namespace
+
+TF_Tarazname::TF_Tarazname(QWidget* parent)
+    : BooksWindow(QStringLiteral("F_Tarazname"), Texts::caption, EscKey::AskThenClose, parent)
+{
+    auto* gridsArea = new QVBoxLayout;
+    const char* names[3] = {"DBGridEh3", "DBGridEh2", "DBGridEh1"};
+    for (Level level : {Level::Groups, Level::Ledgers, Level::Details}) {
+        const int i = indexOf(level);
+        QTableView* grid = rowsGrid(QString::fromLatin1(names[i]), this);
+        auto* model = new TickedQueryModel(this);
+        guarded([&] { TrialBalance::setColumns(*model, level); }, this);
+        grid->setModel(model);
+        grid->horizontalHeader()->setSectionResizeMode(model->columnOf(QStringLiteral("name")),
+                                                       QHeaderView::Stretch);
+        grid->installEventFilter(this);
+        connect(model, &PagedQueryModel::fetchFailed, this,
+                [this](const QString& e) { Messages::error(e, this); });
+        connect(grid, &QTableView::doubleClicked, this, [this] { run(&TF_Tarazname::drillDown); });
+        grid->setVisible(level == Level::Groups);
+        gridsArea->addWidget(grid, 1);
+        m_grids[i] = grid;
+        m_models[i] = model;
+    }
+    connect(m_models[indexOf(Level::Groups)], &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.contains(Qt::CheckStateRole))
+                    run(&TF_Tarazname::tickedChanged);
+            });
+
+    m_bed_jam_kol = namedLabel(QStringLiteral("bed_jam_kol"), QStringLiteral("0"), this);
+    m_bes_jam_kol = namedLabel(QStringLiteral("bes_jam_kol"), QStringLiteral("0"), this);
+    m_bed_jam_radif = namedLabel(QStringLiteral("bed_jam_radif"), QStringLiteral("0"), this);
+    m_bes_jam_radif = namedLabel(QStringLiteral("bes_jam_radif"), QStringLiteral("0"), this);
+    m_BitBtn1 = namedButton(QStringLiteral("BitBtn1"), Texts::back, this);
+    m_BitBtn2 = namedButton(QStringLiteral("BitBtn2"), Texts::details, this);
+    m_BitBtn7 = namedButton(QStringLiteral("BitBtn7"), Texts::print, this);
+
+    auto* totals = new QGridLayout;
+    totals->addWidget(new QLabel(Texts::total, this), 0, 0);
+    totals->addWidget(m_bed_jam_kol, 0, 1);
+    totals->addWidget(m_bes_jam_kol, 0, 2);
+    totals->addWidget(new QLabel(Texts::tickedTotal, this), 1, 0);
+    totals->addWidget(m_bed_jam_radif, 1, 1);
+    totals->addWidget(m_bes_jam_radif, 1, 2);
+    totals->setColumnStretch(3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_BitBtn1);
+    buttons->addWidget(m_BitBtn2);
+    buttons->addStretch(1);
+    buttons->addWidget(m_BitBtn7);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(gridsArea, 1);
+    layout->addLayout(totals);
+    layout->addLayout(buttons);
+    resize(820, 600);
+
+    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { run(&TF_Tarazname::goBack); });
+    connect(m_BitBtn2, &QPushButton::clicked, this, [this] { run(&TF_Tarazname::drillDown); });
+    // The print button has no action.
+    qApp->installEventFilter(this);
+}
+
+TF_Tarazname* TF_Tarazname::open()
+{
+    auto* w = WindowRegistry::fresh<TF_Tarazname>(WindowKind::Normal);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+TickedQueryModel* TF_Tarazname::model(Level level) const
+{
+    return m_models[indexOf(level)];
+}
+
+QTableView* TF_Tarazname::grid(Level level) const
+{
+    return m_grids[indexOf(level)];
+}
+
+void TF_Tarazname::run(void (TF_Tarazname::*handler)())
+{
+    guarded([&] { (this->*handler)(); }, this);
+}
+
+void TF_Tarazname::firstShown()
+{
+    showGroups();
+}
+
+bool TF_Tarazname::eventFilter(QObject* watched, QEvent* event)
+{
+    // Backspace anywhere in the window goes back.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == this || isAncestorOf(w))) {
+            run(&TF_Tarazname::goBack);
+            return true;
+        }
+    }
+    return BooksWindow::eventFilter(watched, event);
+}
+
+void TF_Tarazname::showTotals(const Totals& t)
+{
+    m_bed_jam_kol->setText(Books::balance(0, t.bed).amount);
+    m_bes_jam_kol->setText(Books::balance(0, t.bes).amount);
+}
+
+void TF_Tarazname::showLevel(Level level)
+{
+    m_level = level;
+    for (Level l : {Level::Groups, Level::Ledgers, Level::Details})
+        grid(l)->setVisible(l == level);
+}
+
+void TF_Tarazname::showGroups()
+{
+    TrialBalance::storeGroupNets();
+    TickedQueryModel* groups = model(Level::Groups);
+    TrialBalance::show(*groups, Level::Groups);
+    groups->refresh();
+    showTotals(TrialBalance::levelSums(Level::Groups));
+    showLevel(Level::Groups);
+}
+
+qint64 TF_Tarazname::currentValue(Level level, const QString& column) const
+{
+    const QModelIndex current = grid(level)->currentIndex();
+    if (!current.isValid())
+        return 0;
+    return model(level)->value(current.row(), model(level)->columnOf(column)).toLongLong();
+}
+
+void TF_Tarazname::drillDown()
+{
+    switch (m_level) {
+    case Level::Groups: {
+        if (!grid(Level::Groups)->currentIndex().isValid())
+            return;
+        m_grooh = int(currentValue(Level::Groups, QStringLiteral("grooh")));
+        TrialBalance::storeLedgerNets(m_grooh);
+        TickedQueryModel* ledgers = model(Level::Ledgers);
+        TrialBalance::show(*ledgers, Level::Ledgers, m_grooh);
+        ledgers->refresh();
+        showTotals(TrialBalance::levelSums(Level::Ledgers, m_grooh));
+        showLevel(Level::Ledgers);
+        return;
+    }
+    case Level::Ledgers: {
+        if (!grid(Level::Ledgers)->currentIndex().isValid())
+            return;
+        m_moin = int(currentValue(Level::Ledgers, QStringLiteral("moin")));
+        TickedQueryModel* details = model(Level::Details);
+        TrialBalance::show(*details, Level::Details, m_grooh, m_moin);
+        details->refresh();
+        showTotals(TrialBalance::levelSums(Level::Details, m_grooh, m_moin));
+        showLevel(Level::Details);
+        return;
+    }
+    case Level::Details: {
+        const qint64 id = currentValue(Level::Details, QStringLiteral("id_hesab"));
+        if (id < 1)
+            return;
+        const QString name = VoucherStore().accountName(id);
+        TF_Soorat_hesab::open()->showAccount(id, name);
+        return;
+    }
+    }
+}
+
+void TF_Tarazname::goBack()
+{
+    if (m_level == Level::Details)
+        showLevel(Level::Ledgers);
+    else if (m_level == Level::Ledgers)
+        showLevel(Level::Groups);
+}
+
+void TF_Tarazname::tickedChanged()
+{
+    const Totals t = TrialBalance::sumOf(model(Level::Groups)->tickedIds());
+    m_bed_jam_radif->setText(QString::number(t.bed));
+    m_bes_jam_radif->setText(QString::number(t.bes));
+}
+
+} // namespace vrn

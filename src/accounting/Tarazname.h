@@ -1,0 +1,60 @@
+// The trial balance window: groups with their nets, a group's ledgers, a ledger's detail accounts, and
+// a detail account's statement.
+#pragma once
+
+#include "accounting/BooksWindow.h"
+#include "accounting/TrialBalance.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace vrn {
+
+class TickedQueryModel;
+
+class TF_Tarazname : public BooksWindow
+{
+    Q_OBJECT
+public:
+    explicit TF_Tarazname(QWidget* parent = nullptr);
+
+    // Shows a fresh window in place of the current one; its showing stores and shows the groups' nets.
+    static TF_Tarazname* open();
+
+    // The handlers, public for tests.
+    void showGroups();
+    void drillDown(); // "جزئیات" and a double-click
+    void goBack();    // "بازگشت" and Backspace
+
+    TrialBalance::Level level() const { return m_level; }
+    TickedQueryModel* model(TrialBalance::Level level) const;
+    QTableView* grid(TrialBalance::Level level) const;
+
+protected:
+    void firstShown() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showLevel(TrialBalance::Level level);
+    void showTotals(const Totals& t);
+    void tickedChanged();
+    void run(void (TF_Tarazname::*handler)());
+    // The stored value of a column on the grid's current row; 0 when no row is current.
+    qint64 currentValue(TrialBalance::Level level, const QString& column) const;
+
+    TrialBalance::Level m_level = TrialBalance::Level::Groups;
+    int m_grooh = 0;
+    int m_moin = 0;
+    QTableView* m_grids[3];
+    TickedQueryModel* m_models[3];
+    QLabel* m_bed_jam_kol;
+    QLabel* m_bes_jam_kol;
+    QLabel* m_bed_jam_radif;
+    QLabel* m_bes_jam_radif;
+    QPushButton* m_BitBtn1;
+    QPushButton* m_BitBtn2;
+    QPushButton* m_BitBtn7;
+};
+
+} // namespace vrn

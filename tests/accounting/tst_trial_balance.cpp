@@ -1,0 +1,232 @@
+// The trial balance: nets stored with their audit lines level by level, the sums shown, the ticked
+// groups' sums, going back, and a detail account's statement.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "accounting/BooksInvariants.h"
+#include "accounting/BooksTesting.h"
+#include "accounting/Hesabdari.h"
+#include "accounting/Jostojoo_hesab.h"
+#include "accounting/Soorat_hesab.h"
+#include "accounting/Tarazname.h"
+#include "accounting/TrialBalance.h"
+#include "accounting/VoucherStore.h"
+#include "accounting/WindowTesting.h"
+#include "common/AppState.h"
+#include "common/WindowRegistry.h"
+#include "data/TickedQueryModel.h"
+#include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
+
+using namespace vrn;
+using test::child;
+using test::db;
+using test::MessageRecorder;
+using test::rows;
+using test::TestDatabase;
+using TrialBalance::Level;
+
+namespace {
+
+// Groups of the default chart: 10 (id 1), 20 (id 7), 30 (id 10), 40 (id 12).
+const qint64 assets = 1, debts = 7, capital = 10, income = 12;
+
+void post(qint64 account, qint64 bed, qint64 bes)
+{
+    VoucherStore().postTyped(
+        {1, QStringLiteral("1402/05/05"), account, QStringLiteral("سند"), QStringLiteral("ردیف"), bed, bes},
+        false);
+}
+
+// Group 10: debit 700, credit 1,000 -> credit 300 (ledger 1: debit 700, ledger 3: credit 1,000).
+// Group 20: debit 2,200, credit 700 -> debit 1,500. Group 40: 500 and 500 -> 0. Group 30: no detail.
+void addBooks()
+{
+    db().exec(QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name) VALUES "
+                             "(100, 20, 1, 2, 'وام'), (101, 10, 1, 2, 'صندوق 2')"));
+    post(3, 700, 0);
+    post(6, 0, 1000);
+    post(9, 2200, 0);
+    post(100, 0, 700);
+    post(14, 500, 500);
+    // Stale stored nets that the showing replaces.
+    db().exec(QStringLiteral("UPDATE hesab SET bed = 99, bes = 99 WHERE id_hesab IN (1, 2, 10)"));
+}
+
+QString stored(qint64 id)
+{
+    return test::totals(id);
+}
+
+int auditLines(qint64 id)
+{
+    const QString log =
+        db().scalar(QStringLiteral("SELECT COALESCE(log, '') FROM hesab WHERE id_hesab = ?"), {id})
+            .toString();
+    return log.count(QLatin1Char('\n'));
+}
+
+QString text(QWidget* w, const QString& name)
+{
+    return child<QLabel>(w, name)->text();
+}
+
+QStringList sums(QWidget* w)
+{
+    return {text(w, QStringLiteral("bed_jam_kol")), text(w, QStringLiteral("bes_jam_kol"))};
+}
+
+void selectId(TF_Tarazname* w, Level level, qint64 id)
+{
+    QTableView* grid = w->grid(level);
+    const int row = w->model(level)->rowOfId(id);
+    QVERIFY(row >= 0);
+    grid->setCurrentIndex(w->model(level)->index(row, 1));
+}
+
+} // namespace
+
+class TestTrialBalance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { appState().username = QStringLiteral("sara"); }
+    void cleanup() { test::closeWindows(); }
+
+    void netOfTotals_data()
+    {
+        QTest::addColumn<qint64>("d");
+        QTest::addColumn<qint64>("c");
+        QTest::addColumn<qint64>("bed");
+        QTest::addColumn<qint64>("bes");
+        QTest::newRow("credit larger") << qint64(700) << qint64(1000) << qint64(0) << qint64(300);
+        QTest::newRow("debit larger") << qint64(1000) << qint64(700) << qint64(300) << qint64(0);
+        QTest::newRow("equal") << qint64(500) << qint64(500) << qint64(0) << qint64(0);
+        QTest::newRow("none") << qint64(0) << qint64(0) << qint64(0) << qint64(0);
+    }
+
+    void netOfTotals()
+    {
+        QFETCH(qint64, d);
+        QFETCH(qint64, c);
+        QFETCH(qint64, bed);
+        QFETCH(qint64, bes);
+        const Totals t = netOf(d, c);
+        QCOMPARE(t.bed, bed);
+        QCOMPARE(t.bes, bes);
+    }
+
+    void groupsLedgersAndDetails()
+    {
+        TestDatabase t;
+        addBooks();
+        MessageRecorder messages;
+        TF_Hesabdari::open();
+        child<QPushButton>(WindowRegistry::current<TF_Hesabdari>(), QStringLiteral("BitBtn8"))->click();
+        TF_Tarazname* w = WindowRegistry::current<TF_Tarazname>();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("ترازنامه"));
+        QCOMPARE(w->level(), Level::Groups);
+        QVERIFY(w->grid(Level::Groups)->isVisible() && !w->grid(Level::Ledgers)->isVisible() &&
+                !w->grid(Level::Details)->isVisible());
+        QCOMPARE(stored(assets), QStringLiteral("0|300"));
+        QCOMPARE(stored(debts), QStringLiteral("1500|0"));
+        QCOMPARE(stored(capital), QStringLiteral("0|0"));
+        QCOMPARE(stored(income), QStringLiteral("0|0"));
+        QCOMPARE(sums(w), (QStringList{QStringLiteral("1,500"), QStringLiteral("300")}));
+        QCOMPARE(w->model(Level::Groups)->rowCount(), 6);
+        // One audit line per group and showing; the ledgers and details are not written.
+        const QString groupLogs =
+            QStringLiteral("SELECT id_hesab FROM hesab WHERE log IS NOT NULL ORDER BY 1");
+        QCOMPARE(rows(groupLogs), (QStringList{"1", "7", "10", "12", "15", "17"}));
+        TF_Tarazname::open();
+        w = WindowRegistry::current<TF_Tarazname>();
+        QCOMPARE(auditLines(assets), 2);
+        QCOMPARE(auditLines(capital), 2);
+
+        // Ticked groups: plain digits.
+        QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("0"));
+        TickedQueryModel* groups = w->model(Level::Groups);
+        groups->setData(groups->index(groups->rowOfId(assets), 0), Qt::Checked, Qt::CheckStateRole);
+        groups->setData(groups->index(groups->rowOfId(debts), 0), Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("1500"));
+        QCOMPARE(text(w, QStringLiteral("bes_jam_radif")), QStringLiteral("300"));
+        groups->setData(groups->index(groups->rowOfId(debts), 0), Qt::Unchecked, Qt::CheckStateRole);
+        QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("0"));
+
+        // Back on the groups level changes nothing.
+        const QStringList before = rows(QStringLiteral("SELECT id_hesab, bed, bes, log FROM hesab"));
+        child<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
+        QTest::keyClick(w->grid(Level::Groups), Qt::Key_Backspace);
+        QCOMPARE(w->level(), Level::Groups);
+        QCOMPARE(rows(QStringLiteral("SELECT id_hesab, bed, bes, log FROM hesab")), before);
+        QCOMPARE(sums(w), (QStringList{QStringLiteral("1,500"), QStringLiteral("300")}));
+
+        // A drill writes only that group's ledgers.
+        selectId(w, Level::Groups, assets);
+        child<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+        QCOMPARE(w->level(), Level::Ledgers);
+        QVERIFY(w->grid(Level::Ledgers)->isVisible() && !w->grid(Level::Groups)->isVisible());
+        QCOMPARE(stored(2), QStringLiteral("700|0"));
+        QCOMPARE(stored(4), QStringLiteral("0|0"));
+        QCOMPARE(stored(5), QStringLiteral("0|1000"));
+        QCOMPARE(sums(w), (QStringList{QStringLiteral("700"), QStringLiteral("1,000")}));
+        QCOMPARE(rows(QStringLiteral(
+                     "SELECT id_hesab FROM hesab WHERE moin <> 0 AND hesab = 0 AND log IS NOT NULL "
+                     "ORDER BY 1")),
+                 (QStringList{"2", "4", "5"}));
+        QCOMPARE(stored(8), QStringLiteral("0|0"));
+
+        // The details write nothing and show the gross totals.
+        const QStringList atLedgers = rows(QStringLiteral("SELECT id_hesab, bed, bes, log FROM hesab"));
+        selectId(w, Level::Ledgers, 2);
+        emit w->grid(Level::Ledgers)->doubleClicked(w->grid(Level::Ledgers)->currentIndex());
+        QCOMPARE(w->level(), Level::Details);
+        QCOMPARE(w->model(Level::Details)->rowCount(), 2);
+        QCOMPARE(rows(QStringLiteral("SELECT id_hesab, bed, bes, log FROM hesab")), atLedgers);
+        QCOMPARE(sums(w), (QStringList{QStringLiteral("700"), QStringLiteral("0")}));
+
+        // Back twice keeps the labels of the level left.
+        QTest::keyClick(w->grid(Level::Details), Qt::Key_Backspace);
+        QCOMPARE(w->level(), Level::Ledgers);
+        QCOMPARE(sums(w), (QStringList{QStringLiteral("700"), QStringLiteral("0")}));
+        child<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+        QCOMPARE(w->level(), Level::Details);
+
+        // A detail opens a fresh statement for the default period, already built.
+        selectId(w, Level::Details, 3);
+        child<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+        auto* s = WindowRegistry::current<TF_Soorat_hesab>();
+        QVERIFY(s && s->isVisible());
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("name_hesab"))->text(), QStringLiteral("صندوق 1"));
+        QCOMPARE(child<QLabel>(s, QStringLiteral("id_hesab"))->text(), QStringLiteral("3"));
+        QCOMPARE(child<QComboBox>(s, QStringLiteral("month"))->currentText(), QStringLiteral("1"));
+        QVERIFY(messages.texts().isEmpty());
+        QVERIFY(!WindowRegistry::current<TF_Jostojoo_hesab>() ||
+                !WindowRegistry::current<TF_Jostojoo_hesab>()->isVisible());
+        VRN_VERIFY_BOOKS();
+    }
+
+    void escapeAsks()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        TF_Tarazname* w = TF_Tarazname::open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        messages.answer(QMessageBox::Cancel);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("آیا از بستن پنجره مطمئن هستید؟")});
+        QVERIFY(w->isVisible());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    }
+};
+
+QTEST_MAIN(TestTrialBalance)
+#include "tst_trial_balance.moc"
