@@ -72,6 +72,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("TF_PD_naghd_virayesh"), QStringLiteral("hesabdari")},
         {QStringLiteral("TF_PD_bank_virayesh"), QStringLiteral("hesabdari")},
         {QStringLiteral("TF_Jostojoo_asnad"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Soorat_hesab"), QStringLiteral("hesabdari")},
+        {QStringLiteral("TF_Tarazname"), QStringLiteral("hesabdari")},
         // SMS: the menu, compose, report and templates.
         {QStringLiteral("TF_Sms"), QStringLiteral("sms")},
         {QStringLiteral("TF_Sms_ersal"), QStringLiteral("sms")},
