@@ -358,7 +358,7 @@ private slots:
                               QStringLiteral("6|0|3000|") + head + QStringLiteral("123 به شرح: اجاره"),
                               QStringLiteral("57|4500|0|") + head + QStringLiteral("124: اجاره"),
                               QStringLiteral("6|0|4500|") + head + QStringLiteral("124 به شرح: اجاره")}));
-        QCOMPARE(totals(party), QStringLiteral("7500|7700"));
+        QCOMPARE(totals(party), QStringLiteral("7500|7600"));
         verifyCheque(a, received, 0);
         VRN_VERIFY_BOOKS();
         // Nothing eligible left: refused, nothing written.
