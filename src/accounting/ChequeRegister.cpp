@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -19,11 +18,9 @@
 #include "accounting/Chek_virayesh.h"
 #include "accounting/Chek_vosool.h"
 #include "common/HandlerGuard.h"
-#include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/Modal.h"
 #include "common/NumberEdit.h"
-#include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 
@@ -58,14 +55,8 @@ QString decimalSeparator(qint64 total)
 
 ChequeRegister::ChequeRegister(const QString& objectName, const QString& caption, ChequeKind kind,
                                QWidget* parent)
-    : QWidget(parent), m_kind(kind)
+    : BooksWindow(objectName, caption, EscKey::Close, parent), m_kind(kind)
 {
-    setObjectName(objectName);
-    applyWindowHabits(this, WindowKind::Normal);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(caption);
-    installWindowKeys(this, EscKey::Close);
     const bool received = kind == ChequeKind::Received;
 
     m_Edit1 = new QLineEdit(this);
@@ -150,15 +141,9 @@ ChequeRegister::ChequeRegister(const QString& objectName, const QString& caption
     connect(m_virayesh, &QPushButton::clicked, this, [this] { guarded([this] { edit(); }, this); });
 }
 
-void ChequeRegister::showEvent(QShowEvent* event)
+void ChequeRegister::firstShown()
 {
-    QWidget::showEvent(event);
-    if (event->spontaneous() || m_shown)
-        return;
-    m_shown = true;
-    KeyboardLayout::activate(KeyboardLayout::persian);
-    centreOnScreen(this);
-    guarded([this] { reload(); }, this);
+    reload();
 }
 
 void ChequeRegister::reload()

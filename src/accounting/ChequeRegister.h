@@ -3,9 +3,9 @@
 #pragma once
 
 #include <QList>
-#include <QWidget>
 
 #include "accounting/Books.h"
+#include "accounting/BooksWindow.h"
 #include "accounting/ChequeRules.h"
 
 class QCheckBox;
@@ -19,7 +19,7 @@ namespace vrn {
 class PagedQueryModel;
 class TickedModel;
 
-class ChequeRegister : public QWidget
+class ChequeRegister : public BooksWindow
 {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
 protected:
     ChequeRegister(const QString& objectName, const QString& caption, Books::ChequeKind kind, QWidget* parent);
 
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
 private:
     void currentChanged();
@@ -40,7 +40,6 @@ private:
     void edit();
 
     Books::ChequeKind m_kind;
-    bool m_shown = false;
     QLineEdit* m_Edit1;
     QList<QPair<QCheckBox*, Books::ChequeState>> m_boxes;
     QTableView* m_DBGridEh1;

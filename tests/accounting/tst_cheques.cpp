@@ -42,23 +42,11 @@ const qint64 bank = 58;
 const qint64 received = 6; // همه چک های دریافتی
 const qint64 issued = 9;   // همه چک های پرداختی
 
-void addAccounts()
-{
-    db().exec(QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name) VALUES "
-                             "(57, 60, 1, 1, 'مستاجر'), (59, 60, 1, 2, 'موجر'), (58, 10, 2, 1, 'بانک ملت')"));
-}
+const auto addAccounts = test::addTestAccounts;
 
 TreasuryHeader header(Treasury kind, qint64 voucher = 1)
 {
-    TreasuryHeader h;
-    h.kind = kind;
-    h.voucher = voucher;
-    h.claim = true;
-    h.date = QStringLiteral("1402/03/07");
-    h.sharhSanad = QStringLiteral("سند اجاره");
-    h.sharhRadif = QStringLiteral("اجاره");
-    h.partyId = party;
-    return h;
+    return test::treasuryHeader(kind, voucher);
 }
 
 ChequeFields fields(const QString& serial, qint64 amount, const QString& due = QStringLiteral("1402/08/15"))
