@@ -9,7 +9,9 @@
 #include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/DigitsValidator.h"
+#include "common/HandlerGuard.h"
 #include "common/NumberEdit.h"
+#include "data/Database.h"
 
 namespace vrn {
 namespace {
@@ -66,12 +68,8 @@ ChequeFieldsGroup::ChequeFieldsGroup(QWidget* parent, bool chequeDateNames) : QG
     m_mablagh_chek = new NumberEdit(this);
     m_mablagh_chek->setObjectName(QStringLiteral("mablagh_chek"));
     m_info_chek = namedEdit(QStringLiteral("info_chek"), this);
-    applyColumnLengths(this, {{QStringLiteral("bank_name"), 45},
-                              {QStringLiteral("bank_shobe"), 45},
-                              {QStringLiteral("shobe_code"), 45},
-                              {QStringLiteral("hesab_chek"), 45},
-                              {QStringLiteral("serial_chek"), 45}});
-
+    guarded([this] { applyColumnLengths(this, TDatabase::instance().columnLengths(QStringLiteral("chek"))); },
+            this);
     auto* g = new QGridLayout(this);
     const QList<QPair<QString, QWidget*>> rows = {
         {Texts::dateChek, m_date},      {Texts::bankName, m_bank_name}, {Texts::bankShobe, m_bank_shobe},

@@ -70,8 +70,14 @@ void installChequeWindows()
         execModal(w);
         return w ? w->postedVoucher() : std::nullopt;
     });
-    VoucherWindow::setChequeLineEditor([](qint64 lineId, QWidget*, LineSaved saved) {
-        execModal(TF_PD_chek_virayesh::create(lineId, std::move(saved)));
+    // The voucher windows wait for the edit and reload after it; another opener (the statement) does
+    // not wait: the save re-reads the line and hands the voucher to its callback.
+    VoucherWindow::setChequeLineEditor([](qint64 lineId, QWidget* opener, LineSaved saved) {
+        auto* w = TF_PD_chek_virayesh::create(lineId, std::move(saved));
+        if (qobject_cast<VoucherWindow*>(opener))
+            execModal(w);
+        else
+            w->show();
     });
     LineDeletion::setChequeDeletion(&deleteChequeLine);
 }

@@ -123,6 +123,7 @@ void TF_PD_kharj_chek::save()
             m_posted = ChequeStore().spend(m_header, m_chosen);
         } catch (const Refused& r) {
             Messages::information(r.text(), this);
+            rebuild();
             return;
         }
     }

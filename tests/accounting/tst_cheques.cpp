@@ -434,6 +434,26 @@ private slots:
         QCOMPARE(books(), before);
     }
 
+    // Without a line on a counterparty the bounce and the re-receipt are refused, naming the serial.
+    void counterpartyMissing()
+    {
+        TestDatabase t;
+        addAccounts();
+        ChequeStore store;
+        store.record(header(Treasury::Receipt), fields(QStringLiteral("61"), 800));
+        store.record(header(Treasury::Receipt), fields(QStringLiteral("62"), 900));
+        const qint64 a = chequeId(QStringLiteral("61")), b = chequeId(QStringLiteral("62"));
+        admin(t, QStringLiteral("UPDATE asnad SET id_chek = NULL WHERE id_chek = %1 AND id_hesab = 57").arg(b));
+        const QStringList before = books();
+        try {
+            store.bounce({a, b}, QStringLiteral("1402/07/01"));
+            QFAIL("bounced");
+        } catch (const Refused& r) {
+            QVERIFY(r.text().contains(QStringLiteral("62")));
+        }
+        QCOMPARE(books(), before);
+    }
+
     // A failure on the nth line of a batch leaves nothing of the batch.
     void batchesAreWhole_data()
     {
