@@ -295,6 +295,34 @@ private slots:
         QCOMPARE(issued->findChildren<QCheckBox*>().size(), 3);
     }
 
+    // The receipts window's edit reaches the cheque line edit; the window's figures follow the save.
+    void editFromTheReceiptsWindow()
+    {
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+        auto* receipts = treasuryWindow<TF_Daryaft>(QStringLiteral("daryaft"), party);
+        whenShown<TF_PD_chek>([&messages](TF_PD_chek* w) {
+            typeCheque(w, QStringLiteral("00123"), QStringLiteral("1500000"));
+            messages.answer(QMessageBox::Cancel);
+            click(w, QStringLiteral("BitBtn3"));
+        });
+        click(receipts, QStringLiteral("BitBtn3"));
+        auto* grid = child<QTableView>(receipts, QStringLiteral("DBGridEh1"));
+        const QModelIndex first = receipts->model()->index(0, 1);
+        grid->setCurrentIndex(first);
+        emit grid->clicked(first);
+        whenShown<TF_PD_chek_virayesh>([](TF_PD_chek_virayesh* w) {
+            setEdit(w, QStringLiteral("mablagh_chek"), QStringLiteral("1800000"));
+            click(w, QStringLiteral("BitBtn3"));
+        });
+        click(receipts, QStringLiteral("BitBtn7"));
+        QCOMPARE(child<QLabel>(receipts, QStringLiteral("bes"))->text(), QStringLiteral("1,800,000"));
+        QCOMPARE(totals(party), QStringLiteral("0|1800000"));
+        QCOMPARE(rows(QStringLiteral("SELECT mablagh_chek FROM chek")), QStringList{QStringLiteral("1800000")});
+        VRN_VERIFY_BOOKS();
+    }
+
     void chequeLineEdit()
     {
         TestDatabase t;
