@@ -8,8 +8,8 @@
 namespace vrn {
 
 TF_Chek_bargasht::TF_Chek_bargasht(const QList<qint64>& ids, QWidget* parent)
-    : ChequeBatchWindow({QStringLiteral("F_Chek_bargasht"), QStringLiteral("برگشت چک"), QStringLiteral("تاریخ  یرگشت"),
-                         QStringLiteral("chek_bargasht"), QString()},
+    : ChequeBatchWindow({QStringLiteral("F_Chek_bargasht"), QStringLiteral("برگشت چک"),
+                         QStringLiteral("تاریخ  یرگشت"), QStringLiteral("chek_bargasht"), QString()},
                         ids, parent)
 {
 }

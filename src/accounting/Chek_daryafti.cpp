@@ -5,7 +5,8 @@
 namespace vrn {
 
 TF_Chek_daryafti::TF_Chek_daryafti(QWidget* parent)
-    : ChequeRegister(QStringLiteral("F_Chek_daryafti"), QStringLiteral("چک های دریافتی"), Books::ChequeKind::Received, parent)
+    : ChequeRegister(QStringLiteral("F_Chek_daryafti"), QStringLiteral("چک های دریافتی"),
+                     Books::ChequeKind::Received, parent)
 {
 }
 

@@ -8,8 +8,9 @@
 namespace vrn {
 
 TF_Chek_ersal::TF_Chek_ersal(const QList<qint64>& ids, QWidget* parent)
-    : ChequeBatchWindow({QStringLiteral("F_Chek_ersal"), QStringLiteral("ارسال چک به بانک"), QStringLiteral("تاریخ  ارسال"),
-                         QStringLiteral("chek_ersal"), QStringLiteral("نام حساب واگذاری")},
+    : ChequeBatchWindow({QStringLiteral("F_Chek_ersal"), QStringLiteral("ارسال چک به بانک"),
+                         QStringLiteral("تاریخ  ارسال"), QStringLiteral("chek_ersal"),
+                         QStringLiteral("نام حساب واگذاری")},
                         ids, parent)
 {
 }

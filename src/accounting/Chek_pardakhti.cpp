@@ -5,7 +5,8 @@
 namespace vrn {
 
 TF_Chek_pardakhti::TF_Chek_pardakhti(QWidget* parent)
-    : ChequeRegister(QStringLiteral("F_Chek_pardakhti"), QStringLiteral("چکهای پرداختی"), Books::ChequeKind::Issued, parent)
+    : ChequeRegister(QStringLiteral("F_Chek_pardakhti"), QStringLiteral("چکهای پرداختی"),
+                     Books::ChequeKind::Issued, parent)
 {
 }
 

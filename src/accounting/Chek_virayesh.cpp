@@ -29,14 +29,16 @@ const QString done = QStringLiteral("عملیات با موفقیت انجام �
 } // namespace
 
 TF_Chek_virayesh::TF_Chek_virayesh(qint64 chequeId, QWidget* parent)
-    : BooksWindow(QStringLiteral("F_Chek_virayesh"), Texts::caption, EscKey::AskThenClose, parent), m_id(chequeId)
+    : BooksWindow(QStringLiteral("F_Chek_virayesh"), Texts::caption, EscKey::AskThenClose, parent),
+      m_id(chequeId)
 {
     m_group = new ChequeFieldsGroup(this, true);
-    m_vaziyat_chek = namedList(QStringLiteral("vaziyat_chek"),
-                               {Books::word(Books::ChequeState::NoAction), Books::word(Books::ChequeState::AtBank),
-                                Books::word(Books::ChequeState::Spent), Books::word(Books::ChequeState::Collected),
-                                Books::word(Books::ChequeState::Bounced)},
-                               m_group);
+    m_vaziyat_chek =
+        namedList(QStringLiteral("vaziyat_chek"),
+                  {Books::word(Books::ChequeState::NoAction), Books::word(Books::ChequeState::AtBank),
+                   Books::word(Books::ChequeState::Spent), Books::word(Books::ChequeState::Collected),
+                   Books::word(Books::ChequeState::Bounced)},
+                  m_group);
     m_vaziyat_chek->setEnabled(false);
     if (auto* g = qobject_cast<QGridLayout*>(m_group->layout())) {
         const int r = g->rowCount();

@@ -48,9 +48,11 @@ ChequeBatchWindow::ChequeBatchWindow(const Shape& shape, const QList<qint64>& id
         nameRow->addWidget(m_BitBtn4);
         g->addWidget(new QLabel(shape.accountLabel, this), row, 0);
         g->addLayout(nameRow, row++, 1);
-        connect(m_name_hesab, &QLineEdit::textEdited, this, [this] { guarded([this] { nameTyped(); }, this); });
+        connect(m_name_hesab, &QLineEdit::textEdited, this,
+                [this] { guarded([this] { nameTyped(); }, this); });
         connect(m_BitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { nameTyped(); }, this); });
-        AccountHandBack::registerReceiver(shape.token, this, [this](const AccountChoice& c) { receiveAccount(c); });
+        AccountHandBack::registerReceiver(shape.token, this,
+                                          [this](const AccountChoice& c) { receiveAccount(c); });
     }
     m_date = new DateLists(this);
     g->addWidget(new QLabel(shape.dateLabel, this), row, 0);

@@ -72,9 +72,9 @@ ChequeFieldsGroup::ChequeFieldsGroup(QWidget* parent, bool chequeDateNames) : QG
             this);
     auto* g = new QGridLayout(this);
     const QList<QPair<QString, QWidget*>> rows = {
-        {Texts::dateChek, m_date},      {Texts::bankName, m_bank_name}, {Texts::bankShobe, m_bank_shobe},
+        {Texts::dateChek, m_date},        {Texts::bankName, m_bank_name},   {Texts::bankShobe, m_bank_shobe},
         {Texts::shobeCode, m_shobe_code}, {Texts::hesabChek, m_hesab_chek}, {Texts::serial, m_serial_chek},
-        {Texts::amount, m_mablagh_chek}, {Texts::info, m_info_chek},
+        {Texts::amount, m_mablagh_chek},  {Texts::info, m_info_chek},
     };
     for (int r = 0; r < rows.size(); ++r) {
         g->addWidget(new QLabel(rows[r].first, this), r, 0);

@@ -9,7 +9,8 @@
 
 namespace vrn {
 
-TickedModel::TickedModel(PagedQueryModel* source, QObject* parent) : QIdentityProxyModel(parent), m_source(source)
+TickedModel::TickedModel(PagedQueryModel* source, QObject* parent)
+    : QIdentityProxyModel(parent), m_source(source)
 {
     setSourceModel(source);
 }

@@ -29,7 +29,8 @@ public:
     TickedModel* ticks() const { return m_ticks; }
 
 protected:
-    ChequeRegister(const QString& objectName, const QString& caption, Books::ChequeKind kind, QWidget* parent);
+    ChequeRegister(const QString& objectName, const QString& caption, Books::ChequeKind kind,
+                   QWidget* parent);
 
     void firstShown() override;
 

@@ -10,8 +10,7 @@
 
 namespace vrn {
 
-enum class ChequeAction
-{
+enum class ChequeAction {
     Send,
     TakeBack,
     Collect,

@@ -33,9 +33,9 @@ const QString amountLocked =
 
 constexpr int shortText = 45;
 
-const QString chequeColumns =
-    QStringLiteral("id_chek, bank_name, bank_shobe, shobe_code, hesab_chek, serial_chek, date_chek, info_chek, "
-                   "CAST(mablagh_chek AS CHAR), type_chek, vaziyat_chek, bank_vagozari, date");
+const QString chequeColumns = QStringLiteral(
+    "id_chek, bank_name, bank_shobe, shobe_code, hesab_chek, serial_chek, date_chek, info_chek, "
+    "CAST(mablagh_chek AS CHAR), type_chek, vaziyat_chek, bank_vagozari, date");
 
 StoredCheque chequeFrom(const QSqlQuery& q)
 {
@@ -106,7 +106,7 @@ const QStringList registerColumns = {
     QStringLiteral("date_chek"),   QStringLiteral("info_chek"),
 };
 const QStringList spendingColumns = {
-    QStringLiteral("serial_chek"), QStringLiteral("info_chek"), QStringLiteral("date_chek"),
+    QStringLiteral("serial_chek"),  QStringLiteral("info_chek"), QStringLiteral("date_chek"),
     QStringLiteral("mablagh_chek"), QStringLiteral("bank_name"), QStringLiteral("bank_shobe"),
     QStringLiteral("shobe_code"),
 };
@@ -215,11 +215,12 @@ QList<StoredCheque> ChequeStore::lockCheques(const QList<qint64>& ids, ChequeAct
 void ChequeStore::refuseDuplicate(const QString& serial, qint64 ownId)
 {
     // The exact text: the collation would take look-alikes for the same serial.
-    const bool taken = m_db.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM chek WHERE serial_chek = ? AND "
-                                                  "CAST(serial_chek AS BINARY) = CAST(? AS BINARY) AND "
-                                                  "id_chek <> ?)"),
-                                   {serial, serial, ownId})
-                           .toInt() != 0;
+    const bool taken =
+        m_db.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM chek WHERE serial_chek = ? AND "
+                                   "CAST(serial_chek AS BINARY) = CAST(? AS BINARY) AND "
+                                   "id_chek <> ?)"),
+                    {serial, serial, ownId})
+            .toInt() != 0;
     if (taken)
         throw Refused(Texts::duplicateSerial);
 }
@@ -240,8 +241,8 @@ qint64 ChequeStore::record(const TreasuryHeader& header, const ChequeFields& f)
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     const bool receipt = header.kind == Treasury::Receipt;
-    const qint64 holding =
-        ledger.fixedAccount(receipt ? Books::FixedAccount::receivedCheques : Books::FixedAccount::issuedCheques);
+    const qint64 holding = ledger.fixedAccount(receipt ? Books::FixedAccount::receivedCheques
+                                                       : Books::FixedAccount::issuedCheques);
     refuseDuplicate(f.serial, 0);
     Row row = {
         {QStringLiteral("bank_name"), cutToCharacters(f.bankName, shortText)},
@@ -269,11 +270,11 @@ qint64 ChequeStore::record(const TreasuryHeader& header, const ChequeFields& f)
     p.date = header.date;
     p.amount = f.amount;
     p.sideOfA = receipt ? Side::Bes : Side::Bed;
-    const QString text = receipt ? LineText::sharh_d_chek + LineText::atDate + c.fields.dateChek +
-                                       LineText::atSerial + c.fields.serial + LineText::colon + header.sharhRadif
-                                 : LineText::sharh_p_chek + LineText::atDate + c.fields.dateChek +
-                                       LineText::atSerial + c.fields.serial + LineText::described +
-                                       header.sharhRadif;
+    const QString text =
+        receipt ? LineText::sharh_d_chek + LineText::atDate + c.fields.dateChek + LineText::atSerial +
+                      c.fields.serial + LineText::colon + header.sharhRadif
+                : LineText::sharh_p_chek + LineText::atDate + c.fields.dateChek + LineText::atSerial +
+                      c.fields.serial + LineText::described + header.sharhRadif;
     p.a = {header.partyId, header.sharhSanad, text};
     p.b = {holding, header.sharhSanad, text};
     p.link = Link::Cheque;
@@ -292,17 +293,19 @@ qint64 ChequeStore::spend(const TreasuryHeader& header, const QList<qint64>& ids
     const QList<StoredCheque> cheques = lockCheques(ids, ChequeAction::Spend);
     const qint64 voucher = header.claim ? ledger.claimVoucherNumber(header.voucher) : header.voucher;
     for (const StoredCheque& c : cheques) {
-        m_db.exec(QStringLiteral("UPDATE chek SET vaziyat_chek = ?, date = ?, time = ?, user_name = ? "
-                                 "WHERE id_chek = ?"),
-                  {Books::word(ChequeState::Spent), header.date, Clock::timeText(), appState().username, c.id});
-        const QString head = LineText::sharh_p_kharj_chek + LineText::atDate + c.fields.dateChek +
-                             LineText::atSerial;
+        m_db.exec(
+            QStringLiteral("UPDATE chek SET vaziyat_chek = ?, date = ?, time = ?, user_name = ? "
+                           "WHERE id_chek = ?"),
+            {Books::word(ChequeState::Spent), header.date, Clock::timeText(), appState().username, c.id});
+        const QString head =
+            LineText::sharh_p_kharj_chek + LineText::atDate + c.fields.dateChek + LineText::atSerial;
         PairPosting p;
         p.voucher = voucher;
         p.date = header.date;
         p.amount = c.fields.amount;
         p.sideOfA = Side::Bed;
-        p.a = {header.partyId, header.sharhSanad, head + c.fields.serial + LineText::colon + header.sharhRadif};
+        p.a = {header.partyId, header.sharhSanad,
+               head + c.fields.serial + LineText::colon + header.sharhRadif};
         p.b = {holding, header.sharhSanad,
                head + serialAsNumber(c.fields.serial) + LineText::described + header.sharhRadif};
         p.link = Link::Cheque;
@@ -438,10 +441,13 @@ bool ChequeStore::lineAmountEditable(const StoredLine& line)
 void ChequeStore::writeFields(const ChequeFields& f, const QString& extraSql, const QVariantList& extra,
                               qint64 id)
 {
-    QString sql = QStringLiteral("UPDATE chek SET bank_name = ?, bank_shobe = ?, hesab_chek = ?, serial_chek = ?, "
-                                 "mablagh_chek = ?, shobe_code = ?, date_chek = ?");
-    QVariantList values = {cutToCharacters(f.bankName, shortText), cutToCharacters(f.bankShobe, shortText),
-                           cutToCharacters(f.hesabChek, shortText), cutToCharacters(f.serial, shortText),
+    QString sql =
+        QStringLiteral("UPDATE chek SET bank_name = ?, bank_shobe = ?, hesab_chek = ?, serial_chek = ?, "
+                       "mablagh_chek = ?, shobe_code = ?, date_chek = ?");
+    QVariantList values = {cutToCharacters(f.bankName, shortText),
+                           cutToCharacters(f.bankShobe, shortText),
+                           cutToCharacters(f.hesabChek, shortText),
+                           cutToCharacters(f.serial, shortText),
                            f.amount,
                            cutToCharacters(f.shobeCode, shortText),
                            f.dateChek};
@@ -464,11 +470,13 @@ std::optional<qint64> ChequeStore::editLine(qint64 lineId, const ChequeLineEdit&
     if (!probe || probe->idChek == 0)
         return std::nullopt;
     const std::optional<StoredCheque> c = lockCheque(probe->idChek);
-    m_db.exec(QStringLiteral("SELECT id_asnad FROM asnad WHERE id_asnad = ? OR id_sanad_vabaste = ? FOR UPDATE"),
-              {lineId, lineId});
+    m_db.exec(
+        QStringLiteral("SELECT id_asnad FROM asnad WHERE id_asnad = ? OR id_sanad_vabaste = ? FOR UPDATE"),
+        {lineId, lineId});
     const std::optional<StoredLine> line = lines.line(lineId);
     const QVariant partnerId = m_db.scalar(
-        QStringLiteral("SELECT id_asnad FROM asnad WHERE id_sanad_vabaste = ? ORDER BY id_asnad LIMIT 1"), {lineId});
+        QStringLiteral("SELECT id_asnad FROM asnad WHERE id_sanad_vabaste = ? ORDER BY id_asnad LIMIT 1"),
+        {lineId});
     if (!c || !line || partnerId.isNull())
         return std::nullopt;
     const std::optional<StoredLine> partner = lines.line(partnerId.toLongLong());
@@ -489,11 +497,12 @@ std::optional<qint64> ChequeStore::editLine(qint64 lineId, const ChequeLineEdit&
     }
     // Each line takes the new amount on its side; its account gets new minus its own stored amount.
     const auto rewrite = [&](const StoredLine& l, bool onBes) {
-        m_db.exec(QStringLiteral("UPDATE asnad SET sharh_sanad = ?, sharh_radif = ?, %1 = ?, date = ?, time = ?, "
-                                 "user_name = ? WHERE id_asnad = ?")
-                      .arg(onBes ? QStringLiteral("bes") : QStringLiteral("bed")),
-                  {cutToCharacters(e.sharhSanad, 255), cutToCharacters(e.sharhRadif, 255), amount, e.date, time,
-                   appState().username, l.id});
+        m_db.exec(
+            QStringLiteral("UPDATE asnad SET sharh_sanad = ?, sharh_radif = ?, %1 = ?, date = ?, time = ?, "
+                           "user_name = ? WHERE id_asnad = ?")
+                .arg(onBes ? QStringLiteral("bes") : QStringLiteral("bed")),
+            {cutToCharacters(e.sharhSanad, 255), cutToCharacters(e.sharhRadif, 255), amount, e.date, time,
+             appState().username, l.id});
         const qint64 old = onBes ? l.bes : l.bed;
         ledger.addToTotals(l.accountId, onBes ? 0 : amount - old, onBes ? amount - old : 0);
     };
@@ -516,9 +525,10 @@ void ChequeStore::editCheque(qint64 id, const ChequeFields& f)
     writeFields(f, {}, {}, id);
     ledger.appendAudit(AuditedTable::Chek, {id});
     if (f.amount != c->fields.amount) {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT id_asnad, id_hesab, CAST(bed AS CHAR), CAST(bes AS CHAR) "
-                                               "FROM asnad WHERE id_chek = ? ORDER BY id_asnad FOR UPDATE"),
-                                {id});
+        QSqlQuery q =
+            m_db.exec(QStringLiteral("SELECT id_asnad, id_hesab, CAST(bed AS CHAR), CAST(bes AS CHAR) "
+                                     "FROM asnad WHERE id_chek = ? ORDER BY id_asnad FOR UPDATE"),
+                      {id});
         QList<qint64> changed;
         while (q.next()) {
             const qint64 lineId = q.value(0).toLongLong();
@@ -546,11 +556,12 @@ ChequeLineDeletion ChequeStore::deletionOf(const StoredLine& line)
     if (c->state == ChequeState::AtBank)
         return ChequeLineDeletion::RefusedAtBank;
     const qint64 newest =
-        m_db.scalar(QStringLiteral("SELECT MAX(id_asnad) FROM asnad WHERE id_chek = ?"), {c->id}).toLongLong();
+        m_db.scalar(QStringLiteral("SELECT MAX(id_asnad) FROM asnad WHERE id_chek = ?"), {c->id})
+            .toLongLong();
     const bool inNewestPair = line.id == newest || line.partnerId == newest;
-    const ChequeAction action =
-        inNewestPair && isUndoableActionText(line.sharhRadif) ? ChequeAction::DeleteNewestPair
-                                                              : ChequeAction::DeleteOtherLine;
+    const ChequeAction action = inNewestPair && isUndoableActionText(line.sharhRadif)
+                                    ? ChequeAction::DeleteNewestPair
+                                    : ChequeAction::DeleteOtherLine;
     if (c->kind && c->state && chequeStep(*c->kind, *c->state, action, c->bankVagozari > 0).allowed)
         return ChequeLineDeletion::Pair;
     return ChequeLineDeletion::RefusedOtherLine;
@@ -574,8 +585,8 @@ VoucherStore::Outcome ChequeStore::removeLine(qint64 lineId, ChequeLineDeletion 
 
     QList<StoredLine> gone;
     if (asked == ChequeLineDeletion::WholeCheque) {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT id_asnad FROM asnad WHERE id_chek = ? ORDER BY id_asnad"),
-                                {line->idChek});
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("SELECT id_asnad FROM asnad WHERE id_chek = ? ORDER BY id_asnad"), {line->idChek});
         while (q.next())
             gone << *lines.line(q.value(0).toLongLong());
         m_db.exec(QStringLiteral("DELETE FROM chek WHERE id_chek = ?"), {line->idChek});
@@ -587,7 +598,8 @@ VoucherStore::Outcome ChequeStore::removeLine(qint64 lineId, ChequeLineDeletion 
             {line->id, line->id});
         if (!partnerId.isNull())
             gone << *lines.line(partnerId.toLongLong());
-        const ChequeStep step = chequeStep(*c->kind, *c->state, ChequeAction::DeleteNewestPair, c->bankVagozari > 0);
+        const ChequeStep step =
+            chequeStep(*c->kind, *c->state, ChequeAction::DeleteNewestPair, c->bankVagozari > 0);
         m_db.exec(QStringLiteral("UPDATE chek SET vaziyat_chek = ? WHERE id_chek = ?"),
                   {Books::word(*step.next), c->id});
     } else {
@@ -619,9 +631,9 @@ qint64 ChequeStore::registerSum(ChequeKind kind, const QList<ChequeState>& state
     const QString where = chequeFilter(kind, states, text, registerColumns, values);
     if (where == QStringLiteral("1 = 0"))
         return 0;
-    return Ledger::amountOf(
-        m_db.scalar(QStringLiteral("SELECT CAST(COALESCE(SUM(mablagh_chek), 0) AS CHAR) FROM chek WHERE ") + where,
-                    values));
+    return Ledger::amountOf(m_db.scalar(
+        QStringLiteral("SELECT CAST(COALESCE(SUM(mablagh_chek), 0) AS CHAR) FROM chek WHERE ") + where,
+        values));
 }
 
 void ChequeStore::setSpendable(PagedQueryModel& model, const QString& text)
@@ -670,7 +682,10 @@ QList<PagedColumn> ChequeStore::columns(bool withState)
         {QStringLiteral("id_chek"), QStringLiteral("شناسه چک")},
         {QStringLiteral("date_chek"), QStringLiteral("تاریخ چک")},
         {QStringLiteral("serial_chek"), QStringLiteral("سریال چک")},
-        {QStringLiteral("mablagh_chek"), QStringLiteral("مبلغ چک"), {}, amount,
+        {QStringLiteral("mablagh_chek"),
+         QStringLiteral("مبلغ چک"),
+         {},
+         amount,
          Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter},
         {QStringLiteral("info_chek"), QStringLiteral("توضیحات")},
     };

@@ -25,8 +25,8 @@ const QString another = QStringLiteral("چک دیگری هم وجود دارد؟
 } // namespace
 
 TF_PD_chek::TF_PD_chek(const TreasuryHeader& header, TreasuryWindow* opener, QWidget* parent)
-    : BooksWindow(QStringLiteral("F_PD_chek"), Texts::caption, EscKey::AskThenClose, parent), m_header(header),
-      m_opener(opener)
+    : BooksWindow(QStringLiteral("F_PD_chek"), Texts::caption, EscKey::AskThenClose, parent),
+      m_header(header), m_opener(opener)
 {
     m_group = new ChequeFieldsGroup(this, false);
     m_BitBtn3 = new QPushButton(Texts::save, this);

@@ -89,8 +89,8 @@ void TF_PD_chek_virayesh::firstShown()
     m_group->amount()->setValue(line->bes != 0 ? line->bes : line->bed);
     // The cheque's fields only while the cheque has not moved on; the amount only while no other
     // line carries it (such changes go through the cheque edit).
-    const bool writable = c && c->kind && c->state &&
-                          chequeStep(*c->kind, *c->state, ChequeAction::EditLine).writesCheque;
+    const bool writable =
+        c && c->kind && c->state && chequeStep(*c->kind, *c->state, ChequeAction::EditLine).writesCheque;
     m_group->setEnabled(writable);
     m_group->amount()->setEnabled(writable && store.lineAmountEditable(*line));
 }

@@ -88,7 +88,9 @@ template <typename W> W* treasuryWindow(const QString& token, qint64 account)
 
 qint64 chequeId(const QString& serial)
 {
-    return db().scalar(QStringLiteral("SELECT id_chek FROM chek WHERE serial_chek = ?"), {serial}).toLongLong();
+    return db()
+        .scalar(QStringLiteral("SELECT id_chek FROM chek WHERE serial_chek = ?"), {serial})
+        .toLongLong();
 }
 
 QString state(qint64 id)
@@ -215,8 +217,10 @@ private slots:
                 .toLongLong();
         messages.clear();
         QCOMPARE(LineDeletion::run(collected, nullptr), DeletionResult::Deleted);
-        QCOMPARE(messages.texts().value(1),
-                 QStringLiteral("نوع سند، چک می باشد و با حذف این سند، سند مرتبط باآن نیز حذف می گردد، آیا مایل به حذف هستید؟"));
+        QCOMPARE(
+            messages.texts().value(1),
+            QStringLiteral(
+                "نوع سند، چک می باشد و با حذف این سند، سند مرتبط باآن نیز حذف می گردد، آیا مایل به حذف هستید؟"));
         QCOMPARE(state(first), QStringLiteral("ارسال شده به بانک"));
         QCOMPARE(totals(bank), QStringLiteral("0|0"));
         VRN_VERIFY_BOOKS();
@@ -243,7 +247,8 @@ private slots:
         reg->reload();
         makeCurrent(reg, second);
         whenShown<TF_Chek_virayesh>([](TF_Chek_virayesh* w) {
-            QCOMPARE(child<QComboBox>(w, QStringLiteral("vaziyat_chek"))->currentText(), QStringLiteral("خرج شده"));
+            QCOMPARE(child<QComboBox>(w, QStringLiteral("vaziyat_chek"))->currentText(),
+                     QStringLiteral("خرج شده"));
             setEdit(w, QStringLiteral("mablagh_chek"), QStringLiteral("2500"));
             click(w, QStringLiteral("BitBtn3"));
         });
@@ -260,9 +265,14 @@ private slots:
         test::addTestAccounts();
         MessageRecorder messages;
         ChequeStore store;
-        store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"), QStringLiteral("مرکزی"), {},
-                                                               QStringLiteral("1"), QStringLiteral("7"),
-                                                               QStringLiteral("1402/08/15"), {}, 500});
+        store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
+                                                               QStringLiteral("مرکزی"),
+                                                               {},
+                                                               QStringLiteral("1"),
+                                                               QStringLiteral("7"),
+                                                               QStringLiteral("1402/08/15"),
+                                                               {},
+                                                               500});
         const qint64 id = chequeId(QStringLiteral("7"));
         auto* reg = TF_Chek_daryafti::open();
         QVERIFY(!child<QPushButton>(reg, QStringLiteral("vosool"))->isEnabled());
@@ -319,7 +329,8 @@ private slots:
         click(receipts, QStringLiteral("BitBtn7"));
         QCOMPARE(child<QLabel>(receipts, QStringLiteral("bes"))->text(), QStringLiteral("1,800,000"));
         QCOMPARE(totals(party), QStringLiteral("0|1800000"));
-        QCOMPARE(rows(QStringLiteral("SELECT mablagh_chek FROM chek")), QStringList{QStringLiteral("1800000")});
+        QCOMPARE(rows(QStringLiteral("SELECT mablagh_chek FROM chek")),
+                 QStringList{QStringLiteral("1800000")});
         VRN_VERIFY_BOOKS();
     }
 
@@ -329,12 +340,13 @@ private slots:
         test::addTestAccounts();
         MessageRecorder messages;
         ChequeStore store;
-        const ChequeFields f{QStringLiteral("ملت"), QStringLiteral("مرکزی"), {}, QStringLiteral("1"),
-                             QStringLiteral("8"), QStringLiteral("1402/08/15"), {}, 1500000};
+        const ChequeFields f{QStringLiteral("ملت"), QStringLiteral("مرکزی"),      {}, QStringLiteral("1"),
+                             QStringLiteral("8"),   QStringLiteral("1402/08/15"), {}, 1500000};
         store.record(test::treasuryHeader(Treasury::Receipt), f);
         const qint64 id = chequeId(QStringLiteral("8"));
         const qint64 line =
-            db().scalar(QStringLiteral("SELECT MIN(id_asnad) FROM asnad WHERE id_chek = ?"), {id}).toLongLong();
+            db().scalar(QStringLiteral("SELECT MIN(id_asnad) FROM asnad WHERE id_chek = ?"), {id})
+                .toLongLong();
 
         qint64 savedVoucher = 0;
         auto* w = TF_PD_chek_virayesh::create(line, [&savedVoucher](qint64 v) { savedVoucher = v; });
@@ -345,7 +357,8 @@ private slots:
         click(w, QStringLiteral("BitBtn3"));
         QCOMPARE(savedVoucher, qint64(1));
         QCOMPARE(totals(party), QStringLiteral("0|1800000"));
-        QCOMPARE(rows(QStringLiteral("SELECT mablagh_chek FROM chek")), QStringList{QStringLiteral("1800000")});
+        QCOMPARE(rows(QStringLiteral("SELECT mablagh_chek FROM chek")),
+                 QStringList{QStringLiteral("1800000")});
         VRN_VERIFY_BOOKS();
 
         // Collected: the cheque group is locked.

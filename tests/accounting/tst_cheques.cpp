@@ -63,12 +63,15 @@ ChequeFields fields(const QString& serial, qint64 amount, const QString& due = Q
 
 qint64 chequeId(const QString& serial)
 {
-    return db().scalar(QStringLiteral("SELECT id_chek FROM chek WHERE serial_chek = ?"), {serial}).toLongLong();
+    return db()
+        .scalar(QStringLiteral("SELECT id_chek FROM chek WHERE serial_chek = ?"), {serial})
+        .toLongLong();
 }
 
 QString state(qint64 id)
 {
-    return rows(QStringLiteral("SELECT vaziyat_chek, COALESCE(bank_vagozari, 'NULL') FROM chek WHERE id_chek = ?"),
+    return rows(QStringLiteral(
+                    "SELECT vaziyat_chek, COALESCE(bank_vagozari, 'NULL') FROM chek WHERE id_chek = ?"),
                 {id})
         .value(0);
 }
@@ -76,16 +79,17 @@ QString state(qint64 id)
 // Every line of the cheque carries its amount, and the holding account's lines of it net to net.
 void verifyCheque(qint64 id, qint64 holding, qint64 net)
 {
-    const qint64 amount = db().scalar(QStringLiteral("SELECT mablagh_chek FROM chek WHERE id_chek = ?"), {id})
-                              .toLongLong();
+    const qint64 amount =
+        db().scalar(QStringLiteral("SELECT mablagh_chek FROM chek WHERE id_chek = ?"), {id}).toLongLong();
     QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM asnad WHERE id_chek = ? AND bed + bes <> ?"),
                          {id, amount})
                  .toInt(),
              0);
-    const qint64 n = db().scalar(QStringLiteral("SELECT CAST(COALESCE(SUM(bed - bes), 0) AS SIGNED) FROM asnad "
-                                                "WHERE id_chek = ? AND id_hesab = ?"),
-                                 {id, holding})
-                         .toLongLong();
+    const qint64 n =
+        db().scalar(QStringLiteral("SELECT CAST(COALESCE(SUM(bed - bes), 0) AS SIGNED) FROM asnad "
+                                   "WHERE id_chek = ? AND id_hesab = ?"),
+                    {id, holding})
+            .toLongLong();
     QCOMPARE(qAbs(n), net);
 }
 
@@ -133,8 +137,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         using A = ChequeAction;
         const int R = int(ChequeKind::Received), I = int(ChequeKind::Issued);
-        const int N = int(ChequeState::NoAction), B = int(ChequeState::AtBank), C = int(ChequeState::Collected),
-                  X = int(ChequeState::Bounced), S = int(ChequeState::Spent);
+        const int N = int(ChequeState::NoAction), B = int(ChequeState::AtBank),
+                  C = int(ChequeState::Collected), X = int(ChequeState::Bounced), S = int(ChequeState::Spent);
         const auto row = [](const char* name, int k, int s, ChequeAction a, bool sent, const char* e) {
             QTest::newRow(name) << k << s << int(a) << sent << QString::fromLatin1(e);
         };
@@ -198,7 +202,8 @@ private slots:
     {
         QCOMPARE(nextSerial(QStringLiteral("100")), QStringLiteral("101"));
         QCOMPARE(nextSerial(QStringLiteral("0099")), QStringLiteral("0100"));
-        QCOMPARE(nextSerial(QStringLiteral("99999999999999999999999")), QStringLiteral("100000000000000000000000"));
+        QCOMPARE(nextSerial(QStringLiteral("99999999999999999999999")),
+                 QStringLiteral("100000000000000000000000"));
         QCOMPARE(serialAsNumber(QStringLiteral("00123")), QStringLiteral("123"));
         QCOMPARE(serialAsNumber(QStringLiteral("000")), QStringLiteral("0"));
     }
@@ -213,8 +218,10 @@ private slots:
         QCOMPARE(rows(QStringLiteral("SELECT vaziyat_chek, type_chek, mablagh_chek, date_chek, date, "
                                      "COALESCE(info_chek, 'NULL'), shobe_code FROM chek")),
                  QStringList{QStringLiteral("بدون اقدام|دریافتی|5000|1402/08/15|1402/03/07|NULL|")});
-        const QString text = Books::LineText::sharh_d_chek + QStringLiteral(" به تاریخ 1402/08/15 به سریال 421: اجاره");
-        QCOMPARE(rows(QStringLiteral("SELECT id_hesab, bed, bes, id_chek, sharh_radif FROM asnad ORDER BY id_asnad")),
+        const QString text =
+            Books::LineText::sharh_d_chek + QStringLiteral(" به تاریخ 1402/08/15 به سریال 421: اجاره");
+        QCOMPARE(rows(QStringLiteral(
+                     "SELECT id_hesab, bed, bes, id_chek, sharh_radif FROM asnad ORDER BY id_asnad")),
                  (QStringList{QStringLiteral("57|0|5000|%1|%2").arg(id).arg(text),
                               QStringLiteral("6|5000|0|%1|%2").arg(id).arg(text)}));
         QCOMPARE(totals(party), QStringLiteral("0|5000"));
@@ -233,7 +240,8 @@ private slots:
 
         // A serial stored on either kind is refused whole.
         const QStringList before = books();
-        QVERIFY_THROWS_EXCEPTION(Refused, store.record(header(Treasury::Payment), fields(QStringLiteral("421"), 9)));
+        QVERIFY_THROWS_EXCEPTION(Refused,
+                                 store.record(header(Treasury::Payment), fields(QStringLiteral("421"), 9)));
         QCOMPARE(books(), before);
         VRN_VERIFY_BOOKS();
     }
@@ -263,13 +271,14 @@ private slots:
         // Bounced: collection re-receives (today) then collects, two vouchers.
         QCOMPARE(store.collect({id}, bank, QStringLiteral("1402/07/15")), 1);
         QCOMPARE(state(id), QStringLiteral("وصول شده|58"));
-        QCOMPARE(rows(QStringLiteral("SELECT shemare_sanad, id_hesab, bed, bes, date, sharh_radif FROM asnad "
-                                     "WHERE id_asnad > 4 ORDER BY id_asnad")),
-                 (QStringList{
-                     QStringLiteral("3|57|0|3000000|1402/03/07|باز دریافت چک به تاریخ 1402/08/15 به سریال 77"),
-                     QStringLiteral("3|6|3000000|0|1402/03/07|باز دریافت چک به تاریخ 1402/08/15 به سریال 77"),
-                     QStringLiteral("4|58|3000000|0|1402/07/15|وصول چک به تاریخ 1402/08/15 به سریال 77"),
-                     QStringLiteral("4|6|0|3000000|1402/07/15|وصول چک به تاریخ 1402/08/15 به سریال 77")}));
+        QCOMPARE(
+            rows(QStringLiteral("SELECT shemare_sanad, id_hesab, bed, bes, date, sharh_radif FROM asnad "
+                                "WHERE id_asnad > 4 ORDER BY id_asnad")),
+            (QStringList{
+                QStringLiteral("3|57|0|3000000|1402/03/07|باز دریافت چک به تاریخ 1402/08/15 به سریال 77"),
+                QStringLiteral("3|6|3000000|0|1402/03/07|باز دریافت چک به تاریخ 1402/08/15 به سریال 77"),
+                QStringLiteral("4|58|3000000|0|1402/07/15|وصول چک به تاریخ 1402/08/15 به سریال 77"),
+                QStringLiteral("4|6|0|3000000|1402/07/15|وصول چک به تاریخ 1402/08/15 به سریال 77")}));
         verifyCheque(id, received, 0);
         VRN_VERIFY_BOOKS();
 
@@ -309,7 +318,8 @@ private slots:
         const qint64 id = chequeId(QStringLiteral("5"));
         store.bounce({id}, QStringLiteral("1402/04/01"));
         store.collect({id}, bank, QStringLiteral("1402/04/02"));
-        QCOMPARE(rows(QStringLiteral("SELECT id_hesab, bed, bes FROM asnad WHERE sharh_radif LIKE ? ORDER BY id_asnad"),
+        QCOMPARE(rows(QStringLiteral(
+                          "SELECT id_hesab, bed, bes FROM asnad WHERE sharh_radif LIKE ? ORDER BY id_asnad"),
                       {Books::LineText::issuedChequeCollected + QStringLiteral("%")}),
                  (QStringList{QStringLiteral("58|0|1200"), QStringLiteral("9|1200|0")}));
         verifyCheque(id, issued, 0);
@@ -339,13 +349,15 @@ private slots:
         QCOMPARE(store.spend(header(Treasury::Payment, 9), {a, b, a, c}), qint64(9));
         QCOMPARE(state(a), QStringLiteral("خرج شده|NULL"));
         QCOMPARE(state(c), QStringLiteral("ارسال شده به بانک|58"));
-        const QString head = Books::LineText::sharh_p_kharj_chek + QStringLiteral(" به تاریخ 1402/08/15 به سریال ");
-        QCOMPARE(rows(QStringLiteral("SELECT id_hesab, bed, bes, sharh_radif FROM asnad WHERE shemare_sanad = 9 "
-                                     "ORDER BY id_asnad")),
-                 (QStringList{QStringLiteral("57|3000|0|") + head + QStringLiteral("00123: اجاره"),
-                              QStringLiteral("6|0|3000|") + head + QStringLiteral("123 به شرح: اجاره"),
-                              QStringLiteral("57|4500|0|") + head + QStringLiteral("124: اجاره"),
-                              QStringLiteral("6|0|4500|") + head + QStringLiteral("124 به شرح: اجاره")}));
+        const QString head =
+            Books::LineText::sharh_p_kharj_chek + QStringLiteral(" به تاریخ 1402/08/15 به سریال ");
+        QCOMPARE(
+            rows(QStringLiteral("SELECT id_hesab, bed, bes, sharh_radif FROM asnad WHERE shemare_sanad = 9 "
+                                "ORDER BY id_asnad")),
+            (QStringList{QStringLiteral("57|3000|0|") + head + QStringLiteral("00123: اجاره"),
+                         QStringLiteral("6|0|3000|") + head + QStringLiteral("123 به شرح: اجاره"),
+                         QStringLiteral("57|4500|0|") + head + QStringLiteral("124: اجاره"),
+                         QStringLiteral("6|0|4500|") + head + QStringLiteral("124 به شرح: اجاره")}));
         QCOMPARE(totals(party), QStringLiteral("7500|7600"));
         verifyCheque(a, received, 0);
         VRN_VERIFY_BOOKS();
@@ -381,10 +393,11 @@ private slots:
         store.editCheque(id, f);
         QCOMPARE(rows(QStringLiteral("SELECT bed + bes FROM asnad WHERE id_chek = ?"), {id}),
                  QStringList(4, QStringLiteral("2500000")));
-        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM asnad WHERE id_chek = ? AND log LIKE '%***%'"),
-                             {id})
-                     .toInt(),
-                 4);
+        QCOMPARE(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM asnad WHERE id_chek = ? AND log LIKE '%***%'"),
+                        {id})
+                .toInt(),
+            4);
         QCOMPARE(totals(party), QStringLiteral("0|2500005"));
         QCOMPARE(totals(received), QStringLiteral("2500005|2500000"));
         QCOMPARE(totals(bank), QStringLiteral("2500000|0"));
@@ -443,7 +456,8 @@ private slots:
         store.record(header(Treasury::Receipt), fields(QStringLiteral("61"), 800));
         store.record(header(Treasury::Receipt), fields(QStringLiteral("62"), 900));
         const qint64 a = chequeId(QStringLiteral("61")), b = chequeId(QStringLiteral("62"));
-        admin(t, QStringLiteral("UPDATE asnad SET id_chek = NULL WHERE id_chek = %1 AND id_hesab = 57").arg(b));
+        admin(t,
+              QStringLiteral("UPDATE asnad SET id_chek = NULL WHERE id_chek = %1 AND id_hesab = 57").arg(b));
         const QStringList before = books();
         try {
             store.bounce({a, b}, QStringLiteral("1402/07/01"));
@@ -549,7 +563,8 @@ private slots:
         QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("serial_chek"))->text(), QStringLiteral("101"));
         QCOMPARE(date->storedText(), QStringLiteral("1403/01/10"));
         QCOMPARE(amount->text(), QStringLiteral("0"));
-        QCOMPARE(test::child<QComboBox>(w, QStringLiteral("bank_name"))->currentText(), QStringLiteral("ملی"));
+        QCOMPARE(test::child<QComboBox>(w, QStringLiteral("bank_name"))->currentText(),
+                 QStringLiteral("ملی"));
         QCOMPARE(w->postedVoucher(), std::optional<qint64>(1));
         VRN_VERIFY_BOOKS();
     }
