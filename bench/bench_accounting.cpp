@@ -164,18 +164,21 @@ void generateCheques(TDatabase& db, int n)
     // NoAction, AtBank, Collected, Bounced, Spent by seq mod 5; an issued cheque never at the bank or spent.
     const QString state = QStringLiteral("IF(%1 AND MOD(seq, 5) IN (1, 4), %2, ELT(1 + MOD(seq, 5), %3))")
                               .arg(isIssued, states.value(0), states.join(QLatin1Char(',')));
-    db.exec(QStringLiteral(
-                "INSERT INTO chek (id_chek, bank_name, bank_shobe, shobe_code, date_chek, hesab_chek, serial_chek, "
-                "vaziyat_chek, bank_vagozari, mablagh_chek, info_chek, type_chek, date, time, user_name) "
-                "SELECT seq, 'ملت', CONCAT('شعبه ', MOD(seq, 90)), LPAD(MOD(seq, 900), 4, '0'), "
-                "CONCAT(1399 + MOD(seq, 5), '/', LPAD(1 + MOD(seq, 12), 2, '0'), '/', LPAD(1 + MOD(seq, 28), 2, '0')), "
-                "CONCAT('40', seq), LPAD(seq, 8, '0'), %2, IF(MOD(seq, 5) = 1, %3, NULL), 1000 * (1 + MOD(seq * 31, 900)), "
-                "IF(MOD(seq, 7) = 0, CONCAT('چک اجاره ', seq), NULL), IF(%4, '%5', '%6'), '1402/01/01', '10:00:00', '1' "
-                "FROM %1")
-                .arg(seq(n), state, QString::number(firstDetailId), isIssued,
-                     Books::word(Books::ChequeKind::Issued), Books::word(Books::ChequeKind::Received)));
-    const qint64 base = db.scalar(QStringLiteral("SELECT COALESCE(MAX(id_asnad), 0) FROM asnad")).toLongLong();
-    const qint64 voucher = db.scalar(QStringLiteral("SELECT COALESCE(MAX(shemare_sanad), 0) FROM asnad")).toLongLong();
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO chek (id_chek, bank_name, bank_shobe, shobe_code, date_chek, hesab_chek, serial_chek, "
+            "vaziyat_chek, bank_vagozari, mablagh_chek, info_chek, type_chek, date, time, user_name) "
+            "SELECT seq, 'ملت', CONCAT('شعبه ', MOD(seq, 90)), LPAD(MOD(seq, 900), 4, '0'), "
+            "CONCAT(1399 + MOD(seq, 5), '/', LPAD(1 + MOD(seq, 12), 2, '0'), '/', LPAD(1 + MOD(seq, 28), 2, '0')), "
+            "CONCAT('40', seq), LPAD(seq, 8, '0'), %2, IF(MOD(seq, 5) = 1, %3, NULL), 1000 * (1 + MOD(seq * 31, 900)), "
+            "IF(MOD(seq, 7) = 0, CONCAT('چک اجاره ', seq), NULL), IF(%4, '%5', '%6'), '1402/01/01', '10:00:00', '1' "
+            "FROM %1")
+            .arg(seq(n), state, QString::number(firstDetailId), isIssued,
+                 Books::word(Books::ChequeKind::Issued), Books::word(Books::ChequeKind::Received)));
+    const qint64 base =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(id_asnad), 0) FROM asnad")).toLongLong();
+    const qint64 voucher =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(shemare_sanad), 0) FROM asnad")).toLongLong();
     const QString party = QStringLiteral("%1 + %2 + %3 + MOD(seq * 7919, %4)")
                               .arg(firstDetailId)
                               .arg(banks)
@@ -339,29 +342,32 @@ void runChequeRegister(TDatabase& db)
     });
     const double bare = measure([&] {
         QStringList tests;
-        for (const char* c : {"serial_chek", "bank_name", "bank_shobe", "shobe_code", "mablagh_chek", "hesab_chek",
-                              "date_chek", "info_chek"})
+        for (const char* c : {"serial_chek", "bank_name", "bank_shobe", "shobe_code", "mablagh_chek",
+                              "hesab_chek", "date_chek", "info_chek"})
             tests << QString::fromLatin1(c) + QStringLiteral(" LIKE '%12%'");
-        const QString where =
-            QStringLiteral("type_chek = ? AND vaziyat_chek IN (?, ?, ?, ?, ?) AND (%1)").arg(tests.join(" OR "));
+        const QString where = QStringLiteral("type_chek = ? AND vaziyat_chek IN (?, ?, ?, ?, ?) AND (%1)")
+                                  .arg(tests.join(" OR "));
         QVariantList values = {Books::word(Books::ChequeKind::Received)};
         for (ChequeState s : all)
             values << Books::word(s);
-        QSqlQuery ids = db.exec(QStringLiteral("SELECT id_chek FROM chek WHERE %1 ORDER BY id_chek").arg(where),
-                                values, TDatabase::Cursor::ForwardOnly);
+        QSqlQuery ids =
+            db.exec(QStringLiteral("SELECT id_chek FROM chek WHERE %1 ORDER BY id_chek").arg(where), values,
+                    TDatabase::Cursor::ForwardOnly);
         QStringList page;
         while (ids.next())
             if (page.size() < 200)
                 page << ids.value(0).toString();
         if (!page.isEmpty()) {
-            QSqlQuery rows = db.exec(QStringLiteral("SELECT * FROM chek WHERE id_chek IN (%1)").arg(page.join(',')),
-                                     {}, TDatabase::Cursor::ForwardOnly);
+            QSqlQuery rows =
+                db.exec(QStringLiteral("SELECT * FROM chek WHERE id_chek IN (%1)").arg(page.join(',')), {},
+                        TDatabase::Cursor::ForwardOnly);
             while (rows.next()) {
             }
         }
         db.scalar(QStringLiteral("SELECT SUM(mablagh_chek) FROM chek WHERE %1").arg(where), values);
     });
-    qInfo("cheques %d, register rows %d, total %lld", count(db, QStringLiteral("chek")), reg.rowCount(), total);
+    qInfo("cheques %d, register rows %d, total %lld", count(db, QStringLiteral("chek")), reg.rowCount(),
+          total);
     report("received cheques: all states, type \"12\", ids, a page and the total", program, bare);
 }
 
