@@ -198,6 +198,104 @@ private slots:
             QCOMPARE(s.writesCheque, false);
     }
 
+    // Every action from every state a real cheque reaches, on the books: what the state machine allows
+    // happens with its pairs and bank account, what it refuses writes nothing.
+    void stateMachineOnTheBooks()
+    {
+        TestDatabase t;
+        addAccounts();
+        ChequeStore store;
+        const QList<ChequeState> states = {ChequeState::NoAction, ChequeState::AtBank, ChequeState::Collected,
+                                           ChequeState::Bounced, ChequeState::Spent};
+        const QList<ChequeAction> actions = {ChequeAction::Send, ChequeAction::TakeBack, ChequeAction::Collect,
+                                             ChequeAction::Bounce, ChequeAction::Spend,
+                                             ChequeAction::DeleteNewestPair};
+        int serial = 1000;
+        for (ChequeKind kind : {ChequeKind::Received, ChequeKind::Issued}) {
+            const Treasury treasury = kind == ChequeKind::Received ? Treasury::Receipt : Treasury::Payment;
+            const qint64 holding = kind == ChequeKind::Received ? received : issued;
+            for (ChequeState start : states) {
+                if (kind == ChequeKind::Issued && (start == ChequeState::AtBank || start == ChequeState::Spent))
+                    continue; // no way there
+                for (ChequeAction action : actions) {
+                    const QString name = QStringLiteral("%1 %2 %3").arg(int(kind)).arg(int(start)).arg(int(action));
+                    const QString s = QString::number(++serial);
+                    store.record(header(treasury, 50), fields(s, 700));
+                    const qint64 id = chequeId(s);
+                    switch (start) {
+                    case ChequeState::AtBank:
+                        store.send({id}, bank);
+                        break;
+                    case ChequeState::Collected:
+                        store.collect({id}, bank, QStringLiteral("1402/07/15"));
+                        break;
+                    case ChequeState::Bounced:
+                        store.bounce({id}, QStringLiteral("1402/07/15"));
+                        break;
+                    case ChequeState::Spent:
+                        store.spend(header(Treasury::Payment, 60), {id});
+                        break;
+                    case ChequeState::NoAction:
+                        break;
+                    }
+                    QVERIFY2(state(id).startsWith(Books::word(start)), qPrintable(name));
+                    const ChequeStep step = chequeStep(kind, start, action, start == ChequeState::AtBank);
+                    const QString bankBefore = state(id).section(QLatin1Char('|'), 1);
+                    const int linesBefore = test::lineCount();
+                    const QStringList before = books();
+                    bool refused = false;
+                    try {
+                        switch (action) {
+                        case ChequeAction::Send:
+                            store.send({id}, bank);
+                            break;
+                        case ChequeAction::TakeBack:
+                            store.takeBack({id});
+                            break;
+                        case ChequeAction::Collect:
+                            store.collect({id}, bank, QStringLiteral("1402/08/01"));
+                            break;
+                        case ChequeAction::Bounce:
+                            store.bounce({id}, QStringLiteral("1402/08/01"));
+                            break;
+                        case ChequeAction::Spend:
+                            store.spend(header(Treasury::Payment, 70), {id});
+                            break;
+                        default: {
+                            const qint64 newest =
+                                db().scalar(QStringLiteral("SELECT MAX(id_asnad) FROM asnad WHERE id_chek = ?"), {id})
+                                    .toLongLong();
+                            const ChequeLineDeletion d = store.deletionOf(*VoucherStore().line(newest));
+                            if (d == ChequeLineDeletion::RefusedAtBank || d == ChequeLineDeletion::RefusedOtherLine)
+                                throw Refused(QStringLiteral("refused"));
+                            store.removeLine(newest, d);
+                        }
+                        }
+                    } catch (const Refused&) {
+                        refused = true;
+                    }
+                    QVERIFY2(refused == !step.allowed, qPrintable(name));
+                    VRN_VERIFY_BOOKS();
+                    if (refused) {
+                        QVERIFY2(books() == before, qPrintable(name));
+                        continue;
+                    }
+                    if (step.deletesCheque) {
+                        QVERIFY2(state(id).isEmpty() && store.lineCount(id) == 0, qPrintable(name));
+                        continue;
+                    }
+                    const QString bankAfter =
+                        step.setsBank ? QString::number(bank) : step.clearsBank ? QStringLiteral("NULL") : bankBefore;
+                    QCOMPARE(state(id), Books::word(*step.next) + QLatin1Char('|') + bankAfter);
+                    if (action != ChequeAction::DeleteNewestPair)
+                        QVERIFY2(test::lineCount() == linesBefore + 2 * step.pairs.size(), qPrintable(name));
+                    const bool holds = *step.next == ChequeState::NoAction || *step.next == ChequeState::AtBank;
+                    verifyCheque(id, holding, holds ? 700 : 0);
+                }
+            }
+        }
+    }
+
     void serials()
     {
         QCOMPARE(nextSerial(QStringLiteral("100")), QStringLiteral("101"));
