@@ -23,6 +23,14 @@ void TickedModel::clearTicks()
     emit ticksChanged();
 }
 
+void TickedModel::keepListed()
+{
+    const qsizetype before = m_ticked.size();
+    m_ticked.removeIf([this](qint64 id) { return m_source->rowOfId(id) < 0; });
+    if (m_ticked.size() != before)
+        emit ticksChanged();
+}
+
 QVariant TickedModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::CheckStateRole && index.column() == 0)

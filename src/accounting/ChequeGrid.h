@@ -22,6 +22,8 @@ public:
     // Ticked ids in the order they were ticked.
     QList<qint64> ticked() const { return m_ticked; }
     void clearTicks();
+    // Forgets the ticks of ids the list no longer shows (after a reload).
+    void keepListed();
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;

@@ -154,6 +154,7 @@ void ChequeRegister::reload()
             states << state;
     ChequeStore::setRegister(*m_model, m_kind, states, m_Edit1->text());
     m_model->refresh();
+    m_ticks->keepListed();
     m_jam_kol->setText(decimalSeparator(ChequeStore().registerSum(m_kind, states, m_Edit1->text())));
     currentChanged();
 }

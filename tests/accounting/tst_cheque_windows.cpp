@@ -284,11 +284,21 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{ChequeStore::noEligibleText()});
         store.send({id}, bank);
         reg->reload();
+        // Sent, it left the list of cheques without action and its tick went with it.
+        QCOMPARE(reg->ticks()->ticked(), QList<qint64>{});
         tickAllStates(reg);
+        tick(reg, id);
         makeCurrent(reg, id);
         click(reg, QStringLiteral("pas_bank"));
         QCOMPARE(rows(QStringLiteral("SELECT vaziyat_chek, COALESCE(bank_vagozari, 'NULL') FROM chek")),
                  QStringList{QStringLiteral("بدون اقدام|NULL")});
+        // A search that hides a ticked cheque drops its tick.
+        tick(reg, id);
+        QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_radif"))->text(), QStringLiteral("500"));
+        child<QLineEdit>(reg, QStringLiteral("Edit1"))->setText(QStringLiteral("no such text"));
+        QCOMPARE(reg->ticks()->ticked(), QList<qint64>{});
+        QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_radif"))->text(), QStringLiteral("0"));
+        child<QLineEdit>(reg, QStringLiteral("Edit1"))->clear();
         // Unticking every state empties the list.
         for (QCheckBox* box : reg->findChildren<QCheckBox*>())
             box->click();
