@@ -26,16 +26,12 @@ using namespace vrn;
 using Books::ChequeKind;
 using Books::ChequeState;
 using test::admin;
+using test::db;
 using test::rows;
 using test::TestDatabase;
 using test::totals;
 
 namespace {
-
-TDatabase& db()
-{
-    return TDatabase::instance();
-}
 
 const qint64 party = 57;
 const qint64 bank = 58;
@@ -99,6 +95,37 @@ qint64 lineWith(qint64 chequeIdValue, const QString& prefix)
         .scalar(QStringLiteral("SELECT MAX(id_asnad) FROM asnad WHERE id_chek = ? AND sharh_radif LIKE ?"),
                 {chequeIdValue, prefix + QStringLiteral("%")})
         .toLongLong();
+}
+
+// Runs an action on one cheque as its window would; the deletion takes the cheque's newest line.
+void runAction(ChequeStore& store, qint64 id, ChequeAction action)
+{
+    switch (action) {
+    case ChequeAction::Send:
+        store.send({id}, bank);
+        break;
+    case ChequeAction::TakeBack:
+        store.takeBack({id});
+        break;
+    case ChequeAction::Collect:
+        store.collect({id}, bank, QStringLiteral("1402/08/01"));
+        break;
+    case ChequeAction::Bounce:
+        store.bounce({id}, QStringLiteral("1402/08/01"));
+        break;
+    case ChequeAction::Spend:
+        store.spend(test::treasuryHeader(Treasury::Payment, 70), {id});
+        break;
+    default: {
+        const qint64 newest =
+            db().scalar(QStringLiteral("SELECT MAX(id_asnad) FROM asnad WHERE id_chek = ?"), {id})
+                .toLongLong();
+        const ChequeLineDeletion d = store.deletionOf(*VoucherStore().line(newest));
+        if (d == ChequeLineDeletion::RefusedAtBank || d == ChequeLineDeletion::RefusedOtherLine)
+            throw Refused(QStringLiteral("refused"));
+        store.removeLine(newest, d);
+    }
+    }
 }
 
 QStringList books()
@@ -207,37 +234,29 @@ private slots:
         ChequeStore store;
         const QList<ChequeState> states = {ChequeState::NoAction, ChequeState::AtBank, ChequeState::Collected,
                                            ChequeState::Bounced, ChequeState::Spent};
-        const QList<ChequeAction> actions = {ChequeAction::Send, ChequeAction::TakeBack, ChequeAction::Collect,
-                                             ChequeAction::Bounce, ChequeAction::Spend,
-                                             ChequeAction::DeleteNewestPair};
+        const QList<ChequeAction> actions = {ChequeAction::Send,    ChequeAction::TakeBack,
+                                             ChequeAction::Collect, ChequeAction::Bounce,
+                                             ChequeAction::Spend,   ChequeAction::DeleteNewestPair};
+        const QHash<ChequeState, ChequeAction> reaching = {{ChequeState::AtBank, ChequeAction::Send},
+                                                           {ChequeState::Collected, ChequeAction::Collect},
+                                                           {ChequeState::Bounced, ChequeAction::Bounce},
+                                                           {ChequeState::Spent, ChequeAction::Spend}};
         int serial = 1000;
         for (ChequeKind kind : {ChequeKind::Received, ChequeKind::Issued}) {
             const Treasury treasury = kind == ChequeKind::Received ? Treasury::Receipt : Treasury::Payment;
             const qint64 holding = kind == ChequeKind::Received ? received : issued;
             for (ChequeState start : states) {
-                if (kind == ChequeKind::Issued && (start == ChequeState::AtBank || start == ChequeState::Spent))
+                if (kind == ChequeKind::Issued &&
+                    (start == ChequeState::AtBank || start == ChequeState::Spent))
                     continue; // no way there
                 for (ChequeAction action : actions) {
-                    const QString name = QStringLiteral("%1 %2 %3").arg(int(kind)).arg(int(start)).arg(int(action));
+                    const QString name =
+                        QStringLiteral("%1 %2 %3").arg(int(kind)).arg(int(start)).arg(int(action));
                     const QString s = QString::number(++serial);
                     store.record(header(treasury, 50), fields(s, 700));
                     const qint64 id = chequeId(s);
-                    switch (start) {
-                    case ChequeState::AtBank:
-                        store.send({id}, bank);
-                        break;
-                    case ChequeState::Collected:
-                        store.collect({id}, bank, QStringLiteral("1402/07/15"));
-                        break;
-                    case ChequeState::Bounced:
-                        store.bounce({id}, QStringLiteral("1402/07/15"));
-                        break;
-                    case ChequeState::Spent:
-                        store.spend(header(Treasury::Payment, 60), {id});
-                        break;
-                    case ChequeState::NoAction:
-                        break;
-                    }
+                    if (start != ChequeState::NoAction)
+                        runAction(store, id, reaching.value(start));
                     QVERIFY2(state(id).startsWith(Books::word(start)), qPrintable(name));
                     const ChequeStep step = chequeStep(kind, start, action, start == ChequeState::AtBank);
                     const QString bankBefore = state(id).section(QLatin1Char('|'), 1);
@@ -245,32 +264,7 @@ private slots:
                     const QStringList before = books();
                     bool refused = false;
                     try {
-                        switch (action) {
-                        case ChequeAction::Send:
-                            store.send({id}, bank);
-                            break;
-                        case ChequeAction::TakeBack:
-                            store.takeBack({id});
-                            break;
-                        case ChequeAction::Collect:
-                            store.collect({id}, bank, QStringLiteral("1402/08/01"));
-                            break;
-                        case ChequeAction::Bounce:
-                            store.bounce({id}, QStringLiteral("1402/08/01"));
-                            break;
-                        case ChequeAction::Spend:
-                            store.spend(header(Treasury::Payment, 70), {id});
-                            break;
-                        default: {
-                            const qint64 newest =
-                                db().scalar(QStringLiteral("SELECT MAX(id_asnad) FROM asnad WHERE id_chek = ?"), {id})
-                                    .toLongLong();
-                            const ChequeLineDeletion d = store.deletionOf(*VoucherStore().line(newest));
-                            if (d == ChequeLineDeletion::RefusedAtBank || d == ChequeLineDeletion::RefusedOtherLine)
-                                throw Refused(QStringLiteral("refused"));
-                            store.removeLine(newest, d);
-                        }
-                        }
+                        runAction(store, id, action);
                     } catch (const Refused&) {
                         refused = true;
                     }
@@ -284,12 +278,14 @@ private slots:
                         QVERIFY2(state(id).isEmpty() && store.lineCount(id) == 0, qPrintable(name));
                         continue;
                     }
-                    const QString bankAfter =
-                        step.setsBank ? QString::number(bank) : step.clearsBank ? QStringLiteral("NULL") : bankBefore;
+                    const QString bankAfter = step.setsBank     ? QString::number(bank)
+                                              : step.clearsBank ? QStringLiteral("NULL")
+                                                                : bankBefore;
                     QCOMPARE(state(id), Books::word(*step.next) + QLatin1Char('|') + bankAfter);
                     if (action != ChequeAction::DeleteNewestPair)
                         QVERIFY2(test::lineCount() == linesBefore + 2 * step.pairs.size(), qPrintable(name));
-                    const bool holds = *step.next == ChequeState::NoAction || *step.next == ChequeState::AtBank;
+                    const bool holds =
+                        *step.next == ChequeState::NoAction || *step.next == ChequeState::AtBank;
                     verifyCheque(id, holding, holds ? 700 : 0);
                 }
             }
