@@ -105,7 +105,8 @@ void TF_PD_chek_virayesh::save()
         Messages::information(Texts::noSharhRadif, this);
         return;
     }
-    if (const QString problem = m_group->check(); !problem.isEmpty()) {
+    // A locked cheque group keeps what is stored; only an open one is checked.
+    if (const QString problem = m_group->isEnabled() ? m_group->check() : QString(); !problem.isEmpty()) {
         Messages::information(problem, this);
         return;
     }

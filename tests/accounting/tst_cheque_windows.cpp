@@ -377,6 +377,14 @@ private slots:
         again->show();
         QVERIFY(!child<NumberEdit>(again, QStringLiteral("mablagh_chek"))->isEnabled());
         QVERIFY(!child<QComboBox>(again, QStringLiteral("bank_name"))->isEnabled());
+        // Only the voucher data changes: both lines of the pair, not the cheque nor any amount.
+        const QStringList chequeBefore = rows(QStringLiteral("SELECT * FROM chek"));
+        child<QPlainTextEdit>(again, QStringLiteral("sharh_radif"))->setPlainText(QStringLiteral("شرح تازه"));
+        click(again, QStringLiteral("BitBtn3"));
+        QCOMPARE(rows(QStringLiteral("SELECT bed + bes FROM asnad WHERE sharh_radif = 'شرح تازه'")),
+                 QStringList(2, QStringLiteral("1800000")));
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM chek")), chequeBefore);
+        VRN_VERIFY_BOOKS();
     }
 };
 
