@@ -1,6 +1,7 @@
 // The books: a chart with thousands of detail accounts, a million voucher lines, and their timings.
 //   --accounts N   detail accounts (default 5,000)
 //   --lines N      voucher lines (default 1,000,000)
+//   --cheques N    cheques in every kind and state, each with its recording pair (default lines / 20)
 // The fund carries the B line of most cash pairs: the one account far busier than the rest, with
 // lines over five Shamsi years (1398 to 1402).
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "BenchSupport.h"
 #include "accounting/Books.h"
+#include "accounting/ChequeStore.h"
 #include "accounting/ChartStore.h"
 #include "accounting/Ledger.h"
 #include "accounting/StatementStore.h"
@@ -36,6 +38,10 @@ int detailCount(TDatabase& db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM hesab WHERE id_hesab >= ?"), {firstDetailId})
         .toInt();
 }
+
+void generateLines(TDatabase& db, int lines);
+void generateCheques(TDatabase& db, int n);
+void recomputeTotals(TDatabase& db);
 
 void generate(TDatabase& db, const Options& o)
 {
@@ -65,8 +71,17 @@ void generate(TDatabase& db, const Options& o)
                     .arg(banks)
                     .arg(ledgers));
     }
-    if (count(db, QStringLiteral("asnad")) >= lines)
-        return;
+    if (count(db, QStringLiteral("asnad")) < lines) {
+        generateLines(db, lines);
+        db.exec(QStringLiteral("DELETE FROM chek"));
+    }
+    const int cheques = o.number(QStringLiteral("cheques"), lines / 20);
+    if (count(db, QStringLiteral("chek")) < cheques)
+        generateCheques(db, cheques);
+}
+
+void generateLines(TDatabase& db, int lines)
+{
     db.exec(QStringLiteral("DELETE FROM asnad"));
     const int pairs = lines * 4 / 10; // 80% of the lines in pairs, the rest typed
     const int typed = lines - 2 * pairs;
@@ -124,11 +139,72 @@ void generate(TDatabase& db, const Options& o)
                     .arg(amount)
                     .arg(seq(typed)));
     }
-    // Every account's totals from its lines.
+    recomputeTotals(db);
+}
+
+// Every account's totals from its lines.
+void recomputeTotals(TDatabase& db)
+{
     db.exec(QStringLiteral("UPDATE hesab SET bed = 0, bes = 0"));
     db.exec(QStringLiteral(
         "UPDATE hesab h JOIN (SELECT id_hesab, SUM(bed) b, SUM(bes) s FROM asnad GROUP BY id_hesab) x "
         "ON x.id_hesab = h.id_hesab SET h.bed = x.b, h.bes = x.s"));
+}
+
+// Cheques k = 1..n: every fourth issued, the states in turn (at the bank and spent only for received
+// ones), each with its recording pair after the other lines: A on a counterparty, B on the holding account.
+void generateCheques(TDatabase& db, int n)
+{
+    db.exec(QStringLiteral("DELETE FROM asnad WHERE id_chek IS NOT NULL"));
+    db.exec(QStringLiteral("DELETE FROM chek"));
+    const auto holding = [&db](const QString& name) {
+        return db.scalar(QStringLiteral("SELECT id_hesab FROM hesab WHERE name = ?"), {name}).toString();
+    };
+    const QString received = holding(Books::FixedAccount::receivedCheques);
+    const QString issued = holding(Books::FixedAccount::issuedCheques);
+    const QString isIssued = QStringLiteral("MOD(seq, 4) = 0");
+    QStringList states;
+    for (const Books::ChequeStateWord& w : Books::chequeStates())
+        states << QStringLiteral("'%1'").arg(w.word);
+    // NoAction, AtBank, Collected, Bounced, Spent by seq mod 5; an issued cheque never at the bank or spent.
+    const QString state = QStringLiteral("IF(%1 AND MOD(seq, 5) IN (1, 4), %2, ELT(1 + MOD(seq, 5), %3))")
+                              .arg(isIssued, states.value(0), states.join(QLatin1Char(',')));
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO chek (id_chek, bank_name, bank_shobe, shobe_code, date_chek, hesab_chek, serial_chek, "
+            "vaziyat_chek, bank_vagozari, mablagh_chek, info_chek, type_chek, date, time, user_name) "
+            "SELECT seq, 'ملت', CONCAT('شعبه ', MOD(seq, 90)), LPAD(MOD(seq, 900), 4, '0'), "
+            "CONCAT(1399 + MOD(seq, 5), '/', LPAD(1 + MOD(seq, 12), 2, '0'), '/', LPAD(1 + MOD(seq, 28), 2, '0')), "
+            "CONCAT('40', seq), LPAD(seq, 8, '0'), %2, IF(MOD(seq, 5) = 1, %3, NULL), 1000 * (1 + MOD(seq * 31, 900)), "
+            "IF(MOD(seq, 7) = 0, CONCAT('چک اجاره ', seq), NULL), IF(%4, '%5', '%6'), '1402/01/01', '10:00:00', '1' "
+            "FROM %1")
+            .arg(seq(n), state, QString::number(firstDetailId), isIssued,
+                 Books::word(Books::ChequeKind::Issued), Books::word(Books::ChequeKind::Received)));
+    const qint64 base =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(id_asnad), 0) FROM asnad")).toLongLong();
+    const qint64 voucher =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(shemare_sanad), 0) FROM asnad")).toLongLong();
+    const QString party = QStringLiteral("%1 + %2 + %3 + MOD(seq * 7919, %4)")
+                              .arg(firstDetailId)
+                              .arg(banks)
+                              .arg(busy)
+                              .arg(std::max(detailCount(db) - banks - busy, 1));
+    const QString holdingOf = QStringLiteral("IF(%1, %2, %3)").arg(isIssued, issued, received);
+    // A receipt credits the counterparty, a payment debits it; B takes the other side.
+    const QString line = QStringLiteral(
+        "INSERT INTO asnad (id_asnad, id_sanad_vabaste, id_hesab, shemare_sanad, sharh_sanad, sharh_radif, bed, bes, "
+        "id_chek, date, time, user_name) "
+        "SELECT %1 + 2 * seq - %2, %1 + 2 * seq - %3, %4, %5 + seq, 'سند چک', "
+        "CONCAT(IF(%6, '%7', '%8'), ' به تاریخ ', c.date_chek, ' به سریال ', c.serial_chek), "
+        "IF(%6 = %9, c.mablagh_chek, 0), IF(%6 = %9, 0, c.mablagh_chek), seq, '1402/01/01', '10:00:00', '1' "
+        "FROM %10 JOIN chek c ON c.id_chek = seq");
+    db.exec(line.arg(QString::number(base), QStringLiteral("1"), QStringLiteral("0"), party,
+                     QString::number(voucher), isIssued, Books::LineText::sharh_p_chek,
+                     Books::LineText::sharh_d_chek, QStringLiteral("TRUE"), seq(n)));
+    db.exec(line.arg(QString::number(base), QStringLiteral("0"), QStringLiteral("1"), holdingOf,
+                     QString::number(voucher), isIssued, Books::LineText::sharh_p_chek,
+                     Books::LineText::sharh_d_chek, QStringLiteral("FALSE"), seq(n)));
+    recomputeTotals(db);
 }
 
 // Reads the first page of a paged list, as a grid shows it.
@@ -364,6 +440,54 @@ void runTrialBalance(TDatabase& db)
     db.exec(QStringLiteral("UPDATE hesab SET log = NULL WHERE hesab = 0"));
 }
 
+// The received register with every state box ticked and a search text: ids, first page and jam_kol.
+void runChequeRegister(TDatabase& db)
+{
+    using Books::ChequeState;
+    const QList<ChequeState> all = {ChequeState::NoAction, ChequeState::AtBank, ChequeState::Collected,
+                                    ChequeState::Bounced, ChequeState::Spent};
+    const QString typed = QStringLiteral("12");
+    PagedQueryModel reg(nullptr, db);
+    reg.setSource(QStringLiteral("chek"), QStringLiteral("id_chek"));
+    reg.setColumns(ChequeStore::columns(true));
+    ChequeStore store(db);
+    qint64 total = 0;
+    const double program = measure([&] {
+        ChequeStore::setRegister(reg, Books::ChequeKind::Received, all, typed);
+        showFirstPage(reg);
+        total = store.registerSum(Books::ChequeKind::Received, all, typed);
+    });
+    const double bare = measure([&] {
+        QStringList tests;
+        for (const char* c : {"serial_chek", "bank_name", "bank_shobe", "shobe_code", "mablagh_chek",
+                              "hesab_chek", "date_chek", "info_chek"})
+            tests << QString::fromLatin1(c) + QStringLiteral(" LIKE '%12%'");
+        const QString where = QStringLiteral("type_chek = ? AND vaziyat_chek IN (?, ?, ?, ?, ?) AND (%1)")
+                                  .arg(tests.join(" OR "));
+        QVariantList values = {Books::word(Books::ChequeKind::Received)};
+        for (ChequeState s : all)
+            values << Books::word(s);
+        QSqlQuery ids =
+            db.exec(QStringLiteral("SELECT id_chek FROM chek WHERE %1 ORDER BY id_chek").arg(where), values,
+                    TDatabase::Cursor::ForwardOnly);
+        QStringList page;
+        while (ids.next())
+            if (page.size() < 200)
+                page << ids.value(0).toString();
+        if (!page.isEmpty()) {
+            QSqlQuery rows =
+                db.exec(QStringLiteral("SELECT * FROM chek WHERE id_chek IN (%1)").arg(page.join(',')), {},
+                        TDatabase::Cursor::ForwardOnly);
+            while (rows.next()) {
+            }
+        }
+        db.scalar(QStringLiteral("SELECT SUM(mablagh_chek) FROM chek WHERE %1").arg(where), values);
+    });
+    qInfo("cheques %d, register rows %d, total %lld", count(db, QStringLiteral("chek")), reg.rowCount(),
+          total);
+    report("received cheques: all states, type \"12\", ids, a page and the total", program, bare);
+}
+
 void run(TDatabase& db, const Options&)
 {
     appState().username = QStringLiteral("1");
@@ -463,6 +587,7 @@ void run(TDatabase& db, const Options&)
     runStatement(db, fund, QStringLiteral("statement: the busiest account, a month"),
                  QStringLiteral("1400/07/01"), QStringLiteral("1400/07/30"));
     runTrialBalance(db);
+    runChequeRegister(db);
 }
 
 const Register area({.name = QStringLiteral("accounting"), .generate = generate, .run = run, .order = 20});

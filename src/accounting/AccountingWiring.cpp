@@ -1,5 +1,6 @@
 #include "accounting/AccountingWiring.h"
 
+#include "accounting/ChequeWiring.h"
 #include "accounting/Hesabdari.h"
 #include "common/Services.h"
 
@@ -8,6 +9,7 @@ namespace vrn {
 void wireAccounting()
 {
     services().openAccounting = [] { TF_Hesabdari::open(); };
+    installChequeWindows();
 }
 
 } // namespace vrn

@@ -3,6 +3,8 @@
 #include <QShowEvent>
 
 #include "accounting/Asnad.h"
+#include "accounting/Chek_daryafti.h"
+#include "accounting/Chek_pardakhti.h"
 #include "accounting/Daryaft.h"
 #include "accounting/Pardakht.h"
 #include "accounting/Soorat_hesab.h"
@@ -37,8 +39,8 @@ TF_Hesabdari::TF_Hesabdari(QWidget* parent) : QWidget(parent)
                   {QStringLiteral("BitBtn2"), QStringLiteral("دریافت"), [] { TF_Daryaft::open(); }},
                   {QStringLiteral("BitBtn3"), QStringLiteral("پرداخت"), [] { TF_Pardakht::open(); }},
                   {QStringLiteral("BitBtn4"), QStringLiteral("اسناد"), [] { TF_Asnad::open(); }},
-                  {QStringLiteral("BitBtn5"), QStringLiteral("چک های دریافتی"), {}},
-                  {QStringLiteral("BitBtn6"), QStringLiteral("چک های پرداختی"), {}},
+                  {QStringLiteral("BitBtn5"), QStringLiteral("چک های دریافتی"), [] { TF_Chek_daryafti::open(); }},
+                  {QStringLiteral("BitBtn6"), QStringLiteral("چک های پرداختی"), [] { TF_Chek_pardakhti::open(); }},
                   {QStringLiteral("BitBtn7"), QStringLiteral("صورت حساب"), [] { TF_Soorat_hesab::open(); }},
                   {QStringLiteral("BitBtn8"), QStringLiteral("ترازنامه"), [] { TF_Tarazname::open(); }},
                   {QStringLiteral("BitBtn9"), QStringLiteral("صندوق مکانیزه"),

@@ -1,13 +1,21 @@
 // Small helpers of the accounting window tests: named controls and windows deleted later.
 #pragma once
 
+#include <functional>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
+#include <QtTest>
 
+#include "accounting/AccountHandBack.h"
 #include "common/AppState.h"
 #include "common/TokenRouter.h"
+#include "common/WindowRegistry.h"
 #include "data/Database.h"
 
 namespace vrn::test {
@@ -40,6 +48,29 @@ template <typename T> T* child(QWidget* window, const QString& name)
     if (!c)
         qFatal("no control %s", qPrintable(name));
     return c;
+}
+
+// Runs body on the window of type W once a modal loop shows it.
+template <typename W> void whenShown(std::function<void(W*)> body)
+{
+    QTimer::singleShot(0, [body] {
+        QPointer<W> w = WindowRegistry::current<W>();
+        // A failed check inside body returns early: closing ends the modal loop all the same.
+        const auto closeAfter = qScopeGuard([w] {
+            if (w)
+                w->close();
+        });
+        QVERIFY(w && w->isVisible());
+        body(w);
+    });
+}
+
+// The account a picker (or the chart) hands to the window waiting under token.
+inline void hand(const QString& token, qint64 id, AccountChoice::From from = AccountChoice::From::Picker)
+{
+    const QString name =
+        db().scalar(QStringLiteral("SELECT name FROM hesab WHERE id_hesab = ?"), {id}).toString();
+    QVERIFY(AccountHandBack::deliverTo(token, {name, id, 0, 0, from}));
 }
 
 } // namespace vrn::test

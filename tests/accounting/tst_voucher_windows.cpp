@@ -39,10 +39,12 @@ using namespace vrn;
 using test::child;
 using test::db;
 using test::flushDeletes;
+using test::hand;
 using test::lineCount;
 using test::MessageRecorder;
 using test::TestDatabase;
 using test::totals;
+using test::whenShown;
 
 namespace {
 
@@ -104,24 +106,6 @@ QString date(QWidget* w)
     return child<QComboBox>(w, QStringLiteral("year"))->currentText() + QLatin1Char('/') +
            child<QComboBox>(w, QStringLiteral("month"))->currentText() + QLatin1Char('/') +
            child<QComboBox>(w, QStringLiteral("day"))->currentText();
-}
-
-// Runs body on the window of type W once a modal loop shows it.
-template <typename W> void whenShown(std::function<void(W*)> body)
-{
-    QTimer::singleShot(0, [body] {
-        W* w = WindowRegistry::current<W>();
-        QVERIFY(w && w->isVisible());
-        body(w);
-    });
-}
-
-// The account a picker (or the chart) hands to the window waiting under token.
-void hand(const QString& token, qint64 id, AccountChoice::From from = AccountChoice::From::Picker)
-{
-    const QString name =
-        db().scalar(QStringLiteral("SELECT name FROM hesab WHERE id_hesab = ?"), {id}).toString();
-    QVERIFY(AccountHandBack::deliverTo(token, {name, id, 0, 0, from}));
 }
 
 void selectRow(VoucherWindow* w, int row)

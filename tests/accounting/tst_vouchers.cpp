@@ -34,11 +34,7 @@ const qint64 other = 59;
 const qint64 bank = 58;
 const qint64 fund = 3;
 
-void addAccounts()
-{
-    db().exec(QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name) VALUES "
-                             "(57, 60, 1, 1, 'مستاجر'), (59, 60, 1, 2, 'موجر'), (58, 10, 2, 1, 'بانک ملت')"));
-}
+const auto addAccounts = test::addTestAccounts;
 
 // Everything the books hold, to compare before and after a failed or refused operation.
 QStringList books()
@@ -49,15 +45,7 @@ QStringList books()
 
 TreasuryHeader header(Treasury kind, qint64 voucher = 1, qint64 partyId = party)
 {
-    TreasuryHeader h;
-    h.kind = kind;
-    h.voucher = voucher;
-    h.claim = true;
-    h.date = QStringLiteral("1402/03/07");
-    h.sharhSanad = QStringLiteral("سند اجاره");
-    h.sharhRadif = QStringLiteral("اجاره");
-    h.partyId = partyId;
-    return h;
+    return test::treasuryHeader(kind, voucher, partyId);
 }
 
 SingleLine typed(qint64 account, qint64 bed, qint64 bes, qint64 voucher = 1)

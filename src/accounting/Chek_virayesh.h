@@ -1,0 +1,35 @@
+// The cheque edit window of the registers: the cheque's fields; a new amount reaches every line.
+#pragma once
+
+#include "accounting/BooksWindow.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace vrn {
+
+class ChequeFieldsGroup;
+
+class TF_Chek_virayesh : public BooksWindow
+{
+    Q_OBJECT
+public:
+    explicit TF_Chek_virayesh(qint64 chequeId, QWidget* parent = nullptr);
+    static TF_Chek_virayesh* create(qint64 chequeId);
+
+protected:
+    void firstShown() override;
+
+private:
+    void save();
+
+    qint64 m_id;
+    ChequeFieldsGroup* m_group;
+    QComboBox* m_vaziyat_chek;
+    QLabel* m_id_chek;
+    QLabel* m_mablagh_chek_ghabl;
+    QPushButton* m_BitBtn3;
+};
+
+} // namespace vrn

@@ -1,0 +1,59 @@
+// What the received and issued cheque registers share: the search, the state boxes, the ticked
+// list with its totals, the action buttons by the current row's state and the batch actions.
+#pragma once
+
+#include <QList>
+
+#include "accounting/Books.h"
+#include "accounting/BooksWindow.h"
+#include "accounting/ChequeRules.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace vrn {
+
+class PagedQueryModel;
+class TickedModel;
+
+class ChequeRegister : public BooksWindow
+{
+    Q_OBJECT
+public:
+    // Reloads the list and its total (Edit1Change).
+    void reload();
+    PagedQueryModel* model() const { return m_model; }
+    TickedModel* ticks() const { return m_ticks; }
+
+protected:
+    ChequeRegister(const QString& objectName, const QString& caption, Books::ChequeKind kind,
+                   QWidget* parent);
+
+    void firstShown() override;
+
+private:
+    void currentChanged();
+    void ticksChanged();
+    void batch(ChequeAction action);
+    void edit();
+
+    Books::ChequeKind m_kind;
+    QLineEdit* m_Edit1;
+    QList<QPair<QCheckBox*, Books::ChequeState>> m_boxes;
+    QTableView* m_DBGridEh1;
+    PagedQueryModel* m_model;
+    TickedModel* m_ticks;
+    QPushButton* m_vosool;
+    QPushButton* m_bargasht;
+    QPushButton* m_ersal_bank = nullptr;
+    QPushButton* m_pas_bank = nullptr;
+    QPushButton* m_virayesh;
+    QPushButton* m_chap;
+    QLabel* m_jam_kol;
+    QLabel* m_jam_radif;
+};
+
+} // namespace vrn

@@ -1,0 +1,120 @@
+// Cheques: recording, spending, sending, taking back, collecting, bouncing, their edits and the
+// cheque branch of a line's deletion, each one books transaction; the registers' lists and sums.
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "accounting/Books.h"
+#include "accounting/ChequeRules.h"
+#include "accounting/VoucherStore.h"
+
+namespace vrn {
+
+class PagedQueryModel;
+struct PagedColumn;
+
+// The fields of a cheque as its windows type them.
+struct ChequeFields
+{
+    QString bankName;
+    QString bankShobe;
+    QString shobeCode;
+    QString hesabChek;
+    QString serial;
+    QString dateChek; // "yyyy/mm/dd"
+    QString info;     // written only when not empty
+    qint64 amount = 0;
+};
+
+struct StoredCheque
+{
+    qint64 id = 0;
+    ChequeFields fields;
+    std::optional<Books::ChequeKind> kind;
+    std::optional<Books::ChequeState> state;
+    QString stateWord;
+    qint64 bankVagozari = 0; // 0 when null
+    QString date;
+};
+
+// A cheque line's edit: the voucher data of the line and, when the cheque allows, its fields.
+struct ChequeLineEdit
+{
+    QString date;
+    QString sharhSanad;
+    QString sharhRadif;
+    ChequeFields fields;
+};
+
+// What deleting a cheque line would do, decided from the stored cheque.
+enum class ChequeLineDeletion { WholeCheque, Pair, RefusedAtBank, RefusedOtherLine };
+
+class ChequeStore
+{
+public:
+    explicit ChequeStore(TDatabase& db = TDatabase::instance()) : m_db(db) {}
+
+    // The refusal of a batch with no cheque in a state the action takes.
+    static QString noEligibleText();
+    static QString duplicateSerialText();
+
+    std::optional<StoredCheque> cheque(qint64 id);
+    // Lines carrying the cheque.
+    int lineCount(qint64 chequeId);
+    // The learned bank and branch names.
+    QStringList bankNames();
+    QStringList branchNames();
+    // The ids among ids whose stored kind and state the action takes, in their order, each once.
+    QList<qint64> eligible(const QList<qint64>& ids, ChequeAction action);
+
+    // Records a cheque of the header's kind with its pair and learned names; returns the voucher used.
+    // A serial already stored is refused (Refused).
+    qint64 record(const TreasuryHeader& header, const ChequeFields& fields);
+    // Spends the received cheques still without action in one voucher of the header; returns the voucher.
+    qint64 spend(const TreasuryHeader& header, const QList<qint64>& ids);
+    // Sends to a bank account (bounced cheques re-received first, dated today); returns cheques sent.
+    int send(const QList<qint64>& ids, qint64 bankId);
+    int takeBack(const QList<qint64>& ids);
+    // Collects into an account on a date, a voucher per cheque; returns cheques collected.
+    int collect(const QList<qint64>& ids, qint64 accountId, const QString& date);
+    int bounce(const QList<qint64>& ids, const QString& date);
+
+    // A cheque line and its partner, and the cheque while it allows; returns the voucher, nothing when
+    // the line or its partner is gone.
+    std::optional<qint64> editLine(qint64 lineId, const ChequeLineEdit& edit);
+    // Whether a line edit may change the amount: the cheque allows it and has no lines beyond the pair.
+    bool lineAmountEditable(const StoredLine& line);
+    // The cheque's fields; a new amount goes into every line of the cheque and its account's totals.
+    void editCheque(qint64 id, const ChequeFields& fields);
+
+    ChequeLineDeletion deletionOf(const StoredLine& line);
+    // Deletes as deletionOf decides under lock; refuses (Refused) when that is not what was asked.
+    VoucherStore::Outcome removeLine(qint64 lineId, ChequeLineDeletion asked);
+
+    // The registers: cheques of a kind in the given states whose fields hold text.
+    static void setRegister(PagedQueryModel& model, Books::ChequeKind kind,
+                            const QList<Books::ChequeState>& states, const QString& text);
+    qint64 registerSum(Books::ChequeKind kind, const QList<Books::ChequeState>& states, const QString& text);
+    // Spending: received cheques without action whose fields hold text; the chosen ones by id.
+    static void setSpendable(PagedQueryModel& model, const QString& text);
+    static void setChosen(PagedQueryModel& model, const QList<qint64>& ids, bool spendableOnly);
+    static QList<PagedColumn> columns(bool withState);
+    qint64 sumOf(const QList<qint64>& ids);
+
+private:
+    std::optional<StoredCheque> lockCheque(qint64 id);
+    QList<StoredCheque> lockCheques(const QList<qint64>& ids, ChequeAction action);
+    void refuseDuplicate(const QString& serial, qint64 ownId);
+    void learnNames(const QString& bankName, const QString& bankShobe);
+    void postAction(class Ledger& ledger, const StoredCheque& c, ChequePair pair, qint64 accountId,
+                    const QString& date);
+    qint64 counterparty(const StoredCheque& c, qint64 received, qint64 issued);
+    void writeFields(const ChequeFields& f, const QString& extraSql, const QVariantList& extra, qint64 id);
+
+    TDatabase& m_db;
+};
+
+} // namespace vrn

@@ -1,0 +1,41 @@
+// The cheque line edit window: a cheque line's voucher data and, while the cheque allows, its fields.
+#pragma once
+
+#include "accounting/BooksWindow.h"
+#include "accounting/VoucherWindow.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vrn {
+
+class ChequeFieldsGroup;
+class DateLists;
+
+class TF_PD_chek_virayesh : public BooksWindow
+{
+    Q_OBJECT
+public:
+    TF_PD_chek_virayesh(qint64 lineId, LineSaved saved, QWidget* parent = nullptr);
+    static TF_PD_chek_virayesh* create(qint64 lineId, LineSaved saved);
+
+protected:
+    void firstShown() override;
+
+private:
+    void save();
+
+    qint64 m_lineId;
+    LineSaved m_saved;
+    DateLists* m_date;
+    QPlainTextEdit* m_sharh_sanad;
+    QPlainTextEdit* m_sharh_radif;
+    QLabel* m_id_asnad;
+    QLabel* m_shemare_sanad;
+    QLabel* m_id_chek;
+    ChequeFieldsGroup* m_group;
+    QPushButton* m_BitBtn3;
+};
+
+} // namespace vrn

@@ -1,0 +1,392 @@
+// The cheque windows as the office meets them: the cheque run from the receipts window, the register's
+// actions, spending from the payments window, the edits and the deletion through the vouchers' dispatch.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "accounting/Books.h"
+#include "accounting/BooksInvariants.h"
+#include "accounting/BooksTesting.h"
+#include "accounting/ChequeGrid.h"
+#include "accounting/ChequeStore.h"
+#include "accounting/ChequeWiring.h"
+#include "accounting/Chek_bargasht.h"
+#include "accounting/Chek_daryafti.h"
+#include "accounting/Chek_ersal.h"
+#include "accounting/Chek_pardakhti.h"
+#include "accounting/Chek_virayesh.h"
+#include "accounting/Chek_vosool.h"
+#include "accounting/Daryaft.h"
+#include "accounting/Hesabdari.h"
+#include "accounting/LineDeletion.h"
+#include "accounting/PD_chek.h"
+#include "accounting/PD_chek_virayesh.h"
+#include "accounting/PD_kharj_chek.h"
+#include "accounting/Pardakht.h"
+#include "accounting/WindowTesting.h"
+#include "common/AppState.h"
+#include "common/NumberEdit.h"
+#include "common/WindowRegistry.h"
+#include "data/PagedQueryModel.h"
+#include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
+
+using namespace vrn;
+using test::child;
+using test::db;
+using test::hand;
+using test::MessageRecorder;
+using test::rows;
+using test::TestDatabase;
+using test::totals;
+using test::whenShown;
+
+namespace {
+
+const qint64 party = 57;
+const qint64 payee = 59;
+const qint64 bank = 58;
+
+const QString done = QStringLiteral("عملیات با موفقیت انجام شد");
+
+void click(QWidget* w, const QString& name)
+{
+    child<QPushButton>(w, name)->click();
+}
+
+void setEdit(QWidget* w, const QString& name, const QString& value)
+{
+    child<QLineEdit>(w, name)->setText(value);
+}
+
+// A cheque's fields typed into a cheque window.
+void typeCheque(QWidget* w, const QString& serial, const QString& amount)
+{
+    child<QComboBox>(w, QStringLiteral("bank_name"))->setEditText(QStringLiteral("ملت"));
+    child<QComboBox>(w, QStringLiteral("bank_shobe"))->setEditText(QStringLiteral("مرکزی"));
+    setEdit(w, QStringLiteral("hesab_chek"), QStringLiteral("4411"));
+    setEdit(w, QStringLiteral("serial_chek"), serial);
+    setEdit(w, QStringLiteral("mablagh_chek"), amount);
+}
+
+template <typename W> W* treasuryWindow(const QString& token, qint64 account)
+{
+    W* w = W::open();
+    TokenRouter::setWaiting(token);
+    child<QPlainTextEdit>(w, QStringLiteral("sharh_sanad"))->setPlainText(QStringLiteral("سند"));
+    child<QPlainTextEdit>(w, QStringLiteral("sharh_radif"))->setPlainText(QStringLiteral("اجاره"));
+    hand(token, account);
+    return w;
+}
+
+qint64 chequeId(const QString& serial)
+{
+    return db()
+        .scalar(QStringLiteral("SELECT id_chek FROM chek WHERE serial_chek = ?"), {serial})
+        .toLongLong();
+}
+
+QString state(qint64 id)
+{
+    return db().scalar(QStringLiteral("SELECT vaziyat_chek FROM chek WHERE id_chek = ?"), {id}).toString();
+}
+
+// Makes the cheque the register's current row.
+void makeCurrent(ChequeRegister* r, qint64 id)
+{
+    auto* grid = child<QTableView>(r, QStringLiteral("DBGridEh1"));
+    const int row = r->model()->rowOfId(id);
+    QVERIFY(row >= 0);
+    grid->setCurrentIndex(grid->model()->index(row, 1));
+}
+
+void tick(ChequeRegister* r, qint64 id, bool on = true)
+{
+    const int row = r->model()->rowOfId(id);
+    QVERIFY(row >= 0);
+    r->ticks()->setData(r->ticks()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+void tickAllStates(ChequeRegister* r)
+{
+    for (QCheckBox* box : r->findChildren<QCheckBox*>())
+        if (!box->isChecked())
+            box->click();
+}
+
+} // namespace
+
+class TestChequeWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        appState().username = QStringLiteral("sara");
+        TokenRouter::clearWaiting();
+        installChequeWindows();
+    }
+    void cleanup() { test::closeWindows(); }
+
+    // Two cheques in a run, one sent, bounced and collected, its collection undone; the other spent;
+    // an amount edited everywhere.
+    void officeDay()
+    {
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+
+        auto* receipts = treasuryWindow<TF_Daryaft>(QStringLiteral("daryaft"), party);
+        whenShown<TF_PD_chek>([&messages](TF_PD_chek* w) {
+            typeCheque(w, QStringLiteral("100"), QStringLiteral("1,000"));
+            click(w, QStringLiteral("BitBtn3"));
+            QCOMPARE(w->isVisible(), true);
+            setEdit(w, QStringLiteral("mablagh_chek"), QStringLiteral("2000"));
+            messages.answer(QMessageBox::Cancel);
+            click(w, QStringLiteral("BitBtn3"));
+        });
+        click(receipts, QStringLiteral("BitBtn3"));
+        QCOMPARE(messages.texts(), QStringList(2, QStringLiteral("چک دیگری هم وجود دارد؟")));
+        const qint64 first = chequeId(QStringLiteral("100")), second = chequeId(QStringLiteral("101"));
+        QVERIFY(first > 0 && second > 0);
+        QCOMPARE(receipts->model()->rowCount(), 2);
+        QCOMPARE(totals(party), QStringLiteral("0|3000"));
+        VRN_VERIFY_BOOKS();
+
+        // The register from the menu lists both, with their total and the ticked total.
+        auto* menu = TF_Hesabdari::open();
+        click(menu, QStringLiteral("BitBtn5"));
+        auto* reg = WindowRegistry::current<TF_Chek_daryafti>();
+        QVERIFY(reg && reg->isVisible());
+        QCOMPARE(reg->model()->rowCount(), 2);
+        QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_kol"))->text(), QStringLiteral("3,000"));
+        tickAllStates(reg);
+        tick(reg, first);
+        QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_radif"))->text(), QStringLiteral("1,000"));
+
+        // Send to the bank.
+        makeCurrent(reg, first);
+        whenShown<TF_Chek_ersal>([](TF_Chek_ersal* w) {
+            click(w, QStringLiteral("BitBtn1"));
+            hand(QStringLiteral("chek_ersal"), bank);
+            click(w, QStringLiteral("BitBtn1"));
+        });
+        messages.clear();
+        click(reg, QStringLiteral("ersal_bank"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("نام حساب درست انتخاب نشده است!")});
+        QCOMPARE(state(first), QStringLiteral("ارسال شده به بانک"));
+        QVERIFY(TokenRouter::waiting() != QStringLiteral("chek_ersal"));
+
+        // Bounce, then collect: the bank is preset from the send.
+        makeCurrent(reg, first);
+        QVERIFY(!child<QPushButton>(reg, QStringLiteral("ersal_bank"))->isEnabled());
+        QVERIFY(child<QPushButton>(reg, QStringLiteral("pas_bank"))->isEnabled());
+        whenShown<TF_Chek_bargasht>([](TF_Chek_bargasht* w) { click(w, QStringLiteral("BitBtn1")); });
+        messages.clear();
+        click(reg, QStringLiteral("bargasht"));
+        QCOMPARE(messages.texts(), QStringList{done});
+        QCOMPARE(state(first), QStringLiteral("برگشت شده"));
+        makeCurrent(reg, first);
+        QVERIFY(!child<QPushButton>(reg, QStringLiteral("bargasht"))->isEnabled());
+        whenShown<TF_Chek_vosool>([](TF_Chek_vosool* w) {
+            QCOMPARE(child<QLineEdit>(w, QStringLiteral("name_hesab"))->text(), QStringLiteral("بانک ملت"));
+            QCOMPARE(child<QLabel>(w, QStringLiteral("jam_kol"))->text(), QStringLiteral("1,000"));
+            click(w, QStringLiteral("BitBtn1"));
+        });
+        messages.clear();
+        click(reg, QStringLiteral("vosool"));
+        QCOMPARE(messages.texts(), QStringList{done});
+        QCOMPARE(state(first), QStringLiteral("وصول شده"));
+        QCOMPARE(totals(bank), QStringLiteral("1000|0"));
+        makeCurrent(reg, first);
+        QVERIFY(!child<QPushButton>(reg, QStringLiteral("vosool"))->isEnabled());
+        VRN_VERIFY_BOOKS();
+
+        // Its collection line deleted through the vouchers' deletion: back at the bank.
+        const qint64 collected =
+            db().scalar(QStringLiteral("SELECT MAX(id_asnad) FROM asnad WHERE id_chek = ? AND id_hesab = ?"),
+                        {first, bank})
+                .toLongLong();
+        messages.clear();
+        QCOMPARE(LineDeletion::run(collected, nullptr), DeletionResult::Deleted);
+        QCOMPARE(
+            messages.texts().value(1),
+            QStringLiteral(
+                "نوع سند، چک می باشد و با حذف این سند، سند مرتبط باآن نیز حذف می گردد، آیا مایل به حذف هستید؟"));
+        QCOMPARE(state(first), QStringLiteral("ارسال شده به بانک"));
+        QCOMPARE(totals(bank), QStringLiteral("0|0"));
+        VRN_VERIFY_BOOKS();
+
+        // Payments: the other cheque spent.
+        auto* payments = treasuryWindow<TF_Pardakht>(QStringLiteral("pardakht"), payee);
+        whenShown<TF_PD_kharj_chek>([second](TF_PD_kharj_chek* w) {
+            auto* upper = child<QTableView>(w, QStringLiteral("DBGridEh1"));
+            QCOMPARE(upper->model()->rowCount(), 1);
+            upper->selectionModel()->select(upper->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            click(w, QStringLiteral("BitBtn1"));
+            click(w, QStringLiteral("BitBtn1"));
+            QCOMPARE(w->chosen(), QList<qint64>{second});
+            QCOMPARE(child<QTableView>(w, QStringLiteral("DBGridEh2"))->model()->rowCount(), 1);
+            click(w, QStringLiteral("BitBtn3"));
+        });
+        click(payments, QStringLiteral("BitBtn9"));
+        QCOMPARE(state(second), QStringLiteral("خرج شده"));
+        QCOMPARE(payments->model()->rowCount(), 1);
+        QCOMPARE(totals(payee), QStringLiteral("2000|0"));
+
+        // "ویرایش چک" changes the amount on every line of the cheque.
+        reg->reload();
+        makeCurrent(reg, second);
+        whenShown<TF_Chek_virayesh>([](TF_Chek_virayesh* w) {
+            QCOMPARE(child<QComboBox>(w, QStringLiteral("vaziyat_chek"))->currentText(),
+                     QStringLiteral("خرج شده"));
+            setEdit(w, QStringLiteral("mablagh_chek"), QStringLiteral("2500"));
+            click(w, QStringLiteral("BitBtn3"));
+        });
+        click(reg, QStringLiteral("virayesh"));
+        QCOMPARE(rows(QStringLiteral("SELECT bed + bes FROM asnad WHERE id_chek = ?"), {second}),
+                 QStringList(4, QStringLiteral("2500")));
+        QCOMPARE(totals(payee), QStringLiteral("2500|0"));
+        VRN_VERIFY_BOOKS();
+    }
+
+    void registerRefusesIneligibleTicks()
+    {
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+        ChequeStore store;
+        store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
+                                                               QStringLiteral("مرکزی"),
+                                                               {},
+                                                               QStringLiteral("1"),
+                                                               QStringLiteral("7"),
+                                                               QStringLiteral("1402/08/15"),
+                                                               {},
+                                                               500});
+        const qint64 id = chequeId(QStringLiteral("7"));
+        auto* reg = TF_Chek_daryafti::open();
+        QVERIFY(!child<QPushButton>(reg, QStringLiteral("vosool"))->isEnabled());
+        tick(reg, id);
+        makeCurrent(reg, id);
+        // Not at the bank: taking back finds nothing to take.
+        child<QPushButton>(reg, QStringLiteral("pas_bank"))->setEnabled(true);
+        click(reg, QStringLiteral("pas_bank"));
+        QCOMPARE(messages.texts(), QStringList{ChequeStore::noEligibleText()});
+        store.send({id}, bank);
+        reg->reload();
+        // Sent, it left the list of cheques without action and its tick went with it.
+        QCOMPARE(reg->ticks()->ticked(), QList<qint64>{});
+        tickAllStates(reg);
+        tick(reg, id);
+        makeCurrent(reg, id);
+        click(reg, QStringLiteral("pas_bank"));
+        QCOMPARE(rows(QStringLiteral("SELECT vaziyat_chek, COALESCE(bank_vagozari, 'NULL') FROM chek")),
+                 QStringList{QStringLiteral("بدون اقدام|NULL")});
+        // A search that hides a ticked cheque drops its tick.
+        tick(reg, id);
+        QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_radif"))->text(), QStringLiteral("500"));
+        child<QLineEdit>(reg, QStringLiteral("Edit1"))->setText(QStringLiteral("no such text"));
+        QCOMPARE(reg->ticks()->ticked(), QList<qint64>{});
+        QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_radif"))->text(), QStringLiteral("0"));
+        child<QLineEdit>(reg, QStringLiteral("Edit1"))->clear();
+        // Unticking every state empties the list.
+        for (QCheckBox* box : reg->findChildren<QCheckBox*>())
+            box->click();
+        QCOMPARE(reg->model()->rowCount(), 0);
+        QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_kol"))->text(), QStringLiteral("0"));
+        // The edit on an empty list does nothing.
+        QPointer<TF_Chek_virayesh> before = WindowRegistry::current<TF_Chek_virayesh>();
+        click(reg, QStringLiteral("virayesh"));
+        QCOMPARE(WindowRegistry::current<TF_Chek_virayesh>(), before.data());
+
+        auto* issued = TF_Chek_pardakhti::open();
+        QCOMPARE(issued->windowTitle(), QStringLiteral("چکهای پرداختی"));
+        QVERIFY(!issued->findChild<QPushButton*>(QStringLiteral("ersal_bank")));
+        QCOMPARE(issued->findChildren<QCheckBox*>().size(), 3);
+    }
+
+    // The receipts window's edit reaches the cheque line edit; the window's figures follow the save.
+    void editFromTheReceiptsWindow()
+    {
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+        auto* receipts = treasuryWindow<TF_Daryaft>(QStringLiteral("daryaft"), party);
+        whenShown<TF_PD_chek>([&messages](TF_PD_chek* w) {
+            typeCheque(w, QStringLiteral("00123"), QStringLiteral("1500000"));
+            messages.answer(QMessageBox::Cancel);
+            click(w, QStringLiteral("BitBtn3"));
+        });
+        click(receipts, QStringLiteral("BitBtn3"));
+        auto* grid = child<QTableView>(receipts, QStringLiteral("DBGridEh1"));
+        const QModelIndex first = receipts->model()->index(0, 1);
+        grid->setCurrentIndex(first);
+        emit grid->clicked(first);
+        whenShown<TF_PD_chek_virayesh>([](TF_PD_chek_virayesh* w) {
+            setEdit(w, QStringLiteral("mablagh_chek"), QStringLiteral("1800000"));
+            click(w, QStringLiteral("BitBtn3"));
+        });
+        click(receipts, QStringLiteral("BitBtn7"));
+        QCOMPARE(child<QLabel>(receipts, QStringLiteral("bes"))->text(), QStringLiteral("1,800,000"));
+        QCOMPARE(totals(party), QStringLiteral("0|1800000"));
+        QCOMPARE(rows(QStringLiteral("SELECT mablagh_chek FROM chek")),
+                 QStringList{QStringLiteral("1800000")});
+        VRN_VERIFY_BOOKS();
+    }
+
+    void chequeLineEdit()
+    {
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+        ChequeStore store;
+        const ChequeFields f{QStringLiteral("ملت"), QStringLiteral("مرکزی"),      {}, QStringLiteral("1"),
+                             QStringLiteral("8"),   QStringLiteral("1402/08/15"), {}, 1500000};
+        store.record(test::treasuryHeader(Treasury::Receipt), f);
+        const qint64 id = chequeId(QStringLiteral("8"));
+        const qint64 line =
+            db().scalar(QStringLiteral("SELECT MIN(id_asnad) FROM asnad WHERE id_chek = ?"), {id})
+                .toLongLong();
+
+        qint64 savedVoucher = 0;
+        auto* w = TF_PD_chek_virayesh::create(line, [&savedVoucher](qint64 v) { savedVoucher = v; });
+        w->show();
+        QCOMPARE(child<NumberEdit>(w, QStringLiteral("mablagh_chek"))->text(), QStringLiteral("1,500,000"));
+        QVERIFY(child<NumberEdit>(w, QStringLiteral("mablagh_chek"))->isEnabled());
+        setEdit(w, QStringLiteral("mablagh_chek"), QStringLiteral("1800000"));
+        click(w, QStringLiteral("BitBtn3"));
+        QCOMPARE(savedVoucher, qint64(1));
+        QCOMPARE(totals(party), QStringLiteral("0|1800000"));
+        QCOMPARE(rows(QStringLiteral("SELECT mablagh_chek FROM chek")),
+                 QStringList{QStringLiteral("1800000")});
+        VRN_VERIFY_BOOKS();
+
+        // Collected: the cheque group is locked.
+        store.collect({id}, bank, QStringLiteral("1402/07/15"));
+        auto* again = TF_PD_chek_virayesh::create(line, {});
+        again->show();
+        QVERIFY(!child<NumberEdit>(again, QStringLiteral("mablagh_chek"))->isEnabled());
+        QVERIFY(!child<QComboBox>(again, QStringLiteral("bank_name"))->isEnabled());
+        // Only the voucher data changes: both lines of the pair, not the cheque nor any amount.
+        const QStringList chequeBefore = rows(QStringLiteral("SELECT * FROM chek"));
+        child<QPlainTextEdit>(again, QStringLiteral("sharh_radif"))->setPlainText(QStringLiteral("شرح تازه"));
+        click(again, QStringLiteral("BitBtn3"));
+        QCOMPARE(rows(QStringLiteral("SELECT bed + bes FROM asnad WHERE sharh_radif = 'شرح تازه'")),
+                 QStringList(2, QStringLiteral("1800000")));
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM chek")), chequeBefore);
+        VRN_VERIFY_BOOKS();
+    }
+};
+
+QTEST_MAIN(TestChequeWindows)
+#include "tst_cheque_windows.moc"
