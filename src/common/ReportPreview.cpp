@@ -2,43 +2,19 @@
 #include "common/Report.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QToolBar>
 
 #include "common/Dialogs.h"
 #include "common/HandlerGuard.h"
+#include "common/Progress.h"
 
 namespace vrn {
 namespace {
 
 ReportPreviewHandler* handler = nullptr;
-
-// A progress bar for a long rendering or export; returns false once the user cancels.
-class Progress
-{
-public:
-    explicit Progress(QWidget* parent) : m_dialog(QString(), QStringLiteral("انصراف"), 0, 100, parent)
-    {
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(500);
-    }
-    std::function<bool(int, int)> callback()
-    {
-        return [this](int done, int total) {
-            m_dialog.setMaximum(std::max(total, 1));
-            m_dialog.setValue(done);
-            QApplication::processEvents();
-            return !m_dialog.wasCanceled();
-        };
-    }
-
-private:
-    QProgressDialog m_dialog;
-};
 
 // Adds an export action: a file name from the save dialog, then write(name).
 void addExport(QPrintPreviewDialog* dialog, QToolBar* bar, const QString& text, const QString& filter,
