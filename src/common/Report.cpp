@@ -297,7 +297,8 @@ QString Report::fill(const QString& band, const ReportRow* row, int page) const
             if (!m.captured(5).isEmpty())
                 text = cutToBox(text, m.captured(5).toDouble(), m.captured(6).toDouble());
         }
-        out += text.toHtmlEscaped();
+        // Runs of blanks stay as they are ("تاریخ گزارش  " ends in two).
+        out += text.toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral(" &nbsp;"));
     }
     return out + band.mid(from);
 }
