@@ -215,7 +215,7 @@ QHash<qint64, QString> SearchRecordStore::phones(SearchList list, const QList<qi
 QList<QHash<QString, QVariant>> SearchRecordStore::rows(SearchList list, const QList<qint64>& ids)
 {
     QHash<qint64, QHash<QString, QVariant>> found;
-    readChunks(list, ids, QStringLiteral("*"), [&](QSqlQuery& q) {
+    readChunks(list, ids, QuickSearch::table(list) + QStringLiteral(".*"), [&](QSqlQuery& q) {
         const QSqlRecord record = q.record();
         QHash<QString, QVariant> row;
         for (int c = 1; c < record.count(); ++c)
