@@ -115,6 +115,31 @@ void prepareThirdDesign(const QList<qint64>& keys, const QString& logText)
     filled(ResultReport::OwnersThird, keys);
 }
 
+void writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
+               const QList<qint64>& keys, const QString& path, const std::function<bool(int, int)>& progress)
+{
+    QList<XlsxColumn> titles;
+    for (int i = 0; i < columns.size(); ++i)
+        titles.append({model.headerData(columns.at(i), Qt::Horizontal).toString(), amounts.value(i)});
+    XlsxSheet sheet(path, titles);
+    for (qsizetype first = 0; first < keys.size(); first += exportChunk) {
+        if (progress && !progress(int(first), int(keys.size())))
+            return;
+        for (const QVariantList& row : model.rowsOf(keys.mid(first, exportChunk))) {
+            QVariantList values;
+            values.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant v = row.value(columns.at(i));
+                values << (amounts.value(i) || v.isNull() ? v : QVariant(model.displayText(columns.at(i), v)));
+            }
+            sheet.addRow(values);
+        }
+    }
+    sheet.finish();
+    if (progress)
+        progress(int(keys.size()), int(keys.size()));
+}
+
 void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
                 const QList<qint64>& keys, const QString& logText, QWidget* parent)
 {
@@ -126,28 +151,9 @@ void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const Q
         path += QStringLiteral(".xlsx");
     path = QFileInfo(path).absoluteFilePath();
 
-    QList<XlsxColumn> titles;
-    for (int i = 0; i < columns.size(); ++i)
-        titles.append({model.headerData(columns.at(i), Qt::Horizontal).toString(), amounts.value(i)});
     {
         Progress progress(parent);
-        const auto step = progress.callback();
-        XlsxSheet sheet(path, titles);
-        for (qsizetype first = 0; first < keys.size(); first += exportChunk) {
-            if (!step(int(first), int(keys.size())))
-                return;
-            for (const QVariantList& row : model.rowsOf(keys.mid(first, exportChunk))) {
-                QVariantList values;
-                values.reserve(columns.size());
-                for (int i = 0; i < columns.size(); ++i) {
-                    const QVariant v = row.value(columns.at(i));
-                    values << (amounts.value(i) || v.isNull() ? v : QVariant(model.displayText(columns.at(i), v)));
-                }
-                sheet.addRow(values);
-            }
-        }
-        sheet.finish();
-        step(int(keys.size()), int(keys.size()));
+        writeXlsx(model, columns, amounts, keys, path, progress.callback());
     }
     const QString question = Texts::saved + QLatin1Char('\r') + Texts::openQuestion + QStringLiteral("    \"") +
                              path + QLatin1Char('"');
