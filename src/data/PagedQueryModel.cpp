@@ -408,7 +408,10 @@ QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
         return value(index.row(), index.column());
     case Qt::DisplayRole: {
         // Text, not numbers: the view would otherwise show them in the locale's digits and grouping.
-        return displayText(index.column(), value(index.row(), index.column()));
+        const QVariant v = value(index.row(), index.column());
+        if (v.isNull())
+            return {};
+        return displayText(index.column(), v);
     }
     default:
         return {};

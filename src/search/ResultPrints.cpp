@@ -1,6 +1,12 @@
 // The result lists' prints and XLSX exports.
 #include "search/ResultPrints.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -122,19 +128,81 @@ void writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QL
     for (int i = 0; i < columns.size(); ++i)
         titles.append({model.headerData(columns.at(i), Qt::Horizontal).toString(), amounts.value(i)});
     XlsxSheet sheet(path, titles);
-    for (qsizetype first = 0; first < keys.size(); first += exportChunk) {
-        if (progress && !progress(int(first), int(keys.size())))
-            return;
-        for (const QVariantList& row : model.rowsOf(keys.mid(first, exportChunk))) {
-            QVariantList values;
-            values.reserve(columns.size());
-            for (int i = 0; i < columns.size(); ++i) {
-                const QVariant v = row.value(columns.at(i));
-                values << (amounts.value(i) || v.isNull() ? v : QVariant(model.displayText(columns.at(i), v)));
+
+    // The next chunk is read here (the connection's thread) while a writer thread streams the last one
+    // to the sheet; at most two chunks wait, so memory stays the same whatever the list's length.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QList<QVariantList>> waiting;
+    bool allRead = false;
+    std::exception_ptr failure;
+    std::thread writer([&] {
+        for (;;) {
+            QList<QVariantList> chunk;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !waiting.empty() || allRead || failure; });
+                if (waiting.empty())
+                    return;
+                chunk = std::move(waiting.front());
+                waiting.pop_front();
             }
-            sheet.addRow(values);
+            changed.notify_all();
+            try {
+                for (const QVariantList& row : chunk)
+                    sheet.addRow(row);
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                failure = std::current_exception();
+                waiting.clear();
+                changed.notify_all();
+                return;
+            }
         }
+    });
+    const auto stop = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            allRead = true;
+        }
+        changed.notify_all();
+        writer.join();
+    };
+    try {
+        for (qsizetype first = 0; first < keys.size(); first += exportChunk) {
+            if (progress && !progress(int(first), int(keys.size()))) {
+                {
+                    const std::lock_guard lock(mutex);
+                    waiting.clear();
+                }
+                stop();
+                return;
+            }
+            QList<QVariantList> chunk = model.rowsOf(keys.mid(first, exportChunk));
+            for (QVariantList& row : chunk) {
+                QVariantList values;
+                values.reserve(columns.size());
+                for (int i = 0; i < columns.size(); ++i) {
+                    const QVariant v = row.value(columns.at(i));
+                    values << (amounts.value(i) || v.isNull() ? v : QVariant(model.displayText(columns.at(i), v)));
+                }
+                row = std::move(values);
+            }
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return waiting.size() < 2 || failure; });
+            if (failure)
+                break;
+            waiting.push_back(std::move(chunk));
+            lock.unlock();
+            changed.notify_all();
+        }
+    } catch (...) {
+        stop();
+        throw;
     }
+    stop();
+    if (failure)
+        std::rethrow_exception(failure);
     sheet.finish();
     if (progress)
         progress(int(keys.size()), int(keys.size()));
