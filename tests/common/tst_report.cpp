@@ -1,9 +1,14 @@
 // The report templates filled, laid out and written to PDF, HTML and XLSX.
+#include <QAction>
+#include <QApplication>
+#include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "common/Report.h"
 #include "common/StatementReport.h"
@@ -70,6 +75,21 @@ ReportRow file(int id)
             {"fee_kol", 12500000},    {"fee_metri", 0},
             {"tell_ashkhas", "0912"}, {"address_melk", QString(400, QLatin1Char('x'))}};
 }
+
+// Answers the save dialog with one path.
+class SavePath : public DialogHandler
+{
+public:
+    explicit SavePath(const QString& path) : m_path(path) { Dialogs::setHandler(this); }
+    ~SavePath() override { Dialogs::setHandler(nullptr); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_path; }
+    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+
+private:
+    QString m_path;
+};
 
 } // namespace
 
@@ -230,6 +250,36 @@ private slots:
         const QString strings =
             run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
         QVERIFY(strings.contains(QStringLiteral("today")) || xml.contains(QStringLiteral("today")));
+    }
+
+    void previewDialogExportsTheReport()
+    {
+        QTemporaryDir dir;
+        SavePath answer(dir.filePath(QStringLiteral("saved")));
+        Report report(ReportForm::builtIn(QStringLiteral("malekin")));
+        report.setRows({file(1), file(2)});
+        QStringList exports;
+        // Once the dialog runs its own loop.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            for (const char* name : {"export_pdf", "export_html", "export_xlsx"})
+                if (auto* action = dialog->findChild<QAction*>(QLatin1String(name))) {
+                    action->trigger();
+                    exports << QLatin1String(name);
+                }
+            dialog->reject();
+        });
+        poll.start();
+        ReportPreview::show(report, nullptr);
+        QCOMPARE(exports.size(), 3);
+        QVERIFY(run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("saved.pdf"))}).contains(QStringLiteral("Pages:")));
+        QVERIFY(QFile(dir.filePath(QStringLiteral("saved.html"))).size() > 0);
+        QVERIFY(sheetXml(dir.filePath(QStringLiteral("saved.xlsx"))).contains(QStringLiteral("12500000")));
     }
 
     void xlsxWriteFailureLeavesNoFile()
