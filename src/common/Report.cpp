@@ -22,8 +22,8 @@ constexpr qreal pxPerMm = 96.0 / 25.4;
 
 const QRegularExpression& pageSetup()
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(<!--\s*page\s+([\d.]+)x([\d.]+)\s+margin\s+([\d.]+)(?:\s+rows-per-page\s+(\d+))?\s*-->)"));
+    static const QRegularExpression re(QStringLiteral(
+        R"(<!--\s*page\s+([\d.]+)x([\d.]+)\s+margin\s+([\d.]+)(?:\s+rows-per-page\s+(\d+))?\s*-->)"));
     return re;
 }
 
@@ -44,8 +44,8 @@ const QRegularExpression& objectPattern()
 // {{field|format|box}}, {{#page}}
 const QRegularExpression& fieldPattern()
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(\{\{\s*(#?\w+)\s*(?:\|\s*([A-Za-z]\w*)\s*)?(?:\|\s*([\d.]+)(?:x([\d.]+))?\s*)?\}\})"));
+    static const QRegularExpression re(QStringLiteral(
+        R"(\{\{\s*(#?\w+)\s*(?:\|\s*([A-Za-z]\w*)\s*)?(?:\|\s*([\d.]+)(?:x([\d.]+))?\s*)?\}\})"));
     return re;
 }
 
@@ -389,9 +389,9 @@ int Report::pageCount() const
 void Report::setPageLayout(QPagedPaintDevice* device) const
 {
     const qreal m = m_form.marginMm;
-    device->setPageLayout(QPageLayout(QPageSize(m_form.pageMm, QPageSize::Millimeter, QString(),
-                                                QPageSize::ExactMatch),
-                                      QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter));
+    device->setPageLayout(
+        QPageLayout(QPageSize(m_form.pageMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter));
 }
 
 void Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress) const

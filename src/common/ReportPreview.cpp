@@ -61,13 +61,15 @@ public:
         QToolBar* bar = dialog.findChild<QToolBar*>();
         if (bar)
             bar->addSeparator();
-        addExport(&dialog, bar, QStringLiteral("PDF"), QStringLiteral("PDF file (*.pdf)"), QStringLiteral("pdf"),
-                  [&](const QString& name, Progress& progress) { report.writePdf(name, progress.callback()); });
+        addExport(
+            &dialog, bar, QStringLiteral("PDF"), QStringLiteral("PDF file (*.pdf)"), QStringLiteral("pdf"),
+            [&](const QString& name, Progress& progress) { report.writePdf(name, progress.callback()); });
         addExport(&dialog, bar, QStringLiteral("HTML"), QStringLiteral("HTML file (*.html)"),
                   QStringLiteral("html"), [&](const QString& name, Progress&) { report.writeHtml(name); });
         addExport(&dialog, bar, QStringLiteral("XLSX"), QStringLiteral("Xlsx file (*.xlsx)"),
-                  QStringLiteral("xlsx"),
-                  [&](const QString& name, Progress& progress) { report.writeXlsx(name, progress.callback()); });
+                  QStringLiteral("xlsx"), [&](const QString& name, Progress& progress) {
+                      report.writeXlsx(name, progress.callback());
+                  });
         dialog.exec();
     }
 };

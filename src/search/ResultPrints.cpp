@@ -87,7 +87,8 @@ QList<qint64> chosenKeys(const ResultGrid* grid)
 
 Report filled(ResultReport report, const QList<qint64>& keys)
 {
-    Report filled(report == ResultReport::OwnersThird ? thirdForm() : ReportForm::builtIn(templateName(report)));
+    Report filled(report == ResultReport::OwnersThird ? thirdForm()
+                                                      : ReportForm::builtIn(templateName(report)));
     const QString date = ReportTexts::reportDate(appState().mydate);
     const QString office = runtimeSettings().general.name_daftar;
     switch (report) {
@@ -184,7 +185,9 @@ void writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QL
                 values.reserve(columns.size());
                 for (int i = 0; i < columns.size(); ++i) {
                     const QVariant v = row.value(columns.at(i));
-                    values << (amounts.value(i) || v.isNull() ? v : QVariant(model.displayText(columns.at(i), v)));
+                    values << (amounts.value(i) || v.isNull()
+                                   ? v
+                                   : QVariant(model.displayText(columns.at(i), v)));
                 }
                 row = std::move(values);
             }
@@ -223,8 +226,8 @@ void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const Q
         Progress progress(parent);
         writeXlsx(model, columns, amounts, keys, path, progress.callback());
     }
-    const QString question = Texts::saved + QLatin1Char('\r') + Texts::openQuestion + QStringLiteral("    \"") +
-                             path + QLatin1Char('"');
+    const QString question = Texts::saved + QLatin1Char('\r') + Texts::openQuestion +
+                             QStringLiteral("    \"") + path + QLatin1Char('"');
     if (Messages::show(MessageIcon::Question, question, QMessageBox::Yes | QMessageBox::No, parent) ==
         QMessageBox::Yes)
         Shell::openPath(path);

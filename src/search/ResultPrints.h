@@ -19,8 +19,7 @@ class ResultGrid;
 class Report;
 
 // The printed lists of the result windows.
-enum class ResultReport
-{
+enum class ResultReport {
     Owners,      // malekin: the first owners' list
     OwnerSheets, // malekin2: one file per sheet
     OwnersThird, // malekin3: the third owners' list, which an office may replace
@@ -45,7 +44,8 @@ void prepareThirdDesign(const QList<qint64>& keys, const QString& logText);
 // Writes the keys' rows with the model's columns (indexes in the shown order; amounts[i] marks the i-th
 // as a number) to path, read in chunks of keys. A cancelled progress writes no file. Throws Error.
 void writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
-               const QList<qint64>& keys, const QString& path, const std::function<bool(int, int)>& progress = {});
+               const QList<qint64>& keys, const QString& path,
+               const std::function<bool(int, int)>& progress = {});
 // Logs logText, asks for an .xlsx file and writes the keys' rows with the model's columns (indexes in
 // the shown order; amounts[i] marks the i-th as a number), then offers to open it.
 void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,

@@ -121,13 +121,12 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     QPushButton* ownersPrint2 = button(QStringLiteral("BitBtn20"), Texts::print2);
     QPushButton* ownersPrint3 = button(QStringLiteral("BitBtn21"), Texts::print3);
     QPushButton* ownersExcel = button(QStringLiteral("excel_export_malekin"), Texts::excel);
-    m_pages->addTab(
-        makePage(QStringLiteral("TabSheet4"), SearchList::Files, Texts::ownersHeading,
-                 QStringLiteral("Label3"), QStringLiteral("tedad_record_malekin"),
-                 QStringLiteral("DBGridEh2"),
-                 {ownersPictures, ownersEdit, ownersArchive, ownersMatch,
-                  ownersPrint1, ownersPrint2, ownersPrint3, ownersExcel, ownersSms, ownersLayout}),
-        Texts::ownersTab);
+    m_pages->addTab(makePage(QStringLiteral("TabSheet4"), SearchList::Files, Texts::ownersHeading,
+                             QStringLiteral("Label3"), QStringLiteral("tedad_record_malekin"),
+                             QStringLiteral("DBGridEh2"),
+                             {ownersPictures, ownersEdit, ownersArchive, ownersMatch, ownersPrint1,
+                              ownersPrint2, ownersPrint3, ownersExcel, ownersSms, ownersLayout}),
+                    Texts::ownersTab);
 
     QPushButton* requestsEdit = button(QStringLiteral("BitBtn11"), Texts::edit);
     QPushButton* requestsArchive = button(QStringLiteral("BitBtn13"), Texts::archive);
@@ -139,9 +138,8 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     m_pages->addTab(makePage(QStringLiteral("TabSheet5"), SearchList::Requests, Texts::requestsHeading,
                              QStringLiteral("Label4"), QStringLiteral("tedad_record_motaghaziyan"),
                              QStringLiteral("DBGridEh3"),
-                             {requestsEdit, requestsArchive, requestsMatch,
-                              requestsPrint, requestsExcel, requestsSms,
-                              requestsLayout}),
+                             {requestsEdit, requestsArchive, requestsMatch, requestsPrint, requestsExcel,
+                              requestsSms, requestsLayout}),
                     Texts::requestsTab);
 
     QPushButton* personsPictures = button(QStringLiteral("BitBtn10"), Texts::pictures);

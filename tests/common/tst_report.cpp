@@ -66,7 +66,8 @@ bool hasWords(const QString& text, const QString& expected)
 // The first sheet's XML of a workbook.
 QString sheetXml(const QString& path)
 {
-    return run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    return run(QStringLiteral("unzip"),
+               {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
 }
 
 ReportRow file(int id)
@@ -83,7 +84,10 @@ public:
     explicit SavePath(const QString& path) : m_path(path) { Dialogs::setHandler(this); }
     ~SavePath() override { Dialogs::setHandler(nullptr); }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_path; }
     QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
 
@@ -102,13 +106,20 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("design");
-        QTest::newRow("persons") << "ashkhas" << "Memo7" << Texts::date;
-        QTest::newRow("owners") << "malekin" << "Memo7" << Texts::date;
-        QTest::newRow("sheet") << "malekin2" << "Memo28" << Texts::ownersTitle;
-        QTest::newRow("third date") << "malekin3" << "Memo7" << Texts::dateThird;
-        QTest::newRow("third office") << "malekin3" << "Memo43" << Texts::office;
-        QTest::newRow("requests") << "motaghaziyan" << "Memo7" << Texts::date;
-        QTest::newRow("statement") << "soorat" << "name_soorat" << Texts::date;
+        QTest::newRow("persons") << "ashkhas"
+                                 << "Memo7" << Texts::date;
+        QTest::newRow("owners") << "malekin"
+                                << "Memo7" << Texts::date;
+        QTest::newRow("sheet") << "malekin2"
+                               << "Memo28" << Texts::ownersTitle;
+        QTest::newRow("third date") << "malekin3"
+                                    << "Memo7" << Texts::dateThird;
+        QTest::newRow("third office") << "malekin3"
+                                      << "Memo43" << Texts::office;
+        QTest::newRow("requests") << "motaghaziyan"
+                                  << "Memo7" << Texts::date;
+        QTest::newRow("statement") << "soorat"
+                                   << "name_soorat" << Texts::date;
     }
     void objectsShowTheirDesignTextsUntilSet()
     {
@@ -119,7 +130,8 @@ private slots:
         report.setRows({file(1)});
         QCOMPARE(report.object(object), design);
         QVERIFY(report.text().contains(design));
-        const QString date = ReportTexts::reportDate({QStringLiteral("1402"), QStringLiteral("02"), QStringLiteral("05")});
+        const QString date =
+            ReportTexts::reportDate({QStringLiteral("1402"), QStringLiteral("02"), QStringLiteral("05")});
         QCOMPARE(date, Texts::reportDate + QStringLiteral("1402/2/5"));
         report.setObject(object, date);
         QCOMPARE(report.object(object), date);
@@ -200,9 +212,12 @@ private slots:
         QTest::addColumn<QString>("size");
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("title");
-        QTest::newRow("owners on A4") << "malekin" << 7 << "595(\\.\\d+)? x 84[12](\\.\\d+)?" << 3 << Texts::ownersTitle;
-        QTest::newRow("one sheet per file") << "malekin2" << 3 << "595(\\.\\d+)? x 4(19|20)(\\.\\d+)?" << 3 << QString();
-        QTest::newRow("empty list") << "motaghaziyan" << 0 << "595(\\.\\d+)? x 84[12](\\.\\d+)?" << 1 << Texts::requestsTitle;
+        QTest::newRow("owners on A4")
+            << "malekin" << 7 << "595(\\.\\d+)? x 84[12](\\.\\d+)?" << 3 << Texts::ownersTitle;
+        QTest::newRow("one sheet per file")
+            << "malekin2" << 3 << "595(\\.\\d+)? x 4(19|20)(\\.\\d+)?" << 3 << QString();
+        QTest::newRow("empty list") << "motaghaziyan" << 0 << "595(\\.\\d+)? x 84[12](\\.\\d+)?" << 1
+                                    << Texts::requestsTitle;
     }
     void pdfPagesAndSizes()
     {
@@ -222,7 +237,8 @@ private slots:
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+(%1) pts").arg(size))),
                  qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
+                 qPrintable(info));
         QCOMPARE(report.pageCount(), pages);
         const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         if (!title.isEmpty()) {
@@ -246,9 +262,10 @@ private slots:
         const QString xml = sheetXml(path);
         QVERIFY(xml.contains(QStringLiteral("rightToLeft=\"1\"")));
         QCOMPARE(xml.count(QStringLiteral("<v>12500000</v>")), 2);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.xlsx")});
-        const QString strings =
-            run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("r.xlsx")});
+        const QString strings = run(QStringLiteral("unzip"),
+                                    {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
         QVERIFY(strings.contains(QStringLiteral("today")) || xml.contains(QStringLiteral("today")));
     }
 
@@ -277,7 +294,8 @@ private slots:
         poll.start();
         ReportPreview::show(report, nullptr);
         QCOMPARE(exports.size(), 3);
-        QVERIFY(run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("saved.pdf"))}).contains(QStringLiteral("Pages:")));
+        QVERIFY(run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("saved.pdf"))})
+                    .contains(QStringLiteral("Pages:")));
         QVERIFY(QFile(dir.filePath(QStringLiteral("saved.html"))).size() > 0);
         QVERIFY(sheetXml(dir.filePath(QStringLiteral("saved.xlsx"))).contains(QStringLiteral("12500000")));
     }

@@ -56,7 +56,10 @@ public:
     SaveAnswer() { Dialogs::setHandler(this); }
     ~SaveAnswer() override { Dialogs::setHandler(nullptr); }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString& f) override
     {
         filters << f;
@@ -74,7 +77,9 @@ qint64 add(const QString& table, const Row& row)
 
 QString lastLog()
 {
-    return db().scalar(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log DESC LIMIT 1")).toString();
+    return db()
+        .scalar(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log DESC LIMIT 1"))
+        .toString();
 }
 
 int logCount()
@@ -100,7 +105,8 @@ QList<qint64> keysOf(const Report& report, const QString& key)
 QList<QStringList> sheetRows(const QString& path)
 {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
     unzip.waitForFinished();
     const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
     static const QRegularExpression rowPattern(QStringLiteral("<row [^>]*>(.*?)</row>"));
@@ -159,10 +165,11 @@ private slots:
     {
         QList<qint64> files;
         for (int i = 0; i < 6; ++i)
-            files << add(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("o%1").arg(i)},
-                                                     {QStringLiteral("fee_kol"), 1000000 * (i + 1)},
-                                                     {QStringLiteral("parking"), QStringLiteral("2")},
-                                                     {QStringLiteral("shoofaj"), -1}});
+            files << add(QStringLiteral("malekin"),
+                         {{QStringLiteral("name_malek"), QStringLiteral("o%1").arg(i)},
+                          {QStringLiteral("fee_kol"), 1000000 * (i + 1)},
+                          {QStringLiteral("parking"), QStringLiteral("2")},
+                          {QStringLiteral("shoofaj"), -1}});
         TF_jostojoo* w = TF_jostojoo::open();
         ResultGrid* grid = w->grid(SearchList::Files);
         grid->titleClicked(grid->model()->columnOf(QStringLiteral("fee_kol")));
@@ -174,7 +181,8 @@ private slots:
         QCOMPARE(m_reports.shown.size(), 1);
         QCOMPARE(lastLog(), Texts::print1);
         QCOMPARE(keysOf(m_reports.shown.last(), QStringLiteral("id_malekin")), listOrder);
-        QCOMPARE(m_reports.shown.last().object(QStringLiteral("Memo7")), Texts::reportDate + QStringLiteral("1402/2/5"));
+        QCOMPARE(m_reports.shown.last().object(QStringLiteral("Memo7")),
+                 Texts::reportDate + QStringLiteral("1402/2/5"));
         QVERIFY(m_reports.shown.last().text().contains(QStringLiteral("6,000,000")));
 
         // Three ticked rows, in the list's order whatever order they were ticked in.
@@ -183,27 +191,32 @@ private slots:
         child<QPushButton>(w, QStringLiteral("BitBtn20"))->click();
         const Report& sheets = m_reports.shown.last();
         QCOMPARE(lastLog(), Texts::print2);
-        QCOMPARE(keysOf(sheets, QStringLiteral("id_malekin")), (QList<qint64>{files.at(4), files.at(2), files.at(1)}));
+        QCOMPARE(keysOf(sheets, QStringLiteral("id_malekin")),
+                 (QList<qint64>{files.at(4), files.at(2), files.at(1)}));
         QCOMPARE(sheets.object(QStringLiteral("Memo28")), QStringLiteral("Office <One>"));
         QVERIFY(sheets.html().contains(QStringLiteral("Office &lt;One&gt;")));
         QCOMPARE(sheets.pageCount(), 3);
-        QVERIFY(sheets.rows().first().value(QStringLiteral("Memo39")).toString().endsWith(QStringLiteral(" - ")));
+        QVERIFY(
+            sheets.rows().first().value(QStringLiteral("Memo39")).toString().endsWith(QStringLiteral(" - ")));
     }
 
     void applicantsAreFetchedAgainByTheirKeys()
     {
         QList<qint64> requests;
         for (int i = 0; i < 5; ++i)
-            requests << add(QStringLiteral("motaghaziyan"), {{QStringLiteral("name_motaghazi"), QStringLiteral("r%1").arg(i)},
-                                                             {QStringLiteral("min_fee_kol"), 2500000}});
+            requests << add(QStringLiteral("motaghaziyan"),
+                            {{QStringLiteral("name_motaghazi"), QStringLiteral("r%1").arg(i)},
+                             {QStringLiteral("min_fee_kol"), 2500000}});
         TF_jostojoo* w = TF_jostojoo::open();
         child<QPushButton>(w, QStringLiteral("BitBtn4"))->click();
         QCOMPARE(lastLog(), Texts::requestsPrint);
         const Report& report = m_reports.shown.last();
-        QCOMPARE(keysOf(report, QStringLiteral("id_motaghaziyan")), w->grid(SearchList::Requests)->model()->ids());
+        QCOMPARE(keysOf(report, QStringLiteral("id_motaghaziyan")),
+                 w->grid(SearchList::Requests)->model()->ids());
         QCOMPARE(report.rows().size(), 5);
         // Every column of the request, not only the grid's.
-        QCOMPARE(report.rows().first().value(QStringLiteral("name_motaghazi")).toString(), QStringLiteral("r0"));
+        QCOMPARE(report.rows().first().value(QStringLiteral("name_motaghazi")).toString(),
+                 QStringLiteral("r0"));
         QVERIFY(report.text().contains(QStringLiteral("2,500,000")));
 
         // An empty list gives an empty report.
@@ -216,7 +229,8 @@ private slots:
 
     void personsPrintTheirList()
     {
-        const qint64 a = add(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("p a")}});
+        const qint64 a =
+            add(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("p a")}});
         add(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("p b")}});
         TF_jostojoo* w = TF_jostojoo::open();
         tick(w->grid(SearchList::Persons), a);
@@ -229,7 +243,8 @@ private slots:
     // Runs first of the override cases: the built-in list while no file is there.
     void thirdListIsTheOfficesWhileItsFileExists()
     {
-        const qint64 file = add(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("x")}});
+        const qint64 file =
+            add(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("x")}});
         TF_jostojoo* w = TF_jostojoo::open();
         child<QPushButton>(w, QStringLiteral("BitBtn21"))->click();
         QCOMPARE(lastLog(), Texts::print3);
@@ -270,9 +285,11 @@ private slots:
         QTemporaryDir out;
         QList<qint64> persons;
         for (int i = 0; i < 4; ++i)
-            persons << add(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("n%1 <&>").arg(i)},
-                                                       {QStringLiteral("tell_ashkhas"), QStringLiteral("0912%1").arg(i)}});
-        const qint64 file = add(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("x")}});
+            persons << add(QStringLiteral("ashkhas"),
+                           {{QStringLiteral("name_ashkhas"), QStringLiteral("n%1 <&>").arg(i)},
+                            {QStringLiteral("tell_ashkhas"), QStringLiteral("0912%1").arg(i)}});
+        const qint64 file =
+            add(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("x")}});
         TF_jostojoo* w = TF_jostojoo::open();
         ResultGrid* grid = w->grid(SearchList::Persons);
         tick(grid, persons.at(3));
@@ -304,8 +321,10 @@ private slots:
         const QList<QStringList> rows = sheetRows(path);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0), titles);
-        QVERIFY(!titles.contains(grid->model()->headerData(grid->model()->columnOf(QStringLiteral("address_ashkhas")),
-                                                           Qt::Horizontal).toString()));
+        QVERIFY(!titles.contains(
+            grid->model()
+                ->headerData(grid->model()->columnOf(QStringLiteral("address_ashkhas")), Qt::Horizontal)
+                .toString()));
         QCOMPARE(rows.at(1).at(0), QStringLiteral("09121"));
         QVERIFY(rows.at(1).contains(QStringLiteral("n1 &lt;&amp;&gt;")));
         QCOMPARE(rows.at(2).at(0), QStringLiteral("09123"));
@@ -320,8 +339,8 @@ private slots:
     void exportWritesAmountsAsNumbersAndCancelWritesNothing()
     {
         QTemporaryDir out;
-        add(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("a")},
-                                        {QStringLiteral("fee_kol"), 12500000}});
+        add(QStringLiteral("malekin"),
+            {{QStringLiteral("name_malek"), QStringLiteral("a")}, {QStringLiteral("fee_kol"), 12500000}});
         add(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("b")}});
         TF_jostojoo* w = TF_jostojoo::open();
         SaveAnswer dialog;
@@ -346,7 +365,8 @@ private slots:
         QCOMPARE(rows.at(1).value(at), QStringLiteral("12500000"));
         QCOMPARE(rows.at(2).value(at), QString());
         QVERIFY(shell.opened.isEmpty());
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("files.xlsx")});
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("files.xlsx")});
     }
 
     void exportFailureShowsTheErrorAndLeavesNoFile()
