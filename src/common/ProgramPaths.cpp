@@ -12,6 +12,11 @@ QString configBase()
     return qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config")) +
            QStringLiteral("/varnik");
 }
+QString& reportFormsOverride()
+{
+    static QString path;
+    return path;
+}
 } // namespace
 
 QString programDir()
@@ -22,6 +27,17 @@ QString programDir()
 QString skinsDir()
 {
     return programDir() + QStringLiteral("/skins");
+}
+
+QString reportFormsDir()
+{
+    return reportFormsOverride().isEmpty() ? programDir() + QStringLiteral("/report_forms")
+                                           : reportFormsOverride();
+}
+
+void setReportFormsDir(const QString& path)
+{
+    reportFormsOverride() = path;
 }
 
 QString gridLayoutFile()

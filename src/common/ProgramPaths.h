@@ -9,6 +9,10 @@ namespace vrn::ProgramPaths {
 QString programDir();
 // skins/ beside the program.
 QString skinsDir();
+// report_forms/ beside the program, where an office may put its own templates.
+QString reportFormsDir();
+// Points reportFormsDir() elsewhere (tests); an empty path restores the default.
+void setReportFormsDir(const QString& path);
 // The grid-layout store: config.Ini beside the program when that folder is writable, else in
 // the user's config folder.
 QString gridLayoutFile();

@@ -278,12 +278,20 @@ void PagedQueryModel::readPage(int page, Page& into) const
     const int first = page * m_pageSize;
     const int count = std::min<int>(m_pageSize, m_count - first);
     ensureIds(first + count - 1);
-    into.rows = QList<QVariantList>(count);
+    ++m_pageFetches;
+    into.rows = rowsOf(m_ids.mid(first, count));
+}
+
+QList<QVariantList> PagedQueryModel::rowsOf(const QList<qint64>& ids) const
+{
+    QList<QVariantList> rows(ids.size());
+    if (ids.isEmpty())
+        return rows;
     QMultiHash<qint64, int> offsets;
     QVariantList values;
     QStringList marks;
-    for (int i = 0; i < count; ++i) {
-        const qint64 id = m_ids.at(first + i);
+    for (int i = 0; i < ids.size(); ++i) {
+        const qint64 id = ids.at(i);
         if (!offsets.contains(id)) {
             values << id;
             marks << QStringLiteral("?");
@@ -294,7 +302,6 @@ void PagedQueryModel::readPage(int page, Page& into) const
     for (const QString& column : m_columnSql)
         sql += QStringLiteral(", ") + column;
     sql += QStringLiteral(" FROM %1 WHERE %2 IN (%3)").arg(m_from, m_key, marks.join(QLatin1Char(',')));
-    ++m_pageFetches;
     QSqlQuery q = m_db.exec(sql, values, TDatabase::Cursor::ForwardOnly);
     const int columns = int(m_columnSql.size());
     while (q.next()) {
@@ -305,10 +312,25 @@ void PagedQueryModel::readPage(int page, Page& into) const
             row << q.value(c + 1);
         // With a join that repeats a key the first row read is kept.
         for (auto it = offsets.find(id); it != offsets.end() && it.key() == id; ++it) {
-            if (into.rows[it.value()].isEmpty())
-                into.rows[it.value()] = row;
+            if (rows[it.value()].isEmpty())
+                rows[it.value()] = row;
         }
     }
+    return rows;
+}
+
+QList<qint64> PagedQueryModel::ids() const
+{
+    ensureIds(m_count - 1);
+    return m_ids.mid(0, m_count);
+}
+
+QString PagedQueryModel::displayText(int column, const QVariant& value) const
+{
+    if (column < 0 || column >= m_columns.size() || value.isNull())
+        return {};
+    const PagedColumn& c = m_columns.at(column);
+    return c.format ? c.format(value) : value.toString();
 }
 
 const PagedQueryModel::Page& PagedQueryModel::pageOf(int row) const
@@ -389,7 +411,7 @@ QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
         const QVariant v = value(index.row(), index.column());
         if (v.isNull())
             return {};
-        return column.format ? column.format(v) : v.toString();
+        return displayText(index.column(), v);
     }
     default:
         return {};

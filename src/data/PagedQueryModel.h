@@ -91,6 +91,13 @@ public:
     int columnOf(const QString& name) const;
     // The stored value of a cell, unformatted; a null QVariant for a row read with an error or gone.
     QVariant value(int row, int column) const;
+    // Every key of the list, in its order.
+    QList<qint64> ids() const;
+    // The rows of these keys with the model's columns, in the keys' order, read by one statement (the
+    // caller bounds the count); a key not found gives an empty row. Throws DbError.
+    QList<QVariantList> rowsOf(const QList<qint64>& ids) const;
+    // A stored value as the column shows it; empty for null.
+    QString displayText(int column, const QVariant& value) const;
     // Text of the last database error; empty after a successful refresh.
     QString lastError() const { return m_lastError; }
 

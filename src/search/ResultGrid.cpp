@@ -14,6 +14,7 @@
 
 #include "common/GridLayouts.h"
 #include "common/Messages.h"
+#include "common/Report.h"
 #include "data/PagedQueryModel.h"
 
 namespace vrn {
@@ -24,14 +25,7 @@ QString grouped(const QVariant& value)
 {
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
-    if (!ok)
-        return value.toString();
-    if (n == 0)
-        return {};
-    QString digits = QString::number(n < 0 ? -n : n);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
+    return ok ? ReportTexts::grouped(n, true) : value.toString();
 }
 
 // Sorted titles are bold, with an arrow for their direction.

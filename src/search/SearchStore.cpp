@@ -2,6 +2,7 @@
 #include "search/SearchStore.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "common/AppState.h"
 #include "common/Clock.h"
@@ -184,23 +185,49 @@ std::optional<SearchRecord> SearchRecordStore::lock(SearchList list, qint64 id)
     return readRecord(m_db, list, id, true);
 }
 
-QHash<qint64, QString> SearchRecordStore::phones(SearchList list, const QList<qint64>& ids)
+void SearchRecordStore::readChunks(SearchList list, const QList<qint64>& ids, const QString& columns,
+                                   const std::function<void(QSqlQuery&)>& each)
 {
     const ListShape& s = shape(list);
-    QHash<qint64, QString> found;
     for (qsizetype first = 0; first < ids.size(); first += phoneChunk) {
         const QList<qint64> chunk = ids.mid(first, phoneChunk);
         QVariantList values;
         for (qint64 id : chunk)
             values << id;
         QSqlQuery q = m_db.exec(
-            QStringLiteral("SELECT %1, tell_ashkhas FROM %2 WHERE %1 IN (%3)")
-                .arg(s.key, s.table, QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            QStringLiteral("SELECT %1, %4 FROM %2 WHERE %1 IN (%3)")
+                .arg(s.key, s.table, QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                     columns),
             values, TDatabase::Cursor::ForwardOnly);
         while (q.next())
-            found.insert(q.value(0).toLongLong(), q.value(1).toString());
+            each(q);
     }
+}
+
+QHash<qint64, QString> SearchRecordStore::phones(SearchList list, const QList<qint64>& ids)
+{
+    QHash<qint64, QString> found;
+    readChunks(list, ids, QStringLiteral("tell_ashkhas"),
+               [&](QSqlQuery& q) { found.insert(q.value(0).toLongLong(), q.value(1).toString()); });
     return found;
+}
+
+QList<QHash<QString, QVariant>> SearchRecordStore::rows(SearchList list, const QList<qint64>& ids)
+{
+    QHash<qint64, QHash<QString, QVariant>> found;
+    readChunks(list, ids, QuickSearch::table(list) + QStringLiteral(".*"), [&](QSqlQuery& q) {
+        const QSqlRecord record = q.record();
+        QHash<QString, QVariant> row;
+        for (int c = 1; c < record.count(); ++c)
+            row.insert(record.fieldName(c), q.value(c));
+        found.insert(q.value(0).toLongLong(), row);
+    });
+    QList<QHash<QString, QVariant>> ordered;
+    ordered.reserve(ids.size());
+    for (qint64 id : ids)
+        if (found.contains(id))
+            ordered.append(found.value(id));
+    return ordered;
 }
 
 QStringList SearchRecordStore::archiveReasons()

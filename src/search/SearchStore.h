@@ -2,6 +2,7 @@
 // result actions read and write of those records by key.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QHash>
@@ -67,6 +68,8 @@ public:
     std::optional<SearchRecord> find(SearchList list, qint64 id);
     // The phones (tell_ashkhas) of the keys, read in bounded chunks; a missing row gives no entry.
     QHash<qint64, QString> phones(SearchList list, const QList<qint64>& ids);
+    // Every column of the keys' rows, read in bounded chunks, in the keys' order; a missing row is left out.
+    QList<QHash<QString, QVariant>> rows(SearchList list, const QList<qint64>& ids);
     // The archive reasons stored in setting, in row order.
     QStringList archiveReasons();
 
@@ -82,6 +85,9 @@ public:
     static QString reminderText(SearchList list, const SearchRecord& record, const QString& reason);
 
 private:
+    // Runs "SELECT key, columns" over the keys in bounded chunks, calling each for every row read.
+    void readChunks(SearchList list, const QList<qint64>& ids, const QString& columns,
+                    const std::function<void(QSqlQuery&)>& each);
     // The record locked for the rest of the transaction.
     std::optional<SearchRecord> lock(SearchList list, qint64 id);
 

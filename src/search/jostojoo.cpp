@@ -29,6 +29,7 @@
 #include "data/UsersFilter.h"
 #include "search/ResultActions.h"
 #include "search/ResultGrid.h"
+#include "search/ResultPrints.h"
 #include "search/SearchColumns.h"
 
 namespace vrn {
@@ -60,6 +61,15 @@ const QString restoreLayout = QStringLiteral("بازگردانی قالب");
 const QString serverSort = QStringLiteral("Sort is on Server");
 const QString clientSort = QStringLiteral("Sort is on Client");
 const QString log = QStringLiteral("جستجو");
+const QString print1Log = QStringLiteral("چاپ جستجوی مالکین");
+const QString print2Log = QStringLiteral("چاپ جدول 2 مالکین");
+const QString print3Log = QStringLiteral("چاپ جدول 3 مالکین");
+const QString designerLog = QStringLiteral("چاپ جدول 3 مالکین");
+const QString requestsPrintLog = QStringLiteral("چاپ جستجوی متقاضیان");
+const QString personsPrintLog = QStringLiteral("چاپ موارد جستجوی اشخاص");
+const QString personsExcelLog = QStringLiteral("خروجی اکسل موارد جستجوی اشخاص");
+const QString ownersExcelLog = QStringLiteral("خروجی اکسل جستجوی مالکین");
+const QString requestsExcelLog = QStringLiteral("خروجی اکسل جستجوی متقاضیان");
 const QString noRight = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
 } // namespace Texts
 
@@ -107,41 +117,42 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     QPushButton* ownersMatch = button(QStringLiteral("BitBtn9"), Texts::matching);
     QPushButton* ownersSms = button(QStringLiteral("BitBtn19"), Texts::sms);
     QPushButton* ownersLayout = button(QStringLiteral("BitBtn12"), Texts::restoreLayout);
-    m_pages->addTab(
-        makePage(QStringLiteral("TabSheet4"), SearchList::Files, Texts::ownersHeading,
-                 QStringLiteral("Label3"), QStringLiteral("tedad_record_malekin"),
-                 QStringLiteral("DBGridEh2"),
-                 {ownersPictures, ownersEdit, ownersArchive, ownersMatch,
-                  button(QStringLiteral("BitBtn2"), Texts::print1),
-                  button(QStringLiteral("BitBtn20"), Texts::print2),
-                  button(QStringLiteral("BitBtn21"), Texts::print3),
-                  button(QStringLiteral("excel_export_malekin"), Texts::excel), ownersSms, ownersLayout}),
-        Texts::ownersTab);
+    QPushButton* ownersPrint1 = button(QStringLiteral("BitBtn2"), Texts::print1);
+    QPushButton* ownersPrint2 = button(QStringLiteral("BitBtn20"), Texts::print2);
+    QPushButton* ownersPrint3 = button(QStringLiteral("BitBtn21"), Texts::print3);
+    QPushButton* ownersExcel = button(QStringLiteral("excel_export_malekin"), Texts::excel);
+    m_pages->addTab(makePage(QStringLiteral("TabSheet4"), SearchList::Files, Texts::ownersHeading,
+                             QStringLiteral("Label3"), QStringLiteral("tedad_record_malekin"),
+                             QStringLiteral("DBGridEh2"),
+                             {ownersPictures, ownersEdit, ownersArchive, ownersMatch, ownersPrint1,
+                              ownersPrint2, ownersPrint3, ownersExcel, ownersSms, ownersLayout}),
+                    Texts::ownersTab);
 
     QPushButton* requestsEdit = button(QStringLiteral("BitBtn11"), Texts::edit);
     QPushButton* requestsArchive = button(QStringLiteral("BitBtn13"), Texts::archive);
     QPushButton* requestsMatch = button(QStringLiteral("BitBtn14"), Texts::matching);
     QPushButton* requestsSms = button(QStringLiteral("BitBtn18"), Texts::sms);
     QPushButton* requestsLayout = button(QStringLiteral("BitBtn15"), Texts::restoreLayout);
+    QPushButton* requestsPrint = button(QStringLiteral("BitBtn4"), Texts::print);
+    QPushButton* requestsExcel = button(QStringLiteral("excel_export_motaghaziyan"), Texts::excel);
     m_pages->addTab(makePage(QStringLiteral("TabSheet5"), SearchList::Requests, Texts::requestsHeading,
                              QStringLiteral("Label4"), QStringLiteral("tedad_record_motaghaziyan"),
                              QStringLiteral("DBGridEh3"),
-                             {requestsEdit, requestsArchive, requestsMatch,
-                              button(QStringLiteral("BitBtn4"), Texts::print),
-                              button(QStringLiteral("excel_export_motaghaziyan"), Texts::excel), requestsSms,
-                              requestsLayout}),
+                             {requestsEdit, requestsArchive, requestsMatch, requestsPrint, requestsExcel,
+                              requestsSms, requestsLayout}),
                     Texts::requestsTab);
 
     QPushButton* personsPictures = button(QStringLiteral("BitBtn10"), Texts::pictures);
     QPushButton* personsEdit = button(QStringLiteral("BitBtn3"), Texts::edit);
     QPushButton* personsSms = button(QStringLiteral("BitBtn17"), Texts::sms);
     QPushButton* personsLayout = button(QStringLiteral("BitBtn16"), Texts::restoreLayout);
+    QPushButton* personsPrint = button(QStringLiteral("BitBtn7"), Texts::print);
+    QPushButton* personsExcel = button(QStringLiteral("excel_export_ashkhas"), Texts::excel);
     m_pages->addTab(
         makePage(QStringLiteral("TabSheet6"), SearchList::Persons, Texts::personsHeading,
                  QStringLiteral("Label2"), QStringLiteral("tedad_record_ashkhas"),
                  QStringLiteral("DBGridEh1"),
-                 {personsPictures, personsEdit, button(QStringLiteral("BitBtn7"), Texts::print),
-                  button(QStringLiteral("excel_export_ashkhas"), Texts::excel), personsSms, personsLayout}),
+                 {personsPictures, personsEdit, personsPrint, personsExcel, personsSms, personsLayout}),
         Texts::personsTab);
     m_pages->setTabToolTip(2, Texts::personsHeading);
     m_pages->setCurrentIndex(0);
@@ -153,7 +164,7 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     layout->addLayout(top);
     layout->addWidget(m_pages, 1);
 
-    // The report designer of the printing issue; nothing yet.
+    // The report designer: prepares the third list and ends, as the program offers no designer.
     auto* designer = new QAction(QStringLiteral("print_form_design_malekin"), this);
     designer->setObjectName(QStringLiteral("print_form_design_malekin"));
     designer->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
@@ -185,6 +196,20 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     on(requestsLayout, [=] { requests->restoreDesignedLayout(); });
     on(personsLayout, [=] { persons->restoreDesignedLayout(); });
     on(advanced, [this] { BitBtn1Click(); });
+    const auto printOn = [&](QPushButton* b, ResultReport report, ResultGrid* g, const QString& log) {
+        on(b, [=, this] { ResultPrints::print(report, ResultPrints::chosenKeys(g), log, this); });
+    };
+    printOn(ownersPrint1, ResultReport::Owners, owners, Texts::print1Log);
+    printOn(ownersPrint2, ResultReport::OwnerSheets, owners, Texts::print2Log);
+    printOn(ownersPrint3, ResultReport::OwnersThird, owners, Texts::print3Log);
+    printOn(requestsPrint, ResultReport::Requests, requests, Texts::requestsPrintLog);
+    printOn(personsPrint, ResultReport::Persons, persons, Texts::personsPrintLog);
+    on(ownersExcel, [=, this] { ResultPrints::exportGrid(owners, Texts::ownersExcelLog, this); });
+    on(requestsExcel, [=, this] { ResultPrints::exportGrid(requests, Texts::requestsExcelLog, this); });
+    on(personsExcel, [=, this] { ResultPrints::exportGrid(persons, Texts::personsExcelLog, this); });
+    connect(designer, &QAction::triggered, this, [=, this] {
+        run([=] { ResultPrints::prepareThirdDesign(ResultPrints::chosenKeys(owners), Texts::designerLog); });
+    });
     for (const Page& page : m_lists) {
         const SearchList list = page.list;
         ResultGrid* g = page.grid;

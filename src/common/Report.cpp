@@ -1,0 +1,501 @@
+// The report templates, their filling, page layout and output.
+#include "common/Report.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include "common/Errors.h"
+#include "common/XlsxSheet.h"
+
+namespace vrn {
+namespace {
+
+// Layout unit: pixels at 96 per inch, as the templates' CSS sizes are.
+constexpr qreal pxPerMm = 96.0 / 25.4;
+
+const QRegularExpression& pageSetup()
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(<!--\s*page\s+([\d.]+)x([\d.]+)\s+margin\s+([\d.]+)(?:\s+rows-per-page\s+(\d+))?\s*-->)"));
+    return re;
+}
+
+const QRegularExpression& bandPattern()
+{
+    static const QRegularExpression re(QStringLiteral(R"(<!--\s*band\s+(\w+)\s*-->(.*?)<!--\s*/band\s*-->)"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+// [[name|design text]]
+const QRegularExpression& objectPattern()
+{
+    static const QRegularExpression re(QStringLiteral(R"(\[\[\s*(\w+)\s*(?:\|([^\]]*))?\]\])"));
+    return re;
+}
+
+// {{field|format|box}}, {{#page}}
+const QRegularExpression& fieldPattern()
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(\{\{\s*(#?\w+)\s*(?:\|\s*([A-Za-z]\w*)\s*)?(?:\|\s*([\d.]+)(?:x([\d.]+))?\s*)?\}\})"));
+    return re;
+}
+
+bool amountFormat(const QString& format)
+{
+    return format == QLatin1String("money") || format == QLatin1String("amount");
+}
+
+// Yes/no columns: true, -1, 1, 255 or the word True.
+bool isYes(const QVariant& value)
+{
+    if (value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && (n == -1 || n == 1 || n == 255);
+}
+
+// A value's printed text in a field's format.
+QString formatted(const QVariant& value, const QString& format)
+{
+    if (format == QLatin1String("check"))
+        return isYes(value) ? QStringLiteral("☑") : QStringLiteral("☐");
+    if (value.isNull())
+        return {};
+    if (amountFormat(format)) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return ReportTexts::grouped(n, format == QLatin1String("amount"));
+    }
+    return value.toString();
+}
+
+// The longest start of text that fits a box of the values' font (13 px); lines as many as its height holds.
+QString cutToBox(const QString& text, qreal widthMm, qreal heightMm)
+{
+    QFont font(QStringLiteral("Noto Sans Arabic"));
+    font.setPixelSize(13);
+    const QFontMetricsF metrics(font);
+    const int lines = heightMm > 0 ? std::max(1, int(heightMm * pxPerMm / metrics.lineSpacing())) : 1;
+    const qreal room = widthMm * pxPerMm * lines;
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    int low = 0, high = int(text.size());
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(mid)) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low > 0 && text.at(low - 1).isHighSurrogate())
+        --low;
+    return text.left(low);
+}
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(file.errorString());
+    return QString::fromUtf8(file.readAll());
+}
+
+// A band laid out at the page's width.
+struct BandDocument
+{
+    BandDocument(const QString& css, const QString& html, qreal width)
+    {
+        doc.setDocumentMargin(0);
+        doc.setDefaultStyleSheet(css);
+        QTextOption option = doc.defaultTextOption();
+        option.setTextDirection(Qt::RightToLeft);
+        doc.setDefaultTextOption(option);
+        QFont font(QStringLiteral("Noto Sans Arabic"));
+        font.setPixelSize(13);
+        doc.setDefaultFont(font);
+        doc.setHtml(html);
+        doc.setTextWidth(width);
+    }
+    qreal height() const { return doc.size().height(); }
+    QTextDocument doc;
+};
+
+// The owner's file sheet's amenities, in the line's order.
+const QList<QPair<QString, QString>>& countedAmenities()
+{
+    static const QList<QPair<QString, QString>> list = {
+        {QStringLiteral("parking"), QStringLiteral("پارکینگ")},
+        {QStringLiteral("master"), QStringLiteral("مستر")},
+        {QStringLiteral("anbari"), QStringLiteral("انباری")},
+        {QStringLiteral("asansor"), QStringLiteral("آسانسور")},
+        {QStringLiteral("balabar"), QStringLiteral("بالابر")},
+        {QStringLiteral("cooler_abi"), QStringLiteral("کولر آبی")},
+        {QStringLiteral("cooler_gazi"), QStringLiteral("کولر گازی")},
+        {QStringLiteral("chahe_ab"), QStringLiteral("چاه آب")},
+        {QStringLiteral("ab"), QStringLiteral("کنتور آب")},
+        {QStringLiteral("gaz"), QStringLiteral("کنتور گاز")},
+        {QStringLiteral("bargh"), QStringLiteral("کنتور برق")},
+        {QStringLiteral("bargh_sefaz"), QStringLiteral("برق سه فاز")},
+        {QStringLiteral("service_irani"), QStringLiteral("سرویس ایرانی")},
+        {QStringLiteral("service_farangi"), QStringLiteral("سرویس فرنگی")},
+        {QStringLiteral("service_irani_farangi"), QStringLiteral("سرویس ایرانی فرنگی")},
+        {QStringLiteral("hamam"), QStringLiteral("حمام")},
+    };
+    return list;
+}
+
+const QList<QPair<QString, QString>>& yesNoAmenities()
+{
+    static const QList<QPair<QString, QString>> list = {
+        {QStringLiteral("shoofaj"), QStringLiteral("شوفاژ")},
+        {QStringLiteral("ifon_tasviri"), QStringLiteral("آیفون تصویری")},
+        {QStringLiteral("dar_remote"), QStringLiteral("درب ریموت")},
+        {QStringLiteral("fan_cooel"), QStringLiteral("فن کوئل")},
+        {QStringLiteral("moble"), QStringLiteral("مبله")},
+        {QStringLiteral("nim_moble"), QStringLiteral("نیمه مبله")},
+        {QStringLiteral("shoomine"), QStringLiteral("شومینه")},
+        {QStringLiteral("tahviye_matboo"), QStringLiteral("تهویه مطبوع")},
+        {QStringLiteral("dozdgir"), QStringLiteral("دزدگیر")},
+        {QStringLiteral("anten_markazi"), QStringLiteral("آنتن مرکزی")},
+        {QStringLiteral("labi"), QStringLiteral("لابی")},
+        {QStringLiteral("fazaye_sabz"), QStringLiteral("فضای سبز")},
+        {QStringLiteral("pasio"), QStringLiteral("پاسیو")},
+        {QStringLiteral("hayat_khalvat"), QStringLiteral("حیاط خلوت")},
+        {QStringLiteral("package"), QStringLiteral("پکیج")},
+        {QStringLiteral("kerkere_barghi"), QStringLiteral("کرکره برقی")},
+        {QStringLiteral("bargh_ezterari"), QStringLiteral("برق اضطراری")},
+        {QStringLiteral("salon_ejtemaat"), QStringLiteral("سالن اجتماعات")},
+        {QStringLiteral("jaroo_markazi"), QStringLiteral("جارو مرکزی")},
+        {QStringLiteral("balcon"), QStringLiteral("بالکن")},
+        {QStringLiteral("shooting_zobale"), QStringLiteral("شوتینگ زباله")},
+        {QStringLiteral("doorbin"), QStringLiteral("دوربین مداربسته")},
+        {QStringLiteral("chiler"), QStringLiteral("چیلر")},
+        {QStringLiteral("barbiqu"), QStringLiteral("باربیکیو")},
+        {QStringLiteral("elame_harigh"), QStringLiteral("اعلام حرق")},
+        {QStringLiteral("hayat_mostaghel"), QStringLiteral("حیاط مستقل")},
+        {QStringLiteral("seraidari"), QStringLiteral("سرایداری")},
+        {QStringLiteral("landriroom"), QStringLiteral("لاندری روم")},
+        {QStringLiteral("estakhr"), QStringLiteral("استخر")},
+        {QStringLiteral("sona"), QStringLiteral("سونا")},
+        {QStringLiteral("jakozi"), QStringLiteral("جکوزی")},
+        {QStringLiteral("system_hooshmand"), QStringLiteral("سیستم هوشمند")},
+        {QStringLiteral("etfa_harigh"), QStringLiteral("اطفاء حریق")},
+    };
+    return list;
+}
+
+} // namespace
+
+ReportForm ReportForm::parse(const QString& name, const QString& html)
+{
+    ReportForm form;
+    form.name = name;
+    const QRegularExpressionMatch page = pageSetup().match(html);
+    if (page.hasMatch()) {
+        form.pageMm = QSizeF(page.captured(1).toDouble(), page.captured(2).toDouble());
+        form.marginMm = page.captured(3).toDouble();
+        form.rowsPerPage = page.captured(4).toInt();
+    }
+    static const QRegularExpression style(QStringLiteral(R"(<style[^>]*>(.*?)</style>)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    form.css = style.match(html).captured(1);
+    for (auto it = bandPattern().globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch band = it.next();
+        form.bands.insert(band.captured(1), band.captured(2));
+    }
+    for (auto it = fieldPattern().globalMatch(form.bands.value(QStringLiteral("row"))); it.hasNext();) {
+        const QRegularExpressionMatch field = it.next();
+        const QString column = field.captured(1);
+        if (column.startsWith(QLatin1Char('#')))
+            continue;
+        bool known = false;
+        for (const auto& f : std::as_const(form.fields))
+            known = known || f.first == column;
+        if (!known)
+            form.fields.append({column, amountFormat(field.captured(2))});
+    }
+    return form;
+}
+
+ReportForm ReportForm::builtIn(const QString& name)
+{
+    return parse(name, readFile(QStringLiteral(":/report_forms/%1.html").arg(name)));
+}
+
+ReportForm ReportForm::fromFile(const QString& name, const QString& path)
+{
+    return parse(name, readFile(path));
+}
+
+bool ReportForm::hasObject(const QString& object) const
+{
+    for (const QString& band : bands)
+        for (auto it = objectPattern().globalMatch(band); it.hasNext();)
+            if (it.next().captured(1) == object)
+                return true;
+    return false;
+}
+
+Report::Report(ReportForm form) : m_form(std::move(form)) {}
+
+void Report::setObject(const QString& name, const QString& text)
+{
+    if (m_form.hasObject(name))
+        m_objects.insert(name, text);
+}
+
+QString Report::object(const QString& name) const
+{
+    if (m_objects.contains(name))
+        return m_objects.value(name);
+    for (const QString& band : m_form.bands)
+        for (auto it = objectPattern().globalMatch(band); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(1) == name)
+                return m.captured(2);
+        }
+    return {};
+}
+
+QString Report::fill(const QString& band, const ReportRow* row, int page) const
+{
+    // One pass over objects and fields: a filled value is escaped and never read as a placeholder.
+    static const QRegularExpression placeholder(objectPattern().pattern() + QLatin1Char('|') +
+                                                fieldPattern().pattern());
+    QString out;
+    qsizetype from = 0;
+    for (auto it = placeholder.globalMatch(band); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += band.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        QString text;
+        if (!m.captured(1).isEmpty()) {
+            const QString name = m.captured(1);
+            text = m_objects.contains(name) ? m_objects.value(name) : m.captured(2);
+        } else {
+            const QString name = m.captured(3);
+            if (name == QLatin1String("#page"))
+                text = QString::number(page);
+            else if (row)
+                text = formatted(row->value(name), m.captured(4));
+            if (!m.captured(5).isEmpty())
+                text = cutToBox(text, m.captured(5).toDouble(), m.captured(6).toDouble());
+        }
+        // Runs of blanks stay as they are ("تاریخ گزارش  " ends in two).
+        out += text.toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral(" &nbsp;"));
+    }
+    return out + band.mid(from);
+}
+
+QString Report::html() const
+{
+    const auto band = [this](const char* name) { return m_form.bands.value(QString::fromLatin1(name)); };
+    QString body = fill(band("title"), nullptr, 1) + fill(band("header"), nullptr, 1);
+    for (const ReportRow& row : m_rows)
+        body += fill(band("row"), &row, 1);
+    body += fill(band("summary"), nullptr, 1) + fill(band("footer"), nullptr, 1);
+    return QStringLiteral("<!DOCTYPE html>\n<html dir=\"rtl\"><head><meta charset=\"utf-8\"><style>%1</style>"
+                          "</head><body>%2</body></html>\n")
+        .arg(m_form.css, body);
+}
+
+QString Report::text() const
+{
+    QTextDocument doc;
+    doc.setHtml(html());
+    return doc.toPlainText();
+}
+
+QList<Report::Page> Report::layout() const
+{
+    const qreal width = (m_form.pageMm.width() - 2 * m_form.marginMm) * pxPerMm;
+    const qreal height = (m_form.pageMm.height() - 2 * m_form.marginMm) * pxPerMm;
+    const auto bandHeight = [&](const QString& html) {
+        return html.isEmpty() ? 0.0 : BandDocument(m_form.css, html, width).height();
+    };
+    const QString header = m_form.bands.value(QStringLiteral("header"));
+    const QString footer = m_form.bands.value(QStringLiteral("footer"));
+    const qreal footerHeight = bandHeight(fill(footer, nullptr, 1));
+    const qreal bottom = height - footerHeight;
+
+    QList<Page> pages;
+    qreal y = 0;
+    int rowsOnPage = 0;
+    const auto newPage = [&] {
+        pages.append(Page());
+        y = 0;
+        rowsOnPage = 0;
+        if (!header.isEmpty()) {
+            const QString filled = fill(header, nullptr, int(pages.size()));
+            pages.last().append({filled, y});
+            y += bandHeight(filled);
+        }
+    };
+    const auto place = [&](const QString& filled, bool isRow) {
+        if (filled.isEmpty())
+            return;
+        const qreal h = bandHeight(filled);
+        const bool full = isRow && m_form.rowsPerPage > 0 && rowsOnPage >= m_form.rowsPerPage;
+        // A band never splits: it starts a new page unless it is the first thing below the header.
+        if (full || (y + h > bottom && (rowsOnPage > 0 || !isRow)))
+            newPage();
+        pages.last().append({filled, y});
+        y += h;
+        if (isRow)
+            ++rowsOnPage;
+    };
+
+    pages.append(Page());
+    const QString title = fill(m_form.bands.value(QStringLiteral("title")), nullptr, 1);
+    if (!title.isEmpty()) {
+        pages.last().append({title, 0});
+        y = bandHeight(title);
+    }
+    if (!header.isEmpty()) {
+        const QString filled = fill(header, nullptr, 1);
+        pages.last().append({filled, y});
+        y += bandHeight(filled);
+    }
+    for (const ReportRow& row : m_rows)
+        place(fill(m_form.bands.value(QStringLiteral("row")), &row, int(pages.size())), true);
+    place(fill(m_form.bands.value(QStringLiteral("summary")), nullptr, int(pages.size())), false);
+    if (!footer.isEmpty())
+        for (int p = 0; p < pages.size(); ++p)
+            pages[p].append({fill(footer, nullptr, p + 1), bottom});
+    return pages;
+}
+
+int Report::pageCount() const
+{
+    return int(layout().size());
+}
+
+void Report::setPageLayout(QPagedPaintDevice* device) const
+{
+    const qreal m = m_form.marginMm;
+    device->setPageLayout(
+        QPageLayout(QPageSize(m_form.pageMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter));
+}
+
+void Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress) const
+{
+    const QList<Page> pages = layout();
+    const qreal width = (m_form.pageMm.width() - 2 * m_form.marginMm) * pxPerMm;
+    QPainter painter(device);
+    if (!painter.isActive())
+        throw Error(QStringLiteral("Cannot paint the report"));
+    const qreal scale = device->logicalDpiX() / 96.0;
+    for (int p = 0; p < pages.size(); ++p) {
+        if (progress && !progress(p, int(pages.size())))
+            return;
+        if (p > 0)
+            device->newPage();
+        for (const Placed& band : pages.at(p)) {
+            BandDocument doc(m_form.css, band.html, width);
+            painter.save();
+            painter.scale(scale, scale);
+            painter.translate(0, band.y);
+            doc.doc.drawContents(&painter);
+            painter.restore();
+        }
+    }
+    if (progress)
+        progress(int(pages.size()), int(pages.size()));
+}
+
+void Report::writePdf(const QString& path, const std::function<bool(int, int)>& progress) const
+{
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("Varnik"));
+    setPageLayout(&writer);
+    render(&writer, progress);
+}
+
+void Report::writeHtml(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(html().toUtf8()) < 0)
+        throw Error(file.errorString());
+}
+
+void Report::writeXlsx(const QString& path, const std::function<bool(int, int)>& progress) const
+{
+    QList<XlsxColumn> columns;
+    for (const auto& field : m_form.fields)
+        columns.append({field.first, field.second});
+    XlsxSheet sheet(path, columns);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (progress && r % 500 == 0 && !progress(r, int(m_rows.size())))
+            return;
+        QVariantList values;
+        for (const auto& field : m_form.fields)
+            values << m_rows.at(r).value(field.first);
+        sheet.addRow(values);
+    }
+    QStringList objects = m_objects.keys();
+    objects.sort();
+    if (!objects.isEmpty())
+        sheet.addTextRow({});
+    for (const QString& name : objects)
+        sheet.addTextRow({name, m_objects.value(name)});
+    sheet.finish();
+}
+
+namespace ReportTexts {
+
+QString reportDate(const Tmydate& date)
+{
+    const auto plain = [](const QString& part) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        return ok ? QString::number(n) : part;
+    };
+    return QStringLiteral("تاریخ گزارش  ") + plain(date.myyear) + QLatin1Char('/') + plain(date.mymonth) +
+           QLatin1Char('/') + plain(date.myday);
+}
+
+QString grouped(qint64 value, bool zeroEmpty)
+{
+    if (value == 0)
+        return zeroEmpty ? QString() : QStringLiteral("0");
+    QString digits = QString::number(value < 0 ? -value : value);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString amenitiesLine(const ReportRow& row)
+{
+    QString line;
+    for (const auto& [field, label] : countedAmenities()) {
+        const QString value = row.value(field).toString();
+        if (!value.isEmpty())
+            line += label + QLatin1Char(' ') + value + QStringLiteral(" - ");
+    }
+    // shoomine, estakhr, sona and jakozi hold the words True and False.
+    for (const auto& [field, label] : yesNoAmenities())
+        if (isYes(row.value(field)))
+            line += label + QStringLiteral(" - ");
+    return line;
+}
+
+} // namespace ReportTexts
+} // namespace vrn

@@ -1,0 +1,113 @@
+// The printed reports: our own HTML templates with bands and placeholders (see README), filled with
+// rows and named objects, laid out page by page and drawn on a printer, a PDF, HTML or an XLSX sheet.
+#pragma once
+
+#include <functional>
+
+#include <QHash>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+
+#include "common/ShamsiDate.h"
+
+class QPagedPaintDevice;
+
+namespace vrn {
+
+// One row of a report: column name -> stored value.
+using ReportRow = QHash<QString, QVariant>;
+
+// A parsed template.
+struct ReportForm
+{
+    QString name;
+    QSizeF pageMm{210, 297};
+    qreal marginMm = 10;
+    int rowsPerPage = 0; // 0: as many as fit
+    QString css;
+    QHash<QString, QString> bands; // title, header, row, summary, footer
+    // The row band's fields in the order they first appear, and whether each is an amount.
+    QList<QPair<QString, bool>> fields;
+
+    static ReportForm parse(const QString& name, const QString& html);
+    // The template compiled into the program (":/report_forms/<name>.html"). Throws Error when missing.
+    static ReportForm builtIn(const QString& name);
+    // A template file. Throws Error with the file's error text.
+    static ReportForm fromFile(const QString& name, const QString& path);
+    bool hasObject(const QString& object) const;
+};
+
+class Report
+{
+public:
+    explicit Report(ReportForm form);
+
+    const ReportForm& form() const { return m_form; }
+    // Sets a named object's text; an object the template lacks is skipped.
+    void setObject(const QString& name, const QString& text);
+    // What an object prints: the text set, else its design text; empty when the template lacks it.
+    QString object(const QString& name) const;
+    void setRows(QList<ReportRow> rows) { m_rows = std::move(rows); }
+    const QList<ReportRow>& rows() const { return m_rows; }
+
+    // The filled document: every band once, rows in order (the HTML export).
+    QString html() const;
+    // The filled document as plain text (what the tests read).
+    QString text() const;
+    int pageCount() const;
+    // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given.
+    // progress(done, total) returning false stops.
+    void render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {}) const;
+    void setPageLayout(QPagedPaintDevice* device) const;
+    // Throw Error when the file cannot be written.
+    void writePdf(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
+    void writeHtml(const QString& path) const;
+    // The rows (the row band's fields as columns, amounts as numbers), then the set named objects.
+    void writeXlsx(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
+
+private:
+    struct Placed
+    {
+        QString html;
+        qreal y;
+    };
+    using Page = QList<Placed>;
+
+    QString fill(const QString& band, const ReportRow* row, int page) const;
+    QList<Page> layout() const;
+
+    ReportForm m_form;
+    QHash<QString, QString> m_objects;
+    QList<ReportRow> m_rows;
+};
+
+namespace ReportTexts {
+
+// "تاریخ گزارش  " and year/month/day without leading zeros.
+QString reportDate(const Tmydate& date);
+// Digits grouped by three with ","; zeroEmpty: 0 gives "" ("###,###"), else "0" ("%2.0n").
+QString grouped(qint64 value, bool zeroEmpty);
+// The owner's file sheet's amenities line: counted ones, then yes/no ones.
+QString amenitiesLine(const ReportRow& row);
+
+} // namespace ReportTexts
+
+// Shows a filled report; tests install their own to receive it instead of a dialog.
+class ReportPreviewHandler
+{
+public:
+    virtual ~ReportPreviewHandler() = default;
+    virtual void show(const Report& report, QWidget* parent) = 0;
+};
+
+namespace ReportPreview {
+
+// The modal preview with printing, page setup, zoom, pages and export to PDF, HTML and XLSX.
+void show(const Report& report, QWidget* parent);
+// nullptr restores the dialog. The handler is not owned.
+void setHandler(ReportPreviewHandler* handler);
+
+} // namespace ReportPreview
+} // namespace vrn

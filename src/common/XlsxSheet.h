@@ -1,0 +1,41 @@
+// One right-to-left XLSX sheet written row by row through libxlsxwriter in constant-memory mode.
+#pragma once
+
+#include <memory>
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace vrn {
+
+struct XlsxColumn
+{
+    QString title;
+    bool amount = false; // a number with a thousands format; other values are written as text
+};
+
+// The workbook is written to a temporary file beside the target and renamed over it by finish(), so a
+// failure leaves no partial file. Rows go straight to disk: the sheet is never held in memory.
+class XlsxSheet
+{
+public:
+    // Writes the titles as the first row. Throws Error when the file cannot be made.
+    XlsxSheet(const QString& path, const QList<XlsxColumn>& columns);
+    ~XlsxSheet();
+    XlsxSheet(const XlsxSheet&) = delete;
+    XlsxSheet& operator=(const XlsxSheet&) = delete;
+
+    // One value per column: null blank, amounts as numbers, the rest as their text. Throws Error.
+    void addRow(const QVariantList& values);
+    // A row of texts that ignores the columns' kinds (labels under the list).
+    void addTextRow(const QStringList& texts);
+    // Closes the workbook and puts it in place. Throws Error with the writer's or the file's text.
+    void finish();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
+} // namespace vrn

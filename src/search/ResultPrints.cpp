@@ -1,0 +1,252 @@
+// The result lists' prints and XLSX exports.
+#include "search/ResultPrints.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include <QFileInfo>
+#include <QHeaderView>
+
+#include "common/AppState.h"
+#include "common/Dialogs.h"
+#include "common/Messages.h"
+#include "common/ProgramPaths.h"
+#include "common/Progress.h"
+#include "common/Report.h"
+#include "common/Shell.h"
+#include "common/XlsxSheet.h"
+#include "data/PagedQueryModel.h"
+#include "data/RuntimeSettings.h"
+#include "data/UserHistory.h"
+#include "search/ResultGrid.h"
+
+namespace vrn {
+namespace {
+
+namespace Texts {
+const QString saved = QStringLiteral("ذخیره شد");
+const QString openQuestion = QStringLiteral("آیا فایل ذخیره شده باز شود؟");
+const QString filter = QStringLiteral("Xlsx file (*.xlsx)");
+} // namespace Texts
+
+// Rows read by one statement of an export.
+constexpr int exportChunk = 1000;
+
+QString templateName(ResultReport report)
+{
+    switch (report) {
+    case ResultReport::Owners:
+        return QStringLiteral("malekin");
+    case ResultReport::OwnerSheets:
+        return QStringLiteral("malekin2");
+    case ResultReport::OwnersThird:
+        return QStringLiteral("malekin3");
+    case ResultReport::Requests:
+        return QStringLiteral("motaghaziyan");
+    case ResultReport::Persons:
+        return QStringLiteral("ashkhas");
+    }
+    return {};
+}
+
+SearchList listOf(ResultReport report)
+{
+    return report == ResultReport::Requests  ? SearchList::Requests
+           : report == ResultReport::Persons ? SearchList::Persons
+                                             : SearchList::Files;
+}
+
+// The third list: the office's file while it exists, loaded before every use; once loaded it stays.
+ReportForm thirdForm()
+{
+    static std::optional<ReportForm> loaded;
+    const QString path = ProgramPaths::reportFormsDir() + QStringLiteral("/malekin3.html");
+    if (QFileInfo::exists(path))
+        loaded = ReportForm::fromFile(QStringLiteral("malekin3"), path);
+    return loaded ? *loaded : ReportForm::builtIn(QStringLiteral("malekin3"));
+}
+
+} // namespace
+
+namespace ResultPrints {
+
+QList<qint64> chosenKeys(const ResultGrid* grid)
+{
+    const QList<qint64> all = grid->model()->ids();
+    if (grid->ticked().isEmpty())
+        return all;
+    QList<qint64> keys;
+    for (qint64 id : all)
+        if (grid->isTicked(id))
+            keys << id;
+    return keys;
+}
+
+Report filled(ResultReport report, const QList<qint64>& keys)
+{
+    Report filled(report == ResultReport::OwnersThird ? thirdForm()
+                                                      : ReportForm::builtIn(templateName(report)));
+    const QString date = ReportTexts::reportDate(appState().mydate);
+    const QString office = runtimeSettings().general.name_daftar;
+    switch (report) {
+    case ResultReport::OwnerSheets:
+        filled.setObject(QStringLiteral("Memo28"), office);
+        break;
+    case ResultReport::OwnersThird:
+        filled.setObject(QStringLiteral("Memo7"), date);
+        filled.setObject(QStringLiteral("Memo43"), office);
+        break;
+    default:
+        filled.setObject(QStringLiteral("Memo7"), date);
+    }
+    QList<ReportRow> rows = SearchRecordStore().rows(listOf(report), keys);
+    if (report == ResultReport::OwnerSheets)
+        for (ReportRow& row : rows)
+            row.insert(QStringLiteral("Memo39"), ReportTexts::amenitiesLine(row));
+    filled.setRows(std::move(rows));
+    return filled;
+}
+
+void print(ResultReport report, const QList<qint64>& keys, const QString& logText, QWidget* parent)
+{
+    user_history(logText);
+    ReportPreview::show(filled(report, keys), parent);
+}
+
+void prepareThirdDesign(const QList<qint64>& keys, const QString& logText)
+{
+    user_history(logText);
+    filled(ResultReport::OwnersThird, keys);
+}
+
+void writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
+               const QList<qint64>& keys, const QString& path, const std::function<bool(int, int)>& progress)
+{
+    QList<XlsxColumn> titles;
+    for (int i = 0; i < columns.size(); ++i)
+        titles.append({model.headerData(columns.at(i), Qt::Horizontal).toString(), amounts.value(i)});
+    XlsxSheet sheet(path, titles);
+
+    // The next chunk is read here (the connection's thread) while a writer thread streams the last one
+    // to the sheet; at most two chunks wait, so memory stays the same whatever the list's length.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QList<QVariantList>> waiting;
+    bool allRead = false;
+    std::exception_ptr failure;
+    std::thread writer([&] {
+        for (;;) {
+            QList<QVariantList> chunk;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !waiting.empty() || allRead || failure; });
+                if (waiting.empty())
+                    return;
+                chunk = std::move(waiting.front());
+                waiting.pop_front();
+            }
+            changed.notify_all();
+            try {
+                for (const QVariantList& row : chunk)
+                    sheet.addRow(row);
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                failure = std::current_exception();
+                waiting.clear();
+                changed.notify_all();
+                return;
+            }
+        }
+    });
+    const auto stop = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            allRead = true;
+        }
+        changed.notify_all();
+        writer.join();
+    };
+    try {
+        for (qsizetype first = 0; first < keys.size(); first += exportChunk) {
+            if (progress && !progress(int(first), int(keys.size()))) {
+                {
+                    const std::lock_guard lock(mutex);
+                    waiting.clear();
+                }
+                stop();
+                return;
+            }
+            QList<QVariantList> chunk = model.rowsOf(keys.mid(first, exportChunk));
+            for (QVariantList& row : chunk) {
+                QVariantList values;
+                values.reserve(columns.size());
+                for (int i = 0; i < columns.size(); ++i) {
+                    const QVariant v = row.value(columns.at(i));
+                    values << (amounts.value(i) || v.isNull()
+                                   ? v
+                                   : QVariant(model.displayText(columns.at(i), v)));
+                }
+                row = std::move(values);
+            }
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return waiting.size() < 2 || failure; });
+            if (failure)
+                break;
+            waiting.push_back(std::move(chunk));
+            lock.unlock();
+            changed.notify_all();
+        }
+    } catch (...) {
+        stop();
+        throw;
+    }
+    stop();
+    if (failure)
+        std::rethrow_exception(failure);
+    sheet.finish();
+    if (progress)
+        progress(int(keys.size()), int(keys.size()));
+}
+
+void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
+                const QList<qint64>& keys, const QString& logText, QWidget* parent)
+{
+    user_history(logText);
+    QString path = Dialogs::saveFileName(parent, QString(), {}, Texts::filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+    path = QFileInfo(path).absoluteFilePath();
+
+    {
+        Progress progress(parent);
+        writeXlsx(model, columns, amounts, keys, path, progress.callback());
+    }
+    const QString question = Texts::saved + QLatin1Char('\r') + Texts::openQuestion +
+                             QStringLiteral("    \"") + path + QLatin1Char('"');
+    if (Messages::show(MessageIcon::Question, question, QMessageBox::Yes | QMessageBox::No, parent) ==
+        QMessageBox::Yes)
+        Shell::openPath(path);
+}
+
+void exportGrid(const ResultGrid* grid, const QString& logText, QWidget* parent)
+{
+    QList<int> columns;
+    QList<bool> amounts;
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        columns << logical;
+        amounts << grid->columns().value(logical).money;
+    }
+    exportXlsx(*grid->model(), columns, amounts, chosenKeys(grid), logText, parent);
+}
+
+} // namespace ResultPrints
+} // namespace vrn
