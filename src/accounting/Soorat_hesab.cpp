@@ -17,6 +17,7 @@
 #include "accounting/Jostojoo_hesab.h"
 #include "accounting/LineDeletion.h"
 #include "accounting/VoucherWindow.h"
+#include "common/StatementReport.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"
@@ -294,9 +295,12 @@ StatementReport TF_Soorat_hesab::printedReport() const
 
 void TF_Soorat_hesab::print()
 {
-    if (!StatementPrint::printer())
-        return;
-    StatementPrint::printer()(printedReport(), this);
+    const StatementReport r = printedReport();
+    StatementPrint data{r.name_soorat, r.Memo7, {}, r.bed, r.bes, r.mande_hesab, r.besbed};
+    data.lines.reserve(r.lines.size());
+    for (const StatementLine& l : r.lines)
+        data.lines.append({l.date, l.sharhRadif, l.bed, l.bes});
+    printStatement(data, this);
 }
 
 } // namespace vrn

@@ -117,26 +117,3 @@ StatementReport report(qint64 accountId, const QList<qint64>& ids)
 }
 
 } // namespace vrn::StatementStore
-
-namespace vrn::StatementPrint {
-namespace {
-
-Printer& thePrinter()
-{
-    static Printer p;
-    return p;
-}
-
-} // namespace
-
-void setPrinter(Printer printer)
-{
-    thePrinter() = std::move(printer);
-}
-
-const Printer& printer()
-{
-    return thePrinter();
-}
-
-} // namespace vrn::StatementPrint

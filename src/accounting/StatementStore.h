@@ -66,12 +66,4 @@ inline constexpr int printPage = 500;
 
 } // namespace StatementStore
 
-// The print seam of the statement window: the report renderer shows the preview with print and PDF.
-// Until it is set, the print button does nothing.
-namespace StatementPrint {
-using Printer = std::function<void(const StatementReport& report, QWidget* parent)>;
-void setPrinter(Printer printer);
-const Printer& printer();
-} // namespace StatementPrint
-
 } // namespace vrn

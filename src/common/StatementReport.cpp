@@ -16,7 +16,7 @@ Report statementReport(const StatementPrint& data)
     report.setObject(QStringLiteral("besbed"), data.besbed);
     QList<ReportRow> rows;
     rows.reserve(data.lines.size());
-    for (const StatementLine& line : data.lines)
+    for (const StatementPrintLine& line : data.lines)
         rows.append({{QStringLiteral("date"), line.date},
                      {QStringLiteral("sharh_radif"), line.sharh_radif},
                      {QStringLiteral("bed"), line.bed},

@@ -10,7 +10,7 @@ namespace vrn {
 
 class Report;
 
-struct StatementLine
+struct StatementPrintLine
 {
     QString date;
     QString sharh_radif;
@@ -22,7 +22,7 @@ struct StatementPrint
 {
     QString accountName; // name_soorat
     QString dateText;    // Memo7, e.g. ReportTexts::reportDate(appState().mydate)
-    QList<StatementLine> lines;
+    QList<StatementPrintLine> lines;
     // The summary texts as the window shows them: totals grouped, balance without sign, "بستانکار",
     // "بدهکار" or empty.
     QString bed, bes, mande_hesab, besbed;

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "common/Report.h"
 #include "accounting/AccountHandBack.h"
 #include "accounting/BooksInvariants.h"
 #include "accounting/BooksTesting.h"
@@ -130,6 +131,16 @@ void selectRow(TF_Soorat_hesab* w, int row)
 
 } // namespace
 
+// Records the reports handed to the preview instead of showing its dialog.
+class PreviewRecorder : public ReportPreviewHandler
+{
+public:
+    PreviewRecorder() { ReportPreview::setHandler(this); }
+    ~PreviewRecorder() override { ReportPreview::setHandler(nullptr); }
+    void show(const Report& report, QWidget*) override { shown << report; }
+    QList<Report> shown;
+};
+
 class TestStatement : public QObject
 {
     Q_OBJECT
@@ -140,11 +151,7 @@ private slots:
         appState().username = QStringLiteral("sara");
         TokenRouter::clearWaiting();
     }
-    void cleanup()
-    {
-        test::closeWindows();
-        StatementPrint::setPrinter({});
-    }
+    void cleanup() { test::closeWindows(); }
 
     void periodTotalsAndBalance()
     {
@@ -191,7 +198,8 @@ private slots:
         QVERIFY(!child<QPushButton>(w, QStringLiteral("BitBtn1"))->isEnabled());
         w = statement(quiet);
         click(w, QStringLiteral("ثبت"));
-        QCOMPARE(figures(w), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}}));
+        QCOMPARE(figures(w),
+                 (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), {}}));
 
         // Esc closes at once, without a question.
         messages.clear();
@@ -286,16 +294,21 @@ private slots:
         addAccounts();
         addLines();
         appState().mydate = {QStringLiteral("1403"), QStringLiteral("2"), QStringLiteral("5")};
-        QList<StatementReport> printed;
-        StatementPrint::setPrinter([&](const StatementReport& r, QWidget*) { printed << r; });
+        PreviewRecorder preview;
         TF_Soorat_hesab* w = statement(party);
         click(w, QStringLiteral("ثبت"));
         // Two ticked rows: those lines and their totals.
         w->model()->setData(w->model()->index(3, 0), Qt::Checked, Qt::CheckStateRole);
         w->model()->setData(w->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
         click(w, QStringLiteral("BitBtn7"));
-        QCOMPARE(printed.size(), 1);
-        StatementReport r = printed.takeFirst();
+        QCOMPARE(preview.shown.size(), 1);
+        StatementReport r = w->printedReport();
+        // The preview shows the template filled with these memos and lines.
+        const Report& shown = preview.shown.first();
+        QCOMPARE(shown.object(QStringLiteral("Memo7")), r.Memo7);
+        QCOMPARE(shown.object(QStringLiteral("name_soorat")), r.name_soorat);
+        QCOMPARE(shown.object(QStringLiteral("besbed")), r.besbed);
+        QVERIFY(shown.text().contains(oddText));
         QCOMPARE(r.Memo7, QStringLiteral("تاریخ گزارش  1403/2/5"));
         QCOMPARE(r.name_soorat, QStringLiteral("مستاجر"));
         QCOMPARE(r.lines.size(), 2);
