@@ -24,6 +24,7 @@
 #include "search/Arshiv.h"
 #include "search/ResultActions.h"
 #include "search/ResultGrid.h"
+#include "search/ResultPage.h"
 #include "search/SearchColumns.h"
 
 namespace vrn {
@@ -35,7 +36,6 @@ const QString ownersTab = QStringLiteral("مالکین");
 const QString requestsTab = QStringLiteral("متقضیان");
 const QString ownersHeading = QStringLiteral("موارد جستجو شده مالکین");
 const QString requestsHeading = QStringLiteral("موارد جستجو شده متقاضیان");
-const QString countLabel = QStringLiteral("تعداد رکورد:");
 const QString pictures = QStringLiteral("نمایش عکس ها");
 const QString edit = QStringLiteral("ویرایش");
 const QString archive = QStringLiteral("آرشیو");
@@ -184,33 +184,11 @@ QWidget* TF_jostojoo_pish_natije::makePage(SearchList list, const QString& name,
                                            const QString& gridName, const QList<QPushButton*>& tools,
                                            const QList<QPushButton*>& printing)
 {
-    auto* page = new QWidget;
-    page->setObjectName(name);
-    QLabel* headingLabel = namedLabel(headingName, heading, page);
-    auto* countCaption = new QLabel(Texts::countLabel, page);
-    QLabel* count = namedLabel(countName, QStringLiteral("0"), page);
-    auto* grid = new ResultGrid(gridName, list == SearchList::Files ? ownerColumns() : requestColumns(), false, page);
+    auto* grid = new ResultGrid(gridName, list == SearchList::Files ? ownerColumns() : requestColumns(), false);
     QuickSearch::setUp(*grid->model(), list, grid->pagedColumns());
     grid->model()->setSortMarks(true);
-
-    auto* headingRow = new QHBoxLayout;
-    headingRow->addWidget(headingLabel);
-    headingRow->addStretch(1);
-    headingRow->addWidget(countCaption);
-    headingRow->addWidget(count);
-    auto* toolbox = new QVBoxLayout;
-    for (int i = 0; i < tools.size(); ++i) {
-        if (i == tools.size() - 1)
-            toolbox->addStretch(1);
-        tools.at(i)->setParent(page);
-        toolbox->addWidget(tools.at(i));
-    }
-    auto* body = new QHBoxLayout;
-    body->addWidget(grid, 1);
-    body->addLayout(toolbox);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(headingRow);
-    layout->addLayout(body, 1);
+    QLabel* count = nullptr;
+    QWidget* page = resultPage(name, heading, headingName, countName, grid, tools, count);
     m_lists.append({list, grid, count, printing});
     return page;
 }
