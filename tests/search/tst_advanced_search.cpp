@@ -403,6 +403,66 @@ private slots:
         QCOMPARE(second->printButtons(SearchList::Files).size(), 3);
     }
 
+    void chooser()
+    {
+        bool contractSearch = false;
+        services().openContractSearch = [&contractSearch] { contractSearch = true; };
+        services().openAdvancedSearch();
+        auto* chooser = WindowRegistry::current<TF_jostojoo_pish>();
+        QVERIFY(chooser && chooser->isVisible());
+        child<QPushButton>(chooser, "BitBtn3")->click();
+        QVERIFY(contractSearch && !chooser->isVisible());
+        flushDeletes();
+        services().openAdvancedSearch();
+        chooser = WindowRegistry::current<TF_jostojoo_pish>();
+        child<QPushButton>(chooser, "BitBtn1")->click();
+        QVERIFY(!chooser->isVisible());
+        QVERIFY(WindowRegistry::current<TF_jostojoo_pish_malekin>()->isVisible());
+        services().openContractSearch = nullptr;
+    }
+
+    // Each results window keeps its own layouts; the quick search's are its own.
+    void resultsLayoutsAndReactivation()
+    {
+        const qint64 archivedFile = addFile({{"arshiv", -1}, {"arshiv_ellat", "x"}});
+        TF_jostojoo_pish_malekin* criteria = TF_jostojoo_pish_malekin::open();
+        criteria->BitBtn8Click();
+        auto* results = WindowRegistry::current<TF_jostojoo_pish_natije>();
+        ResultGrid* grid = results->grid(SearchList::Files);
+        const int name = grid->model()->columnOf("name_malek");
+        grid->setColumnHidden(name, true);
+        results->close();
+        flushDeletes();
+        criteria->BitBtn8Click();
+        results = WindowRegistry::current<TF_jostojoo_pish_natije>();
+        grid = results->grid(SearchList::Files);
+        QVERIFY(grid->isColumnHidden(name));
+        child<QPushButton>(results, "BitBtn16")->click();
+        QVERIFY(!grid->isColumnHidden(name));
+
+        // An archived file comes back on OK.
+        test::MessageRecorder messages;
+        grid->setCurrentIndex(grid->model()->index(grid->model()->rowOfId(archivedFile), 0));
+        child<QPushButton>(results, "BitBtn8")->click();
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("این فایل قبلا آرشیو شده است، آیا مایلید دوباره فعال شود؟"),
+                                                QStringLiteral("فایل مورد نظر فعال شد")}));
+        QVERIFY(db().scalar("SELECT arshiv FROM malekin WHERE id_malekin = ?", {archivedFile}).toInt() == 0);
+        QVERIFY(db().scalar("SELECT arshiv_ellat FROM malekin WHERE id_malekin = ?", {archivedFile}).isNull());
+    }
+
+    void resultsEscapeAsksWithArabicYeh()
+    {
+        test::MessageRecorder messages;
+        TF_jostojoo_pish_malekin::open()->BitBtn8Click();
+        auto* results = WindowRegistry::current<TF_jostojoo_pish_natije>();
+        QApplication::setActiveWindow(results);
+        QVERIFY(QTest::qWaitForWindowActive(results));
+        messages.answer(QMessageBox::Cancel);
+        QTest::keyClick(results, Qt::Key_Escape);
+        QCOMPARE(messages.texts(), QStringList{CloseQuestion::arabic});
+        QVERIFY(results->isVisible());
+    }
+
     void matchingBothWays()
     {
         const qint64 file = addFile({{"fee_kol", 1500000}, {"s_zamin", QStringLiteral("120 متر")}});
