@@ -109,10 +109,13 @@ void run(TDatabase& db, const Options&)
     const SearchCriteria defaults = SearchCriteria::defaults(1403, 1, 1);
     QList<Case> cases;
 
-    // One sale apartment against every request, as matching from the file does.
+    // One sale apartment against every request, as matching from the file does: one of middling values,
+    // which many generated requests suit.
     QSqlQuery file = db.exec(QStringLiteral(
         "SELECT fee_kol, fee_metri, s_zamin, zirbana FROM malekin WHERE moamele_type = 'فروش' AND "
-        "melk_type = 'آپارتمان' AND fee_kol > 0 AND s_zamin IS NOT NULL ORDER BY id_malekin LIMIT 1 OFFSET 500"));
+        "melk_type = 'آپارتمان' AND fee_kol > 0 AND s_zamin IS NOT NULL "
+        "ORDER BY ABS(fee_kol - 505000000) DIV 1000000 + ABS(CAST(zirbana AS INT) - 154) + "
+        "ABS(CAST(REGEXP_SUBSTR(s_zamin, '[0-9]+') AS INT) - 384), id_malekin LIMIT 1"));
     if (file.next()) {
         Case c{"matching: one file against the requests", SearchList::Requests, defaults, {}, {}};
         const qint64 total = file.value(0).toLongLong();

@@ -15,7 +15,7 @@ using namespace vrn::bench;
 namespace {
 
 // Requests of six deals and ten types with their ranges as text (some null, some with a unit), prices
-// (some null or 0), dates over four years, several users, every tenth archived and every thirteenth
+// (some null or 0), dates over four years, several users, every eleventh archived and every thirteenth
 // under contract, each linked to a generated person.
 void generate(TDatabase& db, const Options& o)
 {
@@ -41,7 +41,7 @@ void generate(TDatabase& db, const Options& o)
             "10000 * (1 + MOD(s.seq, 300)), IF(MOD(s.seq, 6) = 0, NULL, 10000 * (301 + MOD(s.seq, 300))), "
             "CONCAT('منطقه ', MOD(s.seq, 22)), IF(MOD(s.seq, 3) = 0, 'مسکونی', 'تجاری'), "
             "IF(MOD(s.seq, 5) = 0, CONCAT('درخواست شماره ', s.seq), NULL), "
-            "IF(MOD(s.seq, 10) = 0, -1, NULL), IF(MOD(s.seq, 13) = 0, -1, NULL), "
+            "IF(MOD(s.seq, 11) = 0, -1, NULL), IF(MOD(s.seq, 13) = 0, -1, NULL), "
             "CONCAT('14', LPAD(MOD(s.seq, 4), 2, '0'), '/', LPAD(1 + MOD(s.seq, 12), 2, '0'), '/', "
             "LPAD(1 + MOD(s.seq, 28), 2, '0')), "
             "ELT(1 + MOD(s.seq, 4), '1', 'sara', 'ali', 'reza') "

@@ -264,7 +264,10 @@ QString sizeExpression(const QString& column)
         run = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(run, persian.at(d), QString::number(d));
         run = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(run, arabic.at(d), QString::number(d));
     }
-    return QStringLiteral("CAST(CONCAT('0', %1) AS DECIMAL(65, 0))").arg(run);
+    // Rows written with ASCII digits only (all since the digit normalisation) skip the replacing.
+    return QStringLiteral("CAST(CONCAT('0', IF(%1 REGEXP '[۰-۹٠-٩]', %2, REGEXP_SUBSTR(%1, '[0-9]+'))) "
+                          "AS DECIMAL(65, 0))")
+        .arg(column, run);
 }
 
 void apply(PagedQueryModel& model, const SearchCondition& condition)

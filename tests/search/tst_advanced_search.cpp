@@ -264,14 +264,13 @@ private slots:
         const qint64 mortgage1 = addFile({{"moamele_type", mortgage}, {"arshiv", -1}});
         const qint64 land1 = addFile({{"melk_type", land}, {"gharardad_malekin", -1}, {"mantaghe_melk", "7"}});
         const qint64 quoted = addFile({{"name_malek", "a\"b'c"}});
-        const qint64 unnamed = addFile({{"name_malek", QVariant()}});
+        addFile({{"name_malek", QVariant()}}); // a null name is never found
         const qint64 preSale1 = addFile({{"moamele_type", preSale}});
         const qint64 hurry = addFile({{"ajale", 255}});
         const qint64 request = addRequest({});
         const qint64 preBuy = addRequest({{"moamele_type", prePurchase}});
         const qint64 noVilla = addRequest({{"melk_type", villa}});
         const qint64 villa2 = addRequest({{"melk_type", villa}, {"villa_type", QStringLiteral("شمالی")}});
-        Q_UNUSED(unnamed)
         const auto files = [](const SearchCriteria& c) { return idsOf(SearchList::Files, search_pish_ma(c)); };
         const auto requests = [](const SearchCriteria& c) { return idsOf(SearchList::Requests, search_pish_mo(c)); };
         QCOMPARE(files(defaults()), (QList<qint64>{sale1, land1, quoted, hurry}));
@@ -397,7 +396,6 @@ private slots:
         criteria->BitBtn8Click();
         flushDeletes();
         auto* second = WindowRegistry::current<TF_jostojoo_pish_natije>();
-        QVERIFY(second != results || true);
         QVERIFY(!second->pages()->isTabEnabled(0) && second->pages()->currentIndex() == 1);
         QCOMPARE(child<QLabel>(second, "tedad_record_motaghaziyan")->text(), QStringLiteral("1"));
         QCOMPARE(second->printButtons(SearchList::Files).size(), 3);
@@ -469,8 +467,7 @@ private slots:
         const qint64 inside = addRequest({{"min_fee_kol", 1000000}, {"max_fee_kol", 2000000}});
         addRequest({{"min_fee_kol", 1600000}});
         addRequest({{"min_s_zamin", "130"}});
-        const qint64 archivedRequest = addRequest({{"arshiv", -1}});
-        Q_UNUSED(archivedRequest)
+        addRequest({{"arshiv", -1}}); // archived requests never match
         services().mavared_malekin(QString::number(file));
         auto* results = WindowRegistry::current<TF_jostojoo_pish_natije>();
         QVERIFY(results);
