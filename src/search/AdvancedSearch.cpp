@@ -277,25 +277,37 @@ void apply(PagedQueryModel& model, const SearchCondition& condition)
 
 } // namespace AdvancedSearch
 
+namespace {
+
+// What both sides compare alike: deal, type, user, states, name, description and permit kind.
+void sharedWords(Builder& b, const SearchCriteria& c, const QString& deal_, const QString& contractColumn,
+                 const QString& nameColumn)
+{
+    deal(b, deal_);
+    type(b, c.text(QStringLiteral("melk")));
+    user(b, c);
+    states(b, c, contractColumn);
+    b.like(nameColumn, c.text(QStringLiteral("moshakhasat")));
+    if (!c.text(QStringLiteral("tozihat")).isEmpty())
+        b.like(QStringLiteral("info_melk"), c.text(QStringLiteral("tozihat")));
+    if (!c.text(QStringLiteral("javaz")).isEmpty())
+        b.like(QStringLiteral("javaz_type"), c.text(QStringLiteral("javaz")));
+}
+
+} // namespace
+
 SearchCondition search_pish_ma(const SearchCriteria& c)
 {
     Builder b;
     const QString word = c.text(QStringLiteral("moamele"));
-    deal(b, word == purchase ? sale : word);
-    type(b, c.text(QStringLiteral("melk")));
-    user(b, c);
-    states(b, c, QStringLiteral("gharardad_malekin"));
-    b.like(QStringLiteral("name_malek"), c.text(QStringLiteral("moshakhasat")));
+    sharedWords(b, c, word == purchase ? sale : word, QStringLiteral("gharardad_malekin"),
+                QStringLiteral("name_malek"));
     const QString address = c.text(QStringLiteral("address"));
     if (!address.isEmpty()) {
         const QString pattern = wildcardPattern(address);
         b.add(QStringLiteral("(address_melk LIKE ?%1 OR code_posti LIKE ?%1 OR pelak LIKE ?%1)").arg(likeEscape()),
               {pattern, pattern, pattern});
     }
-    if (!c.text(QStringLiteral("tozihat")).isEmpty())
-        b.like(QStringLiteral("info_melk"), c.text(QStringLiteral("tozihat")));
-    if (!c.text(QStringLiteral("javaz")).isEmpty())
-        b.like(QStringLiteral("javaz_type"), c.text(QStringLiteral("javaz")));
     const QString hurry = c.text(QStringLiteral("mohlat"));
     if (hurry == inHurry)
         b.add(setFlag.arg(QStringLiteral("ajale")));
@@ -319,15 +331,8 @@ SearchCondition search_pish_mo(const SearchCriteria& c)
 {
     Builder b;
     const QString word = c.text(QStringLiteral("moamele"));
-    deal(b, word == sale ? purchase : word == preSale ? prePurchase : word);
-    type(b, c.text(QStringLiteral("melk")));
-    user(b, c);
-    states(b, c, QStringLiteral("gharardad_motaghaziyan"));
-    b.like(QStringLiteral("name_motaghazi"), c.text(QStringLiteral("moshakhasat")));
-    if (!c.text(QStringLiteral("tozihat")).isEmpty())
-        b.like(QStringLiteral("info_melk"), c.text(QStringLiteral("tozihat")));
-    if (!c.text(QStringLiteral("javaz")).isEmpty())
-        b.like(QStringLiteral("javaz_type"), c.text(QStringLiteral("javaz")));
+    sharedWords(b, c, word == sale ? purchase : word == preSale ? prePurchase : word,
+                QStringLiteral("gharardad_motaghaziyan"), QStringLiteral("name_motaghazi"));
     pairs(b, c);
     villaKind(b, c, true);
 
