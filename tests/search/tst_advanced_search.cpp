@@ -346,6 +346,11 @@ private slots:
         child<QLineEdit>(w, "min_fee_kol")->setText("1500000");
         QCOMPARE(child<QLineEdit>(w, "min_fee_kol")->text(), QStringLiteral("1,500,000"));
         QCOMPARE(w->criteria().text("min_fee_kol"), QStringLiteral("1,500,000"));
+        // Backspace after a "," does not step over it to the digit before.
+        auto* price = child<QLineEdit>(w, "min_fee_kol");
+        price->setCursorPosition(2);
+        QTest::keyClick(price, Qt::Key_Backspace);
+        QCOMPARE(price->text(), QStringLiteral("1,500,000"));
         choose(deal, rent);
         QCOMPARE(w->criteria().text("min_fee_kol"), QStringLiteral("1,500,000"));
     }
@@ -476,6 +481,14 @@ private slots:
         QCOMPARE(results->grid(SearchList::Requests)->model()->rowCount(), 1);
         QCOMPARE(results->grid(SearchList::Requests)->model()->idAt(0), inside);
         QVERIFY(!WindowRegistry::current<TF_jostojoo_pish_malekin>()->isVisible());
+        // Matching again from this results window replaces it inside its own button's click.
+        ResultGrid* found = results->grid(SearchList::Requests);
+        found->setCurrentIndex(found->model()->index(0, 0));
+        QPointer<TF_jostojoo_pish_natije> old = results;
+        child<QPushButton>(results, "BitBtn14")->click();
+        flushDeletes();
+        QVERIFY(!old);
+        QCOMPARE(WindowRegistry::current<TF_jostojoo_pish_natije>()->criteria().text("jos_file"), owners);
 
         // From a request: its ranges, files of the paired deal; another kind searches "سایر".
         const qint64 other1 = addFile({{"melk_type", QStringLiteral("سایر-کارخانه")}, {"fee_kol", 5}});
