@@ -14,8 +14,9 @@ using namespace vrn::bench;
 
 namespace {
 
-// Requests of six deals and ten types with their ranges as text, prices, several users, every tenth
-// archived and every thirteenth under contract, each linked to a generated person.
+// Requests of six deals and ten types with their ranges as text (some null, some with a unit), prices
+// (some null or 0), dates over four years, several users, every eleventh archived and every thirteenth
+// under contract, each linked to a generated person.
 void generate(TDatabase& db, const Options& o)
 {
     const int requests = o.number(QStringLiteral("requests"), 100000);
@@ -29,16 +30,20 @@ void generate(TDatabase& db, const Options& o)
             "max_fee_metri, mantaghe_melk, karbari_melk, info_melk, arshiv, gharardad_motaghaziyan, "
             "motaghaziyan_date, user_name) "
             "SELECT a.id_ashkhas, a.name_ashkhas, a.tell_ashkhas, "
-            "ELT(1 + MOD(s.seq, 6), 'فروش', 'رهن', 'اجاره', 'رهن و اجاره', 'سرقفلی', 'پیش فروش'), "
+            "ELT(1 + MOD(s.seq, 6), 'خرید', 'رهن', 'اجاره', 'رهن و اجاره', 'سرقفلی', 'پیش خرید'), "
             "ELT(1 + MOD(s.seq, 10), 'آپارتمان', 'ویلا', 'مغازه', 'زمین', 'باغ', 'کارگاه', 'انبار', "
             "'گلخانه', 'دامداری', 'سایر'), "
-            "CAST(100 + MOD(s.seq, 300) AS CHAR), CAST(400 + MOD(s.seq, 600) AS CHAR), "
-            "CAST(50 + MOD(s.seq, 100) AS CHAR), CAST(150 + MOD(s.seq, 200) AS CHAR), "
-            "1000000 * (1 + MOD(s.seq, 500)), 1000000 * (501 + MOD(s.seq, 500)), "
-            "10000 * (1 + MOD(s.seq, 300)), 10000 * (301 + MOD(s.seq, 300)), "
+            "IF(MOD(s.seq, 11) = 0, NULL, CAST(100 + MOD(s.seq, 300) AS CHAR)), "
+            "IF(MOD(s.seq, 7) = 0, CONCAT(400 + MOD(s.seq, 600), ' متر'), CAST(400 + MOD(s.seq, 600) AS CHAR)), "
+            "CAST(50 + MOD(s.seq, 100) AS CHAR), IF(MOD(s.seq, 9) = 0, NULL, CAST(150 + MOD(s.seq, 200) AS CHAR)), "
+            "IF(MOD(s.seq, 8) = 0, NULL, 1000000 * (1 + MOD(s.seq, 500))), "
+            "IF(MOD(s.seq, 12) = 0, 0, 1000000 * (501 + MOD(s.seq, 500))), "
+            "10000 * (1 + MOD(s.seq, 300)), IF(MOD(s.seq, 6) = 0, NULL, 10000 * (301 + MOD(s.seq, 300))), "
             "CONCAT('منطقه ', MOD(s.seq, 22)), IF(MOD(s.seq, 3) = 0, 'مسکونی', 'تجاری'), "
             "IF(MOD(s.seq, 5) = 0, CONCAT('درخواست شماره ', s.seq), NULL), "
-            "IF(MOD(s.seq, 10) = 0, -1, NULL), IF(MOD(s.seq, 13) = 0, -1, NULL), '1403/01/01', "
+            "IF(MOD(s.seq, 11) = 0, -1, NULL), IF(MOD(s.seq, 13) = 0, -1, NULL), "
+            "CONCAT('14', LPAD(MOD(s.seq, 4), 2, '0'), '/', LPAD(1 + MOD(s.seq, 12), 2, '0'), '/', "
+            "LPAD(1 + MOD(s.seq, 28), 2, '0')), "
             "ELT(1 + MOD(s.seq, 4), '1', 'sara', 'ali', 'reza') "
             "FROM %1 s JOIN ashkhas a ON a.id_ashkhas = 1 + MOD(s.seq * 7, %2)")
             .arg(seq(requests))

@@ -129,7 +129,9 @@ void NumberEdit::keyPressEvent(QKeyEvent* event)
 {
     const int pos = cursorPosition();
     const QString t = text();
-    if (event->key() == Qt::Key_Delete && !hasSelectedText() && pos + 1 <= t.size() &&
+    if (!m_stepOverSeparators) {
+        m_addingDigit = true;
+    } else if (event->key() == Qt::Key_Delete && !hasSelectedText() && pos + 1 <= t.size() &&
         t.at(pos) == QLatin1Char(',')) {
         m_loc2 = pos + 1;
         setCursorPosition(pos + 1);

@@ -19,6 +19,9 @@ public:
     std::optional<qint64> value() const;
     void setValue(std::optional<qint64> value);
 
+    // Whether Delete and Backspace step over a "," next to the caret (on by default).
+    void setStepOverSeparators(bool on) { m_stepOverSeparators = on; }
+
     // Digits grouped by three from the right, every other character dropped.
     static QString group(const QString& text);
     // Persian and Arabic-Indic digits as ASCII digits.
@@ -31,6 +34,7 @@ private:
     void regroup(const QString& text);
 
     bool m_masking = false;
+    bool m_stepOverSeparators = true;
     bool m_addingDigit = true;
     int m_loc1 = 0;
     int m_loc2 = 0;

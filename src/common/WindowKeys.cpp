@@ -8,11 +8,13 @@
 
 namespace vrn {
 
-void installWindowKeys(QWidget* window, EscKey esc, const QString& question)
+void installWindowKeys(QWidget* window, EscKey esc, const QString& question, bool quickSearchKey)
 {
-    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), window);
-    f3->setContext(Qt::WindowShortcut);
-    QObject::connect(f3, &QShortcut::activated, window, [] { call(services().openQuickSearch); });
+    if (quickSearchKey) {
+        auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), window);
+        f3->setContext(Qt::WindowShortcut);
+        QObject::connect(f3, &QShortcut::activated, window, [] { call(services().openQuickSearch); });
+    }
     if (esc == EscKey::Nothing)
         return;
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);

@@ -17,6 +17,8 @@ inline const QString arabic = QStringLiteral("آيا از بستن پنجره م
 
 // Esc and F3 work whatever control of the window has the focus. The question is a warning
 // with OK and Cancel; OK closes the window.
-void installWindowKeys(QWidget* window, EscKey esc, const QString& question = CloseQuestion::persian);
+// Without quickSearchKey the window leaves F3 to its controls.
+void installWindowKeys(QWidget* window, EscKey esc, const QString& question = CloseQuestion::persian,
+                       bool quickSearchKey = true);
 
 } // namespace vrn

@@ -55,6 +55,10 @@ const QHash<QString, QString>& table()
         {QStringLiteral("TF_jostojoo_malekin"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_jostojoo_motaghaziyan"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_Gharardad_tasviye"), QStringLiteral("sabt_file")},
+        // The advanced search: chooser, criteria and results.
+        {QStringLiteral("TF_jostojoo_pish"), QStringLiteral("jostojoo_pish")},
+        {QStringLiteral("TF_jostojoo_pish_malekin"), QStringLiteral("jostojoo_pish")},
+        {QStringLiteral("TF_jostojoo_pish_natije"), QStringLiteral("jostojoo_pish")},
         // Accounting, its pickers and the tax office's windows opened from it.
         {QStringLiteral("TF_Hesabdari"), QStringLiteral("hesabdari")},
         {QStringLiteral("TF_Tarif_hesab"), QStringLiteral("hesabdari")},

@@ -78,6 +78,7 @@ public:
     void sortByTitle(int column);
     // Marks the sorted title: bold when ascending, bold and red when descending.
     void setSortMarks(bool on) { m_sortMarks = on; }
+    bool sortMarks() const { return m_sortMarks; }
 
     // The first sort column (-1: the key) and its direction.
     int sortColumn() const { return m_sortKeys.isEmpty() ? -1 : m_sortKeys.first().column; }

@@ -36,7 +36,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal) {
+        // With the model's own marks on, those stand instead.
+        if (orientation == Qt::Horizontal && !sortMarks()) {
             for (const SortKey& k : sortKeys()) {
                 if (k.column != section)
                     continue;

@@ -29,6 +29,7 @@
 #include "data/UsersFilter.h"
 #include "search/ResultActions.h"
 #include "search/ResultGrid.h"
+#include "search/ResultPage.h"
 #include "search/ResultPrints.h"
 #include "search/SearchColumns.h"
 
@@ -46,7 +47,6 @@ const QString personsTab = QStringLiteral("اشخاص");
 const QString ownersHeading = QStringLiteral("موارد جستجو شده مالکین");
 const QString requestsHeading = QStringLiteral("موارد جستجو شده متقاضیان");
 const QString personsHeading = QStringLiteral("موارد جستجو شده اشخاص");
-const QString countLabel = QStringLiteral("تعداد رکورد:");
 const QString pictures = QStringLiteral("نمایش عکس ها");
 const QString edit = QStringLiteral("ویرایش");
 const QString archive = QStringLiteral("آرشیو");
@@ -245,36 +245,13 @@ QWidget* TF_jostojoo::makePage(const QString& name, SearchList list, const QStri
                                const QString& headingName, const QString& countName, const QString& gridName,
                                const QList<QPushButton*>& tools)
 {
-    auto* page = new QWidget;
-    page->setObjectName(name);
-    QLabel* headingLabel = namedLabel(headingName, heading, page);
-    auto* countCaption = new QLabel(Texts::countLabel, page);
-    QLabel* count = namedLabel(countName, QStringLiteral("0"), page);
     const QList<GridColumn>& columns = list == SearchList::Files      ? SearchColumns::owners()
                                        : list == SearchList::Requests ? SearchColumns::requests()
                                                                       : SearchColumns::persons();
-    auto* grid = new ResultGrid(gridName, columns, list != SearchList::Persons, page);
+    auto* grid = new ResultGrid(gridName, columns, list != SearchList::Persons);
     QuickSearch::setUp(*grid->model(), list, grid->pagedColumns());
-
-    auto* headingRow = new QHBoxLayout;
-    headingRow->addWidget(headingLabel);
-    headingRow->addStretch(1);
-    headingRow->addWidget(countCaption);
-    headingRow->addWidget(count);
-    auto* toolbox = new QVBoxLayout;
-    for (int i = 0; i < tools.size(); ++i) {
-        // The last button sits at the bottom edge.
-        if (i == tools.size() - 1)
-            toolbox->addStretch(1);
-        tools.at(i)->setParent(page);
-        toolbox->addWidget(tools.at(i));
-    }
-    auto* body = new QHBoxLayout;
-    body->addWidget(grid, 1);
-    body->addLayout(toolbox);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(headingRow);
-    layout->addLayout(body, 1);
+    QLabel* count = nullptr;
+    QWidget* page = resultPage(name, heading, headingName, countName, grid, tools, count);
     m_lists.append({list, grid, count});
     return page;
 }

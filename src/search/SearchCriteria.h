@@ -1,0 +1,88 @@
+// The advanced search's criteria as the criteria window holds them, and the row tests of both sides
+// as plain functions: the reference the engines' SQL is checked against.
+#pragma once
+
+#include <optional>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace vrn {
+
+namespace CriteriaWords {
+inline const QString any = QStringLiteral("مهم نیست");
+inline const QString owners = QStringLiteral("مالکین");
+inline const QString applicants = QStringLiteral("متقاضیان");
+inline const QString both = QStringLiteral("مالکین و متقاضیان");
+inline const QString sale = QStringLiteral("فروش");
+inline const QString purchase = QStringLiteral("خرید");
+inline const QString preSale = QStringLiteral("پیش فروش");
+inline const QString prePurchase = QStringLiteral("پیش خرید");
+inline const QString rentGroup = QStringLiteral("رهن یا اجاره یا رهن واجاره");
+inline const QString mortgage = QStringLiteral("رهن");
+inline const QString rent = QStringLiteral("اجاره");
+inline const QString mortgageAndRent = QStringLiteral("رهن و اجاره");
+inline const QString landOrVilla = QStringLiteral("زمین و ویلا");
+inline const QString land = QStringLiteral("زمین");
+inline const QString villa = QStringLiteral("ویلا");
+inline const QString other = QStringLiteral("سایر");
+inline const QString archived = QStringLiteral("آرشیو شده");
+inline const QString notArchived = QStringLiteral("آرشیو نشده");
+inline const QString underContract = QStringLiteral("قرارداد شده");
+inline const QString notUnderContract = QStringLiteral("قرارداد نشده");
+inline const QString inHurry = QStringLiteral("عجله دارد");
+inline const QString notInHurry = QStringLiteral("عجله ندارد");
+// The nine named property types; "سایر" is every other one.
+const QStringList& namedTypes();
+} // namespace CriteriaWords
+
+// Every control of the criteria window by its object name: lists and edits by their displayed text
+// (a list without a selection reads ""), check boxes by their tick. Hidden controls count as well.
+struct SearchCriteria
+{
+    QHash<QString, QString> texts;
+    QHash<QString, bool> ticks;
+    // Set only by matching from an owner's file: the file's value must lie within a request's bounds.
+    bool fromFile = false;
+
+    QString text(const QString& control) const { return texts.value(control); }
+    bool ticked(const QString& control) const { return ticks.value(control); }
+    // A list counts as set when it reads anything but "مهم نیست".
+    bool isSet(const QString& control) const { return text(control) != CriteriaWords::any; }
+
+    // The defaults of a fresh criteria window (no lookup items, so the second lists read "").
+    static SearchCriteria defaults(int year, int month, int day);
+};
+
+// The runs of digits of a text in order ("0" when none); Persian and Arabic-Indic digits count as
+// their ASCII digits.
+QStringList ExtractNumbers(const QString& text);
+
+// A row's tested columns by name (null for SQL NULL).
+using RowValues = QHash<QString, QVariant>;
+
+namespace RowTests {
+
+// A price criterion: the edit without ","; nothing when empty. Throws Error when it is no number.
+std::optional<qint64> price(const QString& text);
+// A size criterion; nothing when empty. Throws Error when it is no number.
+std::optional<qint64> size(const QString& text);
+// A date criterion as yyyymmdd from its three lists; throws Error when a part is no number.
+int date(const QString& year, const QString& month, const QString& day);
+// A stored "yyyy/mm/dd" as yyyymmdd; nothing when null or of another form.
+std::optional<int> storedDate(const QVariant& value);
+// A stored free-text size: its first run of digits; nothing when null.
+std::optional<qint64> storedSize(const QVariant& value);
+
+// The owners' twelve tests and the applicants' eleven; a row passes when all hold.
+bool ownerPasses(const SearchCriteria& criteria, const RowValues& row);
+bool applicantPasses(const SearchCriteria& criteria, const RowValues& row);
+
+// The columns each side's tests read.
+const QStringList& ownerColumns();
+const QStringList& applicantColumns();
+
+} // namespace RowTests
+} // namespace vrn
