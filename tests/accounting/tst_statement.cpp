@@ -8,7 +8,6 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "common/Report.h"
 #include "accounting/AccountHandBack.h"
 #include "accounting/BooksInvariants.h"
 #include "accounting/BooksTesting.h"
@@ -23,6 +22,7 @@
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
 #include "support/MessageRecorder.h"
+#include "support/ReportRecorder.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -130,16 +130,6 @@ void selectRow(TF_Soorat_hesab* w, int row)
 }
 
 } // namespace
-
-// Records the reports handed to the preview instead of showing its dialog.
-class PreviewRecorder : public ReportPreviewHandler
-{
-public:
-    PreviewRecorder() { ReportPreview::setHandler(this); }
-    ~PreviewRecorder() override { ReportPreview::setHandler(nullptr); }
-    void show(const Report& report, QWidget*) override { shown << report; }
-    QList<Report> shown;
-};
 
 class TestStatement : public QObject
 {
@@ -294,7 +284,7 @@ private slots:
         addAccounts();
         addLines();
         appState().mydate = {QStringLiteral("1403"), QStringLiteral("2"), QStringLiteral("5")};
-        PreviewRecorder preview;
+        test::ReportRecorder preview;
         TF_Soorat_hesab* w = statement(party);
         click(w, QStringLiteral("ثبت"));
         // Two ticked rows: those lines and their totals.

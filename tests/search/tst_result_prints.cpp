@@ -19,9 +19,13 @@
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
 #include "data/RuntimeSettings.h"
+#include "common/WindowRegistry.h"
 #include "search/ResultGrid.h"
+#include "search/SearchCriteria.h"
 #include "search/ResultPrints.h"
 #include "search/jostojoo.h"
+#include "search/jostojoo_pish_malekin.h"
+#include "search/jostojoo_pish_natije.h"
 #include "accounting/WindowTesting.h"
 #include "support/MessageRecorder.h"
 #include "support/ReportRecorder.h"
@@ -278,6 +282,72 @@ private slots:
         QCOMPARE(logCount(), logs + 1);
         QCOMPARE(lastLog(), Texts::print3);
         QCOMPARE(m_reports.shown.size(), shown);
+    }
+
+    void advancedResultsPrintAndExport_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("owners");
+        QTest::addColumn<QString>("key"); // the report's key column; empty for an export
+        QTest::newRow("owners") << "BitBtn2" << QStringLiteral("چاپ اطلاعات جستجوی پیشرفته مالکین") << true
+                                << "id_malekin";
+        QTest::newRow("owners, third list") << "BitBtn21" << Texts::print3 << true << "id_malekin";
+        QTest::newRow("applicants") << "BitBtn4" << QStringLiteral("چاپ موارد جستجو پیشرفته متقاضیان")
+                                    << false << "id_motaghaziyan";
+        QTest::newRow("owners' export")
+            << "excel_export_malekin" << QStringLiteral("خروجی اکسل جستجوی پیشرفته مالکین") << true << "";
+        QTest::newRow("applicants' export")
+            << "excel_export_motaghaziyan" << QStringLiteral("خروجی اکسل جستجو پیشرفته متقاضیان") << false
+            << "";
+    }
+
+    void advancedResultsPrintAndExport()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, log);
+        QFETCH(bool, owners);
+        QFETCH(QString, key);
+        QTemporaryDir out;
+        QList<qint64> files, requests;
+        for (int i = 0; i < 3; ++i) {
+            // A sale apartment and a purchase request: what a fresh criteria window searches for.
+            files << add(QStringLiteral("malekin"),
+                         {{QStringLiteral("name_malek"), QStringLiteral("o%1").arg(i)},
+                          {QStringLiteral("moamele_type"), CriteriaWords::sale},
+                          {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}});
+            requests << add(QStringLiteral("motaghaziyan"),
+                            {{QStringLiteral("name_motaghazi"), QStringLiteral("r%1").arg(i)},
+                             {QStringLiteral("moamele_type"), CriteriaWords::purchase},
+                             {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}});
+        }
+        TF_jostojoo_pish_malekin* criteria = TF_jostojoo_pish_malekin::open();
+        criteria->BitBtn8Click();
+        auto* results = WindowRegistry::current<TF_jostojoo_pish_natije>();
+        QVERIFY(results);
+        ResultGrid* grid = results->grid(owners ? SearchList::Files : SearchList::Requests);
+        const QList<qint64>& ids = owners ? files : requests;
+        tick(grid, ids.at(2));
+        tick(grid, ids.at(0));
+
+        SaveAnswer dialog;
+        dialog.answer = out.filePath(QStringLiteral("list"));
+        test::ShellRecorder shell;
+        if (key.isEmpty())
+            m_messages.answer(QMessageBox::No); // the export's offer to open the workbook
+        child<QPushButton>(results, button)->click();
+        QCOMPARE(lastLog(), log);
+        if (!key.isEmpty()) {
+            QCOMPARE(m_reports.shown.size(), 1);
+            // The ticked rows, in the list's order.
+            QList<qint64> expected;
+            for (qint64 id : grid->model()->ids())
+                if (id == ids.at(0) || id == ids.at(2))
+                    expected << id;
+            QCOMPARE(keysOf(m_reports.shown.last(), key), expected);
+        } else {
+            QCOMPARE(sheetRows(out.filePath(QStringLiteral("list.xlsx"))).size(), 3);
+        }
     }
 
     void exportWritesTheGridAsShown()
