@@ -1,7 +1,6 @@
 // An office day through the windows, with the services wired as the program wires them: two persons, an
 // owner's file, a request, matching, the contract with its voucher and settlement, the cheque received,
 // sent and collected, and the owner's statement; then the books, the flags and the expiry reminder.
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +14,7 @@
 
 #include "accounting/BooksInvariants.h"
 #include "accounting/BooksTesting.h"
-#include "accounting/ChequeGrid.h"
-#include "accounting/ChequeRegister.h"
+#include "accounting/ChequeTesting.h"
 #include "accounting/Chek_daryafti.h"
 #include "accounting/Chek_ersal.h"
 #include "accounting/Chek_vosool.h"
@@ -75,21 +73,6 @@ void setEdit(QWidget* w, const QString& name, const QString& value)
     child<QLineEdit>(w, name)->setText(value);
 }
 
-QString text(QWidget* w, const QString& name)
-{
-    if (auto* e = w->findChild<QLineEdit*>(name))
-        return e->text();
-    if (auto* memo = w->findChild<QPlainTextEdit*>(name))
-        return memo->toPlainText();
-    return child<QLabel>(w, name)->text();
-}
-
-void choose(QWidget* w, const QString& list, const QString& item)
-{
-    auto* box = child<QComboBox>(w, list);
-    box->setCurrentIndex(box->findText(item));
-}
-
 // F4 in a form's name field: the persons window for a new person, whose save lands in the form.
 void addPersonFromForm(forms::EntryForm* form, const QString& field, const QString& name, const QString& code,
                        const QString& phone)
@@ -134,15 +117,6 @@ struct SmsCloser
         timer.start();
     }
 };
-
-// Makes a cheque the register's current row.
-void makeCurrent(ChequeRegister* r, qint64 id)
-{
-    auto* grid = child<QTableView>(r, QStringLiteral("DBGridEh1"));
-    const int row = r->model()->rowOfId(id);
-    QVERIFY(row >= 0);
-    grid->setCurrentIndex(grid->model()->index(row, 1));
-}
 
 qint64 id(const QString& sql, const QVariantList& values = {})
 {
@@ -260,12 +234,7 @@ private slots:
                 receiptParty = text(receipt, QStringLiteral("name_hesab"));
                 whenShown<TF_PD_chek>([&](TF_PD_chek* cheque) {
                     chequeShown = true;
-                    child<QComboBox>(cheque, QStringLiteral("bank_name"))->setEditText(QStringLiteral("ملت"));
-                    child<QComboBox>(cheque, QStringLiteral("bank_shobe"))
-                        ->setEditText(QStringLiteral("مرکزی"));
-                    setEdit(cheque, QStringLiteral("hesab_chek"), QStringLiteral("4411"));
-                    setEdit(cheque, QStringLiteral("serial_chek"), QStringLiteral("7001"));
-                    setEdit(cheque, QStringLiteral("mablagh_chek"), QStringLiteral("1,500"));
+                    typeCheque(cheque, QStringLiteral("7001"), QStringLiteral("1,500"));
                     messages.answer(QMessageBox::Cancel); // no other cheque
                     click(cheque, QStringLiteral("BitBtn3"));
                 });
@@ -297,7 +266,7 @@ private slots:
         VRN_VERIFY_BOOKS();
 
         // The cheque is sent to the bank and collected from the received cheques' register.
-        const qint64 cheque = id(QStringLiteral("SELECT id_chek FROM chek WHERE serial_chek = '7001'"));
+        const qint64 cheque = chequeId(QStringLiteral("7001"));
         QVERIFY(cheque > 0);
         const auto state = [cheque] {
             return cell(QStringLiteral("SELECT vaziyat_chek FROM chek WHERE id_chek = ?"), {cheque}).toString();
@@ -309,12 +278,9 @@ private slots:
         auto* reg = WindowRegistry::current<TF_Chek_daryafti>();
         QVERIFY(reg && reg->isVisible());
         // Every state listed, so the cheque stays in view as it moves on.
-        for (QCheckBox* box : reg->findChildren<QCheckBox*>())
-            if (!box->isChecked())
-                box->click();
+        tickAllStates(reg);
+        tick(reg, cheque);
         makeCurrent(reg, cheque);
-        reg->ticks()->setData(reg->ticks()->index(reg->model()->rowOfId(cheque), 0), Qt::Checked,
-                              Qt::CheckStateRole);
         whenShown<TF_Chek_ersal>([bank](TF_Chek_ersal* w) {
             hand(QStringLiteral("chek_ersal"), bank);
             click(w, QStringLiteral("BitBtn1"));
