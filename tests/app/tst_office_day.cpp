@@ -61,6 +61,7 @@ const QString anotherCheque = QStringLiteral("چک دیگری هم وجود دا
 const QString done = QStringLiteral("عملیات با موفقیت انجام شد");
 const QString rental = QStringLiteral("رهن و اجاره");
 const QString apartment = QStringLiteral("آپارتمان");
+const QString lease = QStringLiteral("اجاره نامه");
 } // namespace Texts
 
 void click(QWidget* w, const QString& name)
@@ -216,6 +217,7 @@ private slots:
         QVERIFY(contract && contract->isVisible());
         choose(contract, QStringLiteral("noe_moamele"), Texts::rental);
         choose(contract, QStringLiteral("noe_melk"), Texts::apartment);
+        choose(contract, QStringLiteral("gharardad_type"), Texts::lease);
         setEdit(contract, QStringLiteral("name_malek"), QStringLiteral("ع"));
         pickWithEnter<TF_jostojoo_malekin>(QStringLiteral("DBGridEh2"));
         QCOMPARE(text(contract, QStringLiteral("id_malekin")), QString::number(file));
@@ -249,7 +251,12 @@ private slots:
         QCOMPARE(messages.texts(), QStringList({Texts::voucher, Texts::anotherCheque, Texts::saved}));
         QCOMPARE(sms.offered.last(), QStringLiteral("0912\r\n0935"));
         const qint64 contractId = id(QStringLiteral("SELECT id_gharardad FROM gharardad"));
-        QCOMPARE(count(QStringLiteral("gharardad")), 1);
+        const QString stored = QStringList{QString::number(file), QString::number(request), Texts::lease,
+                                           QStringLiteral("1500"), QStringLiteral("2000")}
+                                   .join(QLatin1Char('|'));
+        QCOMPARE(rows(QStringLiteral("SELECT id_malekin, id_motaghaziyan, gharardad_type, fee_komeision_malek, "
+                                     "fee_komeision_motaghazi FROM gharardad")),
+                 QStringList{stored});
         const auto party = [](const QString& name) {
             return id(QStringLiteral("SELECT id_hesab FROM hesab WHERE grooh = 60 AND moin = 1 AND name = ?"),
                       {name});
@@ -264,6 +271,19 @@ private slots:
         QCOMPARE(totals(ownerAccount), QStringLiteral("1500|1500"));
         QCOMPARE(totals(applicantAccount), QStringLiteral("2000|0"));
         VRN_VERIFY_BOOKS();
+
+        // The contracted file is no longer offered to the next contract.
+        services().openContracts();
+        auto* next = WindowRegistry::current<TF_Gharardad>();
+        QVERIFY(next && next != contract && next->isVisible());
+        choose(next, QStringLiteral("noe_moamele"), Texts::rental);
+        choose(next, QStringLiteral("noe_melk"), Texts::apartment);
+        setEdit(next, QStringLiteral("name_malek"), QStringLiteral("ع"));
+        auto* files = WindowRegistry::current<TF_jostojoo_malekin>();
+        QVERIFY(files && files->isVisible());
+        QCOMPARE(files->model()->rowCount(), 0);
+        files->close();
+        next->close();
 
         // The cheque is sent to the bank and collected from the received cheques' register.
         const qint64 cheque = chequeId(QStringLiteral("7001"));
