@@ -156,23 +156,24 @@ private slots:
         MessageRecorder messages;
         SmsCloser sms;
         // The office's bank account, defined in the chart beforehand.
-        const qint64 bank = TDatabase::instance().insert(QStringLiteral("hesab"), {{QStringLiteral("grooh"), 10},
-                                                                                    {QStringLiteral("moin"), 2},
-                                                                                    {QStringLiteral("hesab"), 1},
-                                                                                    {QStringLiteral("name"),
-                                                                                     QStringLiteral("بانک ملت")}});
+        const qint64 bank = TDatabase::instance().insert(
+            QStringLiteral("hesab"), {{QStringLiteral("grooh"), 10},
+                                      {QStringLiteral("moin"), 2},
+                                      {QStringLiteral("hesab"), 1},
+                                      {QStringLiteral("name"), QStringLiteral("بانک ملت")}});
 
         // The owner's file: the owner is added as a new person from the form, then the file is saved.
         QPointer<OwnerForm> ownerForm =
             TF_MaForoosh::openFor(Texts::rental)->chooseType(QStringLiteral("TF_MaFoAparteman"));
         QVERIFY(ownerForm && ownerForm->isVisible());
-        addPersonFromForm(ownerForm, QStringLiteral("name_malek"), QStringLiteral("علی"), QStringLiteral("111"),
-                          QStringLiteral("0912"));
+        addPersonFromForm(ownerForm, QStringLiteral("name_malek"), QStringLiteral("علی"),
+                          QStringLiteral("111"), QStringLiteral("0912"));
         ownerForm->setText(QStringLiteral("address_melk"), QStringLiteral("خیابان یک"));
         ownerForm->button(QStringLiteral("BitBtn3"))->click();
         QCOMPARE(messages.texts(), QStringList({Texts::saved, Texts::saved}));
         const qint64 owner = id(QStringLiteral("SELECT id_ashkhas FROM ashkhas WHERE name_ashkhas = 'علی'"));
-        const qint64 file = id(QStringLiteral("SELECT id_malekin FROM malekin WHERE id_ashkhas = ?"), {owner});
+        const qint64 file =
+            id(QStringLiteral("SELECT id_malekin FROM malekin WHERE id_ashkhas = ?"), {owner});
         QVERIFY(owner > 0 && file > 0);
         QCOMPARE(cell(QStringLiteral("SELECT moamele_type FROM malekin")).toString(), Texts::rental);
         QCOMPARE(sms.offered, QStringList{QStringLiteral("0912")});
@@ -187,7 +188,8 @@ private slots:
         requestForm->setText(QStringLiteral("mantaghe_melk"), QStringLiteral("ونک"));
         requestForm->button(QStringLiteral("BitBtn3"))->click();
         QCOMPARE(messages.texts(), QStringList({Texts::saved, Texts::saved}));
-        const qint64 applicant = id(QStringLiteral("SELECT id_ashkhas FROM ashkhas WHERE name_ashkhas = 'رضا'"));
+        const qint64 applicant =
+            id(QStringLiteral("SELECT id_ashkhas FROM ashkhas WHERE name_ashkhas = 'رضا'"));
         const qint64 request =
             id(QStringLiteral("SELECT id_motaghaziyan FROM motaghaziyan WHERE id_ashkhas = ?"), {applicant});
         QVERIFY(applicant > 0 && request > 0);
@@ -254,14 +256,16 @@ private slots:
         const QString stored = QStringList{QString::number(file), QString::number(request), Texts::lease,
                                            QStringLiteral("1500"), QStringLiteral("2000")}
                                    .join(QLatin1Char('|'));
-        QCOMPARE(rows(QStringLiteral("SELECT id_malekin, id_motaghaziyan, gharardad_type, fee_komeision_malek, "
-                                     "fee_komeision_motaghazi FROM gharardad")),
-                 QStringList{stored});
+        QCOMPARE(
+            rows(QStringLiteral("SELECT id_malekin, id_motaghaziyan, gharardad_type, fee_komeision_malek, "
+                                "fee_komeision_motaghazi FROM gharardad")),
+            QStringList{stored});
         const auto party = [](const QString& name) {
             return id(QStringLiteral("SELECT id_hesab FROM hesab WHERE grooh = 60 AND moin = 1 AND name = ?"),
                       {name});
         };
-        const qint64 ownerAccount = party(QStringLiteral("علی")), applicantAccount = party(QStringLiteral("رضا"));
+        const qint64 ownerAccount = party(QStringLiteral("علی")),
+                     applicantAccount = party(QStringLiteral("رضا"));
         QVERIFY(ownerAccount > 0 && applicantAccount > 0);
         // The commission's four lines, then the cheque's two under the next voucher.
         QCOMPARE(rows(QStringLiteral("SELECT shemare_sanad, COUNT(*), SUM(bed), SUM(bes) FROM asnad "
@@ -289,7 +293,8 @@ private slots:
         const qint64 cheque = chequeId(QStringLiteral("7001"));
         QVERIFY(cheque > 0);
         const auto state = [cheque] {
-            return cell(QStringLiteral("SELECT vaziyat_chek FROM chek WHERE id_chek = ?"), {cheque}).toString();
+            return cell(QStringLiteral("SELECT vaziyat_chek FROM chek WHERE id_chek = ?"), {cheque})
+                .toString();
         };
         services().openAccounting();
         auto* menu = WindowRegistry::current<TF_Hesabdari>();
@@ -337,13 +342,16 @@ private slots:
         VRN_VERIFY_BOOKS();
         QCOMPARE(cell(QStringLiteral("SELECT gharardad_malekin FROM malekin WHERE id_malekin = ?"), {file}),
                  QVariant(-1));
-        QCOMPARE(cell(QStringLiteral("SELECT gharardad_motaghaziyan FROM motaghaziyan WHERE id_motaghaziyan = ?"),
-                      {request}),
-                 QVariant(-1));
-        QCOMPARE(cell(QStringLiteral("SELECT engheza_date FROM gharardad")).toString(), QStringLiteral("1403/03/07"));
-        QCOMPARE(rows(QStringLiteral("SELECT id_gharardad, date_yadavari FROM yadavari WHERE id_gharardad IS NOT "
-                                     "NULL")),
-                 QStringList{QString::number(contractId) + QStringLiteral("|1403/03/07")});
+        QCOMPARE(
+            cell(QStringLiteral("SELECT gharardad_motaghaziyan FROM motaghaziyan WHERE id_motaghaziyan = ?"),
+                 {request}),
+            QVariant(-1));
+        QCOMPARE(cell(QStringLiteral("SELECT engheza_date FROM gharardad")).toString(),
+                 QStringLiteral("1403/03/07"));
+        QCOMPARE(
+            rows(QStringLiteral("SELECT id_gharardad, date_yadavari FROM yadavari WHERE id_gharardad IS NOT "
+                                "NULL")),
+            QStringList{QString::number(contractId) + QStringLiteral("|1403/03/07")});
     }
 };
 
