@@ -4,8 +4,12 @@
 #include <functional>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -48,6 +52,23 @@ template <typename T> T* child(QWidget* window, const QString& name)
     if (!c)
         qFatal("no control %s", qPrintable(name));
     return c;
+}
+
+// What a line edit, memo or label of a window shows.
+inline QString text(QWidget* window, const QString& name)
+{
+    if (auto* edit = window->findChild<QLineEdit*>(name))
+        return edit->text();
+    if (auto* memo = window->findChild<QPlainTextEdit*>(name))
+        return memo->toPlainText();
+    return child<QLabel>(window, name)->text();
+}
+
+// Chooses an item of a window's list by its text.
+inline void choose(QWidget* window, const QString& list, const QString& item)
+{
+    auto* box = child<QComboBox>(window, list);
+    box->setCurrentIndex(box->findText(item));
 }
 
 // Runs body on the window of type W once a modal loop shows it.

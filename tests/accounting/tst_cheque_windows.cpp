@@ -16,6 +16,7 @@
 #include "accounting/BooksTesting.h"
 #include "accounting/ChequeGrid.h"
 #include "accounting/ChequeStore.h"
+#include "accounting/ChequeTesting.h"
 #include "accounting/ChequeWiring.h"
 #include "accounting/Chek_bargasht.h"
 #include "accounting/Chek_daryafti.h"
@@ -39,13 +40,18 @@
 #include "support/TestDatabase.h"
 
 using namespace vrn;
+using test::chequeId;
 using test::child;
 using test::db;
 using test::hand;
+using test::makeCurrent;
 using test::MessageRecorder;
 using test::rows;
 using test::TestDatabase;
+using test::tick;
+using test::tickAllStates;
 using test::totals;
+using test::typeCheque;
 using test::whenShown;
 
 namespace {
@@ -66,16 +72,6 @@ void setEdit(QWidget* w, const QString& name, const QString& value)
     child<QLineEdit>(w, name)->setText(value);
 }
 
-// A cheque's fields typed into a cheque window.
-void typeCheque(QWidget* w, const QString& serial, const QString& amount)
-{
-    child<QComboBox>(w, QStringLiteral("bank_name"))->setEditText(QStringLiteral("ملت"));
-    child<QComboBox>(w, QStringLiteral("bank_shobe"))->setEditText(QStringLiteral("مرکزی"));
-    setEdit(w, QStringLiteral("hesab_chek"), QStringLiteral("4411"));
-    setEdit(w, QStringLiteral("serial_chek"), serial);
-    setEdit(w, QStringLiteral("mablagh_chek"), amount);
-}
-
 template <typename W> W* treasuryWindow(const QString& token, qint64 account)
 {
     W* w = W::open();
@@ -86,39 +82,9 @@ template <typename W> W* treasuryWindow(const QString& token, qint64 account)
     return w;
 }
 
-qint64 chequeId(const QString& serial)
-{
-    return db()
-        .scalar(QStringLiteral("SELECT id_chek FROM chek WHERE serial_chek = ?"), {serial})
-        .toLongLong();
-}
-
 QString state(qint64 id)
 {
     return db().scalar(QStringLiteral("SELECT vaziyat_chek FROM chek WHERE id_chek = ?"), {id}).toString();
-}
-
-// Makes the cheque the register's current row.
-void makeCurrent(ChequeRegister* r, qint64 id)
-{
-    auto* grid = child<QTableView>(r, QStringLiteral("DBGridEh1"));
-    const int row = r->model()->rowOfId(id);
-    QVERIFY(row >= 0);
-    grid->setCurrentIndex(grid->model()->index(row, 1));
-}
-
-void tick(ChequeRegister* r, qint64 id, bool on = true)
-{
-    const int row = r->model()->rowOfId(id);
-    QVERIFY(row >= 0);
-    r->ticks()->setData(r->ticks()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
-}
-
-void tickAllStates(ChequeRegister* r)
-{
-    for (QCheckBox* box : r->findChildren<QCheckBox*>())
-        if (!box->isChecked())
-            box->click();
 }
 
 } // namespace

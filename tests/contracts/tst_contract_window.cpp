@@ -104,21 +104,6 @@ Parties addParties(const QString& deal = rental)
     return vrn::test::addParties(deal, deal);
 }
 
-void choose(QWidget* w, const QString& list, const QString& item)
-{
-    auto* box = child<QComboBox>(w, list);
-    box->setCurrentIndex(box->findText(item));
-}
-
-QString text(QWidget* w, const QString& name)
-{
-    if (auto* edit = w->findChild<QLineEdit*>(name))
-        return edit->text();
-    if (auto* memo = w->findChild<QPlainTextEdit*>(name))
-        return memo->toPlainText();
-    return child<QLabel>(w, name)->text();
-}
-
 void click(QWidget* w, const QString& button)
 {
     child<QPushButton>(w, button)->click();
