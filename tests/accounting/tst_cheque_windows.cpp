@@ -111,7 +111,7 @@ void tick(ChequeRegister* r, qint64 id, bool on = true)
 {
     const int row = r->model()->rowOfId(id);
     QVERIFY(row >= 0);
-    r->ticks()->setData(r->ticks()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    r->model()->setData(r->model()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
 void tickAllStates(ChequeRegister* r)
@@ -285,7 +285,7 @@ private slots:
         store.send({id}, bank);
         reg->reload();
         // Sent, it left the list of cheques without action and its tick went with it.
-        QCOMPARE(reg->ticks()->ticked(), QList<qint64>{});
+        QCOMPARE(reg->model()->ticked(), QList<qint64>{});
         tickAllStates(reg);
         tick(reg, id);
         makeCurrent(reg, id);
@@ -296,7 +296,7 @@ private slots:
         tick(reg, id);
         QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_radif"))->text(), QStringLiteral("500"));
         child<QLineEdit>(reg, QStringLiteral("Edit1"))->setText(QStringLiteral("no such text"));
-        QCOMPARE(reg->ticks()->ticked(), QList<qint64>{});
+        QCOMPARE(reg->model()->ticked(), QList<qint64>{});
         QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_radif"))->text(), QStringLiteral("0"));
         child<QLineEdit>(reg, QStringLiteral("Edit1"))->clear();
         // Unticking every state empties the list.
