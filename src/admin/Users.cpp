@@ -95,8 +95,7 @@ void say(const QString& text, QWidget* parent)
 
 QLineEdit* makeEdit(const QString& name, QWidget* parent, bool leftToRight)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    QLineEdit* edit = namedEdit(name, parent);
     edit->setMaxLength(defaultMaxLength);
     if (leftToRight)
         edit->setLayoutDirection(Qt::LeftToRight);
