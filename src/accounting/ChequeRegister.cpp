@@ -22,7 +22,7 @@
 #include "common/Modal.h"
 #include "common/NumberEdit.h"
 #include "common/WindowRegistry.h"
-#include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 
 namespace vrn {
 
@@ -83,8 +83,6 @@ ChequeRegister::ChequeRegister(const QString& objectName, const QString& caption
     }
 
     m_DBGridEh1 = chequeGrid(QStringLiteral("DBGridEh1"), this, &m_model, true);
-    m_ticks = new TickedModel(m_model, this);
-    m_DBGridEh1->setModel(m_ticks);
 
     const auto button = [this](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
@@ -131,7 +129,7 @@ ChequeRegister::ChequeRegister(const QString& objectName, const QString& caption
     connect(m_Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { reload(); }, this); });
     connect(m_DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { guarded([this] { currentChanged(); }, this); });
-    connect(m_ticks, &TickedModel::ticksChanged, this, [this] { guarded([this] { ticksChanged(); }, this); });
+    connect(m_model, &TickedQueryModel::ticksChanged, this, [this] { guarded([this] { ticksChanged(); }, this); });
     connect(m_vosool, &QPushButton::clicked, this, [this] { batch(ChequeAction::Collect); });
     connect(m_bargasht, &QPushButton::clicked, this, [this] { batch(ChequeAction::Bounce); });
     if (received) {
@@ -154,7 +152,7 @@ void ChequeRegister::reload()
             states << state;
     ChequeStore::setRegister(*m_model, m_kind, states, m_Edit1->text());
     m_model->refresh();
-    m_ticks->keepListed();
+    m_model->keepListed();
     m_jam_kol->setText(decimalSeparator(ChequeStore().registerSum(m_kind, states, m_Edit1->text())));
     currentChanged();
 }
@@ -178,14 +176,14 @@ void ChequeRegister::currentChanged()
 
 void ChequeRegister::ticksChanged()
 {
-    m_jam_radif->setText(decimalSeparator(ChequeStore().sumOf(m_ticks->ticked())));
+    m_jam_radif->setText(decimalSeparator(ChequeStore().sumOf(m_model->ticked())));
 }
 
 void ChequeRegister::batch(ChequeAction action)
 {
     guarded(
         [&] {
-            const QList<qint64> ids = ChequeStore().eligible(m_ticks->ticked(), action);
+            const QList<qint64> ids = ChequeStore().eligible(m_model->ticked(), action);
             if (ids.isEmpty()) {
                 Messages::information(ChequeStore::noEligibleText(), this);
                 return;

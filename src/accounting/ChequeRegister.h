@@ -7,6 +7,7 @@
 #include "accounting/Books.h"
 #include "accounting/BooksWindow.h"
 #include "accounting/ChequeRules.h"
+#include "data/TickedQueryModel.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,17 +17,13 @@ class QTableView;
 
 namespace vrn {
 
-class PagedQueryModel;
-class TickedModel;
-
 class ChequeRegister : public BooksWindow
 {
     Q_OBJECT
 public:
     // Reloads the list and its total (Edit1Change).
     void reload();
-    PagedQueryModel* model() const { return m_model; }
-    TickedModel* ticks() const { return m_ticks; }
+    TickedQueryModel* model() const { return m_model; }
 
 protected:
     ChequeRegister(const QString& objectName, const QString& caption, Books::ChequeKind kind,
@@ -44,8 +41,7 @@ private:
     QLineEdit* m_Edit1;
     QList<QPair<QCheckBox*, Books::ChequeState>> m_boxes;
     QTableView* m_DBGridEh1;
-    PagedQueryModel* m_model;
-    TickedModel* m_ticks;
+    TickedQueryModel* m_model;
     QPushButton* m_vosool;
     QPushButton* m_bargasht;
     QPushButton* m_ersal_bank = nullptr;

@@ -285,11 +285,8 @@ void TF_Soorat_hesab::deleteCurrent()
 StatementReport TF_Soorat_hesab::printedReport() const
 {
     QList<qint64> ids = m_model->tickedIds();
-    if (ids.isEmpty()) {
-        ids.reserve(m_model->rowCount());
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            ids << m_model->idAt(row);
-    }
+    if (ids.isEmpty())
+        ids = m_model->ids();
     return StatementStore::report(m_accountId, ids);
 }
 

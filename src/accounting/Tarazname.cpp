@@ -62,11 +62,8 @@ TF_Tarazname::TF_Tarazname(QWidget* parent)
         m_grids[i] = grid;
         m_models[i] = model;
     }
-    connect(m_models[indexOf(Level::Groups)], &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                if (roles.contains(Qt::CheckStateRole))
-                    run(&TF_Tarazname::tickedChanged);
-            });
+    connect(m_models[indexOf(Level::Groups)], &TickedQueryModel::ticksChanged, this,
+            [this] { run(&TF_Tarazname::tickedChanged); });
 
     m_bed_jam_kol = namedLabel(QStringLiteral("bed_jam_kol"), QStringLiteral("0"), this);
     m_bes_jam_kol = namedLabel(QStringLiteral("bes_jam_kol"), QStringLiteral("0"), this);

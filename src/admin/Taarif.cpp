@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/AppState.h"
+#include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
@@ -71,16 +72,6 @@ void say(const QString& text, QWidget* parent)
     Messages::show(MessageIcon::None, text, QMessageBox::Ok, parent);
 }
 
-// The id of the oldest row whose column holds term exactly (the collation ignores case), locked
-// until the caller's transaction ends. column is one of the kinds' own columns.
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 QString TF_Taarif::columnOfKind(const QString& caption)
@@ -116,9 +107,9 @@ TF_Taarif::TF_Taarif(QWidget* parent) : QWidget(parent)
     m_Edit1->setLayoutDirection(Qt::RightToLeft);
     m_Edit1->setMaxLength(45);
 
-    m_BitBtn3 = makeButton(QStringLiteral("BitBtn3"), Texts::addButton, this);
-    m_BitBtn7 = makeButton(QStringLiteral("BitBtn7"), Texts::editButton, this);
-    m_BitBtn6 = makeButton(QStringLiteral("BitBtn6"), Texts::deleteButton, this);
+    m_BitBtn3 = namedButton(QStringLiteral("BitBtn3"), Texts::addButton, this);
+    m_BitBtn7 = namedButton(QStringLiteral("BitBtn7"), Texts::editButton, this);
+    m_BitBtn6 = namedButton(QStringLiteral("BitBtn6"), Texts::deleteButton, this);
 
     // The window's state: the shown list's column and the clicked term.
     m_noe = new QLabel(this);

@@ -16,6 +16,7 @@
 #include "admin/User_log.h"
 #include "admin/jostojoo_users.h"
 #include "common/AppState.h"
+#include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/TextCut.h"
@@ -94,20 +95,11 @@ void say(const QString& text, QWidget* parent)
 
 QLineEdit* makeEdit(const QString& name, QWidget* parent, bool leftToRight)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    QLineEdit* edit = namedEdit(name, parent);
     edit->setMaxLength(defaultMaxLength);
     if (leftToRight)
         edit->setLayoutDirection(Qt::LeftToRight);
     return edit;
-}
-
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -151,11 +143,11 @@ TF_Users::TF_Users(QWidget* parent) : QWidget(parent)
         grid->addWidget(box, i / 3, i % 3);
     }
 
-    m_BitBtn2 = makeButton(QStringLiteral("BitBtn2"), Texts::pickerButton, this);
-    m_BitBtn3 = makeButton(QStringLiteral("BitBtn3"), Texts::logButton, this);
-    m_BitBtn4 = makeButton(QStringLiteral("BitBtn4"), Texts::addButton, this);
-    m_BitBtn1 = makeButton(QStringLiteral("BitBtn1"), Texts::editButton, this);
-    m_BitBtn6 = makeButton(QStringLiteral("BitBtn6"), Texts::deleteButton, this);
+    m_BitBtn2 = namedButton(QStringLiteral("BitBtn2"), Texts::pickerButton, this);
+    m_BitBtn3 = namedButton(QStringLiteral("BitBtn3"), Texts::logButton, this);
+    m_BitBtn4 = namedButton(QStringLiteral("BitBtn4"), Texts::addButton, this);
+    m_BitBtn1 = namedButton(QStringLiteral("BitBtn1"), Texts::editButton, this);
+    m_BitBtn6 = namedButton(QStringLiteral("BitBtn6"), Texts::deleteButton, this);
     // Not tab stops.
     m_BitBtn2->setFocusPolicy(Qt::ClickFocus);
     m_BitBtn3->setFocusPolicy(Qt::ClickFocus);

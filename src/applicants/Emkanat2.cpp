@@ -1,5 +1,6 @@
 #include "applicants/Emkanat2.h"
 
+#include "common/YesNo.h"
 #include "forms/EntryForm.h"
 
 namespace vrn {
@@ -79,7 +80,7 @@ void TF_Emkanat2::collect(Row& row) const
 
 void TF_Emkanat2::fill(const QSqlRecord& row)
 {
-    fillChecks(row, &forms::EntryForm::isTicked);
+    fillChecks(row, &isTicked);
 }
 
 } // namespace vrn

@@ -16,12 +16,13 @@ QLineEdit* namedEdit(const QString& name, QWidget* parent)
     return edit;
 }
 
-QPlainTextEdit* namedMemo(const QString& name, QWidget* parent)
+QPlainTextEdit* namedMemo(const QString& name, QWidget* parent, int lines)
 {
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
     memo->setTabChangesFocus(true);
-    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
+    if (lines > 0)
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * lines + 12);
     return memo;
 }
 

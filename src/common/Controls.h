@@ -14,8 +14,8 @@ class QWidget;
 namespace vrn {
 
 QLineEdit* namedEdit(const QString& name, QWidget* parent);
-// A memo three lines high in which Tab moves on.
-QPlainTextEdit* namedMemo(const QString& name, QWidget* parent);
+// A memo, lines high (0: as high as its layout makes it), in which Tab moves on.
+QPlainTextEdit* namedMemo(const QString& name, QWidget* parent, int lines = 3);
 // Right to left and right-aligned whatever the first letters typed.
 void alignPersian(QPlainTextEdit* memo);
 // A drop-down list of fixed items, the first one chosen.

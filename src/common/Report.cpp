@@ -13,6 +13,7 @@
 
 #include "common/Errors.h"
 #include "common/XlsxSheet.h"
+#include "common/YesNo.h"
 
 namespace vrn {
 namespace {
@@ -54,26 +55,11 @@ bool amountFormat(const QString& format)
     return format == QLatin1String("money") || format == QLatin1String("amount");
 }
 
-// Yes/no columns: true, -1, 1, 255 or the word True.
-bool isYes(const QVariant& value)
-{
-    if (value.isNull())
-        return false;
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    const QString text = value.toString().trimmed();
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok && (n == -1 || n == 1 || n == 255);
-}
-
 // A value's printed text in a field's format.
 QString formatted(const QVariant& value, const QString& format)
 {
     if (format == QLatin1String("check"))
-        return isYes(value) ? QStringLiteral("☑") : QStringLiteral("☐");
+        return isSet(value) ? QStringLiteral("☑") : QStringLiteral("☐");
     if (value.isNull())
         return {};
     if (amountFormat(format)) {
@@ -492,7 +478,7 @@ QString amenitiesLine(const ReportRow& row)
     }
     // shoomine, estakhr, sona and jakozi hold the words True and False.
     for (const auto& [field, label] : yesNoAmenities())
-        if (isYes(row.value(field)))
+        if (isSet(row.value(field)))
             line += label + QStringLiteral(" - ");
     return line;
 }

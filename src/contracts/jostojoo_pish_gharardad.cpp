@@ -90,7 +90,7 @@ QPointer<TF_jostojoo_pish_gharardad>& theInstance()
 
 TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
     : QWidget(parent), m_text(namedEdit(QStringLiteral("name_malek"), this)), m_grid(new QTableView(this)),
-      m_model(new TickedContractsModel(this)), m_filterRow(new QWidget(this))
+      m_model(new TickedQueryModel(this)), m_filterRow(new QWidget(this))
 {
     setObjectName(QStringLiteral("F_jostojoo_pish_gharardad"));
     setWindowTitle(Texts::caption);

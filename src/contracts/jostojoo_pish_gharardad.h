@@ -16,14 +16,6 @@ namespace vrn {
 class DateLists;
 class NumberEdit;
 
-// The result list with a tick per row, kept by id.
-class TickedContractsModel : public TickedQueryModel
-{
-    Q_OBJECT
-public:
-    using TickedQueryModel::TickedQueryModel;
-};
-
 class TF_jostojoo_pish_gharardad : public QWidget
 {
     Q_OBJECT
@@ -35,7 +27,7 @@ public:
     static TF_jostojoo_pish_gharardad* instance();
     static void hideInstance();
 
-    TickedContractsModel* model() const { return m_model; }
+    TickedQueryModel* model() const { return m_model; }
 
     // The handlers, public for tests.
     void BitBtn8Click();
@@ -61,7 +53,7 @@ private:
     QCheckBox* m_checks[4];
     DateLists* m_dates[4];
     QTableView* m_grid;
-    TickedContractsModel* m_model;
+    TickedQueryModel* m_model;
     QWidget* m_filterRow;
     QList<QLineEdit*> m_columnFilters; // one per column, null for hidden ones
     Condition m_condition;

@@ -1,43 +1,87 @@
 #include "data/TickedQueryModel.h"
 
+#include <QSet>
+
 namespace vrn {
 
 QVariant TickedQueryModel::data(const QModelIndex& index, int role) const
 {
-    if (role == Qt::CheckStateRole && index.column() == 0)
-        return m_ticked.contains(idAt(index.row())) ? Qt::Checked : Qt::Unchecked;
+    if (m_tickColumn && role == Qt::CheckStateRole && index.column() == 0)
+        return isTicked(idAt(index.row())) ? Qt::Checked : Qt::Unchecked;
     return PagedQueryModel::data(index, role);
 }
 
 bool TickedQueryModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole || index.column() != 0)
-        return false;
+    if (!m_tickColumn || role != Qt::CheckStateRole || index.column() != 0)
+        return PagedQueryModel::setData(index, value, role);
     const qint64 id = idAt(index.row());
-    if (value.toInt() == Qt::Checked)
-        m_ticked.insert(id);
-    else
-        m_ticked.remove(id);
-    emit dataChanged(index, index, {Qt::CheckStateRole});
+    if (id <= 0)
+        return false;
+    if (tick(id, value.toInt() == Qt::Checked)) {
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        emit ticksChanged();
+    }
     return true;
 }
 
 Qt::ItemFlags TickedQueryModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = PagedQueryModel::flags(index);
-    if (index.isValid() && index.column() == 0)
+    if (m_tickColumn && index.isValid() && index.column() == 0)
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
 
 QList<qint64> TickedQueryModel::tickedIds() const
 {
+    const QSet<qint64> ticks(m_ticked.begin(), m_ticked.end());
     QList<qint64> ids;
-    for (int row = 0; row < rowCount() && ids.size() < m_ticked.size(); ++row) {
-        if (m_ticked.contains(idAt(row)))
+    for (int row = 0; row < rowCount() && ids.size() < ticks.size(); ++row) {
+        if (ticks.contains(idAt(row)))
             ids << idAt(row);
     }
     return ids;
+}
+
+bool TickedQueryModel::tick(qint64 id, bool on)
+{
+    if (id <= 0 || on == isTicked(id))
+        return false;
+    if (on)
+        m_ticked.append(id);
+    else
+        m_ticked.removeOne(id);
+    return true;
+}
+
+void TickedQueryModel::setTicked(qint64 id, bool on)
+{
+    if (!tick(id, on))
+        return;
+    ticksRedrawn();
+    emit ticksChanged();
+}
+
+void TickedQueryModel::clearTicks()
+{
+    m_ticked.clear();
+    ticksRedrawn();
+    emit ticksChanged();
+}
+
+void TickedQueryModel::keepListed()
+{
+    const qsizetype before = m_ticked.size();
+    m_ticked.removeIf([this](qint64 id) { return rowOfId(id) < 0; });
+    if (m_ticked.size() != before)
+        emit ticksChanged();
+}
+
+void TickedQueryModel::ticksRedrawn()
+{
+    if (m_tickColumn && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
 }
 
 } // namespace vrn

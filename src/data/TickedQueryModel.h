@@ -1,8 +1,7 @@
-// A paged list with a tick box per row in its first column, the ticks kept by id across refreshes.
+// A paged list with a tick box per row, the ticks kept by id across refreshes and paging.
 #pragma once
 
 #include <QList>
-#include <QSet>
 
 #include "data/PagedQueryModel.h"
 
@@ -18,12 +17,31 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Whether the first column carries the tick boxes (on by default); off where the view draws them.
+    void setTickColumn(bool on) { m_tickColumn = on; }
+
+    // Ticked ids in the order they were ticked, listed or not.
+    const QList<qint64>& ticked() const { return m_ticked; }
     // The ticked ids that are listed, in the order of the list.
     QList<qint64> tickedIds() const;
-    void clearTicks() { m_ticked.clear(); }
+    bool isTicked(qint64 id) const { return m_ticked.contains(id); }
+    // Ids of no row (not above zero) are never ticked.
+    void setTicked(qint64 id, bool on);
+    void clearTicks();
+    // Forgets the ticks of ids the list no longer shows (after a reload).
+    void keepListed();
+
+signals:
+    void ticksChanged();
 
 private:
-    QSet<qint64> m_ticked;
+    // Ticks or unticks an id; false when nothing changed.
+    bool tick(qint64 id, bool on);
+    // Repaints the tick boxes of every row.
+    void ticksRedrawn();
+
+    QList<qint64> m_ticked;
+    bool m_tickColumn = true;
 };
 
 } // namespace vrn

@@ -31,6 +31,7 @@
 #include "common/Services.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "common/YesNo.h"
 #include "common/DigitsValidator.h"
 #include "forms/LookupLists.h"
 #include "persons/Ashkhas.h"
@@ -631,38 +632,6 @@ void EntryForm::reloadLookups()
         box->setEditText(typed);
         m_loaded.insert(f.name, items);
     }
-}
-
-// A stored yes/no value: true and false as themselves, the word True as true; otherwise the number
-// for the caller to judge.
-static std::optional<bool> yesNoWord(const QVariant& value, double* number)
-{
-    if (value.isNull())
-        return false;
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    const QString t = value.toString().trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    bool ok = false;
-    *number = t.toDouble(&ok);
-    if (!ok)
-        return false;
-    return std::nullopt;
-}
-
-bool EntryForm::isSet(const QVariant& value)
-{
-    double n = 0;
-    const std::optional<bool> word = yesNoWord(value, &n);
-    return word ? *word : (n == -1 || n == 1 || n == 255);
-}
-
-bool EntryForm::isTicked(const QVariant& value)
-{
-    double n = 0;
-    const std::optional<bool> word = yesNoWord(value, &n);
-    return word ? *word : n != 0;
 }
 
 void EntryForm::applyToggle(const Toggle& toggle)

@@ -114,11 +114,6 @@ public:
     // The items loaded into a learned list at the last reload.
     QStringList lookupItems(const QString& name) const { return m_loaded.value(name); }
 
-    // A yes/no value reads as set when it is true, -1, 1, 255 or the word True.
-    static bool isSet(const QVariant& value);
-    // A wanted amenity reads as ticked when it is true, the word True or any non-zero number.
-    static bool isTicked(const QVariant& value);
-
     // The deal the form was built and adapted for: its toggles follow it, its save stores and logs it.
     // The program-wide deal word when the form was made, until the deal adaptation sets it.
     QString currentDeal() const { return m_deal; }

@@ -17,6 +17,7 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/DigitsValidator.h"
 #include "common/HandlerGuard.h"
@@ -68,36 +69,6 @@ const QString askAfter = QStringLiteral(" شماره تلفن مطمئن هست�
 
 const QString exampleNumber = QStringLiteral("09121234567");
 
-QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    if (name)
-        label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QPlainTextEdit* makeMemo(const char* name, QWidget* parent)
-{
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(QString::fromLatin1(name));
-    memo->setLayoutDirection(Qt::RightToLeft);
-    memo->setTabChangesFocus(true);
-    // Right to left and right-aligned whatever the first letters typed.
-    QTextOption option = memo->document()->defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
-    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    memo->document()->setDefaultTextOption(option);
-    return memo;
-}
-
 QComboBox* numberList(const char* name, int first, int last, QWidget* parent)
 {
     auto* list = new QComboBox(parent);
@@ -119,51 +90,54 @@ TF_Sms_ersal::TF_Sms_ersal(QWidget* parent) : QWidget(parent)
     setWindowTitle(Texts::caption);
 
     // The numbers.
-    m_telephone = makeMemo("telephone", this);
-    m_memo1 = makeMemo("Memo1", this);
+    m_telephone = namedMemo(QStringLiteral("telephone"), this, 0);
+    alignPersian(m_telephone);
+    m_memo1 = namedMemo(QStringLiteral("Memo1"), this, 0);
+    alignPersian(m_memo1);
     m_memo1->hide();
-    m_barresi = makeButton("barresi", Texts::checkButton, this);
+    m_barresi = namedButton(QStringLiteral("barresi"), Texts::checkButton, this);
     m_barresi->hide();
-    auto* clearNumbers = makeButton("BitBtn4", Texts::clearButton, this);
+    auto* clearNumbers = namedButton(QStringLiteral("BitBtn4"), Texts::clearButton, this);
     auto* numbers = new QVBoxLayout;
-    numbers->addWidget(makeLabel("Label1", Texts::numbersLabel, this));
-    auto* example = makeLabel("Label9", Texts::example + exampleNumber, this);
+    numbers->addWidget(namedLabel(QStringLiteral("Label1"), Texts::numbersLabel, this));
+    auto* example = namedLabel(QStringLiteral("Label9"), Texts::example + exampleNumber, this);
     example->setWordWrap(true);
     numbers->addWidget(example);
     numbers->addWidget(m_telephone, 1);
-    numbers->addWidget(makeLabel("Label6", Texts::hint1, this));
-    numbers->addWidget(makeLabel("Label7", Texts::hint2, this));
-    numbers->addWidget(makeLabel("Label8", Texts::hint3, this));
+    numbers->addWidget(namedLabel(QStringLiteral("Label6"), Texts::hint1, this));
+    numbers->addWidget(namedLabel(QStringLiteral("Label7"), Texts::hint2, this));
+    numbers->addWidget(namedLabel(QStringLiteral("Label8"), Texts::hint3, this));
     numbers->addWidget(clearNumbers);
 
     // The recipients found in them.
     m_telephone_nahaei = new QListWidget(this);
     m_telephone_nahaei->setObjectName(QStringLiteral("telephone_nahaei"));
     m_telephone_nahaei->setLayoutDirection(Qt::LeftToRight);
-    m_tedad_tell = makeLabel("tedad_tell", QStringLiteral("0"), this);
+    m_tedad_tell = namedLabel(QStringLiteral("tedad_tell"), QStringLiteral("0"), this);
     auto* list = new QVBoxLayout;
-    list->addWidget(makeLabel("Label2", Texts::listLabel, this));
+    list->addWidget(namedLabel(QStringLiteral("Label2"), Texts::listLabel, this));
     list->addWidget(m_telephone_nahaei, 1);
     auto* count = new QHBoxLayout;
-    count->addWidget(makeLabel("Label3", Texts::countLabel, this));
+    count->addWidget(namedLabel(QStringLiteral("Label3"), Texts::countLabel, this));
     count->addWidget(m_tedad_tell);
     count->addStretch();
     list->addLayout(count);
 
     // The message and its counters.
-    m_matn_payamak = makeMemo("matn_payamak", this);
-    m_tedad_horoof = makeLabel("tedad_horoof", Texts::notCounted, this);
-    m_tedad_payamak = makeLabel("tedad_payamak", Texts::notCounted, this);
-    auto* clearMessage = makeButton("BitBtn5", Texts::clearButton, this);
-    auto* templates = makeButton("BitBtn6", Texts::templatesButton, this);
+    m_matn_payamak = namedMemo(QStringLiteral("matn_payamak"), this, 0);
+    alignPersian(m_matn_payamak);
+    m_tedad_horoof = namedLabel(QStringLiteral("tedad_horoof"), Texts::notCounted, this);
+    m_tedad_payamak = namedLabel(QStringLiteral("tedad_payamak"), Texts::notCounted, this);
+    auto* clearMessage = namedButton(QStringLiteral("BitBtn5"), Texts::clearButton, this);
+    auto* templates = namedButton(QStringLiteral("BitBtn6"), Texts::templatesButton, this);
     auto* message = new QVBoxLayout;
-    message->addWidget(makeLabel("Label4", Texts::messageLabel, this));
+    message->addWidget(namedLabel(QStringLiteral("Label4"), Texts::messageLabel, this));
     message->addWidget(m_matn_payamak, 1);
     auto* counters = new QHBoxLayout;
-    counters->addWidget(makeLabel("Label5", Texts::lettersLabel, this));
+    counters->addWidget(namedLabel(QStringLiteral("Label5"), Texts::lettersLabel, this));
     counters->addWidget(m_tedad_horoof);
     counters->addSpacing(16);
-    counters->addWidget(makeLabel("Label10", Texts::partsLabel, this));
+    counters->addWidget(namedLabel(QStringLiteral("Label10"), Texts::partsLabel, this));
     counters->addWidget(m_tedad_payamak);
     counters->addStretch();
     message->addLayout(counters);
@@ -176,17 +150,17 @@ TF_Sms_ersal::TF_Sms_ersal(QWidget* parent) : QWidget(parent)
     auto* schedule = new QGroupBox(this);
     auto* scheduleGrid = new QGridLayout(schedule);
     m_sendDate = new DateLists(schedule);
-    scheduleGrid->addWidget(makeLabel(nullptr, Texts::dateLabel, schedule), 0, 0);
+    scheduleGrid->addWidget(namedLabel(QString(), Texts::dateLabel, schedule), 0, 0);
     scheduleGrid->addWidget(m_sendDate, 0, 1);
     auto* time = new QHBoxLayout;
     time->addWidget(numberList("hour", 1, 24, schedule));
     time->addWidget(numberList("minute", 1, 59, schedule));
     time->addWidget(numberList("second", 1, 59, schedule));
-    scheduleGrid->addWidget(makeLabel(nullptr, Texts::timeLabel, schedule), 1, 0);
+    scheduleGrid->addWidget(namedLabel(QString(), Texts::timeLabel, schedule), 1, 0);
     scheduleGrid->addLayout(time, 1, 1);
     auto* repeatCount = new QLineEdit(schedule);
     repeatCount->setObjectName(QStringLiteral("tedad_tekrar"));
-    scheduleGrid->addWidget(makeLabel(nullptr, Texts::repeatCountLabel, schedule), 0, 2);
+    scheduleGrid->addWidget(namedLabel(QString(), Texts::repeatCountLabel, schedule), 0, 2);
     scheduleGrid->addWidget(repeatCount, 0, 3);
     auto* repeatGap = new QLineEdit(schedule);
     repeatGap->setObjectName(QStringLiteral("fasele_tekrar"));
@@ -200,23 +174,23 @@ TF_Sms_ersal::TF_Sms_ersal(QWidget* parent) : QWidget(parent)
     auto* gap = new QHBoxLayout;
     gap->addWidget(repeatGap);
     gap->addWidget(period);
-    scheduleGrid->addWidget(makeLabel(nullptr, Texts::repeatGapLabel, schedule), 1, 2);
+    scheduleGrid->addWidget(namedLabel(QString(), Texts::repeatGapLabel, schedule), 1, 2);
     scheduleGrid->addLayout(gap, 1, 3);
-    scheduleGrid->addWidget(makeButton("file_excel", Texts::excelButton, schedule), 2, 0, 1, 2);
-    scheduleGrid->addWidget(makeButton("baze_telephone", Texts::rangeButton, schedule), 2, 2, 1, 2);
+    scheduleGrid->addWidget(namedButton(QStringLiteral("file_excel"), Texts::excelButton, schedule), 2, 0, 1, 2);
+    scheduleGrid->addWidget(namedButton(QStringLiteral("baze_telephone"), Texts::rangeButton, schedule), 2, 2, 1, 2);
     schedule->setEnabled(false);
 
     // The balance and the send.
-    auto* balance = makeButton("BitBtn2", Texts::balanceButton, this);
-    m_mande_sharj = makeLabel("mande_sharj", QStringLiteral("0"), this);
+    auto* balance = namedButton(QStringLiteral("BitBtn2"), Texts::balanceButton, this);
+    m_mande_sharj = namedLabel(QStringLiteral("mande_sharj"), QStringLiteral("0"), this);
     m_mande_sharj->setLayoutDirection(Qt::LeftToRight);
-    auto* sendButton = makeButton("BitBtn1", Texts::sendButton, this);
-    auto* soap = makeButton("ersal", Texts::soapButton, this);
+    auto* sendButton = namedButton(QStringLiteral("BitBtn1"), Texts::sendButton, this);
+    auto* soap = namedButton(QStringLiteral("ersal"), Texts::soapButton, this);
     soap->hide();
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(balance);
     bottom->addWidget(m_mande_sharj);
-    bottom->addWidget(makeLabel("Label11", Texts::rial, this));
+    bottom->addWidget(namedLabel(QStringLiteral("Label11"), Texts::rial, this));
     bottom->addStretch();
     bottom->addWidget(soap);
     bottom->addWidget(sendButton);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/AppState.h"
+#include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
@@ -71,14 +72,6 @@ void say(const QString& text, QWidget* parent)
     Messages::show(MessageIcon::None, text, QMessageBox::Ok, parent);
 }
 
-QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TF_sms_pishnevis::TF_sms_pishnevis(TF_Sms_ersal* compose)
@@ -132,10 +125,10 @@ TF_sms_pishnevis::TF_sms_pishnevis(TF_Sms_ersal* compose)
     fields->addRow(Texts::titleLabel, m_onvan);
     fields->addRow(Texts::textLabel, m_matn);
 
-    m_new = makeButton("BitBtn2", Texts::newButton, this);
-    m_add = makeButton("BitBtn4", Texts::addButton, this);
-    m_edit = makeButton("BitBtn1", Texts::editButton, this);
-    m_delete = makeButton("BitBtn6", Texts::deleteButton, this);
+    m_new = namedButton(QStringLiteral("BitBtn2"), Texts::newButton, this);
+    m_add = namedButton(QStringLiteral("BitBtn4"), Texts::addButton, this);
+    m_edit = namedButton(QStringLiteral("BitBtn1"), Texts::editButton, this);
+    m_delete = namedButton(QStringLiteral("BitBtn6"), Texts::deleteButton, this);
     auto* hint = new QLabel(Texts::hint, this);
     hint->setObjectName(QStringLiteral("Label4"));
     hint->setStyleSheet(QStringLiteral("color: maroon;"));

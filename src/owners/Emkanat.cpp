@@ -8,6 +8,7 @@
 
 #include "common/Messages.h"
 #include "common/DigitsValidator.h"
+#include "common/YesNo.h"
 
 namespace vrn {
 namespace {
@@ -163,7 +164,7 @@ void TF_Emkanat::fill(const QSqlRecord& row)
         if (i >= 0 && !row.isNull(i))
             m_counts.value(column)->setText(row.value(i).toString());
     }
-    fillChecks(row, &forms::EntryForm::isSet);
+    fillChecks(row, &isSet);
 }
 
 bool TF_Emkanat::eventFilter(QObject* watched, QEvent* event)

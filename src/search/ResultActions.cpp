@@ -147,7 +147,7 @@ void match(SearchList list, ResultGrid* grid, QWidget* window)
 
 void sms(SearchList list, ResultGrid* grid, QWidget* parent)
 {
-    const QList<qint64> ticked = grid->ticked();
+    const QList<qint64> ticked = grid->model()->ticked();
     if (ticked.isEmpty()) {
         Messages::information(Texts::noneTicked, parent);
         return;

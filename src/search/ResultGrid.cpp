@@ -15,7 +15,7 @@
 #include "common/GridLayouts.h"
 #include "common/Messages.h"
 #include "common/Report.h"
-#include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 
 namespace vrn {
 namespace {
@@ -29,10 +29,10 @@ QString grouped(const QVariant& value)
 }
 
 // Sorted titles are bold, with an arrow for their direction.
-class ResultModel : public PagedQueryModel
+class ResultModel : public TickedQueryModel
 {
 public:
-    using PagedQueryModel::PagedQueryModel;
+    explicit ResultModel(QObject* parent) : TickedQueryModel(parent) { setTickColumn(false); }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -79,7 +79,7 @@ protected:
         painter->restore();
         const qint64 id = m_grid->model()->idAt(logicalIndex);
         QStyleOptionButton box;
-        box.state = QStyle::State_Enabled | (m_grid->isTicked(id) ? QStyle::State_On : QStyle::State_Off);
+        box.state = QStyle::State_Enabled | (m_grid->model()->isTicked(id) ? QStyle::State_On : QStyle::State_Off);
         const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth);
         box.rect = QRect(rect.left() + 3, rect.center().y() - side / 2, side, side);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
@@ -95,7 +95,7 @@ protected:
             return;
         }
         const qint64 id = m_grid->model()->idAt(row);
-        m_grid->setTicked(id, !m_grid->isTicked(id));
+        m_grid->model()->setTicked(id, !m_grid->model()->isTicked(id));
         m_grid->setCurrentIndex(m_grid->model()->index(
             row, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0));
         emit m_grid->rowTouched();
@@ -163,6 +163,8 @@ ResultGrid::ResultGrid(const QString& objectName, const QList<GridColumn>& colum
             [this](const QString& e) { Messages::error(e, this); });
     connect(m_model, &QAbstractItemModel::modelReset, this,
             [this] { verticalHeader()->viewport()->update(); });
+    connect(m_model, &TickedQueryModel::ticksChanged, this,
+            [this] { verticalHeader()->viewport()->update(); });
 }
 
 qint64 ResultGrid::currentId() const
@@ -172,23 +174,6 @@ qint64 ResultGrid::currentId() const
         return 0;
     const qint64 id = m_model->idAt(current.row());
     return id > 0 ? id : 0;
-}
-
-void ResultGrid::setTicked(qint64 id, bool on)
-{
-    if (id <= 0)
-        return;
-    if (on && !m_ticked.contains(id))
-        m_ticked.append(id);
-    else if (!on)
-        m_ticked.removeOne(id);
-    verticalHeader()->viewport()->update();
-}
-
-void ResultGrid::clearTicks()
-{
-    m_ticked.clear();
-    verticalHeader()->viewport()->update();
 }
 
 void ResultGrid::attachLayout(const QString& section)

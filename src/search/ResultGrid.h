@@ -5,7 +5,7 @@
 #include <QList>
 #include <QTableView>
 
-#include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 #include "search/SearchColumns.h"
 
 namespace vrn {
@@ -18,18 +18,13 @@ public:
     ResultGrid(const QString& objectName, const QList<GridColumn>& columns, bool multiSort,
                QWidget* parent = nullptr);
 
-    PagedQueryModel* model() const { return m_model; }
+    // The list with its ticks (drawn by the row numbers, kept by key in the order ticked).
+    TickedQueryModel* model() const { return m_model; }
     const QList<GridColumn>& columns() const { return m_columns; }
     // The columns as the model reads them.
     const QList<PagedColumn>& pagedColumns() const { return m_paged; }
     // The key of the current row; 0 without one.
     qint64 currentId() const;
-
-    // Ticked rows by key, in the order they were ticked.
-    const QList<qint64>& ticked() const { return m_ticked; }
-    void setTicked(qint64 id, bool on);
-    bool isTicked(qint64 id) const { return m_ticked.contains(id); }
-    void clearTicks();
 
     // Remembers the designed layout under section and restores the user's one.
     void attachLayout(const QString& section);
@@ -55,12 +50,11 @@ private:
     // Ticks for the columns shown, at a point of the screen.
     void showColumnMenu(const QPoint& globalAt);
 
-    PagedQueryModel* m_model;
+    TickedQueryModel* m_model;
     QList<GridColumn> m_columns;
     QList<PagedColumn> m_paged;
     bool m_multiSort;
     QString m_section;
-    QList<qint64> m_ticked;
 };
 
 } // namespace vrn

@@ -75,14 +75,8 @@ namespace ResultPrints {
 
 QList<qint64> chosenKeys(const ResultGrid* grid)
 {
-    const QList<qint64> all = grid->model()->ids();
-    if (grid->ticked().isEmpty())
-        return all;
-    QList<qint64> keys;
-    for (qint64 id : all)
-        if (grid->isTicked(id))
-            keys << id;
-    return keys;
+    const TickedQueryModel* model = grid->model();
+    return model->ticked().isEmpty() ? model->ids() : model->tickedIds();
 }
 
 Report filled(ResultReport report, const QList<qint64>& keys)

@@ -307,7 +307,7 @@ void TF_jostojoo::Edit1Change()
         for (const Page& page : m_lists) {
             if (page.list != list)
                 continue;
-            page.grid->clearTicks();
+            page.grid->model()->clearTicks();
             QuickSearch::setSearch(*page.grid->model(), list, text, user);
             page.grid->model()->refresh();
             page.count->setText(QString::number(page.grid->model()->rowCount()));

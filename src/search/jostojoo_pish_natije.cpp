@@ -322,7 +322,7 @@ void TF_jostojoo_pish_natije::search(SearchList list)
     for (const Page& page : m_lists) {
         if (page.list != list)
             continue;
-        page.grid->clearTicks();
+        page.grid->model()->clearTicks();
         AdvancedSearch::apply(*page.grid->model(), list == SearchList::Files ? search_pish_ma(m_criteria)
                                                                              : search_pish_mo(m_criteria));
         page.grid->model()->refresh();

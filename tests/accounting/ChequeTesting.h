@@ -44,7 +44,7 @@ inline void tick(ChequeRegister* r, qint64 id, bool on = true)
 {
     const int row = r->model()->rowOfId(id);
     QVERIFY(row >= 0);
-    r->ticks()->setData(r->ticks()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    r->model()->setData(r->model()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
 // Lists the cheques of every state.

@@ -251,7 +251,7 @@ private slots:
         store.send({id}, bank);
         reg->reload();
         // Sent, it left the list of cheques without action and its tick went with it.
-        QCOMPARE(reg->ticks()->ticked(), QList<qint64>{});
+        QCOMPARE(reg->model()->ticked(), QList<qint64>{});
         tickAllStates(reg);
         tick(reg, id);
         makeCurrent(reg, id);
@@ -262,7 +262,7 @@ private slots:
         tick(reg, id);
         QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_radif"))->text(), QStringLiteral("500"));
         child<QLineEdit>(reg, QStringLiteral("Edit1"))->setText(QStringLiteral("no such text"));
-        QCOMPARE(reg->ticks()->ticked(), QList<qint64>{});
+        QCOMPARE(reg->model()->ticked(), QList<qint64>{});
         QCOMPARE(child<QLabel>(reg, QStringLiteral("jam_radif"))->text(), QStringLiteral("0"));
         child<QLineEdit>(reg, QStringLiteral("Edit1"))->clear();
         // Unticking every state empties the list.

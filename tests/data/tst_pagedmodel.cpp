@@ -1,4 +1,4 @@
-// The paged list model: ids first, rows in pages on demand, bounded cache, checked SQL, errors kept.
+// The paged list model: ids first, rows in pages on demand, bounded cache, checked SQL, errors kept; ticks kept by id.
 #include <QLocale>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -10,6 +10,7 @@
 #include "common/Errors.h"
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -470,6 +471,60 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(DbError, model.refresh());
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    void ticksAreKeptByIdInTickAndListOrder()
+    {
+        TestDatabase t;
+        fillLog(10);
+        TickedQueryModel model;
+        configureLog(model);
+        model.sortBy({{2, Qt::AscendingOrder}}); // the time falls as the id rises: ids 10 down to 1
+        QSignalSpy changed(&model, &TickedQueryModel::ticksChanged);
+        const auto tick = [&](qint64 id, bool on) {
+            return model.setData(model.index(model.rowOfId(id), 0), on ? Qt::Checked : Qt::Unchecked,
+                                 Qt::CheckStateRole);
+        };
+        for (qint64 id : {2, 7, 5})
+            QVERIFY(tick(id, true));
+        QVERIFY(tick(5, true)); // again: no change
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(model.ticked(), (QList<qint64>{2, 7, 5}));
+        QCOMPARE(model.tickedIds(), (QList<qint64>{7, 5, 2}));
+        QCOMPARE(model.data(model.index(model.rowOfId(7), 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+        QCOMPARE(model.data(model.index(model.rowOfId(6), 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable);
+        QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable));
+        QVERIFY(!model.setData(model.index(0, 1), Qt::Checked, Qt::CheckStateRole));
+        model.setTicked(0, true);
+        model.setTicked(-1, true);
+        QCOMPARE(model.ticked().size(), 3);
+
+        // A narrower list keeps the ticks it no longer shows until told to forget them.
+        model.setFilter(QStringLiteral("id_user_log <= ?"), {6});
+        model.refresh();
+        QCOMPARE(model.ticked(), (QList<qint64>{2, 7, 5}));
+        QCOMPARE(model.tickedIds(), (QList<qint64>{5, 2}));
+        changed.clear();
+        model.keepListed();
+        QCOMPARE(model.ticked(), (QList<qint64>{2, 5}));
+        model.keepListed();
+        QCOMPARE(changed.count(), 1);
+        // Unticking and ticking again moves an id to the end of the tick order.
+        QVERIFY(tick(2, false));
+        model.setTicked(2, true);
+        QCOMPARE(model.ticked(), (QList<qint64>{5, 2}));
+        model.clearTicks();
+        QVERIFY(model.ticked().isEmpty());
+        QCOMPARE(changed.count(), 4);
+
+        // Without the tick column the view draws the ticks; the model still keeps them.
+        model.setTickColumn(false);
+        model.setTicked(3, true);
+        QVERIFY(!model.data(model.index(0, 0), Qt::CheckStateRole).isValid());
+        QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable));
+        QVERIFY(!model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(model.ticked(), QList<qint64>{3});
     }
 };
 

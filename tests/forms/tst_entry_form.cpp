@@ -18,6 +18,7 @@
 #include "common/PersonHandBack.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
+#include "common/YesNo.h"
 #include "data/Database.h"
 #include "forms/EntryForm.h"
 #include "persons/Ashkhas.h"
@@ -578,8 +579,8 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, set);
         QFETCH(bool, ticked);
-        QCOMPARE(EntryForm::isSet(value), set);
-        QCOMPARE(EntryForm::isTicked(value), ticked);
+        QCOMPARE(isSet(value), set);
+        QCOMPARE(isTicked(value), ticked);
     }
 
     void creationStampReplacesTheDate()

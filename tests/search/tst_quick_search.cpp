@@ -440,20 +440,20 @@ private slots:
         ResultGrid* owners = w->grid(SearchList::Files);
         for (qint64 id : {b, a, d})
             tick(owners, id);
-        QCOMPARE(owners->ticked(), (QList<qint64>{b, a, d}));
+        QCOMPARE(owners->model()->ticked(), (QList<qint64>{b, a, d}));
         child<QPushButton>(w, QStringLiteral("BitBtn19"))->click();
         QCOMPARE(m_calls.smsNumbers, QStringList{QStringLiteral("\r\n0912\r\n021\r\n0911\r\n")});
         QCOMPARE(m_calls.smsTemplates, QStringList{QStringLiteral("مالکين")});
 
         // A second click on a number unticks its row; a search clears the ticks.
         tick(owners, a);
-        QCOMPARE(owners->ticked(), (QList<qint64>{b, d}));
+        QCOMPARE(owners->model()->ticked(), (QList<qint64>{b, d}));
         child<QLineEdit>(w, QStringLiteral("Edit1"))->setText(QStringLiteral("xyz"));
-        QVERIFY(owners->ticked().isEmpty());
+        QVERIFY(owners->model()->ticked().isEmpty());
 
-        w->grid(SearchList::Requests)->setTicked(request, true);
+        w->grid(SearchList::Requests)->model()->setTicked(request, true);
         child<QPushButton>(w, QStringLiteral("BitBtn18"))->click();
-        w->grid(SearchList::Persons)->setTicked(person, true);
+        w->grid(SearchList::Persons)->model()->setTicked(person, true);
         child<QPushButton>(w, QStringLiteral("BitBtn17"))->click();
         QCOMPARE(m_calls.smsNumbers.mid(1), (QStringList{"\r\n0915", "\r\n0916"}));
         QCOMPARE(m_calls.smsTemplates.mid(1),

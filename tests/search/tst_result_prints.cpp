@@ -94,7 +94,7 @@ int logCount()
 void tick(ResultGrid* grid, qint64 id)
 {
     QVERIFY(grid->model()->rowOfId(id) >= 0);
-    grid->setTicked(id, true);
+    grid->model()->setTicked(id, true);
 }
 
 QList<qint64> keysOf(const Report& report, const QString& key)
