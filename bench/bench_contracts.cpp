@@ -12,23 +12,9 @@ using namespace vrn::bench;
 
 namespace {
 
-// Requests beside the core area's files, and the contracts' deal, type, amounts and expiry.
-void generate(TDatabase& db, const Options& o)
+// The contracts' deal, type, amounts and expiry (the search area made the requests).
+void generate(TDatabase& db, const Options&)
 {
-    const int requests = o.number(QStringLiteral("requests"), 100000);
-    const int persons = std::max(count(db, QStringLiteral("ashkhas")), 1);
-    if (count(db, QStringLiteral("motaghaziyan")) < requests) {
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO motaghaziyan (name_motaghazi, id_ashkhas, moamele_type, melk_type, mantaghe_melk, "
-                "min_fee_kol, max_fee_kol, motaghaziyan_date, user_name) "
-                "SELECT CONCAT('متقاضی ', seq), 1 + MOD(seq, %2), "
-                "ELT(1 + MOD(seq, 4), 'خرید', 'رهن', 'اجاره', 'رهن و اجاره'), "
-                "ELT(1 + MOD(seq, 3), 'آپارتمان', 'ویلا', 'مغازه'), CONCAT('منطقه ', MOD(seq, 22)), "
-                "1000000 * MOD(seq, 500), 1000000 * (500 + MOD(seq, 500)), '1403/01/01', '1' FROM %1")
-                .arg(seq(requests))
-                .arg(persons));
-    }
     db.exec(QStringLiteral(
         "UPDATE gharardad SET moamele_type = ELT(1 + MOD(id_gharardad, 2), 'فروش', 'رهن و اجاره'), "
         "melk_type = 'آپارتمان', fee_kol = 1000000 * MOD(id_gharardad, 900), "
