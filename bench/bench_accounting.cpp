@@ -317,11 +317,23 @@ void runVoucherLines(TDatabase& db, qint64 party, qint64 fund)
         VoucherStore::setUnbalanced(search, SearchScope::All);
         showFirstPage(search);
     });
+    // The same rows: the lines of every unbalanced voucher, ids first, then a page.
     const double unbalancedBare = measure([&] {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT shemare_sanad FROM asnad GROUP BY shemare_sanad "
-                                             "HAVING SUM(bed) <> SUM(bes)"),
-                              {}, TDatabase::Cursor::ForwardOnly);
-        while (q.next()) {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT id_asnad FROM asnad WHERE shemare_sanad IN (SELECT "
+                                   "shemare_sanad FROM asnad GROUP BY shemare_sanad HAVING SUM(bed) "
+                                   "<> SUM(bes)) ORDER BY id_asnad"),
+                    {}, TDatabase::Cursor::ForwardOnly);
+        QStringList page;
+        while (q.next())
+            if (page.size() < 200)
+                page << q.value(0).toString();
+        if (!page.isEmpty()) {
+            QSqlQuery rows = db.exec(
+                QStringLiteral("SELECT * FROM asnad WHERE id_asnad IN (%1)").arg(page.join(QLatin1Char(','))),
+                {}, TDatabase::Cursor::ForwardOnly);
+            while (rows.next()) {
+            }
         }
     });
     qInfo("unbalanced lines %d", search.rowCount());
