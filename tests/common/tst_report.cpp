@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,8 +12,11 @@
 #include "common/Report.h"
 #include "common/StatementReport.h"
 #include "common/XlsxSheet.h"
+#include "support/PdfText.h"
 
 using namespace vrn;
+using test::hasWords;
+using test::run;
 
 namespace {
 
@@ -34,34 +36,6 @@ const QString reportDate = QStringLiteral("تاریخ گزارش  ");
 const QString creditor = QStringLiteral("بستانکار");
 const QString debtor = QStringLiteral("بدهکار");
 } // namespace Texts
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Words of a text after NFKC, so that presentation forms and reordered runs compare.
-QStringList words(const QString& text)
-{
-    static const QRegularExpression marks(QStringLiteral("\\p{Cf}"));
-    return text.normalized(QString::NormalizationForm_KC)
-        .remove(marks)
-        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
-
-bool hasWords(const QString& text, const QString& expected)
-{
-    const QStringList found = words(text);
-    // pdftotext drops the lam-alef ligature's letters: such words are not compared.
-    for (const QString& w : words(expected))
-        if (!w.contains(QStringLiteral("\u0644\u0627")) && !found.contains(w))
-            return false;
-    return true;
-}
 
 // The first sheet's XML of a workbook.
 QString sheetXml(const QString& path)
@@ -240,7 +214,7 @@ private slots:
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
                  qPrintable(info));
         QCOMPARE(report.pageCount(), pages);
-        const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        const QString text = test::pdfText(pdf);
         if (!title.isEmpty()) {
             QVERIFY2(hasWords(text, title), qPrintable(text));
             QVERIFY(hasWords(text, Texts::software));
