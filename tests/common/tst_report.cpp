@@ -1,6 +1,8 @@
 // The report templates filled, laid out and written to PDF, HTML and XLSX.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QRegularExpression>
@@ -272,6 +274,39 @@ private slots:
                     .contains(QStringLiteral("Pages:")));
         QVERIFY(QFile(dir.filePath(QStringLiteral("saved.html"))).size() > 0);
         QVERIFY(sheetXml(dir.filePath(QStringLiteral("saved.xlsx"))).contains(QStringLiteral("12500000")));
+    }
+
+    void pdfCancelLeavesTheDestinationAsItWas()
+    {
+        QTemporaryDir dir;
+        Report report(ReportForm::builtIn(QStringLiteral("malekin")));
+        QList<ReportRow> list;
+        for (int i = 1; i <= 60; ++i)
+            list << file(i);
+        report.setRows(list);
+        QVERIFY(report.pageCount() > 1);
+        const auto cancelOnSecondPage = [](int done, int) { return done < 1; };
+
+        const QString missing = dir.filePath(QStringLiteral("new.pdf"));
+        report.writePdf(missing, cancelOnSecondPage);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        const QString existing = dir.filePath(QStringLiteral("old.pdf"));
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        report.writePdf(existing, cancelOnSecondPage);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("old.pdf")});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+
+        // Finished: the new document replaces it.
+        report.writePdf(existing);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("old.pdf")});
+        QVERIFY(run(QStringLiteral("pdfinfo"), {existing}).contains(QStringLiteral("Pages:")));
     }
 
     void xlsxWriteFailureLeavesNoFile()
