@@ -91,7 +91,7 @@ QString nextSerial(const QString& serial)
 {
     if (!allDigits(serial))
         return serial;
-    QString s = serial;
+    QString s = serialAsNumber(serial);
     int i = s.size() - 1;
     while (i >= 0 && s[i] == QLatin1Char('9')) {
         s[i] = QLatin1Char('0');

@@ -49,7 +49,7 @@ ChequeStep chequeStep(Books::ChequeKind kind, Books::ChequeState state, ChequeAc
 // Whether a line text is one an action wrote that deletion may undo (spending, collection, bounce).
 bool isUndoableActionText(const QString& sharhRadif);
 
-// The next serial of a run: the digit string plus one, any length ("0099" -> "0100"); an empty or
+// The next serial of a run: the whole number plus one, any length ("00123" -> "124"); an empty or
 // non-digit text stays as it is.
 QString nextSerial(const QString& serial);
 // A serial as a number in decimal, leading zeros dropped ("00123" -> "123", "000" -> "0").

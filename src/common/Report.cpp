@@ -3,6 +3,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -10,6 +11,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QUuid>
 
 #include "common/Errors.h"
 #include "common/XlsxSheet.h"
@@ -380,7 +382,7 @@ void Report::setPageLayout(QPagedPaintDevice* device) const
                     QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter));
 }
 
-void Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress) const
+bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress) const
 {
     const QList<Page> pages = layout();
     const qreal width = (m_form.pageMm.width() - 2 * m_form.marginMm) * pxPerMm;
@@ -390,7 +392,7 @@ void Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
     const qreal scale = device->logicalDpiX() / 96.0;
     for (int p = 0; p < pages.size(); ++p) {
         if (progress && !progress(p, int(pages.size())))
-            return;
+            return false;
         if (p > 0)
             device->newPage();
         for (const Placed& band : pages.at(p)) {
@@ -404,15 +406,38 @@ void Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
     }
     if (progress)
         progress(int(pages.size()), int(pages.size()));
+    return true;
 }
 
 void Report::writePdf(const QString& path, const std::function<bool(int, int)>& progress) const
 {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("Varnik"));
-    setPageLayout(&writer);
-    render(&writer, progress);
+    // Written beside the target and renamed over it, so a cancel or a failure leaves no partial file.
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.") +
+                              QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                              QStringLiteral(".pdf.part");
+    bool done = false;
+    try {
+        QPdfWriter writer(temporary);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Varnik"));
+        setPageLayout(&writer);
+        done = render(&writer, progress);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    if (!done) {
+        QFile::remove(temporary);
+        return;
+    }
+    QFile::remove(target);
+    QFile written(temporary);
+    if (!written.rename(target)) {
+        const QString text = written.errorString();
+        QFile::remove(temporary);
+        throw Error(text);
+    }
 }
 
 void Report::writeHtml(const QString& path) const

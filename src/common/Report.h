@@ -58,10 +58,10 @@ public:
     QString text() const;
     int pageCount() const;
     // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given.
-    // progress(done, total) returning false stops.
-    void render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {}) const;
+    // progress(done, total) returning false stops and gives false.
+    bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {}) const;
     void setPageLayout(QPagedPaintDevice* device) const;
-    // Throw Error when the file cannot be written.
+    // Throw Error when the file cannot be written. A cancelled progress leaves the path as it was.
     void writePdf(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
     void writeHtml(const QString& path) const;
     // The rows (the row band's fields as columns, amounts as numbers), then the set named objects.

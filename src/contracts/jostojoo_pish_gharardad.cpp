@@ -296,9 +296,20 @@ void TF_jostojoo_pish_gharardad::BitBtn8Click()
             // A bad bound keeps the previous rows.
             if (!readFilter(f))
                 return;
+            const Condition previous = m_condition;
+            const QList<qint64> ticks = m_model->ticked();
             m_condition = ContractRules::searchCondition(f);
             m_model->clearTicks();
-            applyConditions();
+            try {
+                applyConditions();
+            } catch (...) {
+                // An error keeps the previous rows and their ticks.
+                m_condition = previous;
+                applyConditions();
+                for (qint64 id : ticks)
+                    m_model->setTicked(id, true);
+                throw;
+            }
         },
         this);
 }

@@ -116,7 +116,7 @@ void prepareThirdDesign(const QList<qint64>& keys, const QString& logText)
     filled(ResultReport::OwnersThird, keys);
 }
 
-void writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
+bool writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
                const QList<qint64>& keys, const QString& path, const std::function<bool(int, int)>& progress)
 {
     QList<XlsxColumn> titles;
@@ -171,7 +171,7 @@ void writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QL
                     waiting.clear();
                 }
                 stop();
-                return;
+                return false;
             }
             QList<QVariantList> chunk = model.rowsOf(keys.mid(first, exportChunk));
             for (QVariantList& row : chunk) {
@@ -203,6 +203,7 @@ void writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QL
     sheet.finish();
     if (progress)
         progress(int(keys.size()), int(keys.size()));
+    return true;
 }
 
 void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
@@ -218,7 +219,8 @@ void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const Q
 
     {
         Progress progress(parent);
-        writeXlsx(model, columns, amounts, keys, path, progress.callback());
+        if (!writeXlsx(model, columns, amounts, keys, path, progress.callback()))
+            return;
     }
     const QString question = Texts::saved + QLatin1Char('\r') + Texts::openQuestion +
                              QStringLiteral("    \"") + path + QLatin1Char('"');

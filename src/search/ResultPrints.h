@@ -42,8 +42,9 @@ void print(ResultReport report, const QList<qint64>& keys, const QString& logTex
 void prepareThirdDesign(const QList<qint64>& keys, const QString& logText);
 
 // Writes the keys' rows with the model's columns (indexes in the shown order; amounts[i] marks the i-th
-// as a number) to path, read in chunks of keys. A cancelled progress writes no file. Throws Error.
-void writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
+// as a number) to path, read in chunks of keys. A cancelled progress writes no file and gives false.
+// Throws Error.
+bool writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
                const QList<qint64>& keys, const QString& path,
                const std::function<bool(int, int)>& progress = {});
 // Logs logText, asks for an .xlsx file and writes the keys' rows with the model's columns (indexes in

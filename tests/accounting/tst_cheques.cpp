@@ -295,7 +295,9 @@ private slots:
     void serials()
     {
         QCOMPARE(nextSerial(QStringLiteral("100")), QStringLiteral("101"));
-        QCOMPARE(nextSerial(QStringLiteral("0099")), QStringLiteral("0100"));
+        QCOMPARE(nextSerial(QStringLiteral("0099")), QStringLiteral("100"));
+        QCOMPARE(nextSerial(QStringLiteral("00123")), QStringLiteral("124"));
+        QCOMPARE(nextSerial(QStringLiteral("000")), QStringLiteral("1"));
         QCOMPARE(nextSerial(QStringLiteral("99999999999999999999999")),
                  QStringLiteral("100000000000000000000000"));
         QCOMPARE(serialAsNumber(QStringLiteral("00123")), QStringLiteral("123"));

@@ -22,6 +22,7 @@
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
 #include "support/MessageRecorder.h"
+#include "support/PdfText.h"
 #include "support/ReportRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -308,6 +309,16 @@ private slots:
         QCOMPARE((QStringList{r.bed, r.bes, r.mande_hesab, r.besbed}),
                  (QStringList{QStringLiteral("100"), QStringLiteral("1,000"), QStringLiteral("900"),
                               QStringLiteral("بستانکار")}));
+        // The print itself, read back from its PDF: the account, both lines' amounts and the totals.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
+        shown.writePdf(pdf);
+        const QString printed = test::pdfText(pdf);
+        QVERIFY2(test::hasWords(printed, r.name_soorat + QStringLiteral(" 900 ") + r.besbed),
+                 qPrintable(printed));
+        const QStringList words = test::words(printed);
+        QVERIFY2(words.count(QStringLiteral("100")) >= 2 && words.count(QStringLiteral("1,000")) >= 2,
+                 qPrintable(printed));
         // None ticked: every listed row in list order, the search applied.
         w->model()->clearTicks();
         child<QLineEdit>(w, QStringLiteral("Edit1"))->setText(QStringLiteral("500"));

@@ -1,8 +1,9 @@
 // The report templates filled, laid out and written to PDF, HTML and XLSX.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,8 +14,11 @@
 #include "common/Report.h"
 #include "common/StatementReport.h"
 #include "common/XlsxSheet.h"
+#include "support/PdfText.h"
 
 using namespace vrn;
+using test::hasWords;
+using test::run;
 
 namespace {
 
@@ -34,34 +38,6 @@ const QString reportDate = QStringLiteral("تاریخ گزارش  ");
 const QString creditor = QStringLiteral("بستانکار");
 const QString debtor = QStringLiteral("بدهکار");
 } // namespace Texts
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Words of a text after NFKC, so that presentation forms and reordered runs compare.
-QStringList words(const QString& text)
-{
-    static const QRegularExpression marks(QStringLiteral("\\p{Cf}"));
-    return text.normalized(QString::NormalizationForm_KC)
-        .remove(marks)
-        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
-
-bool hasWords(const QString& text, const QString& expected)
-{
-    const QStringList found = words(text);
-    // pdftotext drops the lam-alef ligature's letters: such words are not compared.
-    for (const QString& w : words(expected))
-        if (!w.contains(QStringLiteral("\u0644\u0627")) && !found.contains(w))
-            return false;
-    return true;
-}
 
 // The first sheet's XML of a workbook.
 QString sheetXml(const QString& path)
@@ -240,7 +216,7 @@ private slots:
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
                  qPrintable(info));
         QCOMPARE(report.pageCount(), pages);
-        const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        const QString text = test::pdfText(pdf);
         if (!title.isEmpty()) {
             QVERIFY2(hasWords(text, title), qPrintable(text));
             QVERIFY(hasWords(text, Texts::software));
@@ -298,6 +274,39 @@ private slots:
                     .contains(QStringLiteral("Pages:")));
         QVERIFY(QFile(dir.filePath(QStringLiteral("saved.html"))).size() > 0);
         QVERIFY(sheetXml(dir.filePath(QStringLiteral("saved.xlsx"))).contains(QStringLiteral("12500000")));
+    }
+
+    void pdfCancelLeavesTheDestinationAsItWas()
+    {
+        QTemporaryDir dir;
+        Report report(ReportForm::builtIn(QStringLiteral("malekin")));
+        QList<ReportRow> list;
+        for (int i = 1; i <= 60; ++i)
+            list << file(i);
+        report.setRows(list);
+        QVERIFY(report.pageCount() > 1);
+        const auto cancelOnSecondPage = [](int done, int) { return done < 1; };
+
+        const QString missing = dir.filePath(QStringLiteral("new.pdf"));
+        report.writePdf(missing, cancelOnSecondPage);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        const QString existing = dir.filePath(QStringLiteral("old.pdf"));
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        report.writePdf(existing, cancelOnSecondPage);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("old.pdf")});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+
+        // Finished: the new document replaces it.
+        report.writePdf(existing);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("old.pdf")});
+        QVERIFY(run(QStringLiteral("pdfinfo"), {existing}).contains(QStringLiteral("Pages:")));
     }
 
     void xlsxWriteFailureLeavesNoFile()

@@ -677,6 +677,22 @@ private slots:
         click(s, QStringLiteral("BitBtn18"));
         QCOMPARE(hooks.sms, QStringList{QStringLiteral("\r\n0912\r\n0935\r\n0912\r\n0935|قراردادها")});
 
+        // A failing search shows the error and keeps the rows and their ticks.
+        const auto renameSearched = [&](const char* from, const char* to) {
+            QVERIFY(QSqlQuery(t.admin()).exec(
+                QStringLiteral("ALTER TABLE gharardad RENAME COLUMN %1 TO %2").arg(from, to)));
+        };
+        renameSearched("tasviye_hesab", "tasviye_hesab_gone");
+        const qsizetype shown = messages.shown().size();
+        child<QLineEdit>(s, QStringLiteral("name_malek"))->setText(QStringLiteral("x"));
+        click(s, QStringLiteral("BitBtn8"));
+        renameSearched("tasviye_hesab_gone", "tasviye_hesab");
+        QCOMPARE(messages.shown().size(), shown + 1);
+        QCOMPARE(messages.shown().last().icon, MessageIcon::Error);
+        QCOMPARE(s->model()->rowCount(), 2);
+        QCOMPARE(s->model()->ticked(), QList<qint64>({s->model()->idAt(0), s->model()->idAt(1)}));
+        child<QLineEdit>(s, QStringLiteral("name_malek"))->clear();
+
         auto* grid = child<QTableView>(s, QStringLiteral("DBGridEh2"));
         grid->setCurrentIndex(s->model()->index(s->model()->rowOfId(first), 0));
         click(s, QStringLiteral("BitBtn5"));

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -422,7 +423,22 @@ private slots:
         QVERIFY(m_messages.texts().isEmpty());
         QVERIFY(QDir(out.path()).isEmpty());
 
+        // Cancelled from the progress bar: no file, no question.
         dialog.answer = out.filePath(QStringLiteral("files.xlsx"));
+        bool cancelled = false;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* bar = qobject_cast<QProgressDialog*>(widget)) {
+                    bar->cancel();
+                    cancelled = true;
+                }
+        });
+        child<QPushButton>(w, QStringLiteral("excel_export_malekin"))->click();
+        QVERIFY(cancelled);
+        QVERIFY(m_messages.texts().isEmpty());
+        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        m_messages.clear();
         m_messages.answer(QMessageBox::No);
         child<QPushButton>(w, QStringLiteral("excel_export_malekin"))->click();
         const QList<QStringList> rows = sheetRows(dialog.answer);
