@@ -21,9 +21,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        input = NumberEdit::asciiDigits(input);
-        // The Arabic thousands separator of a pasted Persian amount is a grouping comma.
-        input.replace(QChar(0x066C), QLatin1Char(','));
+        input = NumberEdit::asciiAmount(input);
         QString digits;
         for (QChar c : input) {
             if (isAsciiDigit(c))
@@ -48,6 +46,12 @@ NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent)
     setLayoutDirection(Qt::LeftToRight);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textChanged, this, &NumberEdit::regroup);
+}
+
+QString NumberEdit::asciiAmount(const QString& text)
+{
+    // The Arabic thousands separator of a pasted Persian amount is a grouping comma.
+    return asciiDigits(text).replace(QChar(0x066C), QLatin1Char(','));
 }
 
 QString NumberEdit::asciiDigits(const QString& text)

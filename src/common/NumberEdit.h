@@ -26,6 +26,8 @@ public:
     static QString group(const QString& text);
     // Persian and Arabic-Indic digits as ASCII digits.
     static QString asciiDigits(const QString& text);
+    // An amount as typed or pasted: ASCII digits, and the Arabic thousands separator as ",".
+    static QString asciiAmount(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -100,6 +100,15 @@ bool verify(const QString& password, const QString& stored)
 
 UserStore::UserStore(TDatabase& db) : m_db(db) {}
 
+QString UserStore::storedPassword(const QString& password)
+{
+    // An older database keeps passwords in 45 characters until its upgrade widens the column.
+    const QString hash = PasswordHash::make(password);
+    if (m_db.cachedColumnLength(QStringLiteral("user"), QStringLiteral("password")) >= hash.size())
+        return hash;
+    return password;
+}
+
 std::optional<QString> UserStore::login(const QString& userName, const QString& password)
 {
     // The collation ignores case and trailing blanks; the exact comparison is made here.
@@ -115,13 +124,11 @@ std::optional<QString> UserStore::login(const QString& userName, const QString& 
         const bool hashed = PasswordHash::isHash(stored);
         if (hashed ? !PasswordHash::verify(password, stored) : stored != password)
             continue;
-        // An older database keeps passwords in 45 characters until its upgrade widens the column:
-        // there the plain password stays, since a cut hash could never match again.
         if (!hashed) {
-            const QString hash = PasswordHash::make(password);
-            if (m_db.cachedColumnLength(QStringLiteral("user"), QStringLiteral("password")) >= hash.size())
+            const QString kept = storedPassword(password);
+            if (kept != password)
                 m_db.exec(QStringLiteral("UPDATE user SET password = ? WHERE id_user = ?"),
-                          {hash, q.value(0)});
+                          {kept, q.value(0)});
         }
         name = q.value(3).isNull() ? QStringLiteral("1") : q.value(3).toString();
     }
@@ -204,7 +211,7 @@ AccountChange UserStore::add(const UserAccount& a, const QString& password, cons
         return AccountChange::LoginTaken;
     Row row{{QStringLiteral("name"), a.name},
             {QStringLiteral("user_name"), a.userName},
-            {QStringLiteral("password"), PasswordHash::make(password)}};
+            {QStringLiteral("password"), storedPassword(password)}};
     // Empty notes leave the column unset.
     if (!a.info.isEmpty())
         row.append({QStringLiteral("info"), a.info});
@@ -232,7 +239,7 @@ AccountChange UserStore::edit(const UserAccount& a, const std::optional<QString>
     QVariantList values{a.name, a.userName, a.info.isNull() ? QString(QLatin1String("")) : a.info};
     if (password) {
         sql += QStringLiteral(", password = ?");
-        values << PasswordHash::make(*password);
+        values << storedPassword(*password);
     }
     for (const QString& right : Rights::all) {
         sql += QStringLiteral(", `%1` = ?").arg(right);

@@ -67,8 +67,8 @@ public:
     std::optional<UserAccount> account(qint64 id);
     // Whether an account other than exceptId holds exactly this login name (case and blanks count).
     bool loginTaken(const QString& userName, qint64 exceptId = 0);
-    // Adds an account with the password's hash, stamped now; its log starts with the creator's
-    // login name and "///". Refuses a login name already held. newId receives the id.
+    // Adds an account with the password kept as storedPassword does, stamped now; its log starts with
+    // the creator's login name and "///". Refuses a login name already held. newId receives the id.
     AccountChange add(const UserAccount& a, const QString& password, const QString& creator,
                       qint64* newId = nullptr);
     // Saves the account of a.id, stamped now, appending an audit line to its log; no password keeps the
@@ -78,6 +78,10 @@ public:
     AccountChange remove(qint64 id);
 
 private:
+    // What the password column keeps for a password: its hash, or the plain password while an older
+    // database's column is too short for a hash (a cut hash could never match again).
+    QString storedPassword(const QString& password);
+
     TDatabase& m_db;
 };
 

@@ -82,7 +82,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        input = NumberEdit::asciiDigits(input);
+        input = NumberEdit::asciiAmount(input);
         for (QChar c : input)
             if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',') && c != QLatin1Char('.'))
                 return Invalid;

@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/ShamsiDate.h"
+#include "common/YesNo.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
@@ -74,15 +75,6 @@ const ListShape& shape(SearchList list)
         break;
     }
     return requests;
-}
-
-// A yes/no column counts as set when -1, 1 or 255.
-bool isSet(const QVariant& value)
-{
-    if (value.isNull())
-        return false;
-    const int v = value.toInt();
-    return v == -1 || v == 1 || v == 255;
 }
 
 } // namespace

@@ -342,15 +342,24 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
-    void aPointInTheLandsTotalIsRefused_data()
+    void theLandsTotalTakesPastesAndRefusesAPoint_data()
     {
         QTest::addColumn<bool>("stored");
-        QTest::newRow("save") << false;
-        QTest::newRow("edit") << true;
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        // -1: the save is refused.
+        QTest::addColumn<qint64>("saved");
+        QTest::newRow("point, save") << false << QStringLiteral("1.5") << QStringLiteral("1.5") << qint64(-1);
+        QTest::newRow("point, edit") << true << QStringLiteral("1.5") << QStringLiteral("1.5") << qint64(-1);
+        QTest::newRow("Persian digits and separator, edit")
+            << true << QStringLiteral("۱۲۳٬۴۵۶") << QStringLiteral("123,456") << qint64(123456);
     }
-    void aPointInTheLandsTotalIsRefused()
+    void theLandsTotalTakesPastesAndRefusesAPoint()
     {
         QFETCH(bool, stored);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(qint64, saved);
         MessageRecorder messages;
         const qint64 person = addPerson(QStringLiteral("Ali"), QStringLiteral("1"));
         const qint64 id = db().insert(QStringLiteral("motaghaziyan"),
@@ -364,13 +373,17 @@ private slots:
             choosePerson(form, QStringLiteral("Ali"), person);
         auto* total = qobject_cast<QLineEdit*>(form->control(QStringLiteral("min_fee_kol")));
         total->clear();
-        QTest::keyClicks(total, QStringLiteral("1.5"));
-        QCOMPARE(total->text(), QStringLiteral("1.5"));
+        total->insert(pasted);
+        QCOMPARE(total->text(), shown);
         // The other price boxes refuse the point.
         auto* other = qobject_cast<QLineEdit*>(form->control(QStringLiteral("max_fee_kol")));
         QTest::keyClicks(other, QStringLiteral("1.5"));
         QCOMPARE(other->text(), QStringLiteral("15"));
         form->button(QString::fromLatin1(stored ? "BitBtn7" : "BitBtn3"))->click();
+        if (saved >= 0) {
+            QCOMPARE(requestRow(id).value("min_fee_kol").toLongLong(), saved);
+            return;
+        }
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().first().icon, MessageIcon::Warning);
         QCOMPARE(count("SELECT COUNT(*) FROM motaghaziyan"), 1);

@@ -373,6 +373,29 @@ private slots:
         QVERIFY(!UserStore().login(QStringLiteral("1"), QStringLiteral("2")));
     }
 
+    void olderOfficeAddsAndEditsUsersBeforeItsUpgrade_data() { olderOfficeLogsInBeforeItsUpgrade_data(); }
+    void olderOfficeAddsAndEditsUsersBeforeItsUpgrade()
+    {
+        QFETCH(QString, sqlMode);
+        TestDatabase t(TestDatabase::Shape::Old);
+        db.exec(QStringLiteral("SET SESSION sql_mode = ?"), {sqlMode});
+        UserStore users;
+        UserAccount a;
+        a.userName = QStringLiteral("reza");
+        a.name = QStringLiteral("Reza");
+        qint64 id = 0;
+        QCOMPARE(users.add(a, QStringLiteral("first-pass"), QStringLiteral("1"), &id), AccountChange::Done);
+        const QString storedPassword = QStringLiteral("SELECT password FROM user WHERE id_user = %1").arg(id);
+        QCOMPARE(text(storedPassword), QStringLiteral("first-pass"));
+        QCOMPARE(users.login(QStringLiteral("reza"), QStringLiteral("first-pass")), QStringLiteral("Reza"));
+
+        a.id = id;
+        QCOMPARE(users.edit(a, QStringLiteral("second-pass"), QStringLiteral("1")), AccountChange::Done);
+        QCOMPARE(text(storedPassword), QStringLiteral("second-pass"));
+        QVERIFY(users.login(QStringLiteral("reza"), QStringLiteral("second-pass")));
+        QVERIFY(!users.login(QStringLiteral("reza"), QStringLiteral("first-pass")));
+    }
+
     void secondRunChangesNothing()
     {
         TestDatabase t(TestDatabase::Shape::Old);
