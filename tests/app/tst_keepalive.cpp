@@ -21,12 +21,19 @@ class TestKeepAlive : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VRN_DB_DIR"), m_dir.path() + QStringLiteral("/server"));
         env.insert(QStringLiteral("VRN_CONNECTION_FILE"), m_dir.path() + QStringLiteral("/connection.ini"));
+        // Below the kernel's ephemeral ports, which a client connection may hold, and apart from the
+        // test run's own server.
         env.insert(QStringLiteral("VRN_DB_PORT"),
-                   QStringLiteral("%1").arg(40000 + QCoreApplication::applicationPid() % 20000));
+                   QStringLiteral("%1").arg(10000 + QCoreApplication::applicationPid() % 10000));
         env.insert(QStringLiteral("VRN_DB_FAST"), QStringLiteral("1"));
         p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral(VRN_SOURCE_DIR "/scripts/db"), {command});
-        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        const bool ok =
+            p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!ok)
+            qWarning("scripts/db %s: %s", qPrintable(command), p.readAll().constData());
+        return ok;
     }
 
 private slots:
