@@ -23,8 +23,7 @@ ChartPicker::ChartPicker(const QString& caption, const QString& label, EnterPick
     setModel(m_model);
     grid()->setWordWrap(false);
     grid()->horizontalHeader()->setStretchLastSection(true);
-    connect(m_model, &PagedQueryModel::fetchFailed, this,
-            [this](const QString& e) { Messages::error(e, this); });
+    showFetchErrors(m_model, this);
 }
 
 void ChartPicker::search()

@@ -62,8 +62,7 @@ TF_Jostojoo_asnad::TF_Jostojoo_asnad(SearchScope scope, Choose choose, QWidget* 
     const int widths[] = {60, 60, 60, 80, 150, 90, 90, 220, 80};
     for (int i = 0; i < 9; ++i)
         grid()->setColumnWidth(i, widths[i]);
-    connect(m_model, &PagedQueryModel::fetchFailed, this,
-            [this](const QString& e) { Messages::error(e, this); });
+    showFetchErrors(m_model, this);
 
     m_BitBtn1 = namedButton(QStringLiteral("BitBtn1"), Texts::unbalanced, this);
     if (auto* box = qobject_cast<QVBoxLayout*>(layout()))

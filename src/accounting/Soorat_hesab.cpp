@@ -91,8 +91,7 @@ TF_Soorat_hesab::TF_Soorat_hesab(QWidget* parent)
     m_DBGridEh1->horizontalHeader()->setSectionsClickable(true);
     m_DBGridEh1->horizontalHeader()->setSectionResizeMode(m_model->columnOf(QStringLiteral("sharh_radif")),
                                                           QHeaderView::Stretch);
-    connect(m_model, &PagedQueryModel::fetchFailed, this,
-            [this](const QString& e) { Messages::error(e, this); });
+    showFetchErrors(m_model, this);
 
     m_bed = namedLabel(QStringLiteral("bed"), QStringLiteral("0"), linesBox);
     m_bes = namedLabel(QStringLiteral("bes"), QStringLiteral("0"), linesBox);

@@ -54,8 +54,7 @@ TF_Tarazname::TF_Tarazname(QWidget* parent)
         grid->horizontalHeader()->setSectionResizeMode(model->columnOf(QStringLiteral("name")),
                                                        QHeaderView::Stretch);
         grid->installEventFilter(this);
-        connect(model, &PagedQueryModel::fetchFailed, this,
-                [this](const QString& e) { Messages::error(e, this); });
+        showFetchErrors(model, this);
         connect(grid, &QTableView::doubleClicked, this, [this] { run(&TF_Tarazname::drillDown); });
         grid->setVisible(level == Level::Groups);
         gridsArea->addWidget(grid, 1);

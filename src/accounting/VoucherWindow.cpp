@@ -159,8 +159,7 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
         m_DBGridEh1->setColumnHidden(m_model->columnOf(QStringLiteral("bes")), true);
     m_DBGridEh1->horizontalHeader()->setSectionResizeMode(m_model->columnOf(QStringLiteral("sharh_radif")),
                                                           QHeaderView::Stretch);
-    connect(m_model, &PagedQueryModel::fetchFailed, this,
-            [this](const QString& e) { Messages::error(e, this); });
+    showFetchErrors(m_model, this);
 
     m_bed = namedLabel(QStringLiteral("bed"), QStringLiteral("0"), m_linesBox);
     m_bes = namedLabel(QStringLiteral("bes"), QStringLiteral("0"), m_linesBox);

@@ -97,12 +97,7 @@ TF_User_log::TF_User_log(QWidget* parent)
     connect(m_search, &QLineEdit::returnPressed, this, &TF_User_log::applyFilter);
     connect(m_users, &QComboBox::currentIndexChanged, this, &TF_User_log::applyFilter);
     // Rows are read while the grid paints; a failure is shown once per listing.
-    connect(m_model, &PagedQueryModel::fetchFailed, this, [this](const QString& error) {
-        if (m_fetchErrorShown)
-            return;
-        m_fetchErrorShown = true;
-        Messages::error(error, this);
-    });
+    showFetchErrors(m_model, this, FetchErrors::First);
 
     resize(909, 497);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -162,7 +157,6 @@ void TF_User_log::applyFilter()
 
 void TF_User_log::refresh()
 {
-    m_fetchErrorShown = false;
     guarded([this] { m_model->refresh(); }, this);
 }
 

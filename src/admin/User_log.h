@@ -35,7 +35,6 @@ private:
     QLineEdit* m_search;
     QTimer* m_searchDelay;
     bool m_usersLoaded = false;
-    bool m_fetchErrorShown = false;
 };
 
 } // namespace vrn

@@ -46,8 +46,7 @@ ContractPicker::ContractPicker(Side side, const QString& caption, const QString&
         if (m_model->rowCount() > 0)
             grid()->setCurrentIndex(m_model->index(0, 0));
     });
-    connect(m_model, &PagedQueryModel::fetchFailed, this,
-            [this](const QString& e) { Messages::error(e, this); });
+    showFetchErrors(m_model, this);
     resize(1000, 440);
 }
 

@@ -197,8 +197,7 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeFilterRow(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { m_model->sortByTitle(column); });
-    connect(m_model, &PagedQueryModel::fetchFailed, this,
-            [this](const QString& e) { Messages::error(e, this); });
+    showFetchErrors(m_model, this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { openCurrent(true); });
     m_grid->installEventFilter(this);
     placeFilterRow();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include <QBrush>
 #include <QFont>
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 
 #include "common/Errors.h"
+#include "common/Messages.h"
 
 namespace vrn {
 namespace {
@@ -450,6 +452,21 @@ Qt::ItemFlags PagedQueryModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void showFetchErrors(PagedQueryModel* model, QWidget* window, FetchErrors which)
+{
+    auto shown = std::make_shared<bool>(false);
+    QObject::connect(model, &PagedQueryModel::fetchFailed, window, [window, which, shown](const QString& e) {
+        if (which == FetchErrors::First && *shown)
+            return;
+        *shown = true;
+        Messages::error(e, window);
+    });
+    // Each new listing may show its first error again.
+    if (which == FetchErrors::First)
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, window,
+                         [shown] { *shown = false; });
 }
 
 } // namespace vrn

@@ -11,6 +11,8 @@
 
 #include "data/Database.h"
 
+class QWidget;
+
 namespace vrn {
 
 // One shown column of a PagedQueryModel.
@@ -156,5 +158,10 @@ private:
     mutable QString m_lastError;
     mutable int m_pageFetches = 0;
 };
+
+// Shows the model's fetch errors in an error box over window: every one, or only the first of each
+// listing (a list that fetches while scrolling would otherwise repeat the same error).
+enum class FetchErrors { Each, First };
+void showFetchErrors(PagedQueryModel* model, QWidget* window, FetchErrors which = FetchErrors::Each);
 
 } // namespace vrn

@@ -169,12 +169,7 @@ TF_Sms_gozaresh::TF_Sms_gozaresh(QWidget* parent)
     // The delete button shows from the first click on a cell on.
     connect(m_grid, &QTableView::clicked, m_delete, &QPushButton::show);
     connect(m_delete, &QPushButton::clicked, this, &TF_Sms_gozaresh::BitBtn6Click);
-    connect(m_model, &PagedQueryModel::fetchFailed, this, [this](const QString& error) {
-        if (m_fetchErrorShown)
-            return;
-        m_fetchErrorShown = true;
-        Messages::error(error, this);
-    });
+    showFetchErrors(m_model, this, FetchErrors::First);
     installWindowKeys(this, EscKey::Close);
     setFixedSize(sizeHint().expandedTo(QSize(980, 560)));
 }
@@ -206,7 +201,6 @@ void TF_Sms_gozaresh::search()
     m_typing->stop();
     if (!m_ready)
         return;
-    m_fetchErrorShown = false;
     static const QList<SmsGroup> groups = {SmsGroup::All, SmsGroup::Sent, SmsGroup::NotSent,
                                            SmsGroup::Scheduled};
     const SmsReportFilter filter{m_users->currentText(), m_edit1->text(), m_from->storedText(),

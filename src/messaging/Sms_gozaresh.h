@@ -42,7 +42,6 @@ private:
     QPushButton* m_delete;
     QTimer* m_typing;
     bool m_ready = false;
-    bool m_fetchErrorShown = false;
 };
 
 } // namespace vrn

@@ -164,8 +164,7 @@ TF_sms_pishnevis::TF_sms_pishnevis(TF_Sms_ersal* compose)
     connect(m_add, &QPushButton::clicked, this, [this] { run(&TF_sms_pishnevis::BitBtn4Click); });
     connect(m_edit, &QPushButton::clicked, this, [this] { run(&TF_sms_pishnevis::BitBtn1Click); });
     connect(m_delete, &QPushButton::clicked, this, [this] { run(&TF_sms_pishnevis::BitBtn6Click); });
-    connect(m_model, &PagedQueryModel::fetchFailed, this,
-            [this](const QString& e) { Messages::error(e, this); });
+    showFetchErrors(m_model, this);
     // F3 only: Esc is the window's own, when no control has the focus.
     installWindowKeys(this, EscKey::Nothing);
     resize(720, 520);

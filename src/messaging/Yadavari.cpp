@@ -143,12 +143,7 @@ TF_Yadavari::TF_Yadavari(QWidget* parent)
     connect(today, &QPushButton::clicked, this,
             [this] { guarded([] { TF_Yadavari_namayesh::openFresh(); }, this); });
     connect(&ReminderNotices::instance(), &ReminderNotices::changed, this, &TF_Yadavari::jostojoo_yadavari);
-    connect(m_model, &PagedQueryModel::fetchFailed, this, [this](const QString& error) {
-        if (m_fetchErrorShown)
-            return;
-        m_fetchErrorShown = true;
-        Messages::error(error, this);
-    });
+    showFetchErrors(m_model, this, FetchErrors::First);
     installWindowKeys(this, EscKey::Close);
     resize(sizeHint().expandedTo(QSize(980, 640)));
 }
@@ -188,7 +183,6 @@ void TF_Yadavari::jostojoo_yadavari()
     m_typing->stop();
     if (!m_ready)
         return;
-    m_fetchErrorShown = false;
     m_rows->clear();
     static const QList<ReminderGroup> groups = {ReminderGroup::All,          ReminderGroup::Own,
                                                 ReminderGroup::Owners,       ReminderGroup::Requests,

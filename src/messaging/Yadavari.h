@@ -48,7 +48,6 @@ private:
     ReminderRows* m_rows = nullptr;
     QTimer* m_typing;
     bool m_ready = false;
-    bool m_fetchErrorShown = false;
 };
 
 } // namespace vrn

@@ -114,8 +114,7 @@ TF_jostojoo_ashkhas::TF_jostojoo_ashkhas(QWidget* parent)
     }
 
     connect(titles, &QHeaderView::sectionClicked, this, &TF_jostojoo_ashkhas::DBGridEh1TitleClick);
-    connect(m_model, &PagedQueryModel::fetchFailed, this,
-            [this](const QString& e) { Messages::error(e, this); });
+    showFetchErrors(m_model, this);
     resize(900, 420);
 }
 

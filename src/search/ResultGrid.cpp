@@ -79,7 +79,8 @@ protected:
         painter->restore();
         const qint64 id = m_grid->model()->idAt(logicalIndex);
         QStyleOptionButton box;
-        box.state = QStyle::State_Enabled | (m_grid->model()->isTicked(id) ? QStyle::State_On : QStyle::State_Off);
+        box.state =
+            QStyle::State_Enabled | (m_grid->model()->isTicked(id) ? QStyle::State_On : QStyle::State_Off);
         const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth);
         box.rect = QRect(rect.left() + 3, rect.center().y() - side / 2, side, side);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
@@ -159,8 +160,7 @@ ResultGrid::ResultGrid(const QString& objectName, const QList<GridColumn>& colum
     }
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
     connect(this, &QAbstractItemView::clicked, this, [this] { emit rowTouched(); });
-    connect(m_model, &PagedQueryModel::fetchFailed, this,
-            [this](const QString& e) { Messages::error(e, this); });
+    showFetchErrors(m_model, this);
     connect(m_model, &QAbstractItemModel::modelReset, this,
             [this] { verticalHeader()->viewport()->update(); });
     connect(m_model, &TickedQueryModel::ticksChanged, this,
