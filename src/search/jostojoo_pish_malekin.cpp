@@ -60,17 +60,19 @@ const QString maxRent = QStringLiteral("حداکثر قیمت اجاره");
 } // namespace Texts
 
 const QStringList sides{owners, applicants, both};
-const QStringList deals{sale,     mortgage, rent, mortgageAndRent, rentGroup, QStringLiteral("سرقفلی"),
+const QStringList deals{sale,    mortgage, rent, mortgageAndRent, rentGroup, QStringLiteral("سرقفلی"),
                         preSale, purchase};
 const QStringList pairLists{QStringLiteral("mantaghe_melk"), QStringLiteral("karbari_melk"),
-                            QStringLiteral("position_melk"), QStringLiteral("sanad_type"), QStringLiteral("pishraft")};
+                            QStringLiteral("position_melk"), QStringLiteral("sanad_type"),
+                            QStringLiteral("pishraft")};
 
 // Property types and the field groups they show: S shown, H hidden, P shown unless only applicants
 // are searched. Groups in the order of the columns.
-const QStringList typeGroups{QStringLiteral("s_zamin"),   QStringLiteral("zirbana"),   QStringLiteral("tabaghat"),
-                             QStringLiteral("khab"),      QStringLiteral("tabaghe"),   QStringLiteral("ertefa"),
-                             QStringLiteral("toole_bar"), QStringLiteral("javaz"),     QStringLiteral("vila_type"),
-                             QStringLiteral("pishraft"),  QStringLiteral("omre_bana")};
+const QStringList typeGroups{
+    QStringLiteral("s_zamin"),   QStringLiteral("zirbana"),  QStringLiteral("tabaghat"),
+    QStringLiteral("khab"),      QStringLiteral("tabaghe"),  QStringLiteral("ertefa"),
+    QStringLiteral("toole_bar"), QStringLiteral("javaz"),    QStringLiteral("vila_type"),
+    QStringLiteral("pishraft"),  QStringLiteral("omre_bana")};
 const QList<std::pair<QStringList, QString>>& typeTable()
 {
     static const QList<std::pair<QStringList, QString>> table{
@@ -78,7 +80,8 @@ const QList<std::pair<QStringList, QString>>& typeTable()
         {{villa, landOrVilla}, QStringLiteral("SSHSHHSHSPS")},
         {{QStringLiteral("مغازه")}, QStringLiteral("SSHHHSSSHPS")},
         {{land}, QStringLiteral("SHHHHHSHHHH")},
-        {{QStringLiteral("باغ"), QStringLiteral("کارگاه"), QStringLiteral("انبار"), QStringLiteral("دامداری"), other},
+        {{QStringLiteral("باغ"), QStringLiteral("کارگاه"), QStringLiteral("انبار"), QStringLiteral("دامداری"),
+          other},
          QStringLiteral("SSHHHHSHHHS")},
         {{QStringLiteral("گلخانه")}, QStringLiteral("SSHHHHSSHHS")}};
     return table;
@@ -95,11 +98,21 @@ struct DealRow
 const QList<DealRow>& dealTable()
 {
     static const QList<DealRow> table{
-        {{sale, QStringLiteral("سرقفلی"), preSale}, true, Texts::minTotal, Texts::maxTotal, true, Texts::minMetre,
+        {{sale, QStringLiteral("سرقفلی"), preSale},
+         true,
+         Texts::minTotal,
+         Texts::maxTotal,
+         true,
+         Texts::minMetre,
          Texts::maxMetre},
         {{mortgage}, true, Texts::minMortgage, Texts::maxMortgage, false, Texts::minRent, Texts::maxRent},
         {{rent}, false, Texts::minMortgage, Texts::maxMortgage, true, Texts::minRent, Texts::maxRent},
-        {{mortgageAndRent, rentGroup}, true, Texts::minMortgage, Texts::maxMortgage, true, Texts::minRent,
+        {{mortgageAndRent, rentGroup},
+         true,
+         Texts::minMortgage,
+         Texts::maxMortgage,
+         true,
+         Texts::minRent,
          Texts::maxRent}};
     return table;
 }
@@ -122,13 +135,16 @@ TF_jostojoo_pish::TF_jostojoo_pish(QWidget* parent) : QWidget(parent)
     connect(contracts, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }, this); });
     // Esc closes at once; F3 opens a fresh quick search and the chooser stays.
     installWindowKeys(this, EscKey::Close);
+    // A fixed border with the system menu and the minimise box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
 TF_jostojoo_pish* TF_jostojoo_pish::open()
 {
     auto* w = WindowRegistry::fresh<TF_jostojoo_pish>(WindowKind::Normal);
     w->show();
-    centreOnScreen(w);
     return w;
 }
 
@@ -166,16 +182,17 @@ TF_jostojoo_pish_malekin::TF_jostojoo_pish_malekin(QWidget* parent) : QWidget(pa
         rows->addLayout(line);
     };
 
-    row(generalRows, {label(QStringLiteral("Label1"), QStringLiteral("جستجو در فایل های")),
-                      list(QStringLiteral("jos_file"), sides, both),
-                      label(QStringLiteral("Label2"), QStringLiteral("نوع معامله")),
-                      list(QStringLiteral("moamele"), deals, sale),
-                      label(QStringLiteral("Label5"), QStringLiteral("نوع ملک")),
-                      list(QStringLiteral("melk"),
-                           {any, QStringLiteral("آپارتمان"), villa, QStringLiteral("مغازه"), land, landOrVilla,
-                                   QStringLiteral("باغ"), QStringLiteral("کارگاه"), QStringLiteral("انبار"),
-                                   QStringLiteral("دامداری"), QStringLiteral("گلخانه"), other},
-                           any)});
+    row(generalRows,
+        {label(QStringLiteral("Label1"), QStringLiteral("جستجو در فایل های")),
+         list(QStringLiteral("jos_file"), sides, both),
+         label(QStringLiteral("Label2"), QStringLiteral("نوع معامله")),
+         list(QStringLiteral("moamele"), deals, sale),
+         label(QStringLiteral("Label5"), QStringLiteral("نوع ملک")),
+         list(QStringLiteral("melk"),
+              {any, QStringLiteral("آپارتمان"), villa, QStringLiteral("مغازه"), land, landOrVilla,
+               QStringLiteral("باغ"), QStringLiteral("کارگاه"), QStringLiteral("انبار"),
+               QStringLiteral("دامداری"), QStringLiteral("گلخانه"), other},
+              any)});
     QComboBox* users = list(QStringLiteral("users"), {UsersFilter::allUsers}, UsersFilter::allUsers);
     users->setMinimumWidth(160);
     row(generalRows, {label(QStringLiteral("Label7"), QStringLiteral("وضعیت آرشیو")),
@@ -192,16 +209,16 @@ TF_jostojoo_pish_malekin::TF_jostojoo_pish_malekin(QWidget* parent) : QWidget(pa
         QString editCaption;
         const char* edit; // or the list beside the pair
     } pairRows[] = {
-        {"mantaghe_melk", "Label_mantaghe", QStringLiteral("منطقه ملک"), "Label_moshakhasat", Texts::ownerName,
-         "moshakhasat"},
-        {"karbari_melk", "Label_karbari", QStringLiteral("کاربری ملک"), "Label_address", QStringLiteral("آدرس ملک"),
-         "address"},
+        {"mantaghe_melk", "Label_mantaghe", QStringLiteral("منطقه ملک"), "Label_moshakhasat",
+         Texts::ownerName, "moshakhasat"},
+        {"karbari_melk", "Label_karbari", QStringLiteral("کاربری ملک"), "Label_address",
+         QStringLiteral("آدرس ملک"), "address"},
         {"position_melk", "Label_position", QStringLiteral("موقعیت جغرافیایی"), "Label_tozihat",
          QStringLiteral("توضیحات ملک"), "tozihat"},
-        {"sanad_type", "Label_vaziyat", QStringLiteral("وضعیت سند"), "Label_manba", QStringLiteral("منبع اطلاع"),
-         "manba"},
-        {"pishraft", "Label_pishraft", QStringLiteral("مرحله پیشرفت"), "label_mohlat", QStringLiteral("مهلت مالک"),
-         "mohlat"},
+        {"sanad_type", "Label_vaziyat", QStringLiteral("وضعیت سند"), "Label_manba",
+         QStringLiteral("منبع اطلاع"), "manba"},
+        {"pishraft", "Label_pishraft", QStringLiteral("مرحله پیشرفت"), "label_mohlat",
+         QStringLiteral("مهلت مالک"), "mohlat"},
     };
     for (const auto& p : pairRows) {
         const QString first = QLatin1String(p.first);
@@ -211,11 +228,13 @@ TF_jostojoo_pish_malekin::TF_jostojoo_pish_malekin(QWidget* parent) : QWidget(pa
         QComboBox* secondList = list(first + QLatin1Char('2'), {});
         QLabel* editLabel = label(QLatin1String(p.editLabel), p.editCaption);
         const QString other = QLatin1String(p.edit);
-        QWidget* beside = other == QLatin1String("manba")    ? static_cast<QWidget*>(list(other, {}))
-                          : other == QLatin1String("mohlat") ? static_cast<QWidget*>(list(other, {any, inHurry, notInHurry}, any))
-                                                             : edit(other, false);
+        QWidget* beside = other == QLatin1String("manba") ? static_cast<QWidget*>(list(other, {}))
+                          : other == QLatin1String("mohlat")
+                              ? static_cast<QWidget*>(list(other, {any, inHurry, notInHurry}, any))
+                              : edit(other, false);
         row(generalRows, {pairLabel, firstList, orLabel, secondList, editLabel, beside});
-        connect(firstList, &QComboBox::activated, this, [this, first] { run([=, this] { pairChange(first); }); });
+        connect(firstList, &QComboBox::activated, this,
+                [this, first] { run([=, this] { pairChange(first); }); });
         if (first == QLatin1String("pishraft"))
             m_groups[QStringLiteral("pishraft")] = {pairLabel, firstList};
         if (other != QLatin1String("moshakhasat") && other != QLatin1String("tozihat"))
@@ -230,14 +249,16 @@ TF_jostojoo_pish_malekin::TF_jostojoo_pish_malekin(QWidget* parent) : QWidget(pa
     m_to = new DateLists(this, QStringLiteral("day2"), QStringLiteral("month2"), QStringLiteral("year2"));
     m_from->setEnabled(false);
     m_to->setEnabled(false);
-    m_texts << QStringLiteral("day") << QStringLiteral("month") << QStringLiteral("year") << QStringLiteral("day2")
-            << QStringLiteral("month2") << QStringLiteral("year2");
+    m_texts << QStringLiteral("day") << QStringLiteral("month") << QStringLiteral("year")
+            << QStringLiteral("day2") << QStringLiteral("month2") << QStringLiteral("year2");
     connect(fromBox, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
     connect(toBox, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
-    row(generalRows, {label(QStringLiteral("Label6"), QStringLiteral("تاریخ ورود فایل")), fromBox, m_from, toBox, m_to});
+    row(generalRows,
+        {label(QStringLiteral("Label6"), QStringLiteral("تاریخ ورود فایل")), fromBox, m_from, toBox, m_to});
 
-    const auto priceRow = [&](const char* name, const char* minLabel, const QString& minCaption, const char* maxLabel,
-                              const QString& maxCaption, const char* box, const QString& boxCaption) {
+    const auto priceRow = [&](const char* name, const char* minLabel, const QString& minCaption,
+                              const char* maxLabel, const QString& maxCaption, const char* box,
+                              const QString& boxCaption) {
         const QString n = QLatin1String(name);
         QLabel* l1 = label(QLatin1String(minLabel), minCaption);
         QLineEdit* e1 = edit(QStringLiteral("min_") + n, true);
@@ -251,8 +272,8 @@ TF_jostojoo_pish_malekin::TF_jostojoo_pish_malekin(QWidget* parent) : QWidget(pa
         m_groups[n] = {l1, e1, u1, l2, e2, u2};
         row(generalRows, {l1, e1, u1, l2, e2, u2, tick});
     };
-    priceRow("fee_kol", "Label_min_fee_kol1", Texts::minTotal, "Label_max_fee_kol1", Texts::maxTotal, "bigheimat_kol",
-             QStringLiteral("نمایش فایل های بدون قیمت کل / رهن"));
+    priceRow("fee_kol", "Label_min_fee_kol1", Texts::minTotal, "Label_max_fee_kol1", Texts::maxTotal,
+             "bigheimat_kol", QStringLiteral("نمایش فایل های بدون قیمت کل / رهن"));
     priceRow("fee_metri", "Label_min_fee_metri1", Texts::minMetre, "Label_max_fee_metri1", Texts::maxMetre,
              "bigheimat_metri", QStringLiteral("نمایش فایل های بدون قیمت متری / اجاره"));
 
@@ -272,15 +293,18 @@ TF_jostojoo_pish_malekin::TF_jostojoo_pish_malekin(QWidget* parent) : QWidget(pa
                                     {{QStringLiteral("min_s_zamin"), QStringLiteral("حداقل مساحت زمین")},
                                      {QStringLiteral("max_s_zamin"), QStringLiteral("حداکثر مساحت زمین")}},
                                     Texts::metre);
-    line1 << sizeRow(QStringLiteral("tabaghat"), {{QStringLiteral("t_tabaghe"), QStringLiteral("حداکثر تعداد طبقات")}}, {});
-    line1 << sizeRow(QStringLiteral("khab"), {{QStringLiteral("khab"), QStringLiteral("حداقل تعداد خواب")}}, {});
+    line1 << sizeRow(QStringLiteral("tabaghat"),
+                     {{QStringLiteral("t_tabaghe"), QStringLiteral("حداکثر تعداد طبقات")}}, {});
+    line1 << sizeRow(QStringLiteral("khab"), {{QStringLiteral("khab"), QStringLiteral("حداقل تعداد خواب")}},
+                     {});
     row(detailRows, line1);
     QList<QWidget*> line2 = sizeRow(QStringLiteral("zirbana"),
                                     {{QStringLiteral("min_zirbana"), QStringLiteral("حداقل زیر بنا")},
                                      {QStringLiteral("max_zirbana"), QStringLiteral("حداکثر زیر بنا")}},
                                     Texts::metre);
     line2 << sizeRow(QStringLiteral("tabaghat"),
-                     {{QStringLiteral("t_vahed_tabaghe"), QStringLiteral("حداکثر تعداد واحد در هر طبقه")}}, {});
+                     {{QStringLiteral("t_vahed_tabaghe"), QStringLiteral("حداکثر تعداد واحد در هر طبقه")}},
+                     {});
     row(detailRows, line2);
     QList<QWidget*> line3 = sizeRow(QStringLiteral("tabaghe"),
                                     {{QStringLiteral("min_tabaghe"), QStringLiteral("طبقه از")},
@@ -328,7 +352,8 @@ TF_jostojoo_pish_malekin::TF_jostojoo_pish_malekin(QWidget* parent) : QWidget(pa
     installWindowKeys(this, EscKey::AskThenClose, CloseQuestion::arabic, false);
 }
 
-QComboBox* TF_jostojoo_pish_malekin::list(const QString& name, const QStringList& items, const QString& current)
+QComboBox* TF_jostojoo_pish_malekin::list(const QString& name, const QStringList& items,
+                                          const QString& current)
 {
     QComboBox* l = namedList(name, items, this);
     l->setCurrentIndex(current.isEmpty() ? -1 : l->findText(current, Qt::MatchExactly));
@@ -422,15 +447,59 @@ void TF_jostojoo_pish_malekin::FormShow()
     setWindowTitle(Texts::caption + appState().captionForm);
 
     // Tab order: the general box row by row, then the property-type box, then the window's own.
-    const QStringList order{
-        "jos_file", "moamele", "melk", "vaziyat_arshiv", "vaziyat_gharardad", "users", "mantaghe_melk",
-        "moshakhasat", "karbari_melk", "address", "position_melk", "tozihat", "sanad_type", "manba", "pishraft",
-        "mohlat", "day", "month", "year", "day2", "month2", "year2", "az_tarikh", "ta_tarikh", "min_fee_kol",
-        "max_fee_kol", "bigheimat_kol", "min_fee_metri", "max_fee_metri", "bigheimat_metri", "min_s_zamin",
-        "max_s_zamin", "t_tabaghe", "khab", "min_zirbana", "max_zirbana", "t_vahed_tabaghe", "min_tabaghe",
-        "max_tabaghe", "min_ertefa", "max_ertefa", "min_toole_bar", "max_toole_bar", "javaz", "vila_type",
-        "min_omre_bana", "max_omre_bana", "mantaghe_melk2", "karbari_melk2", "position_melk2", "sanad_type2",
-        "pishraft2", "BitBtn8"};
+    const QStringList order{"jos_file",
+                            "moamele",
+                            "melk",
+                            "vaziyat_arshiv",
+                            "vaziyat_gharardad",
+                            "users",
+                            "mantaghe_melk",
+                            "moshakhasat",
+                            "karbari_melk",
+                            "address",
+                            "position_melk",
+                            "tozihat",
+                            "sanad_type",
+                            "manba",
+                            "pishraft",
+                            "mohlat",
+                            "day",
+                            "month",
+                            "year",
+                            "day2",
+                            "month2",
+                            "year2",
+                            "az_tarikh",
+                            "ta_tarikh",
+                            "min_fee_kol",
+                            "max_fee_kol",
+                            "bigheimat_kol",
+                            "min_fee_metri",
+                            "max_fee_metri",
+                            "bigheimat_metri",
+                            "min_s_zamin",
+                            "max_s_zamin",
+                            "t_tabaghe",
+                            "khab",
+                            "min_zirbana",
+                            "max_zirbana",
+                            "t_vahed_tabaghe",
+                            "min_tabaghe",
+                            "max_tabaghe",
+                            "min_ertefa",
+                            "max_ertefa",
+                            "min_toole_bar",
+                            "max_toole_bar",
+                            "javaz",
+                            "vila_type",
+                            "min_omre_bana",
+                            "max_omre_bana",
+                            "mantaghe_melk2",
+                            "karbari_melk2",
+                            "position_melk2",
+                            "sanad_type2",
+                            "pishraft2",
+                            "BitBtn8"};
     QWidget* previous = nullptr;
     for (const QString& name : order) {
         auto* w = findChild<QWidget*>(name);
