@@ -2,6 +2,7 @@
 #include "common/Report.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextDocument>
 #include <QUuid>
 
@@ -228,7 +230,32 @@ ReportForm ReportForm::builtIn(const QString& name)
 
 ReportForm ReportForm::fromFile(const QString& name, const QString& path)
 {
-    return parse(name, readFile(path));
+    const auto unusable = [&path](const QString& why) {
+        return Error(QStringLiteral("قالب گزارش «%1» قابل استفاده نیست: %2. چیزی چاپ نشد.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why));
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw unusable(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        throw unusable(QStringLiteral("فایل خالی است"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString html = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        throw unusable(QStringLiteral("این فایل قالب گزارش نیست (متن HTML نیست)"));
+    // Every band and comment that opens also closes; a file cut off leaves one open.
+    static const QRegularExpression opening(QStringLiteral(R"(<!--\s*band\s+(\w+)\s*-->)"));
+    static const QRegularExpression closing(QStringLiteral(R"(<!--\s*/band\s*-->)"));
+    if (html.count(QStringLiteral("<!--")) != html.count(QStringLiteral("-->")) ||
+        html.count(opening) != html.count(closing))
+        throw unusable(QStringLiteral("فایل ناقص است و پایان آن بریده شده است"));
+    ReportForm form = parse(name, html);
+    if (!form.bands.contains(QStringLiteral("row")))
+        throw unusable(QStringLiteral("بخشی برای ردیف‌ها (<!-- band row -->) ندارد"));
+    if (form.fields.isEmpty())
+        throw unusable(QStringLiteral("در بخش ردیف‌ها هیچ ستونی ({{...}}) نیامده است"));
+    return form;
 }
 
 bool ReportForm::hasObject(const QString& object) const

@@ -34,7 +34,8 @@ struct ReportForm
     static ReportForm parse(const QString& name, const QString& html);
     // The template compiled into the program (":/report_forms/<name>.html"). Throws Error when missing.
     static ReportForm builtIn(const QString& name);
-    // A template file. Throws Error with the file's error text.
+    // A template file. Throws Error with a message naming the file and what is wrong: unreadable,
+    // empty, not text, cut off (a band or comment left open), or without a row band or its columns.
     static ReportForm fromFile(const QString& name, const QString& path);
     bool hasObject(const QString& object) const;
 };
