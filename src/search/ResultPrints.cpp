@@ -73,8 +73,9 @@ ReportForm thirdForm()
     else if (!loaded && !toldOldFormat && QFileInfo::exists(old)) {
         toldOldFormat = true;
         Messages::information(
-            QStringLiteral("فایل «%1» قالب گزارش به شکل قدیمی است و برنامه آن را نمی‌خواند؛ فهرست سوم "
-                           "مالکین با قالب خود برنامه چاپ می‌شود.")
+            QStringLiteral(
+                "فایل «%1» قالب گزارش به شکل قدیمی است و برنامه آن را نمی‌خواند؛ فهرست سوم "
+                "مالکین با قالب خود برنامه چاپ می‌شود.")
                 .arg(QDir::toNativeSeparators(QFileInfo(old).absoluteFilePath())));
     }
     return loaded ? *loaded : ReportForm::builtIn(QStringLiteral("malekin3"));
@@ -147,8 +148,8 @@ bool writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QL
     // The titles as designed: the grid's sort marks are not part of them.
     QList<XlsxColumn> titles;
     for (int i = 0; i < columns.size(); ++i)
-        titles.append({model.PagedQueryModel::headerData(columns.at(i), Qt::Horizontal).toString(),
-                       amounts.value(i)});
+        titles.append(
+            {model.PagedQueryModel::headerData(columns.at(i), Qt::Horizontal).toString(), amounts.value(i)});
     XlsxSheet sheet(path, titles);
 
     // The next chunk is read here (the connection's thread) while a writer thread streams the last one

@@ -75,9 +75,10 @@ QString decoded(QString text)
 // Every cell of the first sheet by its reference ("A1").
 QHash<QString, SheetCell> sheetCells(const QString& path)
 {
-    static const QRegularExpression cell(QStringLiteral(
-        "<c r=\"([A-Z]+\\d+)\"([^>]*?)(?:/>|>(?:<is><t[^>]*>(.*?)</t></is>|<v>(.*?)</v>)</c>)"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell(
+        QStringLiteral(
+            "<c r=\"([A-Z]+\\d+)\"([^>]*?)(?:/>|>(?:<is><t[^>]*>(.*?)</t></is>|<v>(.*?)</v>)</c>)"),
+        QRegularExpression::DotMatchesEverythingOption);
     QHash<QString, SheetCell> cells;
     const QString xml = sheetXml(path);
     for (auto it = cell.globalMatch(xml); it.hasNext();) {
@@ -314,11 +315,16 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString typed = QStringLiteral("_x0041_ and _x00e9_ and _x005F_x0042_");
         QTest::newRow("escape-like text") << QVariant(typed) << false << "s" << typed;
-        QTest::newRow("escape-like title text in an amount column") << QVariant(typed) << true << "s" << typed;
-        QTest::newRow("file number") << QVariant(qlonglong(17)) << false << "n" << "17";
-        QTest::newRow("small integer") << QVariant(int(-1)) << false << "n" << "-1";
-        QTest::newRow("unsigned number") << QVariant(uint(4000000000u)) << false << "n" << "4000000000";
-        QTest::newRow("digits typed as text") << QVariant(QStringLiteral("120")) << false << "s" << "120";
+        QTest::newRow("escape-like title text in an amount column")
+            << QVariant(typed) << true << "s" << typed;
+        QTest::newRow("file number") << QVariant(qlonglong(17)) << false << "n"
+                                     << "17";
+        QTest::newRow("small integer") << QVariant(int(-1)) << false << "n"
+                                       << "-1";
+        QTest::newRow("unsigned number") << QVariant(uint(4000000000u)) << false << "n"
+                                         << "4000000000";
+        QTest::newRow("digits typed as text") << QVariant(QStringLiteral("120")) << false << "s"
+                                              << "120";
         QTest::newRow("amount 2^53") << QVariant(qlonglong(9007199254740992LL)) << true << "n"
                                      << "9007199254740992";
         QTest::newRow("amount 2^53 + 1") << QVariant(qlonglong(9007199254740993LL)) << true << "s"
@@ -326,12 +332,15 @@ private slots:
         QTest::newRow("largest amount") << QVariant(qlonglong(9223372036854775807LL)) << true << "s"
                                         << "9223372036854775807";
         QTest::newRow("negative amount beyond a double")
-            << QVariant(qlonglong(-9007199254740993LL)) << true << "s" << "-9007199254740993";
+            << QVariant(qlonglong(-9007199254740993LL)) << true << "s"
+            << "-9007199254740993";
         QTest::newRow("amount read as text") << QVariant(QStringLiteral("9223372036854775807")) << true << "s"
                                              << "9223372036854775807";
-        QTest::newRow("integer beyond a double") << QVariant(qulonglong(18446744073709551615ULL)) << false
-                                                 << "s" << "18446744073709551615";
-        QTest::newRow("amount") << QVariant(qlonglong(12500000)) << true << "n" << "12500000";
+        QTest::newRow("integer beyond a double")
+            << QVariant(qulonglong(18446744073709551615ULL)) << false << "s"
+            << "18446744073709551615";
+        QTest::newRow("amount") << QVariant(qlonglong(12500000)) << true << "n"
+                                << "12500000";
     }
     void xlsxCellsReadBackAsStored()
     {
@@ -380,9 +389,16 @@ private slots:
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QStringList>("captions");
-        QTest::newRow("statement") << "soorat" << QStringList{QStringLiteral("تاریخ"), QStringLiteral("شرح"), QStringLiteral("بدهکار"), QStringLiteral("بستانکار")};
-        QTest::newRow("persons") << "ashkhas" << QStringList{QStringLiteral("نام"), QStringLiteral("تلفن"), QStringLiteral("آدرس"), QStringLiteral("مهارت")};
-        QTest::newRow("third owners' list") << "malekin3" << QStringList{QStringLiteral("فایل شماره"), QStringLiteral("نوع درخواست"), QStringLiteral("نوع ملک"), QStringLiteral("تاریخ ثبت")};
+        QTest::newRow("statement") << "soorat"
+                                   << QStringList{QStringLiteral("تاریخ"), QStringLiteral("شرح"),
+                                                  QStringLiteral("بدهکار"), QStringLiteral("بستانکار")};
+        QTest::newRow("persons") << "ashkhas"
+                                 << QStringList{QStringLiteral("نام"), QStringLiteral("تلفن"),
+                                                QStringLiteral("آدرس"), QStringLiteral("مهارت")};
+        QTest::newRow("third owners' list")
+            << "malekin3"
+            << QStringList{QStringLiteral("فایل شماره"), QStringLiteral("نوع درخواست"),
+                           QStringLiteral("نوع ملک"), QStringLiteral("تاریخ ثبت")};
     }
     void previewWorkbookHasThePrintedCaptions()
     {
@@ -404,9 +420,14 @@ private slots:
             report = statementReport(data);
         } else {
             report.setObject(QStringLiteral("Memo7"), date);
-            report.setRows({{{"id_malekin", 5}, {"moamele_type", "m"}, {"melk_type", "t"},
-                             {"malekin_date", "1402/02/05"}, {"name_ashkhas", "n"}, {"tell_ashkhas", "0912"},
-                             {"address_ashkhas", "ad"}, {"maharat_ashkhas", "sk"}}});
+            report.setRows({{{"id_malekin", 5},
+                             {"moamele_type", "m"},
+                             {"melk_type", "t"},
+                             {"malekin_date", "1402/02/05"},
+                             {"name_ashkhas", "n"},
+                             {"tell_ashkhas", "0912"},
+                             {"address_ashkhas", "ad"},
+                             {"maharat_ashkhas", "sk"}}});
         }
         report.writeXlsx(path);
         QVERIFY(sheetXml(path).contains(QStringLiteral("rightToLeft=\"1\"")));
@@ -416,8 +437,8 @@ private slots:
         for (const SheetCell& cell : cells)
             texts << cell.text;
         QVERIFY2(texts.contains(date), qPrintable(texts.join(QLatin1Char('|'))));
-        for (const QString& internal : QStringList{"Memo7", "Memo43", "name_soorat", "sharh_radif", "bed", "bes",
-                                                   "date", "id_malekin", "name_ashkhas"})
+        for (const QString& internal : QStringList{"Memo7", "Memo43", "name_soorat", "sharh_radif", "bed",
+                                                   "bes", "date", "id_malekin", "name_ashkhas"})
             QVERIFY2(!texts.contains(internal), qPrintable(internal));
         if (form == QLatin1String("soorat")) {
             QCOMPARE(sheetRow(cells, 2), (QStringList{QStringLiteral("1402/02/05"), QStringLiteral("first"),
@@ -426,8 +447,9 @@ private slots:
             // The totals under their columns.
             bool totals = false;
             for (int r = 3; r < 10; ++r)
-                totals = totals || sheetRow(cells, r) == QStringList{QStringLiteral("جمع:"), QString(), QStringLiteral("2,500"),
-                                                                     QStringLiteral("0")};
+                totals =
+                    totals || sheetRow(cells, r) == QStringList{QStringLiteral("جمع:"), QString(),
+                                                                QStringLiteral("2,500"), QStringLiteral("0")};
             QVERIFY(totals);
         }
     }

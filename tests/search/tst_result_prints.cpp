@@ -360,11 +360,12 @@ private slots:
                                 "<!-- band footer --><p>F {{#page}}</p><!-- /band -->\n</body></html>\n";
         QTest::newRow("empty") << QByteArray() << QStringLiteral("خالی");
         QTest::newRow("blank") << QByteArray(" \n\n") << QStringLiteral("خالی");
-        QTest::newRow("cut off in the row band") << good.left(good.indexOf("{{name_malek}}"))
-                                                 << QStringLiteral("ناقص");
-        QTest::newRow("cut off in a comment") << good.left(good.indexOf("/band -->\n<!-- band footer"))
-                                              << QStringLiteral("ناقص");
-        QTest::newRow("a workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00\xff\xfe", 18)
+        QTest::newRow("cut off in the row band")
+            << good.left(good.indexOf("{{name_malek}}")) << QStringLiteral("ناقص");
+        QTest::newRow("cut off in a comment")
+            << good.left(good.indexOf("/band -->\n<!-- band footer")) << QStringLiteral("ناقص");
+        QTest::newRow("a workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00\xff\xfe",
+                                                  18)
                                     << QStringLiteral("قالب گزارش نیست");
         QTest::newRow("plain HTML") << QByteArray("<html><body><p>{{id_malekin}}</p></body></html>")
                                     << QStringLiteral("ردیف");
@@ -577,11 +578,12 @@ private slots:
         QTemporaryDir out;
         QList<qint64> files;
         for (int i = 0; i < 5; ++i)
-            files << add(QStringLiteral("malekin"),
-                         {{QStringLiteral("name_malek"), QStringLiteral("o%1").arg(i)},
-                          {QStringLiteral("s_zamin"), QStringLiteral("120")},
-                          {QStringLiteral("fee_kol"), i == 0 ? 9223372036854775807LL : 1000LL * (i + 1)},
-                          {QStringLiteral("info_melk"), i == 1 ? QString(40000, QLatin1Char('x')) : QString()}});
+            files << add(
+                QStringLiteral("malekin"),
+                {{QStringLiteral("name_malek"), QStringLiteral("o%1").arg(i)},
+                 {QStringLiteral("s_zamin"), QStringLiteral("120")},
+                 {QStringLiteral("fee_kol"), i == 0 ? 9223372036854775807LL : 1000LL * (i + 1)},
+                 {QStringLiteral("info_melk"), i == 1 ? QString(40000, QLatin1Char('x')) : QString()}});
         TF_jostojoo* w = TF_jostojoo::open();
         ResultGrid* grid = w->grid(SearchList::Files);
         const int fee = grid->model()->columnOf(QStringLiteral("fee_kol"));
@@ -597,7 +599,8 @@ private slots:
         m_messages.answer(QMessageBox::No);
         child<QPushButton>(w, QStringLiteral("excel_export_malekin"))->click();
         QCOMPARE(m_messages.texts().size(), 2);
-        QVERIFY2(m_messages.texts().first().contains(QStringLiteral(" 1 ")), qPrintable(m_messages.texts().first()));
+        QVERIFY2(m_messages.texts().first().contains(QStringLiteral(" 1 ")),
+                 qPrintable(m_messages.texts().first()));
         QVERIFY(m_messages.texts().last().startsWith(Texts::saved));
 
         QCOMPARE(sheetRowNumbers(dialog.answer), (QList<int>{1, 2, 3, 4, 5}));
