@@ -2,6 +2,7 @@
 #include "common/Report.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -10,7 +11,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUuid>
 
 #include "common/Errors.h"
@@ -124,6 +129,108 @@ struct BandDocument
     QTextDocument doc;
 };
 
+// Printed layout of a band, for the workbook: which placeholder prints where.
+constexpr char16_t fieldMark = 0xE000;  // + index of a row field
+constexpr char16_t objectMark = 0xF000; // + index of a named object
+constexpr int markRange = 0x1000;
+
+bool isMark(QChar c, char16_t base)
+{
+    return c.unicode() >= base && c.unicode() < base + markRange;
+}
+
+// One cell of a printed line: its text (with marks) and its horizontal extent.
+struct PrintedCell
+{
+    QString text;
+    qreal left;
+    qreal right;
+};
+using PrintedLine = QList<PrintedCell>; // from the right
+
+// A band's HTML with every field and object replaced by its mark.
+QString marked(const QString& band, const QStringList& fields, QStringList& objects)
+{
+    static const QRegularExpression placeholder(objectPattern().pattern() + QLatin1Char('|') +
+                                                fieldPattern().pattern());
+    QString out;
+    qsizetype from = 0;
+    for (auto it = placeholder.globalMatch(band); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += band.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        if (!m.captured(1).isEmpty()) {
+            if (!objects.contains(m.captured(1)))
+                objects << m.captured(1);
+            out += QChar(char16_t(objectMark + objects.indexOf(m.captured(1))));
+        } else if (fields.contains(m.captured(3))) {
+            out += QChar(char16_t(fieldMark + fields.indexOf(m.captured(3))));
+        }
+    }
+    return out + band.mid(from);
+}
+
+// The lines of a band as laid out: a table row, or a paragraph outside tables, with the cells
+// ordered from the right as they print. Lines without text are left out.
+QList<PrintedLine> printedLines(const QString& css, const QString& html, qreal width)
+{
+    BandDocument band(css, html, width);
+    QAbstractTextDocumentLayout* layout = band.doc.documentLayout();
+    QList<PrintedLine> lines;
+    QHash<QPair<QTextTable*, int>, int> lineOfRow;
+    QHash<QPair<int, int>, int> cellOf; // (line, table column) -> cell
+    for (QTextBlock block = band.doc.begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        const QString text = block.text();
+        QTextTable* table = QTextCursor(block).currentTable();
+        if (!table) {
+            if (!text.trimmed().isEmpty())
+                lines.append(PrintedLine{PrintedCell{text, rect.left(), rect.right()}});
+            continue;
+        }
+        const QTextTableCell cell = table->cellAt(block.position());
+        const auto row = qMakePair(table, cell.row());
+        if (!lineOfRow.contains(row)) {
+            lineOfRow.insert(row, int(lines.size()));
+            lines.append(PrintedLine());
+        }
+        const int line = lineOfRow.value(row);
+        const auto at = qMakePair(line, cell.column());
+        if (cellOf.contains(at)) {
+            PrintedCell& known = lines[line][cellOf.value(at)];
+            known.text = (known.text + QLatin1Char(' ') + text).trimmed();
+        } else {
+            cellOf.insert(at, int(lines[line].size()));
+            lines[line].append({text.trimmed(), rect.left(), rect.right()});
+        }
+    }
+    QList<PrintedLine> printed;
+    for (PrintedLine& line : lines) {
+        std::stable_sort(line.begin(), line.end(),
+                         [](const PrintedCell& a, const PrintedCell& b) { return a.right > b.right; });
+        if (std::any_of(line.begin(), line.end(), [](const PrintedCell& c) { return !c.text.isEmpty(); }))
+            printed << line;
+    }
+    return printed;
+}
+
+bool hasMarks(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return isMark(c, fieldMark) || isMark(c, objectMark); });
+}
+
+// A label as a column title: without marks, blanks and the colon that labels carry.
+QString captionOf(QString text)
+{
+    text.removeIf([](QChar c) { return isMark(c, fieldMark) || isMark(c, objectMark); });
+    while (!text.isEmpty() && (text.front() == QLatin1Char(':') || text.front().isSpace()))
+        text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == QLatin1Char(':') || text.back().isSpace()))
+        text.chop(1);
+    return text;
+}
+
 // The owner's file sheet's amenities, in the line's order.
 const QList<QPair<QString, QString>>& countedAmenities()
 {
@@ -228,7 +335,33 @@ ReportForm ReportForm::builtIn(const QString& name)
 
 ReportForm ReportForm::fromFile(const QString& name, const QString& path)
 {
-    return parse(name, readFile(path));
+    const auto unusable = [&path](const QString& why) {
+        return Error(QStringLiteral("قالب گزارش «%1» قابل استفاده نیست: %2. چیزی چاپ نشد.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why));
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw unusable(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        throw unusable(QStringLiteral("فایل خالی است"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString html = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        throw unusable(QStringLiteral("این فایل قالب گزارش نیست (متن HTML نیست)"));
+    // Every band and comment that opens also closes; a file cut off leaves one open.
+    static const QRegularExpression opening(QStringLiteral(R"(<!--\s*band\s+(\w+)\s*-->)"));
+    static const QRegularExpression closing(QStringLiteral(R"(<!--\s*/band\s*-->)"));
+    if (html.count(QStringLiteral("<!--")) != html.count(QStringLiteral("-->")) ||
+        html.count(opening) != html.count(closing))
+        throw unusable(QStringLiteral("فایل ناقص است و پایان آن بریده شده است"));
+    ReportForm form = parse(name, html);
+    if (!form.bands.contains(QStringLiteral("row")))
+        throw unusable(QStringLiteral("بخشی برای ردیف‌ها (<!-- band row -->) ندارد"));
+    if (form.fields.isEmpty())
+        throw unusable(
+            QStringLiteral("در بخش ردیف‌ها هیچ ستونی ({{...}}) نیامده است"));
+    return form;
 }
 
 bool ReportForm::hasObject(const QString& object) const
@@ -447,27 +580,102 @@ void Report::writeHtml(const QString& path) const
         throw Error(file.errorString());
 }
 
-void Report::writeXlsx(const QString& path, const std::function<bool(int, int)>& progress) const
+QList<Report::SheetColumn> Report::sheetColumns(QList<QStringList>* objectLines) const
 {
-    QList<XlsxColumn> columns;
+    const qreal width = (m_form.pageMm.width() - 2 * m_form.marginMm) * pxPerMm;
+    QStringList fields;
     for (const auto& field : m_form.fields)
-        columns.append({field.first, field.second});
-    XlsxSheet sheet(path, columns);
+        fields << field.first;
+    QStringList objects;
+    const auto linesOf = [&](const char* band) {
+        const QString html = m_form.bands.value(QString::fromLatin1(band));
+        return html.isEmpty() ? QList<PrintedLine>()
+                              : printedLines(m_form.css, marked(html, fields, objects), width);
+    };
+    const QList<PrintedLine> header = linesOf("header");
+
+    // A field's title: text beside it in its own cell, else the label printed right of it, else the
+    // title above it in the header, else its name.
+    QList<SheetColumn> columns;
+    const auto add = [&](int field, const PrintedLine& line, int at) {
+        const QString& name = fields.at(field);
+        if (std::any_of(columns.begin(), columns.end(),
+                        [&](const SheetColumn& c) { return c.field == name; }))
+            return;
+        const PrintedCell& cell = line.at(at);
+        QString caption = captionOf(cell.text);
+        if (caption.isEmpty() && at > 0 && !hasMarks(line.at(at - 1).text))
+            caption = captionOf(line.at(at - 1).text);
+        const qreal middle = (cell.left + cell.right) / 2;
+        for (const PrintedLine& titles : header)
+            for (const PrintedCell& title : titles)
+                if (caption.isEmpty() && !hasMarks(title.text) && title.left <= middle &&
+                    middle <= title.right)
+                    caption = captionOf(title.text);
+        columns.append({name, caption.isEmpty() ? name : caption, m_form.fields.at(field).second});
+    };
+    for (const PrintedLine& line : linesOf("row"))
+        for (int at = 0; at < line.size(); ++at)
+            for (QChar c : line.at(at).text)
+                if (isMark(c, fieldMark))
+                    add(c.unicode() - fieldMark, line, at);
+    for (int field = 0; field < fields.size(); ++field)
+        if (std::none_of(columns.begin(), columns.end(),
+                         [&](const SheetColumn& c) { return c.field == fields.at(field); }))
+            columns.append({fields.at(field), fields.at(field), m_form.fields.at(field).second});
+
+    // The lines of the other bands that print a named object, as printed.
+    if (objectLines) {
+        const auto printedText = [&](QString text) {
+            QString out;
+            for (QChar c : text)
+                out += isMark(c, objectMark)  ? object(objects.value(c.unicode() - objectMark))
+                       : isMark(c, fieldMark) ? QString()
+                                              : QString(c);
+            return out.trimmed();
+        };
+        QList<PrintedLine> others = linesOf("title");
+        others += header;
+        others += linesOf("summary");
+        for (const PrintedLine& line : std::as_const(others)) {
+            if (std::none_of(line.begin(), line.end(), [](const PrintedCell& c) {
+                    return std::any_of(c.text.begin(), c.text.end(),
+                                       [](QChar ch) { return isMark(ch, objectMark); });
+                }))
+                continue;
+            QStringList texts;
+            for (const PrintedCell& cell : line)
+                texts << printedText(cell.text);
+            objectLines->append(texts);
+        }
+    }
+    return columns;
+}
+
+int Report::writeXlsx(const QString& path, const std::function<bool(int, int)>& progress) const
+{
+    QList<QStringList> objectLines;
+    const QList<SheetColumn> columns = sheetColumns(&objectLines);
+    QList<XlsxColumn> titles;
+    for (const SheetColumn& column : columns)
+        titles.append({column.caption, column.amount});
+    XlsxSheet sheet(path, titles);
     for (int r = 0; r < m_rows.size(); ++r) {
         if (progress && r % 500 == 0 && !progress(r, int(m_rows.size())))
-            return;
+            return 0;
         QVariantList values;
-        for (const auto& field : m_form.fields)
-            values << m_rows.at(r).value(field.first);
+        for (const SheetColumn& column : columns)
+            values << m_rows.at(r).value(column.field);
         sheet.addRow(values);
     }
-    QStringList objects = m_objects.keys();
-    objects.sort();
-    if (!objects.isEmpty())
+    if (!objectLines.isEmpty())
         sheet.addTextRow({});
-    for (const QString& name : objects)
-        sheet.addTextRow({name, m_objects.value(name)});
+    for (const QStringList& line : std::as_const(objectLines))
+        sheet.addTextRow(line);
     sheet.finish();
+    if (progress)
+        progress(int(m_rows.size()), int(m_rows.size()));
+    return sheet.cutCells();
 }
 
 namespace ReportTexts {

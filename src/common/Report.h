@@ -34,7 +34,8 @@ struct ReportForm
     static ReportForm parse(const QString& name, const QString& html);
     // The template compiled into the program (":/report_forms/<name>.html"). Throws Error when missing.
     static ReportForm builtIn(const QString& name);
-    // A template file. Throws Error with the file's error text.
+    // A template file. Throws Error with a message naming the file and what is wrong: unreadable,
+    // empty, not text, cut off (a band or comment left open), or without a row band or its columns.
     static ReportForm fromFile(const QString& name, const QString& path);
     bool hasObject(const QString& object) const;
 };
@@ -64,10 +65,21 @@ public:
     // Throw Error when the file cannot be written. A cancelled progress leaves the path as it was.
     void writePdf(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
     void writeHtml(const QString& path) const;
-    // The rows (the row band's fields as columns, amounts as numbers), then the set named objects.
-    void writeXlsx(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
+    // A right-to-left sheet: the row band's fields as columns under their printed titles, in the printed
+    // order from the right (amounts as numbers), then the other bands' lines that print a named object.
+    // Gives the number of cells cut at the sheet's limit.
+    int writeXlsx(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
 
 private:
+    struct SheetColumn
+    {
+        QString field;
+        QString caption;
+        bool amount;
+    };
+    // The workbook's columns in printed order; objectLines receives the lines of named objects.
+    QList<SheetColumn> sheetColumns(QList<QStringList>* objectLines) const;
+
     struct Placed
     {
         QString html;

@@ -9,7 +9,9 @@
 
 #include "common/Dialogs.h"
 #include "common/HandlerGuard.h"
+#include "common/Messages.h"
 #include "common/Progress.h"
+#include "common/XlsxSheet.h"
 
 namespace vrn {
 namespace {
@@ -68,7 +70,9 @@ public:
                   QStringLiteral("html"), [&](const QString& name, Progress&) { report.writeHtml(name); });
         addExport(&dialog, bar, QStringLiteral("XLSX"), QStringLiteral("Xlsx file (*.xlsx)"),
                   QStringLiteral("xlsx"), [&](const QString& name, Progress& progress) {
-                      report.writeXlsx(name, progress.callback());
+                      const int cut = report.writeXlsx(name, progress.callback());
+                      if (cut > 0)
+                          Messages::warning(XlsxSheet::cutMessage(cut), &dialog);
                   });
         dialog.exec();
     }

@@ -1,14 +1,18 @@
 // The XLSX sheet writer.
 #include "common/XlsxSheet.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <xlsxwriter.h>
 
 #include "common/Errors.h"
+#include "common/TextCut.h"
 
 namespace vrn {
 
@@ -22,14 +26,57 @@ struct XlsxSheet::Data
     lxw_format* amount = nullptr;
     lxw_format* title = nullptr;
     lxw_row_t row = 0;
+    int cut = 0;
 };
 
 namespace {
+
+// The most characters a cell holds, counted in UTF-16 units as spreadsheet programs count them.
+constexpr qsizetype cellLimit = 32767;
+// The largest magnitude below which every integer is a double exactly (2^53).
+constexpr qint64 exactLimit = qint64(1) << 53;
 
 void check(lxw_error error)
 {
     if (error != LXW_NO_ERROR)
         throw Error(QString::fromUtf8(lxw_strerror(error)));
+}
+
+// Text as a spreadsheet program reads it back: a literal "_xHHHH_" would be read as one character, so
+// its "_" is written as the escape "_x005F_".
+QString escaped(const QString& text)
+{
+    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    return QString(text).replace(escapeLike, QStringLiteral("_x005F_"));
+}
+
+// An integer of any width the value holds; false for other kinds.
+bool integerOf(const QVariant& v, qint64& n, bool& beyond)
+{
+    beyond = false;
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+        n = v.toLongLong();
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::UChar:
+    case QMetaType::ULongLong: {
+        const qulonglong u = v.toULongLong();
+        beyond = u > qulonglong(exactLimit);
+        n = beyond ? 0 : qint64(u);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -54,8 +101,7 @@ XlsxSheet::XlsxSheet(const QString& path, const QList<XlsxColumn>& columns) : d(
     format_set_bold(d->title);
     for (int c = 0; c < columns.size(); ++c) {
         worksheet_set_column(d->sheet, lxw_col_t(c), lxw_col_t(c), columns.at(c).amount ? 16 : 20, nullptr);
-        check(worksheet_write_string(d->sheet, 0, lxw_col_t(c), columns.at(c).title.toUtf8().constData(),
-                                     d->title));
+        writeText(0, c, columns.at(c).title, d->title);
     }
     d->row = 1;
 }
@@ -68,21 +114,58 @@ XlsxSheet::~XlsxSheet()
     }
 }
 
+void XlsxSheet::writeText(unsigned row, int column, const QString& text, lxw_format* format)
+{
+    QString kept = text;
+    if (kept.size() > cellLimit) {
+        // As many whole characters as the limit holds: a pair of surrogates is never split.
+        int characters = 0;
+        for (qsizetype i = 0; i < cellLimit; ++i, ++characters)
+            if (kept.at(i).isHighSurrogate() && kept.at(i + 1).isLowSurrogate() && ++i >= cellLimit)
+                break;
+        kept = cutToCharacters(kept, characters);
+    }
+    QString written = escaped(kept);
+    if (written.size() > cellLimit) {
+        // The writer counts the escapes as well: cut as many more characters as they add.
+        kept = cutToCharacters(kept, int(kept.toUcs4().size() - (written.size() - cellLimit)));
+        written = escaped(kept);
+    }
+    if (kept.size() < text.size())
+        ++d->cut;
+    check(worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(column), written.toUtf8().constData(),
+                                 format));
+}
+
 void XlsxSheet::addRow(const QVariantList& values)
 {
     for (int c = 0; c < values.size() && c < d->columns.size(); ++c) {
         const QVariant& v = values.at(c);
         if (v.isNull())
             continue;
+        const bool amount = d->columns.at(c).amount;
+        // Integers and amounts are numbers while a double holds them exactly, else their digits.
+        qint64 n = 0;
+        bool beyond = false;
+        bool integer = integerOf(v, n, beyond);
+        if (!integer && amount)
+            n = v.toString().trimmed().toLongLong(&integer);
+        if (integer) {
+            if (!beyond && n <= exactLimit && n >= -exactLimit)
+                check(worksheet_write_number(d->sheet, d->row, lxw_col_t(c), double(n),
+                                             amount ? d->amount : nullptr));
+            else
+                writeText(d->row, c, v.toString(), nullptr);
+            continue;
+        }
         bool number = false;
-        const double n = d->columns.at(c).amount ? v.toString().toDouble(&number) : 0;
-        if (number) {
-            check(worksheet_write_number(d->sheet, d->row, lxw_col_t(c), n, d->amount));
+        const double x = amount ? v.toString().toDouble(&number) : 0;
+        if (number && std::isfinite(x)) {
+            check(worksheet_write_number(d->sheet, d->row, lxw_col_t(c), x, d->amount));
         } else {
             const QString text = v.toString();
             if (!text.isEmpty())
-                check(worksheet_write_string(d->sheet, d->row, lxw_col_t(c), text.toUtf8().constData(),
-                                             nullptr));
+                writeText(d->row, c, text, nullptr);
         }
     }
     ++d->row;
@@ -92,9 +175,21 @@ void XlsxSheet::addTextRow(const QStringList& texts)
 {
     for (int c = 0; c < texts.size(); ++c)
         if (!texts.at(c).isEmpty())
-            check(worksheet_write_string(d->sheet, d->row, lxw_col_t(c), texts.at(c).toUtf8().constData(),
-                                         nullptr));
+            writeText(d->row, c, texts.at(c), nullptr);
     ++d->row;
+}
+
+int XlsxSheet::cutCells() const
+{
+    return d->cut;
+}
+
+QString XlsxSheet::cutMessage(int cells)
+{
+    return QStringLiteral("متن %1 خانه بیش از %2 نویسه بود و در فایل اکسل تا همین اندازه کوتاه شد؛ "
+                          "بقیه فهرست کامل نوشته شد.")
+        .arg(cells)
+        .arg(cellLimit);
 }
 
 void XlsxSheet::finish()

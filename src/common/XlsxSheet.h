@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+struct lxw_format;
+
 namespace vrn {
 
 struct XlsxColumn
@@ -26,14 +28,22 @@ public:
     XlsxSheet(const XlsxSheet&) = delete;
     XlsxSheet& operator=(const XlsxSheet&) = delete;
 
-    // One value per column: null blank, amounts as numbers, the rest as their text. Throws Error.
+    // One value per column: null blank; integers, and amounts in an amount column, as numbers while a
+    // double holds them exactly, else as their digits; the rest as their text. A text longer than a
+    // cell holds is cut at a whole character and counted. Throws Error.
     void addRow(const QVariantList& values);
     // A row of texts that ignores the columns' kinds (labels under the list).
     void addTextRow(const QStringList& texts);
     // Closes the workbook and puts it in place. Throws Error with the writer's or the file's text.
     void finish();
+    // Cells cut at the sheet's limit of characters so far.
+    int cutCells() const;
+    // What the user is told after an export that cut cells.
+    static QString cutMessage(int cells);
 
 private:
+    void writeText(unsigned row, int column, const QString& text, lxw_format* format);
+
     struct Data;
     std::unique_ptr<Data> d;
 };

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -60,29 +61,35 @@ SearchList listOf(ResultReport report)
 }
 
 // The third list: the office's file while it exists, loaded before every use; once loaded it stays.
+// An office that still has only the old layout file is told, once, that the built-in list prints.
 ReportForm thirdForm()
 {
     static std::optional<ReportForm> loaded;
+    static bool toldOldFormat = false;
     const QString path = ProgramPaths::reportFormsDir() + QStringLiteral("/malekin3.html");
+    const QString old = ProgramPaths::reportFormsDir() + QStringLiteral("/malekin3.fr3");
     if (QFileInfo::exists(path))
         loaded = ReportForm::fromFile(QStringLiteral("malekin3"), path);
+    else if (!loaded && !toldOldFormat && QFileInfo::exists(old)) {
+        toldOldFormat = true;
+        Messages::information(
+            QStringLiteral(
+                "فایل «%1» قالب گزارش به شکل قدیمی است و برنامه آن را نمی‌خواند؛ فهرست سوم "
+                "مالکین با قالب خود برنامه چاپ می‌شود.")
+                .arg(QDir::toNativeSeparators(QFileInfo(old).absoluteFilePath())));
+    }
     return loaded ? *loaded : ReportForm::builtIn(QStringLiteral("malekin3"));
 }
 
-} // namespace
-
-namespace ResultPrints {
-
-QList<qint64> chosenKeys(const ResultGrid* grid)
+ReportForm formOf(ResultReport report)
 {
-    const TickedQueryModel* model = grid->model();
-    return model->ticked().isEmpty() ? model->ids() : model->tickedIds();
+    return report == ResultReport::OwnersThird ? thirdForm() : ReportForm::builtIn(templateName(report));
 }
 
-Report filled(ResultReport report, const QList<qint64>& keys)
+// The form filled with its named objects and the keys' rows.
+Report filledForm(ReportForm form, ResultReport report, const QList<qint64>& keys)
 {
-    Report filled(report == ResultReport::OwnersThird ? thirdForm()
-                                                      : ReportForm::builtIn(templateName(report)));
+    Report filled(std::move(form));
     const QString date = ReportTexts::reportDate(appState().mydate);
     const QString office = runtimeSettings().general.name_daftar;
     switch (report) {
@@ -104,24 +111,45 @@ Report filled(ResultReport report, const QList<qint64>& keys)
     return filled;
 }
 
+} // namespace
+
+namespace ResultPrints {
+
+QList<qint64> chosenKeys(const ResultGrid* grid)
+{
+    const TickedQueryModel* model = grid->model();
+    return model->ticked().isEmpty() ? model->ids() : model->tickedIds();
+}
+
+Report filled(ResultReport report, const QList<qint64>& keys)
+{
+    return filledForm(formOf(report), report, keys);
+}
+
 void print(ResultReport report, const QList<qint64>& keys, const QString& logText, QWidget* parent)
 {
+    // The template first: a damaged one stops the print before anything is logged or shown.
+    ReportForm form = formOf(report);
     user_history(logText);
-    ReportPreview::show(filled(report, keys), parent);
+    ReportPreview::show(filledForm(std::move(form), report, keys), parent);
 }
 
 void prepareThirdDesign(const QList<qint64>& keys, const QString& logText)
 {
+    ReportForm form = thirdForm();
     user_history(logText);
-    filled(ResultReport::OwnersThird, keys);
+    filledForm(std::move(form), ResultReport::OwnersThird, keys);
 }
 
 bool writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
-               const QList<qint64>& keys, const QString& path, const std::function<bool(int, int)>& progress)
+               const QList<qint64>& keys, const QString& path, const std::function<bool(int, int)>& progress,
+               int* cutCells)
 {
+    // The titles as designed: the grid's sort marks are not part of them.
     QList<XlsxColumn> titles;
     for (int i = 0; i < columns.size(); ++i)
-        titles.append({model.headerData(columns.at(i), Qt::Horizontal).toString(), amounts.value(i)});
+        titles.append(
+            {model.PagedQueryModel::headerData(columns.at(i), Qt::Horizontal).toString(), amounts.value(i)});
     XlsxSheet sheet(path, titles);
 
     // The next chunk is read here (the connection's thread) while a writer thread streams the last one
@@ -173,17 +201,25 @@ bool writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QL
                 stop();
                 return false;
             }
-            QList<QVariantList> chunk = model.rowsOf(keys.mid(first, exportChunk));
-            for (QVariantList& row : chunk) {
+            QList<QVariantList> chunk;
+            for (const QVariantList& row : model.rowsOf(keys.mid(first, exportChunk))) {
+                // A record deleted since the list was shown has no row: it is left out, not left blank.
+                if (row.isEmpty())
+                    continue;
                 QVariantList values;
                 values.reserve(columns.size());
                 for (int i = 0; i < columns.size(); ++i) {
                     const QVariant v = row.value(columns.at(i));
-                    values << (amounts.value(i) || v.isNull()
+                    // Amounts, and integers the column shows as they are, stay values for the sheet.
+                    const QString shown = v.isNull() ? QString() : model.displayText(columns.at(i), v);
+                    const bool integer = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt ||
+                                         v.typeId() == QMetaType::LongLong ||
+                                         v.typeId() == QMetaType::ULongLong;
+                    values << (amounts.value(i) || v.isNull() || (integer && shown == v.toString())
                                    ? v
-                                   : QVariant(model.displayText(columns.at(i), v)));
+                                   : QVariant(shown));
                 }
-                row = std::move(values);
+                chunk << std::move(values);
             }
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return waiting.size() < 2 || failure; });
@@ -201,6 +237,8 @@ bool writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QL
     if (failure)
         std::rethrow_exception(failure);
     sheet.finish();
+    if (cutCells)
+        *cutCells = sheet.cutCells();
     if (progress)
         progress(int(keys.size()), int(keys.size()));
     return true;
@@ -217,11 +255,14 @@ void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const Q
         path += QStringLiteral(".xlsx");
     path = QFileInfo(path).absoluteFilePath();
 
+    int cut = 0;
     {
         Progress progress(parent);
-        if (!writeXlsx(model, columns, amounts, keys, path, progress.callback()))
+        if (!writeXlsx(model, columns, amounts, keys, path, progress.callback(), &cut))
             return;
     }
+    if (cut > 0)
+        Messages::warning(XlsxSheet::cutMessage(cut), parent);
     const QString question = Texts::saved + QLatin1Char('\r') + Texts::openQuestion +
                              QStringLiteral("    \"") + path + QLatin1Char('"');
     if (Messages::show(MessageIcon::Question, question, QMessageBox::Yes | QMessageBox::No, parent) ==

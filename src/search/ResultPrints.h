@@ -42,13 +42,15 @@ void print(ResultReport report, const QList<qint64>& keys, const QString& logTex
 void prepareThirdDesign(const QList<qint64>& keys, const QString& logText);
 
 // Writes the keys' rows with the model's columns (indexes in the shown order; amounts[i] marks the i-th
-// as a number) to path, read in chunks of keys. A cancelled progress writes no file and gives false.
+// as a number) to path, read in chunks of keys; keys no longer found are left out. A cancelled
+// progress writes no file and gives false. cutCells receives the cells cut at the sheet's limit.
 // Throws Error.
 bool writeXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
                const QList<qint64>& keys, const QString& path,
-               const std::function<bool(int, int)>& progress = {});
+               const std::function<bool(int, int)>& progress = {}, int* cutCells = nullptr);
 // Logs logText, asks for an .xlsx file and writes the keys' rows with the model's columns (indexes in
-// the shown order; amounts[i] marks the i-th as a number), then offers to open it.
+// the shown order; amounts[i] marks the i-th as a number), says how many cells were cut, if any, then
+// offers to open it.
 void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const QList<bool>& amounts,
                 const QList<qint64>& keys, const QString& logText, QWidget* parent);
 // The same for a result grid as the user sees it: shown columns in their order, ticked rows or all.

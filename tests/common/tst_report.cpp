@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QRegularExpression>
@@ -44,6 +45,65 @@ QString sheetXml(const QString& path)
 {
     return run(QStringLiteral("unzip"),
                {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+}
+
+// A cell of a sheet as a spreadsheet program reads it: its kind ("n" number, "s" text) and its text,
+// with the XML entities and the _xHHHH_ escapes decoded.
+struct SheetCell
+{
+    QString kind;
+    QString text;
+};
+
+QString decoded(QString text)
+{
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(from, m.capturedStart() - from) + QChar(m.captured(1).toUShort(nullptr, 16));
+        from = m.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
+// Every cell of the first sheet by its reference ("A1").
+QHash<QString, SheetCell> sheetCells(const QString& path)
+{
+    static const QRegularExpression cell(
+        QStringLiteral(
+            "<c r=\"([A-Z]+\\d+)\"([^>]*?)(?:/>|>(?:<is><t[^>]*>(.*?)</t></is>|<v>(.*?)</v>)</c>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QHash<QString, SheetCell> cells;
+    const QString xml = sheetXml(path);
+    for (auto it = cell.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const bool text = m.captured(2).contains(QStringLiteral("t=\"inlineStr\""));
+        cells.insert(m.captured(1), {text ? QStringLiteral("s") : QStringLiteral("n"),
+                                     decoded(text ? m.captured(3) : m.captured(4))});
+    }
+    return cells;
+}
+
+// The texts of one sheet row from column A on, blank cells as "".
+QStringList sheetRow(const QHash<QString, SheetCell>& cells, int row)
+{
+    QStringList texts;
+    int last = -1;
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        static const QRegularExpression ref(QStringLiteral("^([A-Z])(\\d+)$"));
+        const QRegularExpressionMatch m = ref.match(it.key());
+        if (m.hasMatch() && m.captured(2).toInt() == row)
+            last = std::max(last, m.captured(1).at(0).unicode() - 'A');
+    }
+    for (int c = 0; c <= last; ++c)
+        texts << cells.value(QChar('A' + c) + QString::number(row)).text;
+    return texts;
 }
 
 ReportRow file(int id)
@@ -243,6 +303,186 @@ private slots:
         const QString strings = run(QStringLiteral("unzip"),
                                     {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
         QVERIFY(strings.contains(QStringLiteral("today")) || xml.contains(QStringLiteral("today")));
+    }
+
+    // What a spreadsheet program reads back is what was stored: _xHHHH_ stays as typed, integers and
+    // amounts a double holds are numbers, text of digits stays text, longer amounts keep their digits.
+    void xlsxCellsReadBackAsStored_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("amount");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        const QString typed = QStringLiteral("_x0041_ and _x00e9_ and _x005F_x0042_");
+        QTest::newRow("escape-like text") << QVariant(typed) << false << "s" << typed;
+        QTest::newRow("escape-like title text in an amount column")
+            << QVariant(typed) << true << "s" << typed;
+        QTest::newRow("file number") << QVariant(qlonglong(17)) << false << "n"
+                                     << "17";
+        QTest::newRow("small integer") << QVariant(int(-1)) << false << "n"
+                                       << "-1";
+        QTest::newRow("unsigned number") << QVariant(uint(4000000000u)) << false << "n"
+                                         << "4000000000";
+        QTest::newRow("digits typed as text") << QVariant(QStringLiteral("120")) << false << "s"
+                                              << "120";
+        QTest::newRow("amount 2^53") << QVariant(qlonglong(9007199254740992LL)) << true << "n"
+                                     << "9007199254740992";
+        QTest::newRow("amount 2^53 + 1") << QVariant(qlonglong(9007199254740993LL)) << true << "s"
+                                         << "9007199254740993";
+        QTest::newRow("largest amount") << QVariant(qlonglong(9223372036854775807LL)) << true << "s"
+                                        << "9223372036854775807";
+        QTest::newRow("negative amount beyond a double")
+            << QVariant(qlonglong(-9007199254740993LL)) << true << "s"
+            << "-9007199254740993";
+        QTest::newRow("amount read as text") << QVariant(QStringLiteral("9223372036854775807")) << true << "s"
+                                             << "9223372036854775807";
+        QTest::newRow("integer beyond a double")
+            << QVariant(qulonglong(18446744073709551615ULL)) << false << "s"
+            << "18446744073709551615";
+        QTest::newRow("amount") << QVariant(qlonglong(12500000)) << true << "n"
+                                << "12500000";
+    }
+    void xlsxCellsReadBackAsStored()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, amount);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.xlsx"));
+        XlsxSheet sheet(path, {{QStringLiteral("_x0041_"), amount}});
+        sheet.addRow({value});
+        sheet.addTextRow({QStringLiteral("_x0041_")});
+        sheet.finish();
+        QCOMPARE(sheet.cutCells(), 0);
+        const QHash<QString, SheetCell> cells = sheetCells(path);
+        QCOMPARE(cells.value(QStringLiteral("A1")).text, QStringLiteral("_x0041_"));
+        QCOMPARE(cells.value(QStringLiteral("A2")).kind, kind);
+        QCOMPARE(cells.value(QStringLiteral("A2")).text, text);
+        QCOMPARE(cells.value(QStringLiteral("A3")).text, QStringLiteral("_x0041_"));
+    }
+
+    // A cell over the sheet's limit is cut at a whole character and counted; the rows go on.
+    void xlsxLongCellsAreCutAndCounted()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        const QString emoji = QStringLiteral("\U0001F600");
+        // The emoji's second half would be the 32,768th unit.
+        const QString straddling = QString(32766, QLatin1Char('a')) + emoji + QStringLiteral("tail");
+        const QString note = QString(40000, QChar(0x0628));
+        const QString exact = QString(32765, QLatin1Char('b')) + emoji;
+        XlsxSheet sheet(path, {{QStringLiteral("a"), false}, {QStringLiteral("b"), false}});
+        sheet.addRow({straddling, note});
+        sheet.addRow({exact, QStringLiteral("after")});
+        sheet.finish();
+        QCOMPARE(sheet.cutCells(), 2);
+        const QHash<QString, SheetCell> cells = sheetCells(path);
+        QCOMPARE(cells.value(QStringLiteral("A2")).text, QString(32766, QLatin1Char('a')));
+        QCOMPARE(cells.value(QStringLiteral("B2")).text, note.left(32767));
+        QCOMPARE(cells.value(QStringLiteral("A3")).text, exact);
+        QCOMPARE(cells.value(QStringLiteral("B3")).text, QStringLiteral("after"));
+    }
+
+    // The preview's workbook: the captions as printed, from the right, and no internal names.
+    void previewWorkbookHasThePrintedCaptions_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("statement") << "soorat"
+                                   << QStringList{QStringLiteral("تاریخ"), QStringLiteral("شرح"),
+                                                  QStringLiteral("بدهکار"), QStringLiteral("بستانکار")};
+        QTest::newRow("persons") << "ashkhas"
+                                 << QStringList{QStringLiteral("نام"), QStringLiteral("تلفن"),
+                                                QStringLiteral("آدرس"), QStringLiteral("مهارت")};
+        QTest::newRow("third owners' list")
+            << "malekin3"
+            << QStringList{QStringLiteral("فایل شماره"), QStringLiteral("نوع درخواست"),
+                           QStringLiteral("نوع ملک"), QStringLiteral("تاریخ ثبت")};
+    }
+    void previewWorkbookHasThePrintedCaptions()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, captions);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.xlsx"));
+        const QString date = Texts::reportDate + QStringLiteral("1402/2/5");
+        Report report(ReportForm::builtIn(form));
+        if (form == QLatin1String("soorat")) {
+            StatementPrint data;
+            data.accountName = QStringLiteral("acc");
+            data.dateText = date;
+            data.lines = {{QStringLiteral("1402/02/05"), QStringLiteral("first"), 2500, 0}};
+            data.bed = QStringLiteral("2,500");
+            data.bes = QStringLiteral("0");
+            data.mande_hesab = QStringLiteral("2,500");
+            data.besbed = Texts::debtor;
+            report = statementReport(data);
+        } else {
+            report.setObject(QStringLiteral("Memo7"), date);
+            report.setRows({{{"id_malekin", 5},
+                             {"moamele_type", "m"},
+                             {"melk_type", "t"},
+                             {"malekin_date", "1402/02/05"},
+                             {"name_ashkhas", "n"},
+                             {"tell_ashkhas", "0912"},
+                             {"address_ashkhas", "ad"},
+                             {"maharat_ashkhas", "sk"}}});
+        }
+        report.writeXlsx(path);
+        QVERIFY(sheetXml(path).contains(QStringLiteral("rightToLeft=\"1\"")));
+        const QHash<QString, SheetCell> cells = sheetCells(path);
+        QCOMPARE(sheetRow(cells, 1).mid(0, captions.size()), captions);
+        QStringList texts;
+        for (const SheetCell& cell : cells)
+            texts << cell.text;
+        QVERIFY2(texts.contains(date), qPrintable(texts.join(QLatin1Char('|'))));
+        for (const QString& internal : QStringList{"Memo7", "Memo43", "name_soorat", "sharh_radif", "bed",
+                                                   "bes", "date", "id_malekin", "name_ashkhas"})
+            QVERIFY2(!texts.contains(internal), qPrintable(internal));
+        if (form == QLatin1String("soorat")) {
+            QCOMPARE(sheetRow(cells, 2), (QStringList{QStringLiteral("1402/02/05"), QStringLiteral("first"),
+                                                      QStringLiteral("2500"), QStringLiteral("0")}));
+            QCOMPARE(cells.value(QStringLiteral("C2")).kind, QStringLiteral("n"));
+            // The totals under their columns.
+            bool totals = false;
+            for (int r = 3; r < 10; ++r)
+                totals =
+                    totals || sheetRow(cells, r) == QStringList{QStringLiteral("جمع:"), QString(),
+                                                                QStringLiteral("2,500"), QStringLiteral("0")};
+            QVERIFY(totals);
+        }
+    }
+
+    // Words with lam-alef are in the text layer of every printed template.
+    void pdfTextKeepsLamAlef_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const char* form : {"ashkhas", "malekin", "malekin2", "malekin3", "motaghaziyan", "soorat"})
+            QTest::newRow(form) << QString::fromLatin1(form);
+    }
+    void pdfTextKeepsLamAlef()
+    {
+        QFETCH(QString, form);
+        QTemporaryDir dir;
+        // "کلاس" in every field, "سلام" in every object; the footer's "املاک" is the template's own.
+        const QString value = QStringLiteral("\u06a9\u0644\u0627\u0633");
+        const QString object = QStringLiteral("\u0633\u0644\u0627\u0645");
+        Report report(ReportForm::builtIn(form));
+        for (const char* name : {"Memo7", "Memo28", "Memo43", "name_soorat", "bed", "bes", "besbed"})
+            report.setObject(QString::fromLatin1(name), object);
+        ReportRow row;
+        for (const auto& field : report.form().fields)
+            row.insert(field.first, field.second ? QVariant(1000) : QVariant(value));
+        report.setRows({row});
+        const QString pdf = dir.filePath(QStringLiteral("l.pdf"));
+        report.writePdf(pdf);
+        const QString text = test::pdfText(pdf);
+        const QStringList found = test::words(text);
+        for (const QString& word : {value, object})
+            QVERIFY2(found.contains(word), qPrintable(text));
+        if (form != QLatin1String("malekin2"))
+            QVERIFY2(hasWords(text, QStringLiteral("نرم افزار املاک ورنیک")), qPrintable(text));
     }
 
     void previewDialogExportsTheReport()

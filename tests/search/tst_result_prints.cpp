@@ -2,6 +2,7 @@
 // applicants fetched again, the office's third list, and the workbook read back from its sheet XML.
 #include <QAction>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
@@ -132,6 +133,50 @@ QList<QStringList> sheetRows(const QString& path)
     return rows;
 }
 
+// One cell of the first sheet: "n" for a number, "s" for text.
+QHash<QString, QPair<QString, QString>> sheetKinds(const QString& path)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.waitForFinished();
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    static const QRegularExpression cell(QStringLiteral(
+        "<c r=\"([A-Z]+\\d+)\"([^>]*?)(?:/>|>(?:<is><t[^>]*>(.*?)</t></is>|<v>(.*?)</v>)</c>)"));
+    QHash<QString, QPair<QString, QString>> cells;
+    for (auto it = cell.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const bool text = m.captured(2).contains(QStringLiteral("t=\"inlineStr\""));
+        cells.insert(m.captured(1), {text ? QStringLiteral("s") : QStringLiteral("n"),
+                                     text ? m.captured(3) : m.captured(4)});
+    }
+    return cells;
+}
+
+// The row numbers the sheet holds, in order.
+QList<int> sheetRowNumbers(const QString& path)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.waitForFinished();
+    static const QRegularExpression row(QStringLiteral("<row r=\"(\\d+)\""));
+    QList<int> numbers;
+    for (auto it = row.globalMatch(QString::fromUtf8(unzip.readAllStandardOutput())); it.hasNext();)
+        numbers << it.next().captured(1).toInt();
+    return numbers;
+}
+
+// The sheet column letter of a grid column as exported (shown columns in their order).
+QString letterOf(ResultGrid* grid, const QString& name)
+{
+    const int logical = grid->model()->columnOf(name);
+    int at = 0;
+    for (int visual = 0; visual < grid->horizontalHeader()->visualIndex(logical); ++visual)
+        at += grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(visual)) ? 0 : 1;
+    return at < 26 ? QString(QChar('A' + at)) : QString(QChar('A' + at / 26 - 1)) + QChar('A' + at % 26);
+}
+
 } // namespace
 
 class TestResultPrints : public QObject
@@ -245,6 +290,24 @@ private slots:
         QCOMPARE(keysOf(m_reports.shown.last(), QStringLiteral("id_ashkhas")), QList<qint64>{a});
     }
 
+    // An office that still has only the old layout file is told once, and the built-in list prints.
+    void oldLayoutFileIsToldOnce()
+    {
+        add(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("x")}});
+        QFile old(m_forms.filePath(QStringLiteral("malekin3.fr3")));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("<?xml version=\"1.0\"?><TfrxReport/>") > 0);
+        old.close();
+        TF_jostojoo* w = TF_jostojoo::open();
+        for (int i = 0; i < 2; ++i)
+            child<QPushButton>(w, QStringLiteral("BitBtn21"))->click();
+        QCOMPARE(m_reports.shown.size(), 2);
+        QCOMPARE(m_reports.shown.last().object(QStringLiteral("Memo43")), QStringLiteral("Office <One>"));
+        QCOMPARE(m_messages.shown().size(), 1);
+        QCOMPARE(m_messages.shown().first().icon, MessageIcon::Information);
+        QVERIFY2(m_messages.texts().first().contains(old.fileName()), qPrintable(m_messages.texts().first()));
+        QVERIFY(old.remove());
+    }
+
     // Runs first of the override cases: the built-in list while no file is there.
     void thirdListIsTheOfficesWhileItsFileExists()
     {
@@ -283,6 +346,58 @@ private slots:
         QCOMPARE(logCount(), logs + 1);
         QCOMPARE(lastLog(), Texts::print3);
         QCOMPARE(m_reports.shown.size(), shown);
+    }
+
+    // A damaged office file never prints a blank list: the error names the file and what is wrong.
+    void damagedOfficeLayoutStopsThePrint_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        const QByteArray good = "<!-- page 210x297 margin 10 -->\n<html><body>\n"
+                                "<!-- band title --><p>T [[Memo7|d]]</p><!-- /band -->\n"
+                                "<!-- band row --><table><tr><td>{{id_malekin}}</td><td>{{name_malek}}</td>"
+                                "</tr></table><!-- /band -->\n"
+                                "<!-- band footer --><p>F {{#page}}</p><!-- /band -->\n</body></html>\n";
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("خالی");
+        QTest::newRow("blank") << QByteArray(" \n\n") << QStringLiteral("خالی");
+        QTest::newRow("cut off in the row band")
+            << good.left(good.indexOf("{{name_malek}}")) << QStringLiteral("ناقص");
+        QTest::newRow("cut off in a comment")
+            << good.left(good.indexOf("/band -->\n<!-- band footer")) << QStringLiteral("ناقص");
+        QTest::newRow("a workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00\xff\xfe",
+                                                  18)
+                                    << QStringLiteral("قالب گزارش نیست");
+        QTest::newRow("plain HTML") << QByteArray("<html><body><p>{{id_malekin}}</p></body></html>")
+                                    << QStringLiteral("ردیف");
+        QTest::newRow("row band without a column")
+            << QByteArray("<!-- band title --><p>[[Memo7|d]]</p><!-- /band --><!-- band row --><p>x</p>"
+                          "<!-- /band -->")
+            << QStringLiteral("ستون");
+    }
+    void damagedOfficeLayoutStopsThePrint()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        add(QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("x")}});
+        QFile office(m_forms.filePath(QStringLiteral("malekin3.html")));
+        QVERIFY(office.open(QIODevice::WriteOnly));
+        office.write(content);
+        office.close();
+        TF_jostojoo* w = TF_jostojoo::open();
+        child<QPushButton>(w, QStringLiteral("BitBtn21"))->click();
+        QVERIFY(office.remove());
+        QVERIFY(m_reports.shown.isEmpty());
+        QCOMPARE(m_messages.shown().size(), 1);
+        QCOMPARE(m_messages.shown().first().icon, MessageIcon::Error);
+        const QString text = m_messages.texts().first();
+        QVERIFY2(text.contains(office.fileName()) && text.contains(reason), qPrintable(text));
+        // The designer action stops the same way.
+        QVERIFY(office.open(QIODevice::WriteOnly));
+        office.write(content);
+        office.close();
+        child<QAction>(w, QStringLiteral("print_form_design_malekin"))->trigger();
+        QVERIFY(office.remove());
+        QCOMPARE(m_messages.shown().size(), 2);
     }
 
     void advancedResultsPrintAndExport_data()
@@ -453,6 +568,69 @@ private slots:
         QVERIFY(shell.opened.isEmpty());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("files.xlsx")});
+    }
+
+    // The workbook holds the list as it stands: rows gone since it was shown are left out without a
+    // gap, titles carry no sort mark, integers are numbers, text of digits stays text, a long note is
+    // cut and counted after the export.
+    void exportWritesTheListAsItStands()
+    {
+        QTemporaryDir out;
+        QList<qint64> files;
+        for (int i = 0; i < 5; ++i)
+            files << add(
+                QStringLiteral("malekin"),
+                {{QStringLiteral("name_malek"), QStringLiteral("o%1").arg(i)},
+                 {QStringLiteral("s_zamin"), QStringLiteral("120")},
+                 {QStringLiteral("fee_kol"), i == 0 ? 9223372036854775807LL : 1000LL * (i + 1)},
+                 {QStringLiteral("info_melk"), i == 1 ? QString(40000, QLatin1Char('x')) : QString()}});
+        TF_jostojoo* w = TF_jostojoo::open();
+        ResultGrid* grid = w->grid(SearchList::Files);
+        const int fee = grid->model()->columnOf(QStringLiteral("fee_kol"));
+        grid->titleClicked(fee);
+        QVERIFY(grid->model()->headerData(fee, Qt::Horizontal).toString() !=
+                grid->model()->PagedQueryModel::headerData(fee, Qt::Horizontal).toString());
+        // Another workstation deletes a listed file.
+        db().exec(QStringLiteral("DELETE FROM malekin WHERE id_malekin = %1").arg(files.at(3)));
+
+        SaveAnswer dialog;
+        dialog.answer = out.filePath(QStringLiteral("files.xlsx"));
+        test::ShellRecorder shell;
+        m_messages.answer(QMessageBox::No);
+        child<QPushButton>(w, QStringLiteral("excel_export_malekin"))->click();
+        QCOMPARE(m_messages.texts().size(), 2);
+        QVERIFY2(m_messages.texts().first().contains(QStringLiteral(" 1 ")),
+                 qPrintable(m_messages.texts().first()));
+        QVERIFY(m_messages.texts().last().startsWith(Texts::saved));
+
+        QCOMPARE(sheetRowNumbers(dialog.answer), (QList<int>{1, 2, 3, 4, 5}));
+        const QList<QStringList> rows = sheetRows(dialog.answer);
+        QStringList titles;
+        for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual) {
+            const int logical = grid->horizontalHeader()->logicalIndex(visual);
+            if (!grid->isColumnHidden(logical))
+                titles << grid->columns().at(logical).title;
+        }
+        QCOMPARE(rows.first(), titles);
+        const auto cells = sheetKinds(dialog.answer);
+        const QString id = letterOf(grid, QStringLiteral("id_malekin"));
+        const QString area = letterOf(grid, QStringLiteral("s_zamin"));
+        const QString price = letterOf(grid, QStringLiteral("fee_kol"));
+        const QString info = letterOf(grid, QStringLiteral("info_melk"));
+        QList<qint64> written;
+        for (int r = 2; r <= 5; ++r) {
+            QCOMPARE(cells.value(id + QString::number(r)).first, QStringLiteral("n"));
+            written << cells.value(id + QString::number(r)).second.toLongLong();
+            QCOMPARE(cells.value(area + QString::number(r)), (QPair<QString, QString>{"s", "120"}));
+        }
+        QList<qint64> listed = grid->model()->ids();
+        listed.removeOne(files.at(3));
+        QCOMPARE(written, listed);
+        const int largest = int(written.indexOf(files.at(0))) + 2;
+        QCOMPARE(cells.value(price + QString::number(largest)),
+                 (QPair<QString, QString>{"s", "9223372036854775807"}));
+        const int note = int(written.indexOf(files.at(1))) + 2;
+        QCOMPARE(cells.value(info + QString::number(note)).second, QString(32767, QLatin1Char('x')));
     }
 
     void exportFailureShowsTheErrorAndLeavesNoFile()

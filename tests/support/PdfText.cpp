@@ -30,9 +30,8 @@ QStringList words(const QString& text)
 bool hasWords(const QString& text, const QString& expected)
 {
     const QStringList found = words(text);
-    // pdftotext drops the lam-alef ligature's letters: such words are not compared.
     for (const QString& w : words(expected))
-        if (!w.contains(QStringLiteral("\u0644\u0627")) && !found.contains(w))
+        if (!found.contains(w))
             return false;
     return true;
 }
