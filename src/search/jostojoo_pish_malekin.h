@@ -43,8 +43,13 @@ public:
     void selectExact(const QString& list, const QString& text);
     // Sets an edit's text (price edits regroup).
     void setEditText(const QString& edit, const QString& text);
-    // Matching from an owner's file sets this.
+    // Matching sets one of these: from an owner's file, or from a request with its villa kind.
     void setFromFile(bool on) { m_fromFile = on; }
+    void setFromRequest(const QVariant& villa)
+    {
+        m_fromRequest = true;
+        m_requestVilla = villa;
+    }
 
     // Handlers, run on a user's choice.
     void jos_fileChange();
@@ -76,6 +81,8 @@ private:
     QHash<QString, QList<QWidget*>> m_groups;
     QStringList m_texts; // the lists and edits the criteria read
     bool m_fromFile = false;
+    bool m_fromRequest = false;
+    QVariant m_requestVilla;
 };
 
 } // namespace vrn
