@@ -180,8 +180,8 @@ void run(TDatabase& db, const Options&)
     for (int i = 0; i < 3; ++i)
         typed << typedWord(window, QStringLiteral("خیابان"));
     std::sort(typed.begin(), typed.end());
-    qInfo("%-58s %9.1f ms from the last key to its list", "quick search: the six-letter word typed at 10 keys/s",
-          typed.at(1));
+    qInfo("%-58s %9.1f ms from the last key to its list",
+          "quick search: the six-letter word typed at 10 keys/s", typed.at(1));
 }
 
 const Register area({.name = QStringLiteral("search"), .generate = generate, .run = run, .order = 10});

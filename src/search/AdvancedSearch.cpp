@@ -52,7 +52,8 @@ const QString unsetFlag = QStringLiteral("(%1 IS NULL OR %1 = 0)");
 void deal(Builder& b, const QString& word)
 {
     const QString column = QStringLiteral("moamele_type");
-    exactWords(b, column, word == rentGroup ? QStringList{mortgage, rent, mortgageAndRent} : QStringList{word});
+    exactWords(b, column,
+               word == rentGroup ? QStringList{mortgage, rent, mortgageAndRent} : QStringList{word});
 }
 
 // "سایر" is every type that is none of the nine words exactly; matching counts a record without a
@@ -68,7 +69,8 @@ void type(Builder& b, const QString& word, bool matching)
         QVariantList types;
         for (const QString& t : namedTypes())
             types << t;
-        const QString notNamed = QStringLiteral("CAST(melk_type AS BINARY) NOT IN (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QString notNamed =
+            QStringLiteral("CAST(melk_type AS BINARY) NOT IN (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         b.add(matching ? QStringLiteral("(melk_type IS NULL OR %1)").arg(notNamed) : notNamed, types);
     } else {
         exactWords(b, column, {word});
@@ -135,9 +137,10 @@ void requestVilla(Builder& b, const SearchCriteria& c)
 {
     if (!c.fromRequest || c.requestVilla.isNull())
         return;
-    b.add(QStringLiteral("(villa_type IS NULL OR CAST(villa_type AS BINARY) = ? OR CAST(villa_type AS BINARY) NOT "
-                         "IN (SELECT CAST(villa_type AS BINARY) FROM setting WHERE villa_type IS NOT NULL) "
-                         "OR ? LIKE CONCAT('%', REPLACE(villa_type, '!', '!!'), '%')%1)")
+    b.add(QStringLiteral(
+              "(villa_type IS NULL OR CAST(villa_type AS BINARY) = ? OR CAST(villa_type AS BINARY) NOT "
+              "IN (SELECT CAST(villa_type AS BINARY) FROM setting WHERE villa_type IS NOT NULL) "
+              "OR ? LIKE CONCAT('%', REPLACE(villa_type, '!', '!!'), '%')%1)")
               .arg(likeEscape()),
           {any, c.requestVilla.toString()});
 }
@@ -197,7 +200,8 @@ void sizeRange(Builder& b, const SearchCriteria& c, const QString& name)
                                sizeOf(c, QStringLiteral("max_") + name), values);
     if (part.isEmpty())
         return;
-    b.add(c.matching() ? QStringLiteral("(%1 OR (%2))").arg(AdvancedSearch::unstatedSize(name), part) : part, values);
+    b.add(c.matching() ? QStringLiteral("(%1 OR (%2))").arg(AdvancedSearch::unstatedSize(name), part) : part,
+          values);
 }
 
 void singleLimits(Builder& b, const SearchCriteria& c)

@@ -44,16 +44,15 @@ struct ListShape
 
 const ListShape& shape(SearchList list)
 {
-    static const ListShape persons{QStringLiteral("ashkhas"),
-                                   QStringLiteral("id_ashkhas"),
-                                   QStringLiteral("name_ashkhas"),
-                                   {},
-                                   {QStringLiteral("name_ashkhas"), QStringLiteral("tell_ashkhas"),
-                                    QStringLiteral("code_melli"), QStringLiteral("address_ashkhas"),
-                                    QStringLiteral("maharat_ashkhas"), QStringLiteral("emtiyaz_ashkhas"),
-                                    QStringLiteral("info_ashkhas")},
-                                   {QStringLiteral("tell_ashkhas"), QStringLiteral("code_melli"),
-                                    QStringLiteral("emtiyaz_ashkhas")}};
+    static const ListShape persons{
+        QStringLiteral("ashkhas"),
+        QStringLiteral("id_ashkhas"),
+        QStringLiteral("name_ashkhas"),
+        {},
+        {QStringLiteral("name_ashkhas"), QStringLiteral("tell_ashkhas"), QStringLiteral("code_melli"),
+         QStringLiteral("address_ashkhas"), QStringLiteral("maharat_ashkhas"),
+         QStringLiteral("emtiyaz_ashkhas"), QStringLiteral("info_ashkhas")},
+        {QStringLiteral("tell_ashkhas"), QStringLiteral("code_melli"), QStringLiteral("emtiyaz_ashkhas")}};
     static const ListShape files{
         QStringLiteral("malekin"),
         QStringLiteral("id_malekin"),

@@ -865,10 +865,11 @@ private slots:
     {
         QFETCH(QString, className);
         QFETCH(bool, sorted);
-        const QStringList regions = {QStringLiteral("ونک"),   QStringLiteral("یوسف آباد"), QStringLiteral("الهیه"),
-                                     QStringLiteral("هروی"),  QStringLiteral("پونک"),     QStringLiteral("چیتگر"),
-                                     QStringLiteral("گیشا"),  QStringLiteral("کامرانیه"),  QStringLiteral("بهار"),
-                                     QStringLiteral("ژاندارمری"), QStringLiteral("زعفرانیه")};
+        const QStringList regions = {
+            QStringLiteral("ونک"),       QStringLiteral("یوسف آباد"), QStringLiteral("الهیه"),
+            QStringLiteral("هروی"),      QStringLiteral("پونک"),      QStringLiteral("چیتگر"),
+            QStringLiteral("گیشا"),      QStringLiteral("کامرانیه"),  QStringLiteral("بهار"),
+            QStringLiteral("ژاندارمری"), QStringLiteral("زعفرانیه")};
         for (const QString& region : regions)
             db().insert(QStringLiteral("setting"), {{QStringLiteral("mantaghe"), region}});
         OwnerForm* form = newForm(className, sale());
@@ -876,10 +877,11 @@ private slots:
         QStringList items;
         for (int i = 0; i < list->count(); ++i)
             items << list->itemText(i);
-        const QStringList persianOrder = {QStringLiteral("الهیه"), QStringLiteral("بهار"),  QStringLiteral("پونک"),
-                                          QStringLiteral("چیتگر"), QStringLiteral("زعفرانیه"), QStringLiteral("ژاندارمری"),
-                                          QStringLiteral("کامرانیه"), QStringLiteral("گیشا"), QStringLiteral("ونک"),
-                                          QStringLiteral("هروی"),  QStringLiteral("یوسف آباد")};
+        const QStringList persianOrder = {
+            QStringLiteral("الهیه"),    QStringLiteral("بهار"),     QStringLiteral("پونک"),
+            QStringLiteral("چیتگر"),    QStringLiteral("زعفرانیه"), QStringLiteral("ژاندارمری"),
+            QStringLiteral("کامرانیه"), QStringLiteral("گیشا"),     QStringLiteral("ونک"),
+            QStringLiteral("هروی"),     QStringLiteral("یوسف آباد")};
         QCOMPARE(items, sorted ? persianOrder : regions);
     }
 

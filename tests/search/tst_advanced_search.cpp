@@ -102,10 +102,10 @@ bool dateHolds(const SearchCriteria& c, const QVariant& stored)
     if (!d)
         return false;
     if (from && *d < RowTests::date(c.text(QStringLiteral("year")), c.text(QStringLiteral("month")),
-                          c.text(QStringLiteral("day"))))
+                                    c.text(QStringLiteral("day"))))
         return false;
     if (to && *d > RowTests::date(c.text(QStringLiteral("year2")), c.text(QStringLiteral("month2")),
-                        c.text(QStringLiteral("day2"))))
+                                  c.text(QStringLiteral("day2"))))
         return false;
     return true;
 }
@@ -157,7 +157,8 @@ std::optional<qint64> bound(const QVariant& v)
 
 // The applicants' price: the stated range inside the criteria (from a file: the file's price inside
 // the stated range); a request stating no price holds exactly with the box ticked.
-bool applicantPriceHolds(const SearchCriteria& c, const RowValues& row, const QString& name, const QString& box)
+bool applicantPriceHolds(const SearchCriteria& c, const RowValues& row, const QString& name,
+                         const QString& box)
 {
     const std::optional<qint64> smin = bound(row.value(QStringLiteral("min_") + name));
     const std::optional<qint64> smax = bound(row.value(QStringLiteral("max_") + name));
@@ -207,8 +208,8 @@ bool singleLimits(const SearchCriteria& c, const RowValues& row)
 {
     return limitHolds(row.value(QStringLiteral("t_tabaghe")), sizeOf(c, QStringLiteral("t_tabaghe")), true) &&
            limitHolds(row.value(QStringLiteral("khab")), sizeOf(c, QStringLiteral("khab")), false) &&
-           limitHolds(row.value(QStringLiteral("t_vahed_tabaghe")), sizeOf(c, QStringLiteral("t_vahed_tabaghe")),
-                      true);
+           limitHolds(row.value(QStringLiteral("t_vahed_tabaghe")),
+                      sizeOf(c, QStringLiteral("t_vahed_tabaghe")), true);
 }
 
 bool ownerPasses(const SearchCriteria& c, const RowValues& row)
@@ -241,22 +242,31 @@ bool applicantPasses(const SearchCriteria& c, const RowValues& row)
 const QStringList& ownerColumns()
 {
     static const QStringList columns{
-        QStringLiteral("malekin_date"), QStringLiteral("fee_kol"),   QStringLiteral("fee_metri"),
-        QStringLiteral("s_zamin"),      QStringLiteral("zirbana"),   QStringLiteral("omre_bana"),
-        QStringLiteral("toole_bar"),    QStringLiteral("tabaghe"),   QStringLiteral("ertefa"),
-        QStringLiteral("t_tabaghe"),    QStringLiteral("khab"),      QStringLiteral("t_vahed_tabaghe")};
+        QStringLiteral("malekin_date"), QStringLiteral("fee_kol"), QStringLiteral("fee_metri"),
+        QStringLiteral("s_zamin"),      QStringLiteral("zirbana"), QStringLiteral("omre_bana"),
+        QStringLiteral("toole_bar"),    QStringLiteral("tabaghe"), QStringLiteral("ertefa"),
+        QStringLiteral("t_tabaghe"),    QStringLiteral("khab"),    QStringLiteral("t_vahed_tabaghe")};
     return columns;
 }
 
 const QStringList& applicantColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("motaghaziyan_date"), QStringLiteral("min_fee_kol"),   QStringLiteral("max_fee_kol"),
-        QStringLiteral("min_fee_metri"),     QStringLiteral("max_fee_metri"), QStringLiteral("min_s_zamin"),
-        QStringLiteral("max_s_zamin"),       QStringLiteral("min_zirbana"),   QStringLiteral("max_zirbana"),
-        QStringLiteral("min_omre_bana"),     QStringLiteral("max_omre_bana"), QStringLiteral("tabaghe"),
-        QStringLiteral("ertefa"),            QStringLiteral("t_tabaghe"),     QStringLiteral("khab"),
-        QStringLiteral("t_vahed_tabaghe")};
+    static const QStringList columns{QStringLiteral("motaghaziyan_date"),
+                                     QStringLiteral("min_fee_kol"),
+                                     QStringLiteral("max_fee_kol"),
+                                     QStringLiteral("min_fee_metri"),
+                                     QStringLiteral("max_fee_metri"),
+                                     QStringLiteral("min_s_zamin"),
+                                     QStringLiteral("max_s_zamin"),
+                                     QStringLiteral("min_zirbana"),
+                                     QStringLiteral("max_zirbana"),
+                                     QStringLiteral("min_omre_bana"),
+                                     QStringLiteral("max_omre_bana"),
+                                     QStringLiteral("tabaghe"),
+                                     QStringLiteral("ertefa"),
+                                     QStringLiteral("t_tabaghe"),
+                                     QStringLiteral("khab"),
+                                     QStringLiteral("t_vahed_tabaghe")};
     return columns;
 }
 
@@ -405,8 +415,10 @@ private slots:
         QFETCH(bool, passes);
         SearchCriteria c = with({{"min_" + control, min}, {"max_" + control, max}});
         c.fromFile = fromFile;
-        const reference::RowValues row{{"min_fee_kol", 1000000}, {"max_fee_kol", 2000000},
-                            {"min_s_zamin", QStringLiteral("100 متر")}, {"max_s_zamin", "200"}};
+        const reference::RowValues row{{"min_fee_kol", 1000000},
+                                       {"max_fee_kol", 2000000},
+                                       {"min_s_zamin", QStringLiteral("100 متر")},
+                                       {"max_s_zamin", "200"}};
         QCOMPARE(reference::applicantPasses(c, row), passes);
         // The SQL says the same.
         init();
@@ -424,7 +436,7 @@ private slots:
         const QString huge = QStringLiteral("999999999999999999999");
         const QVariantMap priceRange{{"min_fee_kol", "1,000,000"}, {"max_fee_kol", "2,000,000"}};
         const QVariantMap dates{{"az_tarikh", true}, {"ta_tarikh", true}, {"year", "1400"}, {"month", "1"},
-                                {"day", "1"}, {"year2", "1400"}, {"month2", "6"}, {"day2", "15"}};
+                                {"day", "1"},        {"year2", "1400"},   {"month2", "6"},  {"day2", "15"}};
         const struct
         {
             const char* name;
@@ -441,36 +453,63 @@ private slots:
             {"no price, its box unticked", {{"fee_kol", QVariant()}}, {{"bigheimat_kol", false}}, false},
             {"price 0, its box unticked", {{"fee_kol", 0}}, {{"bigheimat_kol", false}}, false},
             {"a price, its box unticked, no limits", {{"fee_kol", 5}}, {{"bigheimat_kol", false}}, true},
-            {"per-metre price under the minimum", {{"fee_metri", 50000}}, {{"min_fee_metri", "50,001"}}, false},
-            {"per-metre price at the maximum alone", {{"fee_metri", 50000}}, {{"max_fee_metri", "50,000"}}, true},
-            {"land area with a unit", {{"s_zamin", QStringLiteral("120 متر")}},
-             {{"min_s_zamin", "120"}, {"max_s_zamin", "120"}}, true},
-            {"land area in Persian digits", {{"s_zamin", QStringLiteral("۲۰۰")}},
-             {{"min_s_zamin", "150"}, {"max_s_zamin", "250"}}, true},
+            {"per-metre price under the minimum",
+             {{"fee_metri", 50000}},
+             {{"min_fee_metri", "50,001"}},
+             false},
+            {"per-metre price at the maximum alone",
+             {{"fee_metri", 50000}},
+             {{"max_fee_metri", "50,000"}},
+             true},
+            {"land area with a unit",
+             {{"s_zamin", QStringLiteral("120 متر")}},
+             {{"min_s_zamin", "120"}, {"max_s_zamin", "120"}},
+             true},
+            {"land area in Persian digits",
+             {{"s_zamin", QStringLiteral("۲۰۰")}},
+             {{"min_s_zamin", "150"}, {"max_s_zamin", "250"}},
+             true},
             {"land area 2.5 is 2", {{"s_zamin", "2.5"}}, {{"max_s_zamin", "2"}}, true},
             {"land area 1,200 is 1", {{"s_zamin", "1,200"}}, {{"min_s_zamin", "2"}}, false},
             {"no land area, a limit", {{"s_zamin", QVariant()}}, {{"min_s_zamin", "1"}}, false},
             {"no land area, no limits", {{"s_zamin", QVariant()}}, {}, true},
-            {"a land area without digits is 0", {{"s_zamin", QStringLiteral("نامشخص")}}, {{"max_s_zamin", "0"}}, true},
+            {"a land area without digits is 0",
+             {{"s_zamin", QStringLiteral("نامشخص")}},
+             {{"max_s_zamin", "0"}},
+             true},
             {"a 21-digit area, a maximum", {{"s_zamin", huge}}, {{"max_s_zamin", "1000"}}, false},
             {"a 21-digit area, a minimum", {{"s_zamin", huge}}, {{"min_s_zamin", "1000"}}, true},
             {"built area at the maximum", {{"zirbana", "90"}}, {{"max_zirbana", "90"}}, true},
             {"built area over the maximum", {{"zirbana", "91"}}, {{"max_zirbana", "90"}}, false},
             {"age under the minimum", {{"omre_bana", "4"}}, {{"min_omre_bana", "5"}}, false},
-            {"frontage within", {{"toole_bar", "12"}}, {{"min_toole_bar", "10"}, {"max_toole_bar", "12"}}, true},
+            {"frontage within",
+             {{"toole_bar", "12"}},
+             {{"min_toole_bar", "10"}, {"max_toole_bar", "12"}},
+             true},
             {"height over the maximum", {{"ertefa", "4"}}, {{"max_ertefa", "3"}}, false},
-            {"a ground floor word is floor 0", {{"tabaghe", QStringLiteral("همکف")}},
-             {{"min_tabaghe", "0"}, {"max_tabaghe", "3"}}, true},
-            {"a ground floor word from floor 1", {{"tabaghe", QStringLiteral("همکف")}}, {{"min_tabaghe", "1"}}, false},
+            {"a ground floor word is floor 0",
+             {{"tabaghe", QStringLiteral("همکف")}},
+             {{"min_tabaghe", "0"}, {"max_tabaghe", "3"}},
+             true},
+            {"a ground floor word from floor 1",
+             {{"tabaghe", QStringLiteral("همکف")}},
+             {{"min_tabaghe", "1"}},
+             false},
             {"floor at the maximum", {{"tabaghe", "3"}}, {{"min_tabaghe", "0"}, {"max_tabaghe", "3"}}, true},
-            {"floor over the maximum", {{"tabaghe", QStringLiteral("طبقه 4")}}, {{"max_tabaghe", "3"}}, false},
+            {"floor over the maximum",
+             {{"tabaghe", QStringLiteral("طبقه 4")}},
+             {{"max_tabaghe", "3"}},
+             false},
             {"no floor, a limit", {{"tabaghe", QVariant()}}, {{"max_tabaghe", "3"}}, false},
             {"floors at their maximum", {{"t_tabaghe", "5"}}, {{"t_tabaghe", "5"}}, true},
             {"floors over their maximum", {{"t_tabaghe", "6"}}, {{"t_tabaghe", "5"}}, false},
             {"bedrooms at their minimum", {{"khab", "2"}}, {{"khab", "2"}}, true},
             {"bedrooms under their minimum", {{"khab", "1"}}, {{"khab", "2"}}, false},
             {"no bedroom count, a minimum", {{"khab", QVariant()}}, {{"khab", "1"}}, false},
-            {"units per floor over their maximum", {{"t_vahed_tabaghe", "5"}}, {{"t_vahed_tabaghe", "4"}}, false},
+            {"units per floor over their maximum",
+             {{"t_vahed_tabaghe", "5"}},
+             {{"t_vahed_tabaghe", "4"}},
+             false},
             {"entered on the from-date", {{"malekin_date", "1400/01/01"}}, dates, true},
             {"entered on the to-date", {{"malekin_date", "1400/06/15"}}, dates, true},
             {"entered the day after", {{"malekin_date", "1400/06/16"}}, dates, false},
@@ -828,7 +867,8 @@ private slots:
         addFile({{"melk_type", villa}, {"villa_type", QStringLiteral("نوساز")}}); // a kind no list holds
         addFile({{"name_malek", QVariant()}});
         addFile({{"moamele_type", mortgage}, {"zirbana", QStringLiteral("80 متر")}});
-        const qint64 unlimited = addRequest({{"min_s_zamin", "100"}, {"max_s_zamin", QStringLiteral("نامحدود")}});
+        const qint64 unlimited =
+            addRequest({{"min_s_zamin", "100"}, {"max_s_zamin", QStringLiteral("نامحدود")}});
         const qint64 range = addRequest({{"min_s_zamin", "100"}, {"max_s_zamin", "150"}});
         addRequest({{"min_s_zamin", "130"}});
         addRequest({});
@@ -836,7 +876,8 @@ private slots:
         const qint64 spacedStore = addRequest({{"melk_type", QStringLiteral("انبار ")}});
         const qint64 plainWorkshop = addRequest({{"melk_type", QStringLiteral("کارگاه")}});
         addRequest({{"melk_type", QStringLiteral("مرغداری")}});
-        const qint64 wantsDuplex = addRequest({{"melk_type", villa}, {"villa_type", QStringLiteral("دوبلکس")}});
+        const qint64 wantsDuplex =
+            addRequest({{"melk_type", villa}, {"villa_type", QStringLiteral("دوبلکس")}});
         addRequest({{"melk_type", villa}});
         addRequest({{"name_motaghazi", QVariant()}});
         const qint64 persianBounds =
@@ -851,9 +892,8 @@ private slots:
             else
                 mavared_motaghaziyan(QString::number(id));
             flushDeletes();
-            const QList<qint64> found =
-                idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(fromFile ? SearchList::Requests
-                                                                                        : SearchList::Files));
+            const QList<qint64> found = idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(
+                fromFile ? SearchList::Requests : SearchList::Files));
             test::closeWindows();
             return QSet<qint64>(found.begin(), found.end());
         };
@@ -878,9 +918,11 @@ private slots:
         // Kinds compare exactly: a ZWNJ or a trailing space makes a kind of its own.
         QCOMPARE(ofFile.value(workshop).contains(plainWorkshop), true);
         QVERIFY(!ofFile.value(workshop).contains(zwnjWorkshop) && !ofFile.value(store).contains(spacedStore));
-        QVERIFY(ofRequest.value(zwnjWorkshop).contains(otherKind) && !ofRequest.value(zwnjWorkshop).contains(workshop));
+        QVERIFY(ofRequest.value(zwnjWorkshop).contains(otherKind) &&
+                !ofRequest.value(zwnjWorkshop).contains(workshop));
         // Both naming villa kinds, different ones: neither lists the other.
-        QVERIFY(ofFile.value(duplex).contains(wantsDuplex) && !ofRequest.value(wantsDuplex).contains(triplex));
+        QVERIFY(ofFile.value(duplex).contains(wantsDuplex) &&
+                !ofRequest.value(wantsDuplex).contains(triplex));
 
         // The typed search keeps its rule: area bounds leave out files stating no area.
         const QList<qint64> typed =

@@ -284,18 +284,21 @@ private slots:
         QTest::newRow("a phone in Persian digits") << QStringLiteral("۰۹۱۲۳") << QList<int>{1, 1, 1};
         QTest::newRow("a postal code") << QStringLiteral("۴۴۵۵") << QList<int>{0, 1, 0};
         QTest::newRow("a national code") << QStringLiteral("۰۰۶۷") << QList<int>{1, 0, 0};
-        QTest::newRow("Persian digits stored in an address") << QStringLiteral("پلاک ۱۲") << QList<int>{0, 1, 0};
+        QTest::newRow("Persian digits stored in an address")
+            << QStringLiteral("پلاک ۱۲") << QList<int>{0, 1, 0};
         QTest::newRow("ASCII digits as before") << QStringLiteral("2750") << QList<int>{0, 1, 0};
     }
     void persianDigitsFindNumbers()
     {
         QFETCH(QString, typed);
         QFETCH(QList<int>, found);
-        addFile(QStringLiteral("owner"), {{QStringLiteral("fee_kol"), 27500000},
-                                          {QStringLiteral("tell_ashkhas"), QStringLiteral("09123456789")},
-                                          {QStringLiteral("code_posti"), QStringLiteral("1144556677")},
-                                          {QStringLiteral("address_melk"), QStringLiteral("خیابان اول پلاک ۱۲")}});
-        addRequest(QStringLiteral("applicant"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("09123000000")}});
+        addFile(QStringLiteral("owner"),
+                {{QStringLiteral("fee_kol"), 27500000},
+                 {QStringLiteral("tell_ashkhas"), QStringLiteral("09123456789")},
+                 {QStringLiteral("code_posti"), QStringLiteral("1144556677")},
+                 {QStringLiteral("address_melk"), QStringLiteral("خیابان اول پلاک ۱۲")}});
+        addRequest(QStringLiteral("applicant"),
+                   {{QStringLiteral("tell_ashkhas"), QStringLiteral("09123000000")}});
         addPerson(QStringLiteral("person"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("09123111111")},
                                              {QStringLiteral("code_melli"), QStringLiteral("0067123456")}});
         TF_jostojoo* w = TF_jostojoo::open();
@@ -307,10 +310,10 @@ private slots:
     // kept, "همه کاربران" among the names.
     void usersListIsSortedWithDuplicates()
     {
-        const QStringList names = {QStringLiteral("یاسر"), QStringLiteral("هادی"), QStringLiteral("وحید"),
+        const QStringList names = {QStringLiteral("یاسر"),  QStringLiteral("هادی"),  QStringLiteral("وحید"),
                                    QStringLiteral("پریسا"), QStringLiteral("بهرام"), QStringLiteral("ژاله"),
-                                   QStringLiteral("زهرا"), QStringLiteral("گلاره"), QStringLiteral("کاوه"),
-                                   QStringLiteral("آرش"), QStringLiteral("چنگیز"), QStringLiteral("بهرام")};
+                                   QStringLiteral("زهرا"),  QStringLiteral("گلاره"), QStringLiteral("کاوه"),
+                                   QStringLiteral("آرش"),   QStringLiteral("چنگیز"), QStringLiteral("بهرام")};
         for (int i = 0; i < names.size(); ++i)
             db().insert(QStringLiteral("user"), {{QStringLiteral("user_name"), QStringLiteral("u%1").arg(i)},
                                                  {QStringLiteral("name"), names.at(i)}});
@@ -323,8 +326,8 @@ private slots:
         QCOMPARE(items, (QStringList{QStringLiteral("آرش"), QStringLiteral("بهرام"), QStringLiteral("بهرام"),
                                      QStringLiteral("پریسا"), QStringLiteral("چنگیز"), QStringLiteral("زهرا"),
                                      QStringLiteral("ژاله"), QStringLiteral("کاوه"), QStringLiteral("گلاره"),
-                                     QStringLiteral("وحید"), QStringLiteral("هادی"), QStringLiteral("همه کاربران"),
-                                     QStringLiteral("یاسر")}));
+                                     QStringLiteral("وحید"), QStringLiteral("هادی"),
+                                     QStringLiteral("همه کاربران"), QStringLiteral("یاسر")}));
         QCOMPARE(users->currentText(), UsersFilter::allUsers);
         db().exec(QStringLiteral("DELETE FROM `user` WHERE user_name LIKE 'u%'"));
     }
