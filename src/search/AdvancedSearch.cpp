@@ -35,6 +35,7 @@ private:
 };
 
 const QString setFlag = QStringLiteral("%1 IN (-1, 1, 255)");
+const QString unsetFlag = QStringLiteral("(%1 IS NULL OR %1 = 0)");
 
 // Vocabulary words compare exactly, byte for byte: the collation would take a word with a ZWNJ or a
 // trailing space for the plain one. The collated IN keeps the (moamele_type, melk_type) index usable.
@@ -47,7 +48,6 @@ void exactWords(Builder& b, const QString& column, const QStringList& words)
             values << w;
     b.add(QStringLiteral("%1 IN (%2) AND CAST(%1 AS BINARY) IN (%2)").arg(column, marks), values);
 }
-const QString unsetFlag = QStringLiteral("(%1 IS NULL OR %1 = 0)");
 
 void deal(Builder& b, const QString& word)
 {

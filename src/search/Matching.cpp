@@ -83,6 +83,7 @@ void mavared_malekin(const QString& id)
     point(QStringLiteral("zirbana"), sizeText(file->value(QStringLiteral("zirbana"))));
     w->setFromFile(true);
     w->BitBtn8Click();
+    w->endMatching();
     w->close();
 }
 
@@ -103,6 +104,7 @@ void mavared_motaghaziyan(const QString& id)
         w->setEditText(QLatin1String(name), sizeText(request->value(QLatin1String(name))));
     w->setFromRequest(request->value(QStringLiteral("villa_type")));
     w->BitBtn8Click();
+    w->endMatching();
 }
 
 } // namespace vrn

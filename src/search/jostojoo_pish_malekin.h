@@ -50,6 +50,12 @@ public:
         m_fromRequest = true;
         m_requestVilla = villa;
     }
+    // After matching's search: a search pressed later in this window is the user's own.
+    void endMatching()
+    {
+        m_fromFile = m_fromRequest = false;
+        m_requestVilla.clear();
+    }
 
     // Handlers, run on a user's choice.
     void jos_fileChange();

@@ -924,6 +924,14 @@ private slots:
         QVERIFY(ofFile.value(duplex).contains(wantsDuplex) &&
                 !ofRequest.value(wantsDuplex).contains(triplex));
 
+        // The criteria window a request's matching leaves open searches by the typed rule afterwards.
+        mavared_motaghaziyan(QString::number(range));
+        flushDeletes();
+        QVERIFY(idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(SearchList::Files)).contains(noArea));
+        WindowRegistry::current<TF_jostojoo_pish_malekin>()->BitBtn8Click();
+        flushDeletes();
+        QVERIFY(!idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(SearchList::Files)).contains(noArea));
+        test::closeWindows();
         // The typed search keeps its rule: area bounds leave out files stating no area.
         const QList<qint64> typed =
             idsOf(SearchList::Files, search_pish_ma(with({{"min_s_zamin", "100"}, {"max_s_zamin", "150"}})));
