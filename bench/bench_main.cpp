@@ -4,7 +4,7 @@
 //   (each area reads further options of its own, see bench_*.cpp)
 #include <algorithm>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -17,7 +17,10 @@ using namespace vrn::bench;
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The quick search's typing is timed in its window; no display is needed for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Options options;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2)

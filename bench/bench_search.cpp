@@ -1,13 +1,22 @@
 // The applicants' requests and the quick search's keystroke over persons, files and requests.
 #include <algorithm>
+#include <thread>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include "BenchSupport.h"
 #include "data/PagedQueryModel.h"
 #include "data/UsersFilter.h"
 #include "search/SearchColumns.h"
+#include "search/ResultGrid.h"
 #include "search/SearchStore.h"
+#include "search/jostojoo.h"
 
 using namespace vrn;
 using namespace vrn::bench;
@@ -65,6 +74,48 @@ constexpr int shownRows = 30;
 // The model's page, and the bare statement's LIMIT.
 constexpr int pageRows = 200;
 
+// Keys typed at 10 per second.
+constexpr int keyGapMs = 100;
+
+// A word typed key by key into the quick search window at 10 keys per second, the keys arriving on
+// their own time while the window's searches run: milliseconds from the last key to the list of the
+// whole word.
+double typedWord(TF_jostojoo& window, const QString& word)
+{
+    auto* edit = window.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    edit->setText(QString());
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    qint64 shown = -1;
+    QEventLoop loop;
+    // The requests' list is the last of the three a search fills.
+    PagedQueryModel* last = window.grid(SearchList::Requests)->model();
+    const QMetaObject::Connection reset = QObject::connect(last, &QAbstractItemModel::modelReset, &loop, [&] {
+        if (edit->text() == word && shown < 0)
+            QTimer::singleShot(0, &loop, [&] {
+                shown = clock.elapsed();
+                loop.quit();
+            });
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    // The keys are made here: an event's first making sets up the keyboard device on this thread.
+    QList<QKeyEvent*> keys;
+    for (int i = 0; i < word.size(); ++i)
+        keys << new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, word.mid(i, 1));
+    clock.start();
+    std::thread typist([&] {
+        for (int i = 0; i < keys.size(); ++i) {
+            std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                          std::chrono::milliseconds(i * keyGapMs - clock.elapsed()));
+            QCoreApplication::postEvent(edit, keys.at(i));
+        }
+    });
+    loop.exec();
+    typist.join();
+    QObject::disconnect(reset);
+    return double(shown - (word.size() - 1) * keyGapMs);
+}
+
 void run(TDatabase& db, const Options&)
 {
     // The window's three models, set up once as the window does.
@@ -81,7 +132,8 @@ void run(TDatabase& db, const Options&)
     const QList<QPair<const char*, QString>> keystrokes = {
         {"quick search: three letters, many hits", QStringLiteral("رضا")},
         {"quick search: a text with few hits", QStringLiteral("12345")},
-        {"quick search: the opening's empty search", QString()}};
+        {"quick search: the opening's empty search", QString()},
+        {"quick search: a six-letter word, one keystroke", QStringLiteral("خیابان")}};
     for (const auto& [what, text] : keystrokes) {
         const double program = measure([&] {
             for (int i = 0; i < grids.size(); ++i) {
@@ -119,6 +171,17 @@ void run(TDatabase& db, const Options&)
                   model.cachedRowCount());
         }
     }
+
+    // The same word typed at 10 keys per second in the window: a median of three.
+    TF_jostojoo window;
+    window.show();
+    QCoreApplication::processEvents();
+    QList<double> typed;
+    for (int i = 0; i < 3; ++i)
+        typed << typedWord(window, QStringLiteral("خیابان"));
+    std::sort(typed.begin(), typed.end());
+    qInfo("%-58s %9.1f ms from the last key to its list",
+          "quick search: the six-letter word typed at 10 keys/s", typed.at(1));
 }
 
 const Register area({.name = QStringLiteral("search"), .generate = generate, .run = run, .order = 10});

@@ -12,6 +12,7 @@
 
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
+#include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 
@@ -40,10 +41,11 @@ PickerWindow::PickerWindow(const QString& caption, const QString& label, const Q
     layout->addLayout(row);
     layout->addWidget(m_grid, 1);
 
-    connect(m_edit, &QLineEdit::textChanged, this, [this] { guarded([this] { search(); }, this); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { pick(); });
     m_edit->installEventFilter(this);
     m_grid->installEventFilter(this);
+    // After the filter above, so that Enter sees the list of the latest text.
+    new TypingSearch(m_edit, [this] { guarded([this] { search(); }, this); });
     installWindowKeys(this, esc);
     KeyboardLayout::activate(KeyboardLayout::persian);
 }

@@ -1,20 +1,12 @@
 // The users list that search windows filter by.
 #include "UsersFilter.h"
 
-#include <QCollator>
 #include <QSqlQuery>
 
+#include "common/PersianOrder.h"
 #include "data/Database.h"
 
 namespace vrn::UsersFilter {
-
-namespace {
-void sortNames(QStringList& names)
-{
-    QCollator collator(QLocale(QLocale::Persian, QLocale::Iran));
-    std::sort(names.begin(), names.end(), collator);
-}
-} // namespace
 
 QStringList fullNames()
 {
@@ -23,7 +15,7 @@ QStringList fullNames()
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
-    sortNames(names);
+    sortPersian(names);
     return names;
 }
 
@@ -31,7 +23,7 @@ QStringList sortedEntries()
 {
     QStringList entries = fullNames();
     entries << allUsers;
-    sortNames(entries);
+    sortPersian(entries);
     return entries;
 }
 

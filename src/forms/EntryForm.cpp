@@ -27,6 +27,7 @@
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
+#include "common/PersianOrder.h"
 #include "common/PersonHandBack.h"
 #include "common/Services.h"
 #include "common/WindowKeys.h"
@@ -622,8 +623,7 @@ void EntryForm::reloadLookups()
         auto* box = qobject_cast<QComboBox*>(control(f.name));
         QStringList items = lists.value(f.lookup);
         if (f.sorted)
-            std::stable_sort(items.begin(), items.end(),
-                             [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+            sortPersian(items);
         const QString typed = box->currentText();
         const QSignalBlocker blocker(box);
         box->clear();

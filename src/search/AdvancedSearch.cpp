@@ -1,6 +1,8 @@
 // The advanced search's engines as bound SQL.
 #include "search/AdvancedSearch.h"
 
+#include <limits>
+
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/UsersFilter.h"
@@ -35,27 +37,43 @@ private:
 const QString setFlag = QStringLiteral("%1 IN (-1, 1, 255)");
 const QString unsetFlag = QStringLiteral("(%1 IS NULL OR %1 = 0)");
 
-void deal(Builder& b, const QString& word)
+// Vocabulary words compare exactly, byte for byte: the collation would take a word with a ZWNJ or a
+// trailing space for the plain one. The collated IN keeps the (moamele_type, melk_type) index usable.
+void exactWords(Builder& b, const QString& column, const QStringList& words)
 {
-    if (word == rentGroup)
-        b.add(QStringLiteral("moamele_type IN (?, ?, ?)"), {mortgage, rent, mortgageAndRent});
-    else
-        b.add(QStringLiteral("moamele_type = ?"), {word});
+    const QString marks = QStringList(words.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    QVariantList values;
+    for (int twice = 0; twice < 2; ++twice)
+        for (const QString& w : words)
+            values << w;
+    b.add(QStringLiteral("%1 IN (%2) AND CAST(%1 AS BINARY) IN (%2)").arg(column, marks), values);
 }
 
-void type(Builder& b, const QString& word)
+void deal(Builder& b, const QString& word)
 {
+    const QString column = QStringLiteral("moamele_type");
+    exactWords(b, column,
+               word == rentGroup ? QStringList{mortgage, rent, mortgageAndRent} : QStringList{word});
+}
+
+// "سایر" is every type that is none of the nine words exactly; matching counts a record without a
+// type among them too, as it searches "سایر" for such a record.
+void type(Builder& b, const QString& word, bool matching)
+{
+    const QString column = QStringLiteral("melk_type");
     if (word == any)
         return;
     if (word == landOrVilla) {
-        b.add(QStringLiteral("melk_type IN (?, ?)"), {land, villa});
+        exactWords(b, column, {land, villa});
     } else if (word == other) {
         QVariantList types;
         for (const QString& t : namedTypes())
             types << t;
-        b.add(QStringLiteral("melk_type NOT IN (?, ?, ?, ?, ?, ?, ?, ?, ?)"), types);
+        const QString notNamed =
+            QStringLiteral("CAST(melk_type AS BINARY) NOT IN (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        b.add(matching ? QStringLiteral("(melk_type IS NULL OR %1)").arg(notNamed) : notNamed, types);
     } else {
-        b.add(QStringLiteral("melk_type = ?"), {word});
+        exactWords(b, column, {word});
     }
 }
 
@@ -106,10 +124,25 @@ void villaKind(Builder& b, const SearchCriteria& c, bool nullPasses)
     if (nullPasses)
         part += QStringLiteral(" OR villa_type IS NULL");
     if (c.text(QStringLiteral("melk")) == landOrVilla) {
-        part += QStringLiteral(" OR melk_type = ?");
+        part += QStringLiteral(" OR CAST(melk_type AS BINARY) = ?");
         values << land;
     }
     b.add(QLatin1Char('(') + part + QLatin1Char(')'), values);
+}
+
+// Matching from a request that names a villa kind: a file whose own kind, as its matching would
+// select it in the criteria list, is not found in the request's (the test from the file's side) is
+// left out; a file without a kind, or with one the list does not hold, passes.
+void requestVilla(Builder& b, const SearchCriteria& c)
+{
+    if (!c.fromRequest || c.requestVilla.isNull())
+        return;
+    b.add(QStringLiteral(
+              "(villa_type IS NULL OR CAST(villa_type AS BINARY) = ? OR CAST(villa_type AS BINARY) NOT "
+              "IN (SELECT CAST(villa_type AS BINARY) FROM setting WHERE villa_type IS NOT NULL) "
+              "OR ? LIKE CONCAT('%', REPLACE(villa_type, '!', '!!'), '%')%1)")
+              .arg(likeEscape()),
+          {any, c.requestVilla.toString()});
 }
 
 void dates(Builder& b, const SearchCriteria& c, const QString& column)
@@ -159,13 +192,16 @@ std::optional<qint64> sizeOf(const SearchCriteria& c, const QString& control)
 }
 
 // A single stored size within its limits; null only without limits (a comparison with null fails).
+// Matching lets through a record that states no size (null or no digits).
 void sizeRange(Builder& b, const SearchCriteria& c, const QString& name)
 {
     QVariantList values;
     const QString part = range(AdvancedSearch::sizeExpression(name), sizeOf(c, QStringLiteral("min_") + name),
                                sizeOf(c, QStringLiteral("max_") + name), values);
-    if (!part.isEmpty())
-        b.add(part, values);
+    if (part.isEmpty())
+        return;
+    b.add(c.matching() ? QStringLiteral("(%1 OR (%2))").arg(AdvancedSearch::unstatedSize(name), part) : part,
+          values);
 }
 
 void singleLimits(Builder& b, const SearchCriteria& c)
@@ -228,15 +264,18 @@ void applicantPrice(Builder& b, const SearchCriteria& c, const QString& name, co
 }
 
 // The request's stated sizes overlap the criteria, strictly; null bounds are open. From a file: the
-// file's size within the stated bounds, inclusive.
+// file's size within the stated bounds, inclusive, a bound without digits ("نامحدود") open as well.
 void applicantRange(Builder& b, const SearchCriteria& c, const QString& name)
 {
     const QString smin = QStringLiteral("min_") + name;
     const QString smax = QStringLiteral("max_") + name;
     const std::optional<qint64> cmin = sizeOf(c, smin);
     const std::optional<qint64> cmax = sizeOf(c, smax);
-    const auto open = [](const QString& col, const QString& op) {
-        return QStringLiteral("(%1 IS NULL OR %2 %3 ?)").arg(col, AdvancedSearch::sizeExpression(col), op);
+    const bool fromFile = c.fromFile;
+    const auto open = [fromFile](const QString& col, const QString& op) {
+        return QStringLiteral("(%1 OR %2 %3 ?)")
+            .arg(fromFile ? AdvancedSearch::unstatedSize(col) : col + QStringLiteral(" IS NULL"),
+                 AdvancedSearch::sizeExpression(col), op);
     };
     if (c.fromFile) {
         if (const std::optional<qint64> v = cmin ? cmin : cmax)
@@ -265,9 +304,16 @@ QString sizeExpression(const QString& column)
         run = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(run, arabic.at(d), QString::number(d));
     }
     // Rows written with ASCII digits only (all since the digit normalisation) skip the replacing.
-    return QStringLiteral("CAST(CONCAT('0', IF(%1 REGEXP '[۰-۹٠-٩]', %2, REGEXP_SUBSTR(%1, '[0-9]+'))) "
-                          "AS DECIMAL(65, 0))")
-        .arg(column, run);
+    // Runs longer than a 64-bit number holds count as its largest value, as matching's criteria do.
+    return QStringLiteral("LEAST(CAST(CONCAT('0', IF(%1 REGEXP '[۰-۹٠-٩]', %2, REGEXP_SUBSTR(%1, '[0-9]+'))) "
+                          "AS DECIMAL(65, 0)), %3)")
+        .arg(column, run)
+        .arg(std::numeric_limits<qint64>::max());
+}
+
+QString unstatedSize(const QString& column)
+{
+    return QStringLiteral("(%1 IS NULL OR %1 NOT REGEXP '[0-9۰-۹٠-٩]')").arg(column);
 }
 
 void apply(PagedQueryModel& model, const SearchCondition& condition)
@@ -284,10 +330,13 @@ void sharedWords(Builder& b, const SearchCriteria& c, const QString& deal_, cons
                  const QString& nameColumn)
 {
     deal(b, deal_);
-    type(b, c.text(QStringLiteral("melk")));
+    type(b, c.text(QStringLiteral("melk")), c.matching());
     user(b, c);
     states(b, c, contractColumn);
-    b.like(nameColumn, c.text(QStringLiteral("moshakhasat")));
+    // The typed search never finds a record without a name; matching does not ask for one.
+    const QString name = c.text(QStringLiteral("moshakhasat"));
+    if (!c.matching() || !name.isEmpty())
+        b.like(nameColumn, name);
     if (!c.text(QStringLiteral("tozihat")).isEmpty())
         b.like(QStringLiteral("info_melk"), c.text(QStringLiteral("tozihat")));
     if (!c.text(QStringLiteral("javaz")).isEmpty())
@@ -317,6 +366,7 @@ SearchCondition search_pish_ma(const SearchCriteria& c)
         b.like(QStringLiteral("manba_etela"), c.text(QStringLiteral("manba")));
     pairs(b, c);
     villaKind(b, c, false);
+    requestVilla(b, c);
 
     dates(b, c, QStringLiteral("malekin_date"));
     ownerPrice(b, c, QStringLiteral("fee_kol"), QStringLiteral("bigheimat_kol"));

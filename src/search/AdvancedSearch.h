@@ -25,6 +25,8 @@ SearchCondition search_pish_mo(const SearchCriteria& criteria);
 namespace AdvancedSearch {
 // The stored free-text size's first run of digits as a number (Persian digits counted), null for null.
 QString sizeExpression(const QString& column);
+// True when the stored free-text size states nothing: null, or no digit of any script.
+QString unstatedSize(const QString& column);
 // Puts a condition on a model set up by QuickSearch::setUp; takes effect at its next refresh().
 void apply(PagedQueryModel& model, const SearchCondition& condition);
 } // namespace AdvancedSearch

@@ -22,13 +22,14 @@ QString priceText(const QVariant& value)
     return value.isNull() || value.toLongLong() == 0 ? QString() : QString::number(value.toLongLong());
 }
 
-// A stored free-text size as criterion text: its first run of digits; nothing without digits.
+// A stored free-text size as criterion text: its first run of digits, read as the searches read stored
+// sizes (a run too long for a number is the largest one); nothing without digits.
 QString sizeText(const QVariant& value)
 {
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
     if (value.isNull() || !NumberEdit::asciiDigits(value.toString()).contains(digit))
         return {};
-    return ExtractNumbers(value.toString()).first();
+    return QString::number(*RowTests::storedSize(value));
 }
 
 // A type of none of the nine words (another kind) is searched as "سایر".
@@ -82,6 +83,7 @@ void mavared_malekin(const QString& id)
     point(QStringLiteral("zirbana"), sizeText(file->value(QStringLiteral("zirbana"))));
     w->setFromFile(true);
     w->BitBtn8Click();
+    w->endMatching();
     w->close();
 }
 
@@ -100,7 +102,9 @@ void mavared_motaghaziyan(const QString& id)
         w->setEditText(QLatin1String(name), priceText(request->value(QLatin1String(name))));
     for (const char* name : {"min_s_zamin", "max_s_zamin", "min_zirbana", "max_zirbana"})
         w->setEditText(QLatin1String(name), sizeText(request->value(QLatin1String(name))));
+    w->setFromRequest(request->value(QStringLiteral("villa_type")));
     w->BitBtn8Click();
+    w->endMatching();
 }
 
 } // namespace vrn

@@ -1,5 +1,5 @@
-// The advanced search's criteria as the criteria window holds them, and the row tests of both sides
-// as plain functions: the reference the engines' SQL is checked against.
+// The advanced search's criteria as the criteria window holds them, and how the searches read
+// criteria and stored values as numbers.
 #pragma once
 
 #include <optional>
@@ -44,13 +44,18 @@ struct SearchCriteria
 {
     QHash<QString, QString> texts;
     QHash<QString, bool> ticks;
-    // Set only by matching from an owner's file: the file's value must lie within a request's bounds.
+    // Set only by matching, which starts from a record and lets through whatever a record leaves
+    // unstated. From a file: the file's value must lie within a request's bounds. From a request:
+    // requestVilla is the request's villa kind (null when it states none).
     bool fromFile = false;
+    bool fromRequest = false;
+    QVariant requestVilla;
 
     QString text(const QString& control) const { return texts.value(control); }
     bool ticked(const QString& control) const { return ticks.value(control); }
     // A list counts as set when it reads anything but "مهم نیست".
     bool isSet(const QString& control) const { return text(control) != CriteriaWords::any; }
+    bool matching() const { return fromFile || fromRequest; }
 
     // The defaults of a fresh criteria window (no lookup items, so the second lists read "").
     static SearchCriteria defaults(int year, int month, int day);
@@ -60,9 +65,6 @@ struct SearchCriteria
 // their ASCII digits.
 QStringList ExtractNumbers(const QString& text);
 
-// A row's tested columns by name (null for SQL NULL).
-using RowValues = QHash<QString, QVariant>;
-
 namespace RowTests {
 
 // A price criterion: the edit without ","; nothing when empty. Throws Error when it is no number.
@@ -71,18 +73,9 @@ std::optional<qint64> price(const QString& text);
 std::optional<qint64> size(const QString& text);
 // A date criterion as yyyymmdd from its three lists; throws Error when a part is no number.
 int date(const QString& year, const QString& month, const QString& day);
-// A stored "yyyy/mm/dd" as yyyymmdd; nothing when null or of another form.
-std::optional<int> storedDate(const QVariant& value);
-// A stored free-text size: its first run of digits; nothing when null.
+// A stored free-text size: its first run of digits (a run too long for a 64-bit number is the largest
+// one); nothing when null.
 std::optional<qint64> storedSize(const QVariant& value);
-
-// The owners' twelve tests and the applicants' eleven; a row passes when all hold.
-bool ownerPasses(const SearchCriteria& criteria, const RowValues& row);
-bool applicantPasses(const SearchCriteria& criteria, const RowValues& row);
-
-// The columns each side's tests read.
-const QStringList& ownerColumns();
-const QStringList& applicantColumns();
 
 } // namespace RowTests
 } // namespace vrn

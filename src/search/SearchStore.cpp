@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/Errors.h"
+#include "common/NumberEdit.h"
 #include "common/ShamsiDate.h"
 #include "common/YesNo.h"
 #include "data/LikePattern.h"
@@ -35,18 +36,23 @@ struct ListShape
     QString name;
     QString contractFlag; // empty for persons
     QStringList searched;
+    // The searched columns that hold digits (numbers, phones, codes), stored with ASCII digits: typed
+    // Persian or Arabic-Indic digits are searched there as ASCII too (a number's text is ASCII, and a
+    // collation need not take the scripts' digits alike).
+    QStringList digits;
 };
 
 const ListShape& shape(SearchList list)
 {
-    static const ListShape persons{QStringLiteral("ashkhas"),
-                                   QStringLiteral("id_ashkhas"),
-                                   QStringLiteral("name_ashkhas"),
-                                   {},
-                                   {QStringLiteral("name_ashkhas"), QStringLiteral("tell_ashkhas"),
-                                    QStringLiteral("code_melli"), QStringLiteral("address_ashkhas"),
-                                    QStringLiteral("maharat_ashkhas"), QStringLiteral("emtiyaz_ashkhas"),
-                                    QStringLiteral("info_ashkhas")}};
+    static const ListShape persons{
+        QStringLiteral("ashkhas"),
+        QStringLiteral("id_ashkhas"),
+        QStringLiteral("name_ashkhas"),
+        {},
+        {QStringLiteral("name_ashkhas"), QStringLiteral("tell_ashkhas"), QStringLiteral("code_melli"),
+         QStringLiteral("address_ashkhas"), QStringLiteral("maharat_ashkhas"),
+         QStringLiteral("emtiyaz_ashkhas"), QStringLiteral("info_ashkhas")},
+        {QStringLiteral("tell_ashkhas"), QStringLiteral("code_melli"), QStringLiteral("emtiyaz_ashkhas")}};
     static const ListShape files{
         QStringLiteral("malekin"),
         QStringLiteral("id_malekin"),
@@ -57,7 +63,9 @@ const ListShape& shape(SearchList list)
          QStringLiteral("pelak"), QStringLiteral("mantaghe_melk"), QStringLiteral("position_melk"),
          QStringLiteral("karbari_melk"), QStringLiteral("pishraft"), QStringLiteral("sanad_type"),
          QStringLiteral("nama"), QStringLiteral("fee_metri"), QStringLiteral("fee_kol"),
-         QStringLiteral("vazeeyat_sokoonat"), QStringLiteral("info_melk")}};
+         QStringLiteral("vazeeyat_sokoonat"), QStringLiteral("info_melk")},
+        {QStringLiteral("tell_ashkhas"), QStringLiteral("code_posti"), QStringLiteral("pelak"),
+         QStringLiteral("fee_metri"), QStringLiteral("fee_kol")}};
     static const ListShape requests{QStringLiteral("motaghaziyan"),
                                     QStringLiteral("id_motaghaziyan"),
                                     QStringLiteral("name_motaghazi"),
@@ -65,7 +73,8 @@ const ListShape& shape(SearchList list)
                                     {QStringLiteral("name_motaghazi"), QStringLiteral("tell_ashkhas"),
                                      QStringLiteral("moamele_type"), QStringLiteral("info_melk"),
                                      QStringLiteral("melk_type"), QStringLiteral("mantaghe_melk"),
-                                     QStringLiteral("position_melk"), QStringLiteral("karbari_melk")}};
+                                     QStringLiteral("position_melk"), QStringLiteral("karbari_melk")},
+                                    {QStringLiteral("tell_ashkhas")}};
     switch (list) {
     case SearchList::Persons:
         return persons;
@@ -115,10 +124,15 @@ QString condition(SearchList list, const QString& text, const QString& user, QVa
         parts << QStringLiteral("(%1 IS NULL OR %1 = 0) AND (arshiv IS NULL OR arshiv = 0)")
                      .arg(s.contractFlag);
     const QString pattern = wildcardPattern(text);
+    const QString asciiPattern = wildcardPattern(NumberEdit::asciiDigits(text));
     QStringList likes;
     for (const QString& column : s.searched) {
         likes << column + QStringLiteral(" LIKE ?") + likeEscape();
         values << pattern;
+        if (asciiPattern != pattern && s.digits.contains(column)) {
+            likes << column + QStringLiteral(" LIKE ?") + likeEscape();
+            values << asciiPattern;
+        }
     }
     parts << QLatin1Char('(') + likes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     return parts.join(QStringLiteral(" AND "));

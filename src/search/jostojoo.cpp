@@ -21,6 +21,7 @@
 #include "common/GridLayouts.h"
 #include "common/Messages.h"
 #include "common/Services.h"
+#include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
@@ -223,8 +224,9 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
         run([=] { ResultActions::updatePicturesButton(SearchList::Persons, persons, personsPictures); });
     });
 
-    connect(m_text, &QLineEdit::textChanged, this, [this] { run([this] { Edit1Change(); }); });
-    connect(m_users, &QComboBox::currentIndexChanged, this, [this] { run([this] { Edit1Change(); }); });
+    // Keys typed while the three lists are searched are read before the next search.
+    auto* typing = new TypingSearch(m_text, [this] { run([this] { Edit1Change(); }); });
+    connect(m_users, &QComboBox::currentIndexChanged, this, [typing] { typing->runNow(); });
 
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, this, [this] { run([this] { BitBtn1Click(); }); });

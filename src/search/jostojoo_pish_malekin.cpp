@@ -416,6 +416,8 @@ SearchCriteria TF_jostojoo_pish_malekin::criteria() const
     for (const char* box : {"az_tarikh", "ta_tarikh", "bigheimat_kol", "bigheimat_metri"})
         c.ticks.insert(QLatin1String(box), control<QCheckBox>(QLatin1String(box))->isChecked());
     c.fromFile = m_fromFile;
+    c.fromRequest = m_fromRequest;
+    c.requestVilla = m_requestVilla;
     return c;
 }
 

@@ -43,8 +43,19 @@ public:
     void selectExact(const QString& list, const QString& text);
     // Sets an edit's text (price edits regroup).
     void setEditText(const QString& edit, const QString& text);
-    // Matching from an owner's file sets this.
+    // Matching sets one of these: from an owner's file, or from a request with its villa kind.
     void setFromFile(bool on) { m_fromFile = on; }
+    void setFromRequest(const QVariant& villa)
+    {
+        m_fromRequest = true;
+        m_requestVilla = villa;
+    }
+    // After matching's search: a search pressed later in this window is the user's own.
+    void endMatching()
+    {
+        m_fromFile = m_fromRequest = false;
+        m_requestVilla.clear();
+    }
 
     // Handlers, run on a user's choice.
     void jos_fileChange();
@@ -76,6 +87,8 @@ private:
     QHash<QString, QList<QWidget*>> m_groups;
     QStringList m_texts; // the lists and edits the criteria read
     bool m_fromFile = false;
+    bool m_fromRequest = false;
+    QVariant m_requestVilla;
 };
 
 } // namespace vrn

@@ -859,11 +859,17 @@ private slots:
         for (const QString& className : allTypes())
             QTest::newRow(qPrintable(className)) << className << (className != QLatin1String("TF_MaFoBagh"));
     }
+    // Regions in Persian alphabetical order ("و" before "ه", "پ" after "ب", "ی" last); the garden's list
+    // keeps row order.
     void regionListIsSortedButOnTheGarden()
     {
         QFETCH(QString, className);
         QFETCH(bool, sorted);
-        const QStringList regions = {QStringLiteral("ونک"), QStringLiteral("الهیه"), QStringLiteral("پونک")};
+        const QStringList regions = {
+            QStringLiteral("ونک"),       QStringLiteral("یوسف آباد"), QStringLiteral("الهیه"),
+            QStringLiteral("هروی"),      QStringLiteral("پونک"),      QStringLiteral("چیتگر"),
+            QStringLiteral("گیشا"),      QStringLiteral("کامرانیه"),  QStringLiteral("بهار"),
+            QStringLiteral("ژاندارمری"), QStringLiteral("زعفرانیه")};
         for (const QString& region : regions)
             db().insert(QStringLiteral("setting"), {{QStringLiteral("mantaghe"), region}});
         OwnerForm* form = newForm(className, sale());
@@ -871,11 +877,12 @@ private slots:
         QStringList items;
         for (int i = 0; i < list->count(); ++i)
             items << list->itemText(i);
-        QStringList expected = regions;
-        if (sorted)
-            std::sort(expected.begin(), expected.end(),
-                      [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
-        QCOMPARE(items, expected);
+        const QStringList persianOrder = {
+            QStringLiteral("الهیه"),    QStringLiteral("بهار"),     QStringLiteral("پونک"),
+            QStringLiteral("چیتگر"),    QStringLiteral("زعفرانیه"), QStringLiteral("ژاندارمری"),
+            QStringLiteral("کامرانیه"), QStringLiteral("گیشا"),     QStringLiteral("ونک"),
+            QStringLiteral("هروی"),     QStringLiteral("یوسف آباد")};
+        QCOMPARE(items, sorted ? persianOrder : regions);
     }
 
 private:

@@ -3,10 +3,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
 
 #include "common/PersonHandBack.h"
+#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
@@ -184,6 +186,47 @@ private slots:
         flushDeletes();
         QVERIFY(!picker);
         QVERIFY(!WindowRegistry::current<TF_jostojoo_ashkhas>());
+    }
+
+    // Keys typed faster than a search runs are all read before one search for the whole text; Enter
+    // right after the last key picks from that text's list.
+    void typingSearchesOnceAndEnterPicksFromTheLatestText()
+    {
+        TestDatabase t;
+        addPerson(QStringLiteral("name_ashkhas"), QStringLiteral("Ali Akbari"));
+        const qint64 reza = addPerson(QStringLiteral("name_ashkhas"), QStringLiteral("Alireza"));
+        Form form;
+        PersonHandBack::registerReceiver(QStringLiteral("MoVila"), &form,
+                                         [&form](const QString& name, qint64 i) {
+                                             form.names << name;
+                                             form.ids << i;
+                                         });
+        PersonHandBack::setWaiting(QStringLiteral("MoVila"));
+        TF_jostojoo_ashkhas* picker = TF_jostojoo_ashkhas::open(QString());
+        // The statements a search sends, pages fetched for the shown rows included.
+        const auto statements = [](const std::function<void()>& act) {
+            const auto selects = [] {
+                QSqlQuery q = db().exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
+                q.next();
+                return q.value(1).toLongLong();
+            };
+            // What the picker still fetches for an earlier search comes first.
+            QTest::qWait(3 * TypingSearch::pauseMs);
+            const qint64 before = selects();
+            act();
+            QTest::qWait(3 * TypingSearch::pauseMs);
+            return selects() - before;
+        };
+        const qint64 oneSearch = statements([&] { search(picker)->setText(QStringLiteral("Alir")); });
+        QCOMPARE(listed(picker), QList<qint64>{reza});
+        search(picker)->setText(QString());
+        QCOMPARE(statements([&] { QTest::keyClicks(search(picker), QStringLiteral("Alir")); }), oneSearch);
+        QCOMPARE(listed(picker), QList<qint64>{reza});
+        // Enter before the keys pause: the list of the whole text first.
+        search(picker)->setText(QString());
+        QTest::keyClicks(search(picker), QStringLiteral("Alir"));
+        QTest::keyClick(search(picker), Qt::Key_Return);
+        QCOMPARE(form.ids, QList<qint64>{reza});
     }
 
     void emptyPickAndEscLeaveTheFormAlone()

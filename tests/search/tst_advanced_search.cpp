@@ -11,6 +11,7 @@
 #include "accounting/WindowTesting.h"
 #include "common/AppState.h"
 #include "common/Errors.h"
+#include "common/NumberEdit.h"
 #include "common/GridLayouts.h"
 #include "common/KeyboardLayout.h"
 #include "common/Services.h"
@@ -66,23 +67,245 @@ QList<qint64> idsOf(SearchList list, const SearchCondition& condition)
     return ids;
 }
 
+// A second, row-by-row reading of the row tests, for checking the engines' SQL on a fixture.
+namespace reference {
+
+using RowValues = QHash<QString, QVariant>;
+
+// A stored "yyyy/mm/dd" as yyyymmdd; nothing when null or of another form.
+std::optional<int> storedDate(const QVariant& value)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}/[0-9]{2}/[0-9]{2}$"));
+    if (value.isNull())
+        return std::nullopt;
+    const QString text = value.toString();
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    return text.left(4).toInt() * 10000 + text.mid(5, 2).toInt() * 100 + text.mid(8, 2).toInt();
+}
+
+// A stored size states something when it holds a digit of any script.
+bool states(const QVariant& value)
+{
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    return !value.isNull() && NumberEdit::asciiDigits(value.toString()).contains(digit);
+}
+
+// Test 1 of both sides: the entry date within the ticked bounds, inclusive; a malformed date fails.
+bool dateHolds(const SearchCriteria& c, const QVariant& stored)
+{
+    const bool from = c.ticked(QStringLiteral("az_tarikh"));
+    const bool to = c.ticked(QStringLiteral("ta_tarikh"));
+    if (!from && !to)
+        return true;
+    const std::optional<int> d = storedDate(stored);
+    if (!d)
+        return false;
+    if (from && *d < RowTests::date(c.text(QStringLiteral("year")), c.text(QStringLiteral("month")),
+                                    c.text(QStringLiteral("day"))))
+        return false;
+    if (to && *d > RowTests::date(c.text(QStringLiteral("year2")), c.text(QStringLiteral("month2")),
+                                  c.text(QStringLiteral("day2"))))
+        return false;
+    return true;
+}
+
+bool within(qint64 v, std::optional<qint64> min, std::optional<qint64> max)
+{
+    return (!min || v >= *min) && (!max || v <= *max);
+}
+
+// A stored single value against a minimum and a maximum; null holds only without limits.
+bool sizeHolds(const QVariant& stored, std::optional<qint64> min, std::optional<qint64> max)
+{
+    const std::optional<qint64> v = RowTests::storedSize(stored);
+    if (!v)
+        return !min && !max;
+    return within(*v, min, max);
+}
+
+// A stored single value against one limit (a maximum or a minimum).
+bool limitHolds(const QVariant& stored, std::optional<qint64> limit, bool isMaximum)
+{
+    if (!limit)
+        return true;
+    const std::optional<qint64> v = RowTests::storedSize(stored);
+    return v && (isMaximum ? *v <= *limit : *v >= *limit);
+}
+
+std::optional<qint64> sizeOf(const SearchCriteria& c, const QString& control)
+{
+    return RowTests::size(c.text(control));
+}
+
+// The owners' price: null or 0 holds exactly with the box ticked.
+bool ownerPriceHolds(const SearchCriteria& c, const QVariant& stored, const QString& name, const QString& box)
+{
+    if (stored.isNull() || stored.toLongLong() == 0)
+        return c.ticked(box);
+    return within(stored.toLongLong(), RowTests::price(c.text(QStringLiteral("min_") + name)),
+                  RowTests::price(c.text(QStringLiteral("max_") + name)));
+}
+
+// A stored price bound; null and 0 are absent.
+std::optional<qint64> bound(const QVariant& v)
+{
+    if (v.isNull() || v.toLongLong() == 0)
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+// The applicants' price: the stated range inside the criteria (from a file: the file's price inside
+// the stated range); a request stating no price holds exactly with the box ticked.
+bool applicantPriceHolds(const SearchCriteria& c, const RowValues& row, const QString& name,
+                         const QString& box)
+{
+    const std::optional<qint64> smin = bound(row.value(QStringLiteral("min_") + name));
+    const std::optional<qint64> smax = bound(row.value(QStringLiteral("max_") + name));
+    if (!smin && !smax)
+        return c.ticked(box);
+    const std::optional<qint64> cmin = RowTests::price(c.text(QStringLiteral("min_") + name));
+    const std::optional<qint64> cmax = RowTests::price(c.text(QStringLiteral("max_") + name));
+    if (c.fromFile) {
+        const std::optional<qint64> v = cmin ? cmin : cmax;
+        return !v || ((!smin || *smin <= *v) && (!smax || *smax >= *v));
+    }
+    return (!smin || within(*smin, cmin, cmax)) && (!smax || within(*smax, cmin, cmax));
+}
+
+// The applicants' sizes: the stated range overlaps the criteria, strictly; a null bound is open.
+// From a file: the file's size within the stated range, inclusive.
+bool applicantRangeHolds(const SearchCriteria& c, const RowValues& row, const QString& name)
+{
+    // From a file, a bound without digits ("نامحدود") states nothing.
+    const auto stated = [&](const QString& column) -> std::optional<qint64> {
+        const QVariant value = row.value(column);
+        if (c.fromFile && !states(value))
+            return std::nullopt;
+        return RowTests::storedSize(value);
+    };
+    const std::optional<qint64> smin = stated(QStringLiteral("min_") + name);
+    const std::optional<qint64> smax = stated(QStringLiteral("max_") + name);
+    const std::optional<qint64> cmin = sizeOf(c, QStringLiteral("min_") + name);
+    const std::optional<qint64> cmax = sizeOf(c, QStringLiteral("max_") + name);
+    if (c.fromFile) {
+        const std::optional<qint64> v = cmin ? cmin : cmax;
+        return !v || ((!smin || *smin <= *v) && (!smax || *smax >= *v));
+    }
+    return (!cmax || !smin || *smin < *cmax) && (!cmin || !smax || *smax > *cmin);
+}
+
+bool sizePair(const SearchCriteria& c, const RowValues& row, const QString& column, const QString& name)
+{
+    // Matching lets through a record that states no size.
+    if (c.matching() && !states(row.value(column)))
+        return true;
+    return sizeHolds(row.value(column), sizeOf(c, QStringLiteral("min_") + name),
+                     sizeOf(c, QStringLiteral("max_") + name));
+}
+
+bool singleLimits(const SearchCriteria& c, const RowValues& row)
+{
+    return limitHolds(row.value(QStringLiteral("t_tabaghe")), sizeOf(c, QStringLiteral("t_tabaghe")), true) &&
+           limitHolds(row.value(QStringLiteral("khab")), sizeOf(c, QStringLiteral("khab")), false) &&
+           limitHolds(row.value(QStringLiteral("t_vahed_tabaghe")),
+                      sizeOf(c, QStringLiteral("t_vahed_tabaghe")), true);
+}
+
+bool ownerPasses(const SearchCriteria& c, const RowValues& row)
+{
+    return dateHolds(c, row.value(QStringLiteral("malekin_date"))) &&
+           ownerPriceHolds(c, row.value(QStringLiteral("fee_kol")), QStringLiteral("fee_kol"),
+                           QStringLiteral("bigheimat_kol")) &&
+           ownerPriceHolds(c, row.value(QStringLiteral("fee_metri")), QStringLiteral("fee_metri"),
+                           QStringLiteral("bigheimat_metri")) &&
+           sizePair(c, row, QStringLiteral("s_zamin"), QStringLiteral("s_zamin")) &&
+           sizePair(c, row, QStringLiteral("zirbana"), QStringLiteral("zirbana")) &&
+           sizePair(c, row, QStringLiteral("omre_bana"), QStringLiteral("omre_bana")) &&
+           sizePair(c, row, QStringLiteral("toole_bar"), QStringLiteral("toole_bar")) &&
+           sizePair(c, row, QStringLiteral("tabaghe"), QStringLiteral("tabaghe")) &&
+           sizePair(c, row, QStringLiteral("ertefa"), QStringLiteral("ertefa")) && singleLimits(c, row);
+}
+
+bool applicantPasses(const SearchCriteria& c, const RowValues& row)
+{
+    return dateHolds(c, row.value(QStringLiteral("motaghaziyan_date"))) &&
+           applicantPriceHolds(c, row, QStringLiteral("fee_kol"), QStringLiteral("bigheimat_kol")) &&
+           applicantPriceHolds(c, row, QStringLiteral("fee_metri"), QStringLiteral("bigheimat_metri")) &&
+           applicantRangeHolds(c, row, QStringLiteral("s_zamin")) &&
+           applicantRangeHolds(c, row, QStringLiteral("zirbana")) &&
+           applicantRangeHolds(c, row, QStringLiteral("omre_bana")) &&
+           sizePair(c, row, QStringLiteral("tabaghe"), QStringLiteral("tabaghe")) &&
+           sizePair(c, row, QStringLiteral("ertefa"), QStringLiteral("ertefa")) && singleLimits(c, row);
+}
+
+const QStringList& ownerColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("malekin_date"), QStringLiteral("fee_kol"), QStringLiteral("fee_metri"),
+        QStringLiteral("s_zamin"),      QStringLiteral("zirbana"), QStringLiteral("omre_bana"),
+        QStringLiteral("toole_bar"),    QStringLiteral("tabaghe"), QStringLiteral("ertefa"),
+        QStringLiteral("t_tabaghe"),    QStringLiteral("khab"),    QStringLiteral("t_vahed_tabaghe")};
+    return columns;
+}
+
+const QStringList& applicantColumns()
+{
+    static const QStringList columns{QStringLiteral("motaghaziyan_date"),
+                                     QStringLiteral("min_fee_kol"),
+                                     QStringLiteral("max_fee_kol"),
+                                     QStringLiteral("min_fee_metri"),
+                                     QStringLiteral("max_fee_metri"),
+                                     QStringLiteral("min_s_zamin"),
+                                     QStringLiteral("max_s_zamin"),
+                                     QStringLiteral("min_zirbana"),
+                                     QStringLiteral("max_zirbana"),
+                                     QStringLiteral("min_omre_bana"),
+                                     QStringLiteral("max_omre_bana"),
+                                     QStringLiteral("tabaghe"),
+                                     QStringLiteral("ertefa"),
+                                     QStringLiteral("t_tabaghe"),
+                                     QStringLiteral("khab"),
+                                     QStringLiteral("t_vahed_tabaghe")};
+    return columns;
+}
+
+} // namespace reference
+
 // The ids the plain row tests keep among the rows of a deal, read narrowly.
 QList<qint64> pureIds(SearchList list, const SearchCriteria& c, const QString& deal)
 {
     const bool files = list == SearchList::Files;
-    const QStringList columns = files ? RowTests::ownerColumns() : RowTests::applicantColumns();
+    const QStringList columns = files ? reference::ownerColumns() : reference::applicantColumns();
     QSqlQuery q = db().exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE moamele_type = ? ORDER BY %1")
                                 .arg(QuickSearch::keyColumn(list), columns.join(QLatin1Char(',')),
                                      QuickSearch::table(list)),
                             {deal});
     QList<qint64> ids;
     while (q.next()) {
-        RowValues row;
+        reference::RowValues row;
         for (int i = 0; i < columns.size(); ++i)
             row.insert(columns.at(i), q.value(i + 1));
-        if (files ? RowTests::ownerPasses(c, row) : RowTests::applicantPasses(c, row))
+        if (files ? reference::ownerPasses(c, row) : reference::applicantPasses(c, row))
             ids << q.value(0).toLongLong();
     }
+    return ids;
+}
+
+QList<qint64> idsIn(ResultGrid* grid)
+{
+    QList<qint64> ids;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        ids << grid->model()->idAt(r);
+    return ids;
+}
+
+QList<qint64> idsIn(const QString& table)
+{
+    QSqlQuery q = db().exec(QStringLiteral("SELECT id_%1 FROM %1 ORDER BY 1").arg(table));
+    QList<qint64> ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
     return ids;
 }
 
@@ -192,14 +415,129 @@ private slots:
         QFETCH(bool, passes);
         SearchCriteria c = with({{"min_" + control, min}, {"max_" + control, max}});
         c.fromFile = fromFile;
-        const RowValues row{{"min_fee_kol", 1000000}, {"max_fee_kol", 2000000},
-                            {"min_s_zamin", QStringLiteral("100 متر")}, {"max_s_zamin", "200"}};
-        QCOMPARE(RowTests::applicantPasses(c, row), passes);
+        const reference::RowValues row{{"min_fee_kol", 1000000},
+                                       {"max_fee_kol", 2000000},
+                                       {"min_s_zamin", QStringLiteral("100 متر")},
+                                       {"max_s_zamin", "200"}};
+        QCOMPARE(reference::applicantPasses(c, row), passes);
         // The SQL says the same.
         init();
         const qint64 id = addRequest({{"min_fee_kol", 1000000}, {"max_fee_kol", 2000000},
                                       {"min_s_zamin", QStringLiteral("100 متر")}, {"max_s_zamin", "200"}});
         QCOMPARE(idsOf(SearchList::Requests, search_pish_mo(c)).contains(id), passes);
+    }
+
+    // The owners' price, size, floor and date rules, one file each, against written-out answers.
+    void ownerRules_data()
+    {
+        QTest::addColumn<QVariantMap>("file");
+        QTest::addColumn<QVariantMap>("criteria"); // texts, and the four boxes' ticks as booleans
+        QTest::addColumn<bool>("found");
+        const QString huge = QStringLiteral("999999999999999999999");
+        const QVariantMap priceRange{{"min_fee_kol", "1,000,000"}, {"max_fee_kol", "2,000,000"}};
+        const QVariantMap dates{{"az_tarikh", true}, {"ta_tarikh", true}, {"year", "1400"}, {"month", "1"},
+                                {"day", "1"},        {"year2", "1400"},   {"month2", "6"},  {"day2", "15"}};
+        const struct
+        {
+            const char* name;
+            QVariantMap file;
+            QVariantMap criteria;
+            bool found;
+        } cases[] = {
+            {"price at the minimum", {{"fee_kol", 1000000}}, priceRange, true},
+            {"price at the maximum", {{"fee_kol", 2000000}}, priceRange, true},
+            {"price a toman below", {{"fee_kol", 999999}}, priceRange, false},
+            {"price a toman above", {{"fee_kol", 2000001}}, priceRange, false},
+            {"no price, its box ticked", {{"fee_kol", QVariant()}}, priceRange, true},
+            {"price 0, its box ticked", {{"fee_kol", 0}}, priceRange, true},
+            {"no price, its box unticked", {{"fee_kol", QVariant()}}, {{"bigheimat_kol", false}}, false},
+            {"price 0, its box unticked", {{"fee_kol", 0}}, {{"bigheimat_kol", false}}, false},
+            {"a price, its box unticked, no limits", {{"fee_kol", 5}}, {{"bigheimat_kol", false}}, true},
+            {"per-metre price under the minimum",
+             {{"fee_metri", 50000}},
+             {{"min_fee_metri", "50,001"}},
+             false},
+            {"per-metre price at the maximum alone",
+             {{"fee_metri", 50000}},
+             {{"max_fee_metri", "50,000"}},
+             true},
+            {"land area with a unit",
+             {{"s_zamin", QStringLiteral("120 متر")}},
+             {{"min_s_zamin", "120"}, {"max_s_zamin", "120"}},
+             true},
+            {"land area in Persian digits",
+             {{"s_zamin", QStringLiteral("۲۰۰")}},
+             {{"min_s_zamin", "150"}, {"max_s_zamin", "250"}},
+             true},
+            {"land area 2.5 is 2", {{"s_zamin", "2.5"}}, {{"max_s_zamin", "2"}}, true},
+            {"land area 1,200 is 1", {{"s_zamin", "1,200"}}, {{"min_s_zamin", "2"}}, false},
+            {"no land area, a limit", {{"s_zamin", QVariant()}}, {{"min_s_zamin", "1"}}, false},
+            {"no land area, no limits", {{"s_zamin", QVariant()}}, {}, true},
+            {"a land area without digits is 0",
+             {{"s_zamin", QStringLiteral("نامشخص")}},
+             {{"max_s_zamin", "0"}},
+             true},
+            {"a 21-digit area, a maximum", {{"s_zamin", huge}}, {{"max_s_zamin", "1000"}}, false},
+            {"a 21-digit area, a minimum", {{"s_zamin", huge}}, {{"min_s_zamin", "1000"}}, true},
+            {"built area at the maximum", {{"zirbana", "90"}}, {{"max_zirbana", "90"}}, true},
+            {"built area over the maximum", {{"zirbana", "91"}}, {{"max_zirbana", "90"}}, false},
+            {"age under the minimum", {{"omre_bana", "4"}}, {{"min_omre_bana", "5"}}, false},
+            {"frontage within",
+             {{"toole_bar", "12"}},
+             {{"min_toole_bar", "10"}, {"max_toole_bar", "12"}},
+             true},
+            {"height over the maximum", {{"ertefa", "4"}}, {{"max_ertefa", "3"}}, false},
+            {"a ground floor word is floor 0",
+             {{"tabaghe", QStringLiteral("همکف")}},
+             {{"min_tabaghe", "0"}, {"max_tabaghe", "3"}},
+             true},
+            {"a ground floor word from floor 1",
+             {{"tabaghe", QStringLiteral("همکف")}},
+             {{"min_tabaghe", "1"}},
+             false},
+            {"floor at the maximum", {{"tabaghe", "3"}}, {{"min_tabaghe", "0"}, {"max_tabaghe", "3"}}, true},
+            {"floor over the maximum",
+             {{"tabaghe", QStringLiteral("طبقه 4")}},
+             {{"max_tabaghe", "3"}},
+             false},
+            {"no floor, a limit", {{"tabaghe", QVariant()}}, {{"max_tabaghe", "3"}}, false},
+            {"floors at their maximum", {{"t_tabaghe", "5"}}, {{"t_tabaghe", "5"}}, true},
+            {"floors over their maximum", {{"t_tabaghe", "6"}}, {{"t_tabaghe", "5"}}, false},
+            {"bedrooms at their minimum", {{"khab", "2"}}, {{"khab", "2"}}, true},
+            {"bedrooms under their minimum", {{"khab", "1"}}, {{"khab", "2"}}, false},
+            {"no bedroom count, a minimum", {{"khab", QVariant()}}, {{"khab", "1"}}, false},
+            {"units per floor over their maximum",
+             {{"t_vahed_tabaghe", "5"}},
+             {{"t_vahed_tabaghe", "4"}},
+             false},
+            {"entered on the from-date", {{"malekin_date", "1400/01/01"}}, dates, true},
+            {"entered on the to-date", {{"malekin_date", "1400/06/15"}}, dates, true},
+            {"entered the day after", {{"malekin_date", "1400/06/16"}}, dates, false},
+            {"entered the year before", {{"malekin_date", "1399/12/29"}}, dates, false},
+            {"a malformed date, a date box", {{"malekin_date", "1400/6/1"}}, {{"az_tarikh", true}}, false},
+            {"no date, a date box", {{"malekin_date", QVariant()}}, {{"ta_tarikh", true}}, false},
+            {"a malformed date, no date box", {{"malekin_date", "bad"}}, {}, true},
+        };
+        for (const auto& c : cases)
+            QTest::newRow(c.name) << c.file << c.criteria << c.found;
+    }
+    void ownerRules()
+    {
+        QFETCH(QVariantMap, file);
+        QFETCH(QVariantMap, criteria);
+        QFETCH(bool, found);
+        Row row;
+        for (auto it = file.cbegin(); it != file.cend(); ++it)
+            row.append({it.key(), it.value()});
+        const qint64 id = addFile(row);
+        SearchCriteria c = defaults();
+        for (auto it = criteria.cbegin(); it != criteria.cend(); ++it) {
+            if (it.value().typeId() == QMetaType::Bool)
+                c.ticks.insert(it.key(), it.value().toBool());
+            else
+                c.texts.insert(it.key(), it.value().toString());
+        }
+        QCOMPARE(idsOf(SearchList::Files, search_pish_ma(c)), found ? QList<qint64>{id} : QList<qint64>{});
     }
 
     // The engines keep exactly the rows the plain tests keep, on one fixture with malformed rows.
@@ -506,6 +844,103 @@ private slots:
         services().mavared_motaghaziyan(QStringLiteral("999999"));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("فایل مورد نظر یافت نشد")});
         QCOMPARE(WindowRegistry::current<TF_jostojoo_pish_natije>(), results);
+    }
+
+    // Matching agrees both ways: a file lists a request exactly when the request lists the file,
+    // over files and requests with the values a record may leave unstated or odd.
+    void matchingAgreesBothWays()
+    {
+        test::MessageRecorder messages;
+        for (const QString& kind : {QStringLiteral("دوبلکس"), QStringLiteral("تریپلکس")})
+            db().insert(QStringLiteral("setting"), {{"villa_type", kind}});
+        const QString zwnj = QStringLiteral("کار\u200cگاه");
+        const QString huge = QStringLiteral("999999999999999999999");
+        const qint64 area120 = addFile({{"s_zamin", "120"}, {"fee_kol", 1500000}});
+        const qint64 noArea = addFile({{"s_zamin", QVariant()}});
+        const qint64 wordArea = addFile({{"s_zamin", QStringLiteral("نامشخص")}});
+        const qint64 hugeArea = addFile({{"s_zamin", huge}});
+        const qint64 workshop = addFile({{"melk_type", QStringLiteral("کارگاه")}, {"s_zamin", "200"}});
+        const qint64 store = addFile({{"melk_type", QStringLiteral("انبار")}});
+        const qint64 otherKind = addFile({{"melk_type", QStringLiteral("سایر-مرغداری")}});
+        const qint64 duplex = addFile({{"melk_type", villa}, {"villa_type", QStringLiteral("دوبلکس")}});
+        const qint64 triplex = addFile({{"melk_type", villa}, {"villa_type", QStringLiteral("تریپلکس")}});
+        addFile({{"melk_type", villa}, {"villa_type", QStringLiteral("نوساز")}}); // a kind no list holds
+        addFile({{"name_malek", QVariant()}});
+        addFile({{"moamele_type", mortgage}, {"zirbana", QStringLiteral("80 متر")}});
+        const qint64 unlimited =
+            addRequest({{"min_s_zamin", "100"}, {"max_s_zamin", QStringLiteral("نامحدود")}});
+        const qint64 range = addRequest({{"min_s_zamin", "100"}, {"max_s_zamin", "150"}});
+        addRequest({{"min_s_zamin", "130"}});
+        addRequest({});
+        const qint64 zwnjWorkshop = addRequest({{"melk_type", zwnj}});
+        const qint64 spacedStore = addRequest({{"melk_type", QStringLiteral("انبار ")}});
+        const qint64 plainWorkshop = addRequest({{"melk_type", QStringLiteral("کارگاه")}});
+        addRequest({{"melk_type", QStringLiteral("مرغداری")}});
+        const qint64 wantsDuplex =
+            addRequest({{"melk_type", villa}, {"villa_type", QStringLiteral("دوبلکس")}});
+        addRequest({{"melk_type", villa}});
+        addRequest({{"name_motaghazi", QVariant()}});
+        const qint64 persianBounds =
+            addRequest({{"min_s_zamin", QStringLiteral("۱۰۰")}, {"max_s_zamin", QStringLiteral("1") + huge}});
+        addRequest({{"moamele_type", mortgage}, {"min_zirbana", "50"}, {"max_zirbana", "100"}});
+        addRequest({{"min_fee_kol", 1000000}, {"max_fee_kol", 2000000}});
+        addRequest({{"min_fee_kol", 1600000}});
+
+        const auto matches = [](bool fromFile, qint64 id) {
+            if (fromFile)
+                mavared_malekin(QString::number(id));
+            else
+                mavared_motaghaziyan(QString::number(id));
+            flushDeletes();
+            const QList<qint64> found = idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(
+                fromFile ? SearchList::Requests : SearchList::Files));
+            test::closeWindows();
+            return QSet<qint64>(found.begin(), found.end());
+        };
+        const QList<qint64> files = idsIn(QStringLiteral("malekin"));
+        const QList<qint64> requests = idsIn(QStringLiteral("motaghaziyan"));
+        QHash<qint64, QSet<qint64>> ofFile, ofRequest;
+        for (qint64 f : files)
+            ofFile.insert(f, matches(true, f));
+        for (qint64 r : requests)
+            ofRequest.insert(r, matches(false, r));
+        QCOMPARE(messages.texts(), QStringList());
+        for (qint64 f : files)
+            for (qint64 r : requests)
+                if (ofFile.value(f).contains(r) != ofRequest.value(r).contains(f))
+                    QFAIL(qPrintable(QStringLiteral("file %1 and request %2 disagree").arg(f).arg(r)));
+
+        // A maximum without digits bounds nothing; a file stating no area excludes nothing.
+        QVERIFY(ofFile.value(area120).contains(unlimited));
+        QVERIFY(ofRequest.value(range).contains(noArea) && ofRequest.value(range).contains(wordArea));
+        // A stored area longer than any number is the largest one.
+        QVERIFY(ofFile.value(hugeArea).contains(persianBounds) && !ofFile.value(hugeArea).contains(range));
+        // Kinds compare exactly: a ZWNJ or a trailing space makes a kind of its own.
+        QCOMPARE(ofFile.value(workshop).contains(plainWorkshop), true);
+        QVERIFY(!ofFile.value(workshop).contains(zwnjWorkshop) && !ofFile.value(store).contains(spacedStore));
+        QVERIFY(ofRequest.value(zwnjWorkshop).contains(otherKind) &&
+                !ofRequest.value(zwnjWorkshop).contains(workshop));
+        // Both naming villa kinds, different ones: neither lists the other.
+        QVERIFY(ofFile.value(duplex).contains(wantsDuplex) &&
+                !ofRequest.value(wantsDuplex).contains(triplex));
+
+        // The criteria window a request's matching leaves open searches by the typed rule afterwards.
+        mavared_motaghaziyan(QString::number(range));
+        flushDeletes();
+        QVERIFY(idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(SearchList::Files)).contains(noArea));
+        WindowRegistry::current<TF_jostojoo_pish_malekin>()->BitBtn8Click();
+        flushDeletes();
+        QVERIFY(!idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(SearchList::Files)).contains(noArea));
+        test::closeWindows();
+        // The typed search keeps its rule: area bounds leave out files stating no area.
+        const QList<qint64> typed =
+            idsOf(SearchList::Files, search_pish_ma(with({{"min_s_zamin", "100"}, {"max_s_zamin", "150"}})));
+        QVERIFY(!typed.contains(noArea) && !typed.contains(wordArea));
+        // and compares kinds exactly too.
+        QCOMPARE(idsOf(SearchList::Requests, search_pish_mo(with({{"melk", QStringLiteral("انبار")}}))),
+                 QList<qint64>{});
+        QCOMPARE(idsOf(SearchList::Files, search_pish_ma(with({{"melk", QStringLiteral("کارگاه")}}))),
+                 QList<qint64>{workshop});
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "common/GridLayouts.h"
 #include "common/KeyboardLayout.h"
 #include "common/Services.h"
+#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
@@ -237,22 +238,98 @@ private slots:
         db().exec(QStringLiteral("DELETE FROM `user` WHERE user_name = 'sara'"));
     }
 
+    // Keys typed faster than a search runs are all read before a search: one search runs, for the
+    // whole text, once the keys pause; a text set by code is searched at once.
+    void typingDoesNotQueueSearches()
+    {
+        addFile(QStringLiteral("alphabet"));
+        addFile(QStringLiteral("alpha"));
+        addPerson(QStringLiteral("alphabet person"));
+        TF_jostojoo* w = TF_jostojoo::open();
+        auto* text = child<QLineEdit>(w, QStringLiteral("Edit1"));
+        // The statements one search sends, pages fetched for the shown rows included.
+        const auto statements = [&](const std::function<void()>& act) {
+            // What the window still fetches for an earlier search comes first.
+            QTest::qWait(3 * TypingSearch::pauseMs);
+            QSqlQuery q = db().exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
+            q.next();
+            const qint64 before = q.value(1).toLongLong();
+            act();
+            QTest::qWait(3 * TypingSearch::pauseMs);
+            q = db().exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
+            q.next();
+            return q.value(1).toLongLong() - before;
+        };
+        const qint64 oneSearch = statements([&] { text->setText(QStringLiteral("alphab")); });
+        QCOMPARE(counts(w), (QList<int>{1, 1, 0}));
+        text->setText(QString());
+        QCOMPARE(counts(w), (QList<int>{1, 2, 0}));
+        const qint64 typed = statements([&] {
+            QTest::keyClicks(text, QStringLiteral("alphab"));
+            // Nothing searched while the keys come.
+            QCOMPARE(counts(w), (QList<int>{1, 2, 0}));
+        });
+        QCOMPARE(counts(w), (QList<int>{1, 1, 0}));
+        QCOMPARE(typed, oneSearch);
+    }
+
+    // Prices, phones and codes hold ASCII digits: digits typed on the Persian keyboard find them;
+    // text keeps matching as typed.
+    void persianDigitsFindNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("a price in Persian digits") << QStringLiteral("۲۷۵۰") << QList<int>{0, 1, 0};
+        QTest::newRow("a price in Arabic-Indic digits") << QStringLiteral("٢٧٥٠") << QList<int>{0, 1, 0};
+        QTest::newRow("a phone in Persian digits") << QStringLiteral("۰۹۱۲۳") << QList<int>{1, 1, 1};
+        QTest::newRow("a postal code") << QStringLiteral("۴۴۵۵") << QList<int>{0, 1, 0};
+        QTest::newRow("a national code") << QStringLiteral("۰۰۶۷") << QList<int>{1, 0, 0};
+        QTest::newRow("Persian digits stored in an address")
+            << QStringLiteral("پلاک ۱۲") << QList<int>{0, 1, 0};
+        QTest::newRow("ASCII digits as before") << QStringLiteral("2750") << QList<int>{0, 1, 0};
+    }
+    void persianDigitsFindNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, found);
+        addFile(QStringLiteral("owner"),
+                {{QStringLiteral("fee_kol"), 27500000},
+                 {QStringLiteral("tell_ashkhas"), QStringLiteral("09123456789")},
+                 {QStringLiteral("code_posti"), QStringLiteral("1144556677")},
+                 {QStringLiteral("address_melk"), QStringLiteral("خیابان اول پلاک ۱۲")}});
+        addRequest(QStringLiteral("applicant"),
+                   {{QStringLiteral("tell_ashkhas"), QStringLiteral("09123000000")}});
+        addPerson(QStringLiteral("person"), {{QStringLiteral("tell_ashkhas"), QStringLiteral("09123111111")},
+                                             {QStringLiteral("code_melli"), QStringLiteral("0067123456")}});
+        TF_jostojoo* w = TF_jostojoo::open();
+        child<QLineEdit>(w, QStringLiteral("Edit1"))->setText(typed);
+        QCOMPARE(counts(w), found);
+    }
+
+    // The users list in Persian alphabetical order ("و" before "ه", "پ" after "ب", "ی" last), duplicates
+    // kept, "همه کاربران" among the names.
     void usersListIsSortedWithDuplicates()
     {
-        for (const QString login : {"u1", "u2", "u3"})
-            db().insert(QStringLiteral("user"),
-                        {{QStringLiteral("user_name"), login},
-                         {QStringLiteral("name"), login == QStringLiteral("u3") ? "Zed" : "Dup"}});
+        const QStringList names = {QStringLiteral("یاسر"),  QStringLiteral("هادی"),  QStringLiteral("وحید"),
+                                   QStringLiteral("پریسا"), QStringLiteral("بهرام"), QStringLiteral("ژاله"),
+                                   QStringLiteral("زهرا"),  QStringLiteral("گلاره"), QStringLiteral("کاوه"),
+                                   QStringLiteral("آرش"),   QStringLiteral("چنگیز"), QStringLiteral("بهرام")};
+        for (int i = 0; i < names.size(); ++i)
+            db().insert(QStringLiteral("user"), {{QStringLiteral("user_name"), QStringLiteral("u%1").arg(i)},
+                                                 {QStringLiteral("name"), names.at(i)}});
         TF_jostojoo* w = TF_jostojoo::open();
         auto* users = child<QComboBox>(w, QStringLiteral("users"));
         QStringList items;
         for (int i = 0; i < users->count(); ++i)
-            items << users->itemText(i);
-        QCOMPARE(items, UsersFilter::sortedEntries());
-        QCOMPARE(items.count(QStringLiteral("Dup")), 2);
-        QVERIFY(items.contains(UsersFilter::allUsers));
+            if (names.contains(users->itemText(i)) || users->itemText(i) == UsersFilter::allUsers)
+                items << users->itemText(i);
+        QCOMPARE(items, (QStringList{QStringLiteral("آرش"), QStringLiteral("بهرام"), QStringLiteral("بهرام"),
+                                     QStringLiteral("پریسا"), QStringLiteral("چنگیز"), QStringLiteral("زهرا"),
+                                     QStringLiteral("ژاله"), QStringLiteral("کاوه"), QStringLiteral("گلاره"),
+                                     QStringLiteral("وحید"), QStringLiteral("هادی"),
+                                     QStringLiteral("همه کاربران"), QStringLiteral("یاسر")}));
         QCOMPARE(users->currentText(), UsersFilter::allUsers);
-        db().exec(QStringLiteral("DELETE FROM `user` WHERE user_name IN ('u1', 'u2', 'u3')"));
+        db().exec(QStringLiteral("DELETE FROM `user` WHERE user_name LIKE 'u%'"));
     }
 
     void layoutsSurviveAReopenAndRestorePerGrid()
