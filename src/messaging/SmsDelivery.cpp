@@ -18,6 +18,8 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
     if (gateway.recordsResults()) {
         try {
             SmsStore().requireColumns();
+            // A text the log cannot hold is refused before the gateway sends it.
+            SmsStore().requireFits(text);
         } catch (const SchemaError&) {
             Messages::error(upgradeRequest, parent);
             return {};

@@ -57,6 +57,11 @@ void SmsStore::requireColumns()
     m_db.requireColumns(QStringLiteral("sms"));
 }
 
+void SmsStore::requireFits(const QString& text)
+{
+    m_db.checkTextFits(QStringLiteral("sms"), {{QStringLiteral("matn_payamak"), text}});
+}
+
 void SmsStore::gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& text)
 {
     if (numbers.isEmpty())

@@ -39,6 +39,8 @@ public:
 
     // Throws SchemaError when sms lacks a column a send writes (an older table without vaziyat_ersal).
     void requireColumns();
+    // Throws TextTooLong when the text would not fit the rows a send records.
+    void requireFits(const QString& text);
     // gozaresh_sms: for each number in order one row (text, number, result -1 sent, 0 not sent or 2 not
     // confirmed, today's date and the time, the logged-in user) and one log line; all in one transaction.
     void gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& text);

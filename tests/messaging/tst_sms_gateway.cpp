@@ -369,6 +369,21 @@ private slots:
         QVERIFY(c.empty());
     }
 
+    // A text the log could not hold whole is refused before the gateway sends it.
+    void overlongTextStopsBeforeAnyRequest()
+    {
+        SmsFixture f;
+        TDatabase::instance().exec(QStringLiteral("SET SESSION sql_mode = ''"));
+        Compose c;
+        c.fill({QStringLiteral("09125550187")}, QStringLiteral("س").repeated(40000));
+        c.click("BitBtn1");
+        QVERIFY(f.server.requests().isEmpty());
+        QCOMPARE(f.messages.texts().size(), 2);
+        QVERIFY2(f.messages.texts().at(1).contains(QStringLiteral("«متن پیامک»")), qPrintable(f.messages.texts().at(1)));
+        QVERIFY(f.rows().isEmpty());
+        QVERIFY(!c.empty());
+    }
+
     void olderTableStopsBeforeAnyRequest()
     {
         SmsFixture f;

@@ -282,6 +282,27 @@ private slots:
         QVERIFY(!f.open());
     }
 
+    // On a server that would cut them, notes longer than their column holds are refused naming the box;
+    // nothing is written and the window stays open with the text.
+    void overlongNotesAreRefused()
+    {
+        TestDatabase t;
+        db().exec(QStringLiteral("SET SESSION sql_mode = ''"));
+        MessageRecorder messages;
+        Window f(TF_Ashkhas::openNew());
+        f.fill(QStringLiteral("مریم احمدی"), QString(), QStringLiteral("0912"));
+        const QString notes = QStringLiteral("ی").repeated(40000);
+        f.memo("info_ashkhas")->setPlainText(notes);
+        f.click("BitBtn1");
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().contains(QStringLiteral("«توضیحات»")), qPrintable(messages.texts().first()));
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ashkhas")), 0);
+        QVERIFY(logLines().isEmpty());
+        QVERIFY(f.open());
+        QCOMPARE(f.memo("info_ashkhas")->toPlainText(), notes);
+    }
+
     void editKeepsEmptiedFieldsAndSkipsItsOwnRow()
     {
         TestDatabase t;
