@@ -54,10 +54,10 @@ QString errorText(const QSqlError& e)
 // Persian, with the server's own words below.
 QString refusalText(const QSqlError& e)
 {
-    static const QStringList codes = {
-        QStringLiteral("1048"), QStringLiteral("1264"), QStringLiteral("1265"), QStringLiteral("1292"),
-        QStringLiteral("1364"), QStringLiteral("1366"), QStringLiteral("1367"), QStringLiteral("1406"),
-        QStringLiteral("3819"), QStringLiteral("4025")};
+    static const QStringList codes = {QStringLiteral("1048"), QStringLiteral("1264"), QStringLiteral("1265"),
+                                      QStringLiteral("1292"), QStringLiteral("1364"), QStringLiteral("1366"),
+                                      QStringLiteral("1367"), QStringLiteral("1406"), QStringLiteral("3819"),
+                                      QStringLiteral("4025")};
     const QString text = errorText(e);
     return codes.contains(e.nativeErrorCode()) ? Texts::valueRefused + QLatin1Char('\n') + text : text;
 }
@@ -331,10 +331,11 @@ qint64 TDatabase::cachedTextCapacity(const QString& table, const QString& column
 {
     auto it = m_capacityCache.find(table.toLower());
     if (it == m_capacityCache.end()) {
-        QSqlQuery q = exec(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_OCTET_LENGTH FROM information_schema.COLUMNS "
-                                          "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
-                                          "AND DATA_TYPE IN ('tinytext', 'text', 'mediumtext', 'longtext')"),
-                           {databaseName(), table});
+        QSqlQuery q =
+            exec(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_OCTET_LENGTH FROM information_schema.COLUMNS "
+                                "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
+                                "AND DATA_TYPE IN ('tinytext', 'text', 'mediumtext', 'longtext')"),
+                 {databaseName(), table});
         QHash<QString, qint64> capacities;
         while (q.next())
             capacities.insert(q.value(0).toString().toLower(), q.value(1).toLongLong());
@@ -357,8 +358,8 @@ void TDatabase::checkTextFits(const QString& table, const Row& row)
             continue;
         const qint64 bytes = text.toUtf8().size();
         if (bytes > capacity)
-            throw TextTooLong(Texts::tooLong.arg(textFieldLabel(table, column)).arg(bytes).arg(capacity), table,
-                              column);
+            throw TextTooLong(Texts::tooLong.arg(textFieldLabel(table, column)).arg(bytes).arg(capacity),
+                              table, column);
     }
 }
 

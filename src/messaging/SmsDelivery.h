@@ -24,9 +24,9 @@ struct SmsAfterSend
 };
 
 // Sends text to the numbers. When the gateway records its results, an sms table that lacks a column they
-// need, or a text longer than its column holds, stops the send before any request; a recording that fails is rolled back, its error shown after
-// the gateway's messages, and nothing is sent or recorded again. When only some numbers went (or may have
-// gone), the gateway's message says how many of each kind there were.
+// need, or a text longer than its column holds, stops the send before any request; a recording that fails is
+// rolled back, its error shown after the gateway's messages, and nothing is sent or recorded again. When only
+// some numbers went (or may have gone), the gateway's message says how many of each kind there were.
 SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const QString& text,
                         QWidget* parent);
 

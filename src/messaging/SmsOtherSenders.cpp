@@ -179,8 +179,8 @@ SmsSendResult SmsSoapSender::send(const QStringList& numbers, const QString& tex
     const QString status = values.value(QStringLiteral("Status"));
     const QString count = values.value(QStringLiteral("MessageCount"));
     SmsSendResult result;
-    result.outcomes =
-        QList<SmsOutcome>(numbers.size(), status == QLatin1String("1000") ? SmsOutcome::Sent : SmsOutcome::NotSent);
+    result.outcomes = QList<SmsOutcome>(
+        numbers.size(), status == QLatin1String("1000") ? SmsOutcome::Sent : SmsOutcome::NotSent);
     result.notices << SmsNotice{MessageIcon::None, QStringLiteral("Status:") + status +
                                                        QStringLiteral("   ,MessageId:") +
                                                        values.value(QStringLiteral("MessageId")) +

@@ -62,7 +62,8 @@ void SmsStore::requireFits(const QString& text)
     m_db.checkTextFits(QStringLiteral("sms"), {{QStringLiteral("matn_payamak"), text}});
 }
 
-void SmsStore::gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& text)
+void SmsStore::gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>& outcomes,
+                            const QString& text)
 {
     if (numbers.isEmpty())
         return;

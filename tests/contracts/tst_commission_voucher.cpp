@@ -232,7 +232,8 @@ private slots:
         const QStringList accounts = rows(QStringLiteral("SELECT * FROM hesab ORDER BY id_hesab"));
         QString thrown;
         try {
-            const PostedCommission posted = CommissionVoucher().post(input(5, p.owner, p.applicant, 1500, 2000));
+            const PostedCommission posted =
+                CommissionVoucher().post(input(5, p.owner, p.applicant, 1500, 2000));
             QCOMPARE(rows(QStringLiteral("SELECT grooh, moin, hesab, bed FROM hesab WHERE id_hesab = ?"),
                           {posted.ownerAccount}),
                      QStringList{QStringLiteral("60|1|1|1500")});

@@ -308,7 +308,8 @@ private slots:
         child<QPlainTextEdit>(w, QStringLiteral("nahve_tasviye"))->setPlainText(tooLong);
         click(w, QStringLiteral("ثبت"));
         QCOMPARE(messages.texts().size(), 1);
-        QVERIFY2(messages.texts().first().contains(QStringLiteral("«توضیحات»")), qPrintable(messages.texts().first()));
+        QVERIFY2(messages.texts().first().contains(QStringLiteral("«توضیحات»")),
+                 qPrintable(messages.texts().first()));
         QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
         QCOMPARE(count(QStringLiteral("gharardad")), 0);
         QCOMPARE(count(QStringLiteral("yadavari")), 0);
@@ -323,7 +324,8 @@ private slots:
         click(w, QStringLiteral("BitBtn7"));
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY(messages.texts().first().contains(QStringLiteral("«توضیحات»")));
-        QCOMPARE(cell(QStringLiteral("SELECT tasviye_hesab FROM gharardad")).toString(), QStringLiteral("نقدی"));
+        QCOMPARE(cell(QStringLiteral("SELECT tasviye_hesab FROM gharardad")).toString(),
+                 QStringLiteral("نقدی"));
     }
 
     // The national-code questions: OK goes back to type it, Cancel saves; a retyped or emptied code

@@ -132,7 +132,8 @@ private slots:
         QTest::newRow("status.code as text")
             << QList<QByteArray>{"200:" + SmsFixture::status("\"200\""),
                                  "200:" + SmsFixture::status("\"422\"")}
-            << 2 << firstAccepted << QStringLiteral("درگاه ارسالی نامعتبر است") + SmsTexts::summary(50, 0, 70);
+            << 2 << firstAccepted
+            << QStringLiteral("درگاه ارسالی نامعتبر است") + SmsTexts::summary(50, 0, 70);
         QTest::newRow("not JSON") << QList<QByteArray>{"200:<html>ok</html>"} << 1 << repeated(120, 0)
                                   << SmsTexts::connectionStart +
                                          QStringLiteral("The reply is not a JSON object");
@@ -379,7 +380,8 @@ private slots:
         c.click("BitBtn1");
         QVERIFY(f.server.requests().isEmpty());
         QCOMPARE(f.messages.texts().size(), 2);
-        QVERIFY2(f.messages.texts().at(1).contains(QStringLiteral("«متن پیامک»")), qPrintable(f.messages.texts().at(1)));
+        QVERIFY2(f.messages.texts().at(1).contains(QStringLiteral("«متن پیامک»")),
+                 qPrintable(f.messages.texts().at(1)));
         QVERIFY(f.rows().isEmpty());
         QVERIFY(!c.empty());
     }

@@ -295,7 +295,8 @@ private slots:
         f.memo("info_ashkhas")->setPlainText(notes);
         f.click("BitBtn1");
         QCOMPARE(messages.texts().size(), 1);
-        QVERIFY2(messages.texts().first().contains(QStringLiteral("«توضیحات»")), qPrintable(messages.texts().first()));
+        QVERIFY2(messages.texts().first().contains(QStringLiteral("«توضیحات»")),
+                 qPrintable(messages.texts().first()));
         QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ashkhas")), 0);
         QVERIFY(logLines().isEmpty());
@@ -478,7 +479,8 @@ private slots:
                         .arg(fileP)
                         .arg(q)
                         .arg(requestQ));
-                run(QStringLiteral("UPDATE malekin SET gharardad_malekin = -1 WHERE id_malekin = %1").arg(fileP));
+                run(QStringLiteral("UPDATE malekin SET gharardad_malekin = -1 WHERE id_malekin = %1")
+                        .arg(fileP));
                 run(QStringLiteral("UPDATE motaghaziyan SET gharardad_motaghaziyan = -1 "
                                    "WHERE id_motaghaziyan = %1")
                         .arg(requestQ));
