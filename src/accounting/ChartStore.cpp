@@ -19,6 +19,10 @@ namespace Texts {
 const QString duplicateName = QStringLiteral("این نام قبلا ثبت شده است!");
 // Our own: the ledger of the contract parties is missing from the chart.
 const QString noPartiesLedger = QStringLiteral("معین %1-%2 در جدول حساب ها وجود ندارد!");
+// Our own: a party's name is held by a detail account outside the parties' ledger.
+const QString notPartyAccount =
+    QStringLiteral("نام «%1» متعلق به حساب %2 «%1» در معین «%3» است، نه حساب طرف قرارداد.\n"
+                   "سند حسابداری کمیسیون صادر نشد؛ نام طرف قرارداد یا نام آن حساب را تغییر دهید.");
 } // namespace Texts
 
 // An exact name: the index finds what the collation deems equal, the binary test keeps the same text.
@@ -261,18 +265,28 @@ DetailFields ChartStore::fieldsOf(const Person& person)
 qint64 ChartStore::partyAccount(BooksTransaction& transaction, const QStringList& names, qint64 personId)
 {
     TDatabase& db = transaction.db();
+    const int grooh = Books::partiesGroup;
+    const int moin = Books::partiesLedger;
     for (const QString& name : names) {
         if (name.isEmpty())
             continue;
-        const QVariant id = db.scalar(
-            QStringLiteral("SELECT id_hesab FROM hesab WHERE hesab <> 0 AND %1 ORDER BY id_hesab LIMIT 1")
-                .arg(exactName),
-            {name, name});
-        if (!id.isNull())
-            return id.toLongLong();
+        // A party's own account first; a bank, fund or expense of that name is never debited instead.
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT d.id_hesab, d.grooh, d.moin, d.hesab, l.name FROM hesab d "
+                           "LEFT JOIN hesab l ON l.grooh = d.grooh AND l.moin = d.moin AND l.hesab = 0 "
+                           "WHERE d.hesab <> 0 AND d.name = ? AND CAST(d.name AS BINARY) = CAST(? AS BINARY) "
+                           "ORDER BY (d.grooh = ? AND d.moin = ?) DESC, d.id_hesab, l.id_hesab LIMIT 1"),
+            {name, name, grooh, moin});
+        if (!q.next())
+            continue;
+        if (q.value(1).toInt() == grooh && q.value(2).toInt() == moin)
+            return q.value(0).toLongLong();
+        const QString number = QStringLiteral("%1-%2-%3")
+                                   .arg(q.value(1).toInt())
+                                   .arg(q.value(2).toInt())
+                                   .arg(q.value(3).toInt());
+        throw Refused(Texts::notPartyAccount.arg(name, number, text(q.value(4))));
     }
-    const int grooh = Books::partiesGroup;
-    const int moin = Books::partiesLedger;
     if (!lockParent(db, grooh, moin))
         throw Refused(Texts::noPartiesLedger.arg(grooh).arg(moin));
 

@@ -103,11 +103,13 @@ public:
     // Deletes an account when nothing hangs on it, checked under the books lock first.
     Removal remove(qint64 id);
 
-    // Inside a books transaction: the detail account of a contract party. Looks among detail accounts for
-    // each of names in order (exact names, empty ones skipped); when none is found, creates one in the
-    // ledger of the contract parties (60-1, numbered MAX + 1) from the person's register data, named
-    // after the register name, or after the first of names when the person has none. Throws Refused when
-    // the ledger is missing or the name is taken by a group or ledger. Returns the account's id.
+    // Inside a books transaction: the detail account of a contract party. Looks for each of names in order
+    // (exact names, empty ones skipped) among the detail accounts of the contract parties' ledger (60-1);
+    // when none is found, creates one there (numbered MAX + 1) from the person's register data, named
+    // after the register name, or after the first of names when the person has none. Throws Refused,
+    // naming the account, when a name is held by a detail account of another ledger (a bank, a fund, an
+    // expense), and when the ledger is missing or the name is taken by a group or ledger. Returns the
+    // account's id.
     qint64 partyAccount(BooksTransaction& transaction, const QStringList& names, qint64 personId);
     // The person data of the register as a detail account's fields.
     static DetailFields fieldsOf(const Person& person);

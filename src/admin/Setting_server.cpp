@@ -60,7 +60,7 @@ bool canConnect(const ConnectionSettings& s)
         db.setPassword(s.password);
         db.setDatabaseName(s.database);
         db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
-        ok = db.open();
+        ok = db.open() && TDatabase::makeSessionStrict(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

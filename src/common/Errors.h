@@ -25,6 +25,22 @@ public:
     using Error::Error;
 };
 
+// A text longer than its column holds, refused before anything was sent to the server.
+class TextTooLong : public DbError
+{
+public:
+    TextTooLong(const QString& text, const QString& table, const QString& column)
+        : DbError(text), m_table(table), m_column(column)
+    {
+    }
+    const QString& table() const { return m_table; }
+    const QString& column() const { return m_column; }
+
+private:
+    QString m_table;
+    QString m_column;
+};
+
 // A table lacks a column the program needs.
 class SchemaError : public DbError
 {

@@ -13,11 +13,58 @@ namespace {
 
 const QString connectionName = QStringLiteral("vrn");
 
+namespace Texts {
+// Our own: a text longer than its column, and a value the server refused.
+const QString tooLong = QStringLiteral("متن «%1» بیش از گنجایش آن است (%2 بایت، حداکثر %3 بایت).\n"
+                                       "لطفا آن را کوتاه کنید؛ چیزی ذخیره نشد.");
+const QString valueRefused =
+    QStringLiteral("پایگاه داده یکی از مقدارها را نپذیرفت و چیزی ذخیره نشد. متن خطای پایگاه داده:");
+} // namespace Texts
+
+// The boxes the long texts are typed in, by table and column, as their windows label them.
+QString textFieldLabel(const QString& table, const QString& column)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("ashkhas.tell_ashkhas"), QStringLiteral("تلفن ها")},
+        {QStringLiteral("ashkhas.address_ashkhas"), QStringLiteral("آدرس")},
+        {QStringLiteral("ashkhas.info_ashkhas"), QStringLiteral("توضیحات")},
+        {QStringLiteral("malekin.address_melk"), QStringLiteral("آدرس ملک")},
+        {QStringLiteral("malekin.info_melk"), QStringLiteral("توضیحات ملک")},
+        {QStringLiteral("malekin.vaziyat_sakhtemani"), QStringLiteral("وضعیت ساختمانی")},
+        {QStringLiteral("malekin.tell_ashkhas"), QStringLiteral("تلفن ها")},
+        {QStringLiteral("motaghaziyan.info_melk"), QStringLiteral("توضیحات ملک مورد نظر")},
+        {QStringLiteral("motaghaziyan.tell_ashkhas"), QStringLiteral("تلفن ها")},
+        {QStringLiteral("gharardad.tasviye_hesab"), QStringLiteral("توضیحات")},
+        {QStringLiteral("yadavari.matn_yadavari"), QStringLiteral("متن یادآوری")},
+        {QStringLiteral("sms.matn_payamak"), QStringLiteral("متن پیامک")},
+        {QStringLiteral("sms_pishnevis.onvan_sms_pishnevis"), QStringLiteral("عنوان")},
+        {QStringLiteral("sms_pishnevis.matn_sms_pishnevis"), QStringLiteral("متن پیش نویس")},
+        {QStringLiteral("setting.address_daftar"), QStringLiteral("آدرس دفتر")},
+    };
+    return labels.value(table.toLower() + QLatin1Char('.') + column.toLower(), column);
+}
+
 QString errorText(const QSqlError& e)
 {
     const QString db = e.databaseText().trimmed();
     return db.isEmpty() ? e.text().trimmed() : db;
 }
+
+// A value the server refused (too long, out of range, not of the column's kind, missing) is told in
+// Persian, with the server's own words below.
+QString refusalText(const QSqlError& e)
+{
+    static const QStringList codes = {QStringLiteral("1048"), QStringLiteral("1264"), QStringLiteral("1265"),
+                                      QStringLiteral("1292"), QStringLiteral("1364"), QStringLiteral("1366"),
+                                      QStringLiteral("1367"), QStringLiteral("1406"), QStringLiteral("3819"),
+                                      QStringLiteral("4025")};
+    const QString text = errorText(e);
+    return codes.contains(e.nativeErrorCode()) ? Texts::valueRefused + QLatin1Char('\n') + text : text;
+}
+
+const QString strictModeStatement = QStringLiteral(
+    "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_ALL_TABLES', @@SESSION.sql_mode) > 0, "
+    "@@SESSION.sql_mode, CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES'))");
 
 bool connectionLost(const QSqlError& e)
 {
@@ -77,6 +124,21 @@ void TDatabase::openWith(const ConnectionSettings& s)
     m_transactionDepth = 0;
     if (!db.open())
         throw DbError(errorText(db.lastError()));
+    QString error;
+    if (!makeSessionStrict(db, &error)) {
+        db.close();
+        throw DbError(error);
+    }
+}
+
+bool TDatabase::makeSessionStrict(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    if (q.exec(strictModeStatement))
+        return true;
+    if (error)
+        *error = errorText(q.lastError());
+    return false;
 }
 
 void TDatabase::open(const ConnectionSettings& settings)
@@ -168,7 +230,7 @@ QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor
             } catch (const DbError&) {
             }
         }
-        throw DbError(errorText(e));
+        throw DbError(refusalText(e));
     }
 }
 
@@ -181,6 +243,7 @@ QVariant TDatabase::scalar(const QString& sql, const QVariantList& values)
 qint64 TDatabase::insert(const QString& table, const Row& row)
 {
     checkIdentifier(table);
+    checkTextFits(table, row);
     QStringList columns, marks;
     QVariantList values;
     for (const auto& [column, value] : row) {
@@ -199,6 +262,7 @@ qint64 TDatabase::insert(const QString& table, const Row& row)
 int TDatabase::update(const QString& table, const Row& row, const QString& keyColumn, const QVariant& id)
 {
     checkIdentifier(table);
+    checkTextFits(table, row);
     checkIdentifier(keyColumn);
     QStringList sets;
     QVariantList values;
@@ -261,6 +325,42 @@ int TDatabase::cachedColumnLength(const QString& table, const QString& column)
     if (it == m_lengthsCache.end())
         it = m_lengthsCache.insert(table.toLower(), columnLengths(table));
     return it->value(column);
+}
+
+qint64 TDatabase::cachedTextCapacity(const QString& table, const QString& column)
+{
+    auto it = m_capacityCache.find(table.toLower());
+    if (it == m_capacityCache.end()) {
+        QSqlQuery q =
+            exec(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_OCTET_LENGTH FROM information_schema.COLUMNS "
+                                "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
+                                "AND DATA_TYPE IN ('tinytext', 'text', 'mediumtext', 'longtext')"),
+                 {databaseName(), table});
+        QHash<QString, qint64> capacities;
+        while (q.next())
+            capacities.insert(q.value(0).toString().toLower(), q.value(1).toLongLong());
+        it = m_capacityCache.insert(table.toLower(), capacities);
+    }
+    return it->value(column.toLower());
+}
+
+void TDatabase::checkTextFits(const QString& table, const Row& row)
+{
+    for (const auto& [column, value] : row) {
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = value.toString();
+        // Every UTF-16 unit takes at most 3 bytes: shorter texts need no count.
+        if (text.size() <= 85)
+            continue;
+        const qint64 capacity = cachedTextCapacity(table, column);
+        if (capacity <= 0 || text.size() * 3 <= capacity)
+            continue;
+        const qint64 bytes = text.toUtf8().size();
+        if (bytes > capacity)
+            throw TextTooLong(Texts::tooLong.arg(textFieldLabel(table, column)).arg(bytes).arg(capacity),
+                              table, column);
+    }
 }
 
 QStringList TDatabase::splitScript(const QString& script)

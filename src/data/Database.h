@@ -21,8 +21,13 @@ class TDatabase
 public:
     static TDatabase& instance();
 
-    // Opens the connection; throws DbError with the server's text on failure.
+    // Opens the connection; throws DbError with the server's text on failure. The session is strict
+    // (see makeSessionStrict).
     void open(const ConnectionSettings& settings);
+    // Adds STRICT_ALL_TABLES to an open connection's sql_mode, keeping the rest of the server's mode, so
+    // that the server refuses a value it would otherwise cut, round or replace. Every connection the
+    // program opens goes through it. False with the server's text when the statement fails.
+    static bool makeSessionStrict(QSqlDatabase& db, QString* error = nullptr);
     // Connects with new server values; on failure reconnects with the previous ones and
     // returns false with the error's text.
     bool connectWith(const ConnectionSettings& settings, QString* error = nullptr);
@@ -58,6 +63,12 @@ public:
     // The length of one column as columnLengths gives it, read once until the schema is forgotten;
     // 0 when the column is missing or unbounded.
     int cachedColumnLength(const QString& table, const QString& column);
+    // How many bytes a TEXT-family column holds (TINYTEXT 255, TEXT 65535, ...), read once until the
+    // schema is forgotten; 0 for any other column.
+    qint64 cachedTextCapacity(const QString& table, const QString& column);
+    // Throws TextTooLong, naming the field in Persian, when a text of row takes more bytes of UTF-8 than
+    // its TEXT-family column holds (the server counts them so). insert and update check their rows.
+    void checkTextFits(const QString& table, const Row& row);
 
     // Runs a script of statements separated by ";" (quotes and comments respected).
     void runScript(const QString& script);
@@ -69,6 +80,7 @@ public:
     {
         m_columnsCache.clear();
         m_lengthsCache.clear();
+        m_capacityCache.clear();
     }
 
 private:
@@ -81,6 +93,7 @@ private:
     int m_transactionDepth = 0;
     QHash<QString, QStringList> m_columnsCache;
     QHash<QString, QHash<QString, int>> m_lengthsCache;
+    QHash<QString, QHash<QString, qint64>> m_capacityCache;
 };
 
 // Rolls back on destruction unless committed; nested guards join the outer transaction.

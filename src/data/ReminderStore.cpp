@@ -130,6 +130,7 @@ std::optional<StoredReminder> ReminderStore::find(qint64 id)
 bool ReminderStore::edit(qint64 id, const QString& text, const QString& date)
 {
     // The audit line always changes the row, so an existing row always counts as changed.
+    m_db.checkTextFits(QStringLiteral("yadavari"), {{QStringLiteral("matn_yadavari"), text}});
     Transaction transaction(m_db);
     const int changed = m_db.exec(QStringLiteral("UPDATE yadavari SET matn_yadavari = ?, date_yadavari = ?, "
                                                  "log = CONCAT(COALESCE(log, ''), ?) WHERE id_yadavari = ?"),

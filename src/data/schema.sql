@@ -478,7 +478,8 @@ CREATE TABLE IF NOT EXISTS `yadavari` (
   KEY `idx_yadavari_id_chek` (`id_chek`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci;
 
--- One row per recipient of every message sent. vaziyat_ersal: -1 sent, 0 failed, NULL scheduled.
+-- One row per recipient of every message sent. vaziyat_ersal: -1 sent, 0 failed, 2 not confirmed (the
+-- request went out and no answer came back), NULL scheduled.
 CREATE TABLE IF NOT EXISTS `sms` (
   `id_sms` INT(11) UNSIGNED NOT NULL AUTO_INCREMENT,
   `id_sargorooh` INT(11) NULL DEFAULT NULL,

@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsStore.h"
+#include "messaging/SmsText.h"
 
 namespace vrn {
 namespace {
@@ -17,6 +18,8 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
     if (gateway.recordsResults()) {
         try {
             SmsStore().requireColumns();
+            // A text the log cannot hold is refused before the gateway sends it.
+            SmsStore().requireFits(text);
         } catch (const SchemaError&) {
             Messages::error(upgradeRequest, parent);
             return {};
@@ -25,11 +28,27 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
             return {};
         }
     }
-    const SmsSendResult result = gateway.send(numbers, text);
+    SmsSendResult result = gateway.send(numbers, text);
+    SmsAfterSend after{result.clearWindow, result.readBalance, std::nullopt};
+    const qsizetype sent = result.outcomes.count(SmsOutcome::Sent);
+    const qsizetype unconfirmed = result.outcomes.count(SmsOutcome::Unconfirmed);
+    const qsizetype notSent = numbers.size() - sent - unconfirmed;
+    if (sent + unconfirmed > 0 && sent < numbers.size() && !result.clearWindow) {
+        QStringList left;
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            if (result.outcomes.value(i, SmsOutcome::NotSent) == SmsOutcome::NotSent)
+                left << numbers.at(i);
+        after.numbersLeft = left;
+        const QString summary = SmsText::sendSummary(int(sent), int(unconfirmed), int(notSent));
+        if (result.notices.isEmpty())
+            result.notices << SmsNotice{MessageIcon::Warning, summary};
+        else
+            result.notices.last().text += QStringLiteral("\r\r") + summary;
+    }
     std::optional<QString> recordError;
     if (gateway.recordsResults() && result.record) {
         try {
-            SmsStore().gozaresh_sms(numbers, result.accepted, text);
+            SmsStore().gozaresh_sms(numbers, result.outcomes, text);
         } catch (const Error& e) {
             recordError = e.text();
         }
@@ -38,7 +57,7 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
         Messages::show(notice.icon, notice.text, QMessageBox::Ok, parent);
     if (recordError)
         Messages::error(*recordError, parent);
-    return {result.clearWindow, result.readBalance};
+    return after;
 }
 
 } // namespace vrn

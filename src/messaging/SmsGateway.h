@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "common/Messages.h"
+#include "messaging/SmsStore.h"
 
 namespace vrn {
 
@@ -20,7 +21,7 @@ struct SmsNotice
 
 struct SmsSendResult
 {
-    QList<bool> accepted;     // one per number, in order: true when the gateway took it
+    QList<SmsOutcome> outcomes; // one per number, in order
     QList<SmsNotice> notices; // shown in order once the results are recorded
     bool record = true;       // a recording gateway records accepted: false when nothing is to be recorded
     bool clearWindow = false; // the compose window empties both memos
@@ -45,7 +46,8 @@ public:
 };
 
 // The live gateway: sends in batches of 50 with GET requests and reads "status.code", every
-// batch recorded by its own reply; the first failed batch ends the send.
+// batch recorded by its own reply; the first failed batch ends the send. A batch whose request went out
+// without an answer is not confirmed.
 class SmsHttpGateway : public SmsGateway
 {
 public:
@@ -55,6 +57,7 @@ public:
 };
 
 // The SOAP sender: one Send request for all numbers; records nothing. Its balance is the live gateway's.
+// A request that went out without an answer leaves every number not confirmed.
 class SmsSoapSender : public SmsGateway
 {
 public:
@@ -63,7 +66,8 @@ public:
     SmsBalanceResult balance() override { return SmsHttpGateway().balance(); }
 };
 
-// The REST sender: one JSON POST for all numbers; recorded. Its balance is the live gateway's.
+// The REST sender: one JSON POST for all numbers; recorded. Its balance is the live gateway's. A request
+// that went out without an answer records every number as not confirmed.
 class SmsRestSender : public SmsGateway
 {
 public:

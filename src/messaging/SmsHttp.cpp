@@ -1,9 +1,12 @@
 #include "messaging/SmsHttp.h"
 
+#include <optional>
+
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 
 #include "common/ProgramPaths.h"
 
@@ -25,6 +28,59 @@ int& restReadTimeout()
     return ms;
 }
 
+void initialiseCurl()
+{
+    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(done);
+}
+
+// What one transfer has seen so far.
+struct Transfer
+{
+    QByteArray body;
+    int status = 0; // of the reply to the request sent last
+    QString reason;
+    bool requestSent = false;
+    qint64 bytesSeen = 0;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    t->body.append(data, qsizetype(size * count));
+    t->bytesSeen += qint64(size * count);
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    t->bytesSeen += qint64(size * count);
+    // "HTTP/1.1 401 Unauthorized": every status line replaces the last (interim replies, redirects).
+    if (line.startsWith("HTTP/")) {
+        const QList<QByteArray> parts = line.split(' ');
+        t->status = parts.value(1).toInt();
+        t->reason = QString::fromLatin1(line.mid(line.indexOf(' ', line.indexOf(' ') + 1) + 1));
+        if (parts.size() < 3)
+            t->reason.clear();
+    }
+    return size * count;
+}
+
+// Only what was written to the server matters here: the request's head means it went out.
+int onDebug(CURL*, curl_infotype type, char*, size_t, void* user)
+{
+    if (type == CURLINFO_HEADER_OUT) {
+        auto* t = static_cast<Transfer*>(user);
+        t->requestSent = true;
+        t->status = 0;
+        t->reason.clear();
+        t->body.clear();
+    }
+    return 0;
+}
+
 } // namespace
 
 BlockingHttp::BlockingHttp(int timeoutMs, TimeOut kind, bool followRedirects)
@@ -32,76 +88,116 @@ BlockingHttp::BlockingHttp(int timeoutMs, TimeOut kind, bool followRedirects)
 {
 }
 
-void BlockingHttp::prepare(QNetworkRequest& request) const
-{
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         m_followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                           : QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-}
-
 HttpAnswer BlockingHttp::get(const QUrl& url)
 {
-    QNetworkRequest request(url);
-    prepare(request);
-    return wait(m_network.get(request), url);
+    return perform(url, nullptr, {});
 }
 
 HttpAnswer BlockingHttp::post(const QUrl& url, const QByteArray& body, const Headers& headers)
 {
-    QNetworkRequest request(url);
-    prepare(request);
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    return wait(m_network.post(request, body), url);
+    return perform(url, &body, headers);
 }
 
-HttpAnswer BlockingHttp::wait(QNetworkReply* reply, const QUrl& url)
+HttpAnswer BlockingHttp::perform(const QUrl& url, const QByteArray* body, const Headers& headers)
 {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (m_kind == TimeOut::Silence) {
-        QObject::connect(reply, &QNetworkReply::readyRead, &timer, qOverload<>(&QTimer::start));
-        QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, qOverload<>(&QTimer::start));
+    initialiseCurl();
+    Transfer transfer;
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    curl_slist* headerList = nullptr;
+    const QByteArray address = url.toEncoded();
+    const bool secure = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+
+    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    // A connection of its own, never kept: a client that finds a kept connection dead sends the
+    // request again, and the gateway would get it twice.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Straight to the address, whatever proxy the environment names.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);
+    // Never from https down to http.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    if (body) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body->constData());
+        // The body goes with the head, without waiting for a "100 Continue".
+        headerList = curl_slist_append(headerList, "Expect:");
     }
-    timer.start(m_timeoutMs);
+    for (const auto& [name, value] : headers)
+        headerList = curl_slist_append(headerList, (name + ": " + value).constData());
+    if (headerList)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+    curl_multi_add_handle(multi, easy);
+
     // The window blocks while the gateway answers: clicks and keys wait, painting goes on.
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastActivity = 0;
+    qint64 bytesSeen = -1;
+    bool timedOut = false;
+    std::optional<CURLcode> result;
+    for (;;) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE)
+                result = message->data.result;
+        if (result || running == 0)
+            break;
+        curl_off_t sent = 0;
+        curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+        if (transfer.bytesSeen + qint64(sent) != bytesSeen) {
+            bytesSeen = transfer.bytesSeen + qint64(sent);
+            lastActivity = clock.elapsed();
+        }
+        const qint64 waited = m_kind == TimeOut::Whole ? clock.elapsed() : clock.elapsed() - lastActivity;
+        if (waited >= m_timeoutMs) {
+            timedOut = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 
     HttpAnswer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!timedOut)
-        answer.body = reply->readAll();
-    if (timedOut) {
+    answer.status = transfer.status >= 200 ? transfer.status : 0;
+    const bool refusedByStatus = answer.status != 0 && (answer.status < 200 || answer.status > 299);
+    if (refusedByStatus) {
+        // A refusal is an answer, even when its body was cut short. The messages are chosen by its number.
+        answer.error = QStringLiteral("HTTP %1 %2").arg(answer.status).arg(transfer.reason).trimmed();
+        answer.body = transfer.body;
+    } else if (timedOut) {
         answer.error = QStringLiteral("No answer within %1 ms").arg(m_timeoutMs);
-    } else if (answer.status != 0 && (answer.status < 200 || answer.status > 299)) {
-        // Qt's text names the status only in words; the messages are chosen by its number.
-        answer.error = QStringLiteral("HTTP %1 %2")
-                           .arg(answer.status)
-                           .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-    } else if (reply->error() != QNetworkReply::NoError) {
-        // The address is left out: its numbers and key could pass for a status.
-        QString text = reply->errorString();
-        text.remove(url.toString());
-        text.remove(QString::fromLatin1(url.toEncoded()));
-        answer.error = text.trimmed();
-        if (answer.error.isEmpty())
-            answer.error = QStringLiteral("Network error %1").arg(int(reply->error()));
+        answer.unanswered = transfer.requestSent;
+    } else if (!result || *result != CURLE_OK) {
+        // The client's own words name no address: its numbers and key could pass for a status.
+        answer.error = QString::fromUtf8(curl_easy_strerror(result.value_or(CURLE_RECV_ERROR)));
+        answer.unanswered = transfer.requestSent;
+    } else if (answer.status == 0) {
+        answer.error = QStringLiteral("No HTTP reply");
+        answer.unanswered = transfer.requestSent;
     } else {
-        answer.ok = answer.status != 0;
-        if (!answer.ok)
-            answer.error = QStringLiteral("No HTTP reply");
+        answer.ok = true;
+        answer.body = transfer.body;
     }
-    reply->deleteLater();
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+    curl_slist_free_all(headerList);
     return answer;
 }
 

@@ -1,16 +1,14 @@
 // Blocking HTTP for the SMS gateways: one request at a time on the GUI thread, user input held back,
 // with a time-out, and failures described by a text that holds an HTTP status number when there is one.
+// Each request goes out at most once, on a connection of its own: nothing is ever re-sent by the client,
+// so a gateway never gets a send twice from one press.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QPair>
 #include <QString>
 #include <QUrl>
-
-class QNetworkReply;
-class QNetworkRequest;
 
 namespace vrn {
 
@@ -19,8 +17,10 @@ struct HttpAnswer
     bool ok = false; // a reply with a 2xx status arrived whole
     int status = 0;  // the HTTP status; 0 without a reply
     QByteArray body;
-    // Why it failed: "HTTP 401 Unauthorized", the time-out, or the network's own text (without the address).
+    // Why it failed: "HTTP 401 Unauthorized", the time-out, or the client's own text (without the address).
     QString error;
+    // The request went out but no whole reply came back: the server may have acted on it.
+    bool unanswered = false;
 };
 
 class BlockingHttp
@@ -38,10 +38,8 @@ public:
     HttpAnswer post(const QUrl& url, const QByteArray& body, const Headers& headers);
 
 private:
-    HttpAnswer wait(QNetworkReply* reply, const QUrl& url);
-    void prepare(QNetworkRequest& request) const;
+    HttpAnswer perform(const QUrl& url, const QByteArray* body, const Headers& headers);
 
-    QNetworkAccessManager m_network;
     int m_timeoutMs;
     TimeOut m_kind;
     bool m_followRedirects;

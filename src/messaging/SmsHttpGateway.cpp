@@ -81,7 +81,7 @@ QUrl sendAddress(const QString& line, const QStringList& batch, const QString& t
 SmsSendResult SmsHttpGateway::send(const QStringList& numbers, const QString& text)
 {
     SmsSendResult result;
-    result.accepted = QList<bool>(numbers.size(), false);
+    result.outcomes = QList<SmsOutcome>(numbers.size(), SmsOutcome::NotSent);
     if (numbers.isEmpty()) {
         // No request, so no reply to read.
         result.notices << SmsNotice{MessageIcon::Error, SmsText::connectionMessage(QStringLiteral(
@@ -94,11 +94,18 @@ SmsSendResult SmsHttpGateway::send(const QStringList& numbers, const QString& te
     for (const QStringList& batch : SmsText::batches(numbers)) {
         const HttpAnswer answer = http.get(sendAddress(line, batch, text));
         QString failure = answer.error;
+        if (answer.unanswered) {
+            // The gateway may have sent this batch: it is neither sent nor refused, and the send stops.
+            for (qsizetype i = 0; i < batch.size(); ++i)
+                result.outcomes[done + i] = SmsOutcome::Unconfirmed;
+            result.notices << SmsNotice{MessageIcon::Error, SmsText::unconfirmedMessage(failure)};
+            return result;
+        }
         if (answer.ok) {
             const std::optional<QString> code = pathText(answer.body, QStringLiteral("status.code"), failure);
             if (code && *code == accepted) {
                 for (qsizetype i = 0; i < batch.size(); ++i)
-                    result.accepted[done + i] = true;
+                    result.outcomes[done + i] = SmsOutcome::Sent;
                 done += batch.size();
                 continue;
             }

@@ -41,9 +41,18 @@ QString sentMessage(const QString& count)
 SmsSendResult failed(const QStringList& numbers, const QString& error)
 {
     SmsSendResult result;
-    result.accepted = QList<bool>(numbers.size(), false);
+    result.outcomes = QList<SmsOutcome>(numbers.size(), SmsOutcome::NotSent);
     result.record = false;
     result.notices << SmsNotice{MessageIcon::Error, SmsText::connectionMessage(error)};
+    return result;
+}
+
+// A request that went out without an answer: every number is not confirmed, and recorded so.
+SmsSendResult unanswered(const QStringList& numbers, const QString& error)
+{
+    SmsSendResult result;
+    result.outcomes = QList<SmsOutcome>(numbers.size(), SmsOutcome::Unconfirmed);
+    result.notices << SmsNotice{MessageIcon::Error, SmsText::unconfirmedMessage(error)};
     return result;
 }
 
@@ -159,6 +168,8 @@ SmsSendResult SmsSoapSender::send(const QStringList& numbers, const QString& tex
                      {QStringLiteral("Status"), QStringLiteral("MessageId"), QStringLiteral("MessageCount"),
                       QStringLiteral("faultstring")},
                      &wellFormed);
+    if (answer.unanswered)
+        return unanswered(numbers, answer.error);
     if (!answer.ok) {
         const QString fault = values.value(QStringLiteral("faultstring"));
         return failed(numbers, fault.isEmpty() ? answer.error : answer.error + QStringLiteral(": ") + fault);
@@ -168,7 +179,8 @@ SmsSendResult SmsSoapSender::send(const QStringList& numbers, const QString& tex
     const QString status = values.value(QStringLiteral("Status"));
     const QString count = values.value(QStringLiteral("MessageCount"));
     SmsSendResult result;
-    result.accepted = QList<bool>(numbers.size(), status == QLatin1String("1000"));
+    result.outcomes = QList<SmsOutcome>(
+        numbers.size(), status == QLatin1String("1000") ? SmsOutcome::Sent : SmsOutcome::NotSent);
     result.notices << SmsNotice{MessageIcon::None, QStringLiteral("Status:") + status +
                                                        QStringLiteral("   ,MessageId:") +
                                                        values.value(QStringLiteral("MessageId")) +
@@ -186,6 +198,8 @@ SmsSendResult SmsRestSender::send(const QStringList& numbers, const QString& tex
     BlockingHttp http(SmsTimeouts::restRead(), BlockingHttp::TimeOut::Silence, /*followRedirects=*/true);
     const HttpAnswer answer = http.post(QUrl(SmsAddresses::rest()), restBody(numbers, text),
                                         {{"Content-Type", "application/json"}});
+    if (answer.unanswered)
+        return unanswered(numbers, answer.error);
     if (!answer.ok)
         return failed(numbers, answer.error);
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
@@ -200,7 +214,7 @@ SmsSendResult SmsRestSender::send(const QStringList& numbers, const QString& tex
         {QStringLiteral("-55"), Texts::rest55}, {QStringLiteral("-99"), Texts::rest99}};
     SmsSendResult result;
     const bool ok = *status == QLatin1String("1000");
-    result.accepted = QList<bool>(numbers.size(), ok);
+    result.outcomes = QList<SmsOutcome>(numbers.size(), ok ? SmsOutcome::Sent : SmsOutcome::NotSent);
     if (ok)
         result.notices << SmsNotice{MessageIcon::Information, sentMessage(count)};
     else if (refusals.contains(*status))

@@ -14,7 +14,36 @@ namespace {
 namespace Texts {
 const QString sentLog = QStringLiteral("ارسال موفقیت آمیز پیامک به شماره ");
 const QString notSentLog = QStringLiteral("ارسال  ناموفق پیامک به شماره ");
+// Our own: the request went out and no answer came back.
+const QString unconfirmedLog = QStringLiteral("ارسال تایید نشده پیامک به شماره ");
 } // namespace Texts
+
+// The stored result of an outcome, and its log line.
+int storedResult(SmsOutcome outcome)
+{
+    switch (outcome) {
+    case SmsOutcome::Sent:
+        return -1;
+    case SmsOutcome::Unconfirmed:
+        return 2;
+    case SmsOutcome::NotSent:
+        break;
+    }
+    return 0;
+}
+
+const QString& logText(SmsOutcome outcome)
+{
+    switch (outcome) {
+    case SmsOutcome::Sent:
+        return Texts::sentLog;
+    case SmsOutcome::Unconfirmed:
+        return Texts::unconfirmedLog;
+    case SmsOutcome::NotSent:
+        break;
+    }
+    return Texts::notSentLog;
+}
 
 constexpr qsizetype deleteChunk = 500;
 
@@ -28,7 +57,13 @@ void SmsStore::requireColumns()
     m_db.requireColumns(QStringLiteral("sms"));
 }
 
-void SmsStore::gozaresh_sms(const QStringList& numbers, const QList<bool>& sent, const QString& text)
+void SmsStore::requireFits(const QString& text)
+{
+    m_db.checkTextFits(QStringLiteral("sms"), {{QStringLiteral("matn_payamak"), text}});
+}
+
+void SmsStore::gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>& outcomes,
+                            const QString& text)
 {
     if (numbers.isEmpty())
         return;
@@ -36,16 +71,16 @@ void SmsStore::gozaresh_sms(const QStringList& numbers, const QList<bool>& sent,
     const QString user = appState().username;
     Transaction t(m_db);
     for (qsizetype i = 0; i < numbers.size(); ++i) {
-        const bool ok = sent.value(i, false);
+        const SmsOutcome outcome = outcomes.value(i, SmsOutcome::NotSent);
         m_db.insert(QStringLiteral("sms"), {{QStringLiteral("matn_payamak"), text},
                                             {QStringLiteral("phone"), numbers.at(i)},
-                                            {QStringLiteral("vaziyat_ersal"), ok ? -1 : 0},
+                                            {QStringLiteral("vaziyat_ersal"), storedResult(outcome)},
                                             {QStringLiteral("date_sms"), today},
                                             {QStringLiteral("time_sms"), Clock::timeText()},
                                             {QStringLiteral("date"), today},
                                             {QStringLiteral("time"), Clock::timeText()},
                                             {QStringLiteral("user_name"), user}});
-        user_history((ok ? Texts::sentLog : Texts::notSentLog) + numbers.at(i), m_db);
+        user_history(logText(outcome) + numbers.at(i), m_db);
     }
     t.commit();
 }

@@ -13,6 +13,13 @@ namespace vrn {
 class PagedQueryModel;
 struct PagedColumn;
 
+// What became of one number of a send.
+enum class SmsOutcome {
+    NotSent,    // refused, or never asked for
+    Sent,       // the gateway took it
+    Unconfirmed // asked for, but no answer came: the gateway may have sent it
+};
+
 // The report's result groups.
 enum class SmsGroup { All, Sent, NotSent, Scheduled };
 
@@ -32,9 +39,11 @@ public:
 
     // Throws SchemaError when sms lacks a column a send writes (an older table without vaziyat_ersal).
     void requireColumns();
-    // gozaresh_sms: for each number in order one row (text, number, result -1 sent or 0 not sent, today's
-    // date and the time, the logged-in user) and one log line; all in one transaction.
-    void gozaresh_sms(const QStringList& numbers, const QList<bool>& sent, const QString& text);
+    // Throws TextTooLong when the text would not fit the rows a send records.
+    void requireFits(const QString& text);
+    // gozaresh_sms: for each number in order one row (text, number, result -1 sent, 0 not sent or 2 not
+    // confirmed, today's date and the time, the logged-in user) and one log line; all in one transaction.
+    void gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& text);
     // Deletes the rows of the ids in one transaction; returns how many went.
     int remove(const QList<qint64>& ids);
 

@@ -21,6 +21,13 @@ const QString status403 = QStringLiteral("آدرس IP غیر مجاز");
 const QString status411 = QStringLiteral("گیرنده نامعتبر");
 const QString status413 = QStringLiteral("تعداد گیرندگان بیش از ۱۰۰ شماره است.");
 const QString status422 = QStringLiteral("درگاه ارسالی نامعتبر است");
+// Our own: a request that went out without an answer, and what became of the numbers of a send.
+const QString unconfirmed1 = QStringLiteral("پاسخی از درگاه پیامک نرسید؛ ممکن است پیامک ارسال شده باشد.");
+const QString unconfirmed2 =
+    QStringLiteral("پیش از ارسال دوباره، گزارش پیامک ها یا پنل پیامک را بررسی کنید.");
+const QString summarySent = QStringLiteral("ارسال شد: %1 شماره");
+const QString summaryUnconfirmed = QStringLiteral("تایید نشده: %1 شماره (از فهرست برداشته شد)");
+const QString summaryNotSent = QStringLiteral("ارسال نشد: %1 شماره (در فهرست ماند)");
 } // namespace Texts
 
 bool allAsciiDigits(const QString& text)
@@ -138,6 +145,23 @@ QString gatewayErrorMessage(const QString& errorText)
 QString connectionMessage(const QString& errorText)
 {
     return Texts::connection1 + QLatin1Char('\r') + Texts::connection2 + QLatin1Char('\r') + errorText;
+}
+
+QString unconfirmedMessage(const QString& errorText)
+{
+    return Texts::unconfirmed1 + QLatin1Char('\r') + Texts::unconfirmed2 + QLatin1Char('\r') + errorText;
+}
+
+QString sendSummary(int sent, int unconfirmed, int notSent)
+{
+    QStringList lines;
+    if (sent > 0)
+        lines << Texts::summarySent.arg(sent);
+    if (unconfirmed > 0)
+        lines << Texts::summaryUnconfirmed.arg(unconfirmed);
+    if (notSent > 0)
+        lines << Texts::summaryNotSent.arg(notSent);
+    return lines.join(QLatin1Char('\r'));
 }
 
 } // namespace vrn::SmsText

@@ -38,5 +38,11 @@ QString withLf(const QString& text);
 QString gatewayErrorMessage(const QString& errorText);
 // "the web service could not be reached", then the error's own text.
 QString connectionMessage(const QString& errorText);
+// "no answer came, the message may have gone: check the report or the panel before sending again", then
+// the error's own text.
+QString unconfirmedMessage(const QString& errorText);
+// One line for each kind of number a send had: how many went, how many are not confirmed and how many
+// did not go.
+QString sendSummary(int sent, int unconfirmed, int notSent);
 
 } // namespace vrn::SmsText

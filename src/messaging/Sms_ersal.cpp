@@ -330,6 +330,8 @@ void TF_Sms_ersal::send(SmsGateway& gateway, const QStringList& numbers)
         BitBtn2Click();
     if (after.clearWindow)
         clearMemos();
+    else if (after.numbersLeft)
+        setNumbers(after.numbersLeft->join(QLatin1Char('\n')));
 }
 
 void TF_Sms_ersal::BitBtn1Click()

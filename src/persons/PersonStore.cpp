@@ -196,10 +196,12 @@ PersonStore::Outcome PersonStore::remove(qint64 id)
     // A person without phones is logged with none.
     const QString log = logLine(Texts::deleteLog, id, person.value(0).toString(), person.value(1).toString());
 
-    // The other parties of the person's contracts, to release once those contracts are gone.
+    // The other parties of the person's contracts, to release once those contracts are gone. Read under
+    // the lock the delete takes, so that a contract another workstation commits meanwhile is either read
+    // here and released, or waits until this delete is done.
     QVariantList files, requests;
     QSqlQuery parties = m_db.exec(QStringLiteral("SELECT id_malekin, id_motaghaziyan FROM gharardad "
-                                                 "WHERE id_malek = ? OR id_motaghazi = ?"),
+                                                 "WHERE id_malek = ? OR id_motaghazi = ? FOR UPDATE"),
                                   {id, id});
     while (parties.next()) {
         if (!parties.value(0).isNull() && !files.contains(parties.value(0)))

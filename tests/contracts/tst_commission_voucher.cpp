@@ -198,6 +198,56 @@ private slots:
         VRN_VERIFY_BOOKS();
     }
 
+    // A party's name held by a bank, the fund or an expense account is never debited: the voucher is
+    // refused naming that account and writes nothing. A party account of the name is taken before it.
+    void namesakeOfAnotherKind_data()
+    {
+        QTest::addColumn<QString>("behindTheBack");
+        QTest::addColumn<QString>("message"); // empty: the party's own account is debited
+        const auto refusal = [](const char* name, const char* number, const char* ledger) {
+            return QStringLiteral("نام «%1» متعلق به حساب %2 «%1» در معین «%3» است، نه حساب طرف قرارداد.\n"
+                                  "سند حسابداری کمیسیون صادر نشد؛ نام طرف قرارداد یا نام آن حساب را تغییر "
+                                  "دهید.")
+                .arg(QString::fromUtf8(name), QString::fromLatin1(number), QString::fromUtf8(ledger));
+        };
+        QTest::newRow("a bank named like the applicant")
+            << "INSERT INTO hesab (grooh, moin, hesab, name) VALUES (10, 2, 1, 'رضا')"
+            << refusal("رضا", "10-2-1", "بانک ها");
+        QTest::newRow("the fund named like the owner")
+            << "UPDATE hesab SET name = 'علی' WHERE id_hesab = 3" << refusal("علی", "10-1-1", "موجودی نقد");
+        QTest::newRow("an expense named like the owner")
+            << "INSERT INTO hesab (grooh, moin, hesab, name) VALUES (50, 1, 1, 'علی')"
+            << refusal("علی", "50-1-1", "هزینه های دفتر");
+        QTest::newRow("a bank and a party account of the name")
+            << "INSERT INTO hesab (grooh, moin, hesab, name) VALUES (10, 2, 1, 'علی'), (60, 1, 1, 'علی')"
+            << QString();
+    }
+    void namesakeOfAnotherKind()
+    {
+        QFETCH(QString, behindTheBack);
+        QFETCH(QString, message);
+        TestDatabase t;
+        const Parties p = addParties(QStringLiteral("فروش"), QStringLiteral("فروش"));
+        admin(t, behindTheBack);
+        const QStringList accounts = rows(QStringLiteral("SELECT * FROM hesab ORDER BY id_hesab"));
+        QString thrown;
+        try {
+            const PostedCommission posted =
+                CommissionVoucher().post(input(5, p.owner, p.applicant, 1500, 2000));
+            QCOMPARE(rows(QStringLiteral("SELECT grooh, moin, hesab, bed FROM hesab WHERE id_hesab = ?"),
+                          {posted.ownerAccount}),
+                     QStringList{QStringLiteral("60|1|1|1500")});
+        } catch (const Refused& e) {
+            thrown = e.text();
+        }
+        QCOMPARE(thrown, message);
+        if (!message.isEmpty()) {
+            QCOMPARE(lineCount(), 0);
+            QCOMPARE(rows(QStringLiteral("SELECT * FROM hesab ORDER BY id_hesab")), accounts);
+        }
+        VRN_VERIFY_BOOKS();
+    }
+
     // A refused or failing voucher writes nothing: no line, no account, no total, and the books lock is
     // released.
     void failureLeavesNothing_data()

@@ -294,6 +294,40 @@ private slots:
         QCOMPARE(fresh->windowTitle(), QStringLiteral("قراردادها -> فایل شماره ") + QString::number(id + 1));
     }
 
+    // On a server that would cut it, a settlement longer than its column holds is refused before the
+    // save, naming the box: no contract, no flag, no reminder; an edit leaves the stored text whole.
+    void overlongSettlementIsRefused()
+    {
+        TestDatabase t;
+        contractDb().exec(QStringLiteral("SET SESSION sql_mode = ''"));
+        MessageRecorder messages;
+        Hooks hooks;
+        const Parties p = addParties();
+        const QString tooLong = QStringLiteral("ت").repeated(40000);
+        TF_Gharardad* w = filledWindow(p);
+        child<QPlainTextEdit>(w, QStringLiteral("nahve_tasviye"))->setPlainText(tooLong);
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().contains(QStringLiteral("«توضیحات»")),
+                 qPrintable(messages.texts().first()));
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QCOMPARE(count(QStringLiteral("gharardad")), 0);
+        QCOMPARE(count(QStringLiteral("yadavari")), 0);
+        QVERIFY(cell(QStringLiteral("SELECT gharardad_malekin FROM malekin")).isNull());
+        QVERIFY(hooks.sms.isEmpty());
+
+        const qint64 id = storedContract(p, {{QStringLiteral("tasviye_hesab"), QStringLiteral("نقدی")}});
+        namayesh_gharardad(id, false);
+        w = WindowRegistry::current<TF_Gharardad>();
+        child<QPlainTextEdit>(w, QStringLiteral("nahve_tasviye"))->setPlainText(tooLong);
+        messages.clear();
+        click(w, QStringLiteral("BitBtn7"));
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts().first().contains(QStringLiteral("«توضیحات»")));
+        QCOMPARE(cell(QStringLiteral("SELECT tasviye_hesab FROM gharardad")).toString(),
+                 QStringLiteral("نقدی"));
+    }
+
     // The national-code questions: OK goes back to type it, Cancel saves; a retyped or emptied code
     // reaches the person.
     void codeQuestions_data()

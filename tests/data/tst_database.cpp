@@ -205,6 +205,134 @@ private slots:
         QCOMPARE(db.missingColumns(QStringLiteral("no_table")), QStringList());
     }
 
+    // Every connection asks for strict mode on top of the server's own; a dropped session gets it again.
+    void sessionsAreStrict_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("lax") << ""
+                             << "STRICT_ALL_TABLES";
+        QTest::newRow("other modes kept") << "ANSI_QUOTES,NO_ZERO_DATE"
+                                          << "ANSI_QUOTES,NO_ZERO_DATE,STRICT_ALL_TABLES";
+        QTest::newRow("already strict") << "STRICT_ALL_TABLES,ANSI_QUOTES"
+                                        << "ANSI_QUOTES,STRICT_ALL_TABLES";
+    }
+    void sessionsAreStrict()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        TestDatabase t;
+        const auto mode = [this] {
+            return db.scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString();
+        };
+        QVERIFY(mode().split(QLatin1Char(',')).contains(QStringLiteral("STRICT_ALL_TABLES")));
+        db.exec(QStringLiteral("SET SESSION sql_mode = ?"), {before});
+        QSqlDatabase connection = db.connection();
+        QVERIFY(TDatabase::makeSessionStrict(connection));
+        // The server lists the modes in its own order.
+        QStringList modes = mode().split(QLatin1Char(','));
+        QStringList expected = after.split(QLatin1Char(','));
+        modes.sort();
+        expected.sort();
+        QCOMPARE(modes, expected);
+        db.exec(QStringLiteral("SET SESSION sql_mode = ''"));
+        db.reconnect();
+        QVERIFY(mode().split(QLatin1Char(',')).contains(QStringLiteral("STRICT_ALL_TABLES")));
+        QVERIFY(QSqlQuery(t.admin()).exec(QStringLiteral("SELECT 1")));
+        QSqlQuery admin(t.admin());
+        QVERIFY(admin.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) && admin.next());
+        QVERIFY(
+            admin.value(0).toString().split(QLatin1Char(',')).contains(QStringLiteral("STRICT_ALL_TABLES")));
+    }
+
+    // A text longer than its TEXT column, counted in UTF-8 bytes as the server counts, is refused before
+    // it is sent, naming the field, even on a session that would cut it; a text that fits is kept whole.
+    void longTextsAreRefusedNotCut_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label"); // empty: it fits
+        const QString persianLetter = QStringLiteral("ب");
+        QTest::newRow("settlement, 40000 Persian letters")
+            << "gharardad"
+            << "tasviye_hesab" << persianLetter.repeated(40000) << QStringLiteral("توضیحات");
+        QTest::newRow("settlement, 40000 Latin letters fit")
+            << "gharardad"
+            << "tasviye_hesab" << QStringLiteral("b").repeated(40000) << QString();
+        QTest::newRow("settlement, exactly 65535 bytes")
+            << "gharardad"
+            << "tasviye_hesab" << persianLetter.repeated(32767) + QStringLiteral("b") << QString();
+        QTest::newRow("settlement, one byte more")
+            << "gharardad"
+            << "tasviye_hesab" << persianLetter.repeated(32768) << QStringLiteral("توضیحات");
+        QTest::newRow("person's notes")
+            << "ashkhas"
+            << "info_ashkhas" << persianLetter.repeated(32768) << QStringLiteral("توضیحات");
+        QTest::newRow("file's notes")
+            << "malekin"
+            << "info_melk" << persianLetter.repeated(32768) << QStringLiteral("توضیحات ملک");
+        QTest::newRow("request's notes")
+            << "motaghaziyan"
+            << "info_melk" << persianLetter.repeated(32768) << QStringLiteral("توضیحات ملک مورد نظر");
+        QTest::newRow("reminder") << "yadavari"
+                                  << "matn_yadavari" << persianLetter.repeated(32768)
+                                  << QStringLiteral("متن یادآوری");
+        QTest::newRow("template") << "sms_pishnevis"
+                                  << "matn_sms_pishnevis" << persianLetter.repeated(32768)
+                                  << QStringLiteral("متن پیش نویس");
+        QTest::newRow("office address, TINYTEXT")
+            << "setting"
+            << "address_daftar" << persianLetter.repeated(128) << QStringLiteral("آدرس دفتر");
+    }
+    void longTextsAreRefusedNotCut()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        TestDatabase t;
+        db.exec(QStringLiteral("SET SESSION sql_mode = ''"));
+        const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toInt();
+        QString refused;
+        try {
+            const qint64 id = db.insert(table, {{column, text}});
+            QCOMPARE(db.scalar(QStringLiteral("SELECT MAX(CHAR_LENGTH(`%1`)) FROM `%2`").arg(column, table))
+                         .toInt(),
+                     int(text.size()));
+            QVERIFY(id > 0);
+        } catch (const TextTooLong& e) {
+            refused = e.text();
+            QCOMPARE(e.column(), column);
+        }
+        QCOMPARE(refused.isEmpty(), label.isEmpty());
+        if (!label.isEmpty()) {
+            QVERIFY2(refused.contains(QStringLiteral("«") + label + QStringLiteral("»")),
+                     qPrintable(refused));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toInt(), before);
+            // An update is held to the same bound.
+            QVERIFY_THROWS_EXCEPTION(TextTooLong, db.update(table, {{column, text}}, column, QString()));
+        }
+    }
+
+    // A value the server refuses is told in Persian, with the server's own text below.
+    void serverRefusalsAreToldInPersian()
+    {
+        TestDatabase t;
+        QString text;
+        try {
+            db.exec(QStringLiteral("INSERT INTO ashkhas (name_ashkhas) VALUES (?)"),
+                    {QStringLiteral("x").repeated(5000)});
+        } catch (const DbError& e) {
+            text = e.text();
+        }
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.first().startsWith(QStringLiteral("پایگاه داده")), qPrintable(text));
+        QVERIFY2(lines.last().contains(QStringLiteral("name_ashkhas")), qPrintable(text));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ashkhas")).toInt(), 0);
+    }
+
     void columnLengthsBoundTheTextControls()
     {
         TestDatabase t;

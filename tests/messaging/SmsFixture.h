@@ -25,6 +25,22 @@ const QString connectionStart =
 const QString sentLog = QStringLiteral("ارسال موفقیت آمیز پیامک به شماره ");
 const QString notSentLog = QStringLiteral("ارسال  ناموفق پیامک به شماره ");
 const QString officeName = QStringLiteral("#نام دفتر#");
+const QString unconfirmedLog = QStringLiteral("ارسال تایید نشده پیامک به شماره ");
+const QString unconfirmedStart =
+    QStringLiteral("پاسخی از درگاه پیامک نرسید؛ ممکن است پیامک ارسال شده باشد.") + QLatin1Char('\r') +
+    QStringLiteral("پیش از ارسال دوباره، گزارش پیامک ها یا پنل پیامک را بررسی کنید.") + QLatin1Char('\r');
+// What became of the numbers of a send that went in part: the lines for the counts above 0.
+inline QString summary(int sent, int unconfirmed, int notSent)
+{
+    QStringList lines;
+    if (sent > 0)
+        lines << QStringLiteral("ارسال شد: %1 شماره").arg(sent);
+    if (unconfirmed > 0)
+        lines << QStringLiteral("تایید نشده: %1 شماره (از فهرست برداشته شد)").arg(unconfirmed);
+    if (notSent > 0)
+        lines << QStringLiteral("ارسال نشد: %1 شماره (در فهرست ماند)").arg(notSent);
+    return QStringLiteral("\r\r") + lines.join(QLatin1Char('\r'));
+}
 } // namespace SmsTexts
 
 // One stored sms row.
@@ -92,7 +108,7 @@ struct SmsFixture
                            q.value(4).toString()};
         return list;
     }
-    // The results of the rows, in order: -1 sent, 0 not sent.
+    // The results of the rows, in order: -1 sent, 0 not sent, 2 not confirmed.
     QList<int> results()
     {
         QList<int> list;

@@ -1,6 +1,7 @@
 // The compose window's send and balance through the live gateway, against a local HTTP server: batches,
-// each batch recorded by its own reply, the error messages, the encoding of the request, the time-out,
-// a recording that fails, and an older table.
+// each batch recorded by its own reply, a send that went in part and the press after it, a request that
+// got no answer, the error messages, the encoding of the request, the time-out, a recording that fails,
+// and an older table.
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -37,6 +38,8 @@ struct Compose
     {
         return memo("telephone")->toPlainText().isEmpty() && memo("matn_payamak")->toPlainText().isEmpty();
     }
+    // The numbers the next press sends to.
+    QStringList recipients() { return w.recipients(); }
 };
 
 QList<int> repeated(int n, int value)
@@ -111,7 +114,8 @@ private slots:
         QVERIFY(!c.empty());
     }
 
-    // A batch is recorded by its own reply; the first failure ends the send and keeps the memos.
+    // A batch is recorded by its own reply; the first failure ends the send. The text stays, and so do the
+    // numbers that did not go: those the gateway took leave the box and the message counts both.
     void eachBatchIsRecordedByItsOwnReply_data()
     {
         QTest::addColumn<QList<QByteArray>>("replies"); // "status:body"
@@ -121,14 +125,15 @@ private slots:
         const QList<int> firstAccepted = repeated(50, -1) + repeated(70, 0);
         QTest::newRow("401 on the second request")
             << QList<QByteArray>{"200:" + SmsFixture::status("200"), "401:no"} << 2 << firstAccepted
-            << message401;
+            << message401 + SmsTexts::summary(50, 0, 70);
         QTest::newRow("status.code 500 first")
             << QList<QByteArray>{"200:" + SmsFixture::status("500"), "200:" + SmsFixture::status("200")} << 1
             << repeated(120, 0) << SmsTexts::connectionStart + QStringLiteral("500");
         QTest::newRow("status.code as text")
             << QList<QByteArray>{"200:" + SmsFixture::status("\"200\""),
                                  "200:" + SmsFixture::status("\"422\"")}
-            << 2 << firstAccepted << QStringLiteral("درگاه ارسالی نامعتبر است");
+            << 2 << firstAccepted
+            << QStringLiteral("درگاه ارسالی نامعتبر است") + SmsTexts::summary(50, 0, 70);
         QTest::newRow("not JSON") << QList<QByteArray>{"200:<html>ok</html>"} << 1 << repeated(120, 0)
                                   << SmsTexts::connectionStart +
                                          QStringLiteral("The reply is not a JSON object");
@@ -156,8 +161,78 @@ private slots:
         QCOMPARE(f.messages.texts().mid(1), QStringList{message});
         QCOMPARE(f.messages.shown().at(1).icon, MessageIcon::Error);
         QCOMPARE(f.logLines().count(SmsTexts::notSentLog + SmsFixture::numbers(1, 119).first()), 1);
-        QVERIFY(!c.empty());
-        QCOMPARE(c.label("tedad_tell")->text(), QStringLiteral("120"));
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
+        const int left = int(results.count(0));
+        QCOMPARE(c.recipients(), SmsFixture::numbers(left, 120 - left));
+        QCOMPARE(c.label("tedad_tell")->text(), QString::number(left));
+    }
+
+    // Credit runs out after the first batch; after topping up, the second press sends only what did not
+    // go, and no number is paid for twice.
+    void partialAcceptanceThenSecondPress()
+    {
+        SmsFixture f;
+        Compose c;
+        const QStringList numbers = SmsFixture::numbers(120);
+        c.fill(numbers, QStringLiteral("متن"));
+        f.accept();
+        f.server.script(401, "{}");
+        c.click("BitBtn1");
+        QCOMPARE(f.messages.texts().mid(1), QStringList{message401 + SmsTexts::summary(50, 0, 70)});
+        QCOMPARE(c.recipients(), numbers.mid(50));
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
+
+        f.messages.clear();
+        f.server.clear();
+        f.accept(2);
+        f.balance();
+        c.click("BitBtn1");
+        QVERIFY(f.messages.texts().first().contains(QStringLiteral(" 70 ")));
+        const QList<QStringList> batches = f.sentBatches();
+        QCOMPARE(batches.size(), 2);
+        QCOMPARE(batches.at(0).mid(0, 50) + batches.at(1).mid(0, 20), numbers.mid(50));
+        QCOMPARE(f.results(), repeated(50, -1) + repeated(70, 0) + repeated(70, -1));
+        QCOMPARE(f.messages.texts().at(1), SmsTexts::sent);
+        QVERIFY(c.empty());
+    }
+
+    // The gateway closes the connection once it has read a batch's request: the request arrives once,
+    // the batch is not confirmed (neither sent nor refused), the send stops, and only the numbers that
+    // were never asked for stay in the box.
+    void unansweredBatchIsNotConfirmed_data()
+    {
+        QTest::addColumn<int>("dropped"); // the batch whose connection closes, from 0
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("results");
+        QTest::addColumn<int>("left");
+        QTest::newRow("the only batch") << 0 << 30 << repeated(30, 2) << 0;
+        QTest::newRow("the first batch of two") << 0 << 60 << repeated(50, 2) + repeated(10, 0) << 10;
+        QTest::newRow("the second batch of three")
+            << 1 << 120 << repeated(50, -1) + repeated(50, 2) + repeated(20, 0) << 20;
+    }
+    void unansweredBatchIsNotConfirmed()
+    {
+        QFETCH(int, dropped);
+        QFETCH(int, count);
+        QFETCH(QList<int>, results);
+        QFETCH(int, left);
+        SmsFixture f;
+        Compose c;
+        const QStringList numbers = SmsFixture::numbers(count);
+        c.fill(numbers, QStringLiteral("متن"));
+        f.accept(dropped);
+        f.server.scriptDrop();
+        c.click("BitBtn1");
+        QCOMPARE(f.server.requests().size(), dropped + 1);
+        QCOMPARE(f.results(), results);
+        const int sent = int(results.count(-1)), unconfirmed = int(results.count(2));
+        const QStringList shown = f.messages.texts();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.at(1).startsWith(SmsTexts::unconfirmedStart), qPrintable(shown.at(1)));
+        QVERIFY2(shown.at(1).endsWith(SmsTexts::summary(sent, unconfirmed, left)), qPrintable(shown.at(1)));
+        QCOMPARE(f.logLines().count(SmsTexts::unconfirmedLog + numbers.at(dropped * 50)), 1);
+        QCOMPARE(c.recipients(), numbers.mid(count - left));
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
     }
 
     void httpStatusesOfTheTable_data()
@@ -241,6 +316,7 @@ private slots:
                  QStringLiteral("املاک نمونه املاک نمونه"));
     }
 
+    // The request went out and nothing came back in time: the batch may have gone.
     void silentGatewayTimesOut()
     {
         SmsFixture f;
@@ -251,8 +327,10 @@ private slots:
         c.click("BitBtn1");
         QCOMPARE(f.server.requests().size(), 1);
         QCOMPARE(f.messages.texts().mid(1),
-                 QStringList{SmsTexts::connectionStart + QStringLiteral("No answer within 300 ms")});
-        QCOMPARE(f.results(), repeated(60, 0));
+                 QStringList{SmsTexts::unconfirmedStart + QStringLiteral("No answer within 300 ms") +
+                             SmsTexts::summary(0, 50, 10)});
+        QCOMPARE(f.results(), repeated(50, 2) + repeated(10, 0));
+        QCOMPARE(c.recipients(), SmsFixture::numbers(10, 50));
     }
 
     void refusedConnectionIsAConnectionError()
@@ -290,6 +368,22 @@ private slots:
         QVERIFY2(shown.at(2).contains(QStringLiteral("disk is full")), qPrintable(shown.at(2)));
         QCOMPARE(f.messages.shown().at(2).icon, MessageIcon::Error);
         QVERIFY(c.empty());
+    }
+
+    // A text the log could not hold whole is refused before the gateway sends it.
+    void overlongTextStopsBeforeAnyRequest()
+    {
+        SmsFixture f;
+        TDatabase::instance().exec(QStringLiteral("SET SESSION sql_mode = ''"));
+        Compose c;
+        c.fill({QStringLiteral("09125550187")}, QStringLiteral("س").repeated(40000));
+        c.click("BitBtn1");
+        QVERIFY(f.server.requests().isEmpty());
+        QCOMPARE(f.messages.texts().size(), 2);
+        QVERIFY2(f.messages.texts().at(1).contains(QStringLiteral("«متن پیامک»")),
+                 qPrintable(f.messages.texts().at(1)));
+        QVERIFY(f.rows().isEmpty());
+        QVERIFY(!c.empty());
     }
 
     void olderTableStopsBeforeAnyRequest()

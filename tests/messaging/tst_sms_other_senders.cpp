@@ -244,6 +244,7 @@ private slots:
         QCOMPARE(f.results(), QList<int>{-1});
     }
 
+    // Silence after the request went out: the message may have gone, so it is not confirmed.
     void restWaitsFiveSecondsOfSilenceAtMost()
     {
         SmsFixture f;
@@ -252,9 +253,57 @@ private slots:
         SmsRestSender rest;
         const SmsAfterSend after = deliverSms(rest, SmsFixture::numbers(1), QStringLiteral("x"), nullptr);
         QCOMPARE(f.messages.texts(),
-                 QStringList{SmsTexts::connectionStart + QStringLiteral("No answer within 300 ms")});
-        QVERIFY(f.rows().isEmpty());
+                 QStringList{SmsTexts::unconfirmedStart + QStringLiteral("No answer within 300 ms") +
+                             SmsTexts::summary(0, 1, 0)});
+        QCOMPARE(f.results(), QList<int>{2});
         QVERIFY(!after.clearWindow);
+        QCOMPARE(after.numbersLeft, std::optional<QStringList>(QStringList{}));
+    }
+
+    // The provider closes the connection once it has read the POST: it arrives once, and its numbers
+    // are not confirmed (recorded so by the REST sender; the SOAP sender records nothing) and leave the
+    // box; the text stays.
+    void unansweredPostIsNotConfirmed_data()
+    {
+        QTest::addColumn<bool>("soap");
+        QTest::addColumn<QList<int>>("results");
+        QTest::newRow("REST") << false << QList<int>{2, 2};
+        QTest::newRow("SOAP") << true << QList<int>{};
+    }
+    void unansweredPostIsNotConfirmed()
+    {
+        QFETCH(bool, soap);
+        QFETCH(QList<int>, results);
+        SmsFixture f;
+        f.server.scriptDrop();
+        SmsRestSender rest;
+        SmsSoapSender soapSender;
+        SmsGateway& gateway = soap ? static_cast<SmsGateway&>(soapSender) : rest;
+        const SmsAfterSend after = deliverSms(gateway, SmsFixture::numbers(2), QStringLiteral("x"), nullptr);
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.requests().first().method, QByteArray("POST"));
+        const QStringList shown = f.messages.texts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(SmsTexts::unconfirmedStart), qPrintable(shown.first()));
+        QVERIFY2(shown.first().endsWith(SmsTexts::summary(0, 2, 0)), qPrintable(shown.first()));
+        QCOMPARE(f.results(), results);
+        QVERIFY(!after.clearWindow);
+        QVERIFY(!after.readBalance);
+        QCOMPARE(after.numbersLeft, std::optional<QStringList>(QStringList{}));
+    }
+
+    // Through the window: the SOAP button empties the numbers box and keeps the text.
+    void unansweredSoapLeavesTheText()
+    {
+        SmsFixture f;
+        Compose c;
+        c.memo("telephone")->setPlainText(QStringLiteral("09125550187"));
+        c.memo("matn_payamak")->setPlainText(QStringLiteral("x"));
+        f.server.scriptDrop();
+        c.w.findChild<QPushButton*>(QStringLiteral("ersal"))->click();
+        QCOMPARE(f.server.requests().size(), 1);
+        QVERIFY(c.memo("telephone")->toPlainText().isEmpty());
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("x"));
     }
 };
 

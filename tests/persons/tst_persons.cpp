@@ -1,11 +1,15 @@
 // The persons window and its store as a user meets them: the namesake rule, save, edit with rename,
 // delete with its cascade, the card, and the hand-back to an entry form.
+#include <atomic>
+#include <thread>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -278,6 +282,28 @@ private slots:
         QVERIFY(!f.open());
     }
 
+    // On a server that would cut them, notes longer than their column holds are refused naming the box;
+    // nothing is written and the window stays open with the text.
+    void overlongNotesAreRefused()
+    {
+        TestDatabase t;
+        db().exec(QStringLiteral("SET SESSION sql_mode = ''"));
+        MessageRecorder messages;
+        Window f(TF_Ashkhas::openNew());
+        f.fill(QStringLiteral("مریم احمدی"), QString(), QStringLiteral("0912"));
+        const QString notes = QStringLiteral("ی").repeated(40000);
+        f.memo("info_ashkhas")->setPlainText(notes);
+        f.click("BitBtn1");
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().contains(QStringLiteral("«توضیحات»")),
+                 qPrintable(messages.texts().first()));
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ashkhas")), 0);
+        QVERIFY(logLines().isEmpty());
+        QVERIFY(f.open());
+        QCOMPARE(f.memo("info_ashkhas")->toPlainText(), notes);
+    }
+
     void editKeepsEmptiedFieldsAndSkipsItsOwnRow()
     {
         TestDatabase t;
@@ -410,6 +436,81 @@ private slots:
         QCOMPARE(cell("motaghaziyan", "gharardad_motaghaziyan", "id_motaghaziyan", requestR).toInt(), -1);
         QCOMPARE(logLines(), QStringList{Texts::deleteLog + QString::number(p) + QStringLiteral("---") + pn +
                                          QStringLiteral("---")});
+    }
+
+    // A second workstation saves a contract of the person while the delete runs: it commits once the
+    // delete waits on its lock, after the delete began. Whatever the delete removes, no file or request
+    // keeps its contract flag without a contract that names it.
+    void deleteWhileAnotherWorkstationSavesAContract()
+    {
+        TestDatabase t;
+        const QString pn = QStringLiteral("پرویز"), qn = QStringLiteral("قاسم");
+        const qint64 p = addPerson(pn);
+        const qint64 q = addPerson(qn);
+        const qint64 fileP = addFile(p, pn);
+        const qint64 requestQ = addRequest(q, qn);
+        const qint64 deleter = db().scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+
+        std::atomic<bool> written = false;
+        QString otherError;
+        std::thread other([&] {
+            const QString name = QStringLiteral("second_workstation");
+            {
+                const ConnectionSettings s = t.settings();
+                QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                b.setHostName(s.server);
+                b.setPort(s.port.toInt());
+                b.setUserName(s.user);
+                b.setPassword(s.password);
+                b.setDatabaseName(s.database);
+                QSqlQuery w(b);
+                const auto run = [&](const QString& sql) {
+                    if (!w.exec(sql) && otherError.isEmpty())
+                        otherError = w.lastError().text();
+                };
+                if (!b.open() || !b.transaction()) {
+                    otherError = b.lastError().text();
+                    written = true;
+                    return;
+                }
+                run(QStringLiteral("INSERT INTO gharardad (id_malek, name_malek, id_malekin, id_motaghazi, "
+                                   "name_motaghazi, id_motaghaziyan) VALUES (%1, 'p', %2, %3, 'q', %4)")
+                        .arg(p)
+                        .arg(fileP)
+                        .arg(q)
+                        .arg(requestQ));
+                run(QStringLiteral("UPDATE malekin SET gharardad_malekin = -1 WHERE id_malekin = %1")
+                        .arg(fileP));
+                run(QStringLiteral("UPDATE motaghaziyan SET gharardad_motaghaziyan = -1 "
+                                   "WHERE id_motaghaziyan = %1")
+                        .arg(requestQ));
+                written = true;
+                // Commits once the delete waits for this transaction's rows (10 s at most).
+                for (int i = 0; i < 1000; ++i) {
+                    run(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                       "WHERE trx_mysql_thread_id = %1 AND trx_state = 'LOCK WAIT'")
+                            .arg(deleter));
+                    if (w.next() && w.value(0).toInt() > 0)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                w.finish();
+                if (!b.commit() && otherError.isEmpty())
+                    otherError = b.lastError().text();
+                b.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (!written)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+        QCOMPARE(PersonStore().remove(p), PersonStore::Outcome::Done);
+        other.join();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM gharardad")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM malekin")), 0);
+        // The request of the other party is free again, so pickers and searches find it.
+        QVERIFY(cell("motaghaziyan", "gharardad_motaghaziyan", "id_motaghaziyan", requestQ).isNull());
     }
 
     void aPersonGoneMeanwhileIsNeverWritten()

@@ -159,6 +159,10 @@ void HttpServer::answer(QTcpSocket* socket, const Request& request)
     const Reply reply = m_script.isEmpty() ? fileReply(request) : m_script.takeFirst();
     if (reply.silent)
         return;
+    if (reply.drop) {
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray data = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) +
                       "\r\nContent-Type: " + reply.contentType +
                       "\r\nContent-Length: " + QByteArray::number(reply.body.size());

@@ -48,6 +48,7 @@ public:
         Headers headers = {};
         int delayMs = 0;     // answer after this delay
         bool silent = false; // never answer (the connection stays open)
+        bool drop = false;   // close the connection once the request is read, without answering
     };
 
     // Serves files under root (none when empty) once the scripted replies are used up; 404 otherwise.
@@ -59,9 +60,12 @@ public:
     // Replies for the next requests, in order.
     void script(const Reply& reply) { m_script << reply; }
     void script(int status, const QByteArray& body) { script(Reply{status, body}); }
+    // Closes the next request's connection without an answer.
+    void scriptDrop() { script(Reply{200, {}, {}, {}, 0, false, true}); }
     // Replies left unused.
     int scriptedLeft() const { return int(m_script.size()); }
 
+    // Every request received, whether answered or not.
     const QList<Request>& requests() const { return m_requests; }
     // The paths asked for, in order.
     QStringList paths() const;

@@ -56,8 +56,11 @@ TestDatabase::TestDatabase(Shape shape)
         admin.setPort(s.port.toInt());
         admin.setUserName(s.user);
         admin.setPassword(s.password);
+        QString error;
         if (!admin.open())
             abortTest(QStringLiteral("test server: %1").arg(admin.lastError().text()));
+        if (!TDatabase::makeSessionStrict(admin, &error))
+            abortTest(QStringLiteral("test server: %1").arg(error));
     }
     m_name = QStringLiteral("t_%1_%2_%3")
                  .arg(QCoreApplication::applicationName().left(20))
