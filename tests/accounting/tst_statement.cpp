@@ -21,6 +21,7 @@
 #include "common/TokenRouter.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
+#include "support/TickedGrids.h"
 #include "support/MessageRecorder.h"
 #include "support/PdfText.h"
 #include "support/ReportRecorder.h"
@@ -289,8 +290,8 @@ private slots:
         TF_Soorat_hesab* w = statement(party);
         click(w, QStringLiteral("ثبت"));
         // Two ticked rows: those lines and their totals.
-        w->model()->setData(w->model()->index(3, 0), Qt::Checked, Qt::CheckStateRole);
-        w->model()->setData(w->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        test::clickRowNumber(child<QTableView>(w, QStringLiteral("DBGridEh1")), 3);
+        test::clickRowNumber(child<QTableView>(w, QStringLiteral("DBGridEh1")), 1);
         click(w, QStringLiteral("BitBtn7"));
         QCOMPARE(preview.shown.size(), 1);
         StatementReport r = w->printedReport();

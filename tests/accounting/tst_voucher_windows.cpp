@@ -230,7 +230,8 @@ private slots:
         QCOMPARE(text(receipts, QStringLiteral("sharh_radif")), QStringLiteral("سند خرداد"));
         setMemo(receipts, QStringLiteral("sharh_radif"), QStringLiteral("اجاره"));
         // An empty amount is refused and the window stays; then 1,000 posts.
-        whenShown<TF_PD_naghd>([&messages](TF_PD_naghd* w) {
+        bool savedByEnter = false;
+        whenShown<TF_PD_naghd>([&messages, &savedByEnter](TF_PD_naghd* w) {
             click(w, QStringLiteral("ثبت"));
             QCOMPARE(messages.texts(), QStringList{Texts::noAmount});
             QCOMPARE(text(w, QStringLiteral("mablagh_bes")), QStringLiteral("0"));
@@ -238,9 +239,14 @@ private slots:
             QCOMPARE(lineCount(), 0);
             setEdit(w, QStringLiteral("mablagh_bes"), QStringLiteral("1000"));
             QCOMPARE(text(w, QStringLiteral("mablagh_bes")), QStringLiteral("1,000"));
-            click(w, QStringLiteral("ثبت"));
+            // Enter in the amount saves as "ثبت" does.
+            QTest::keyClick(child<QLineEdit>(w, QStringLiteral("mablagh_bes")), Qt::Key_Return);
+            savedByEnter = !w->isVisible();
+            if (!savedByEnter)
+                click(w, QStringLiteral("ثبت"));
         });
         click(receipts, QStringLiteral("BitBtn1"));
+        QVERIFY(savedByEnter);
         QCOMPARE(receipts->model()->rowCount(), 1); // the fund's line is not listed
         QCOMPARE(receipts->model()
                      ->data(receipts->model()->index(0, receipts->model()->columnOf("bes")))

@@ -28,6 +28,7 @@
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
 #include "contracts/jostojoo_pish_gharardad.h"
+#include "support/TickedGrids.h"
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TestDatabase.h"
@@ -672,8 +673,8 @@ private slots:
         click(s, QStringLiteral("BitBtn18"));
         QCOMPARE(messages.texts(), QStringList{Texts::noneTicked});
 
-        s->model()->setData(s->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-        s->model()->setData(s->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        test::clickRowNumber(s->findChild<QTableView*>(QStringLiteral("DBGridEh2")), 0);
+        test::clickRowNumber(s->findChild<QTableView*>(QStringLiteral("DBGridEh2")), 1);
         click(s, QStringLiteral("BitBtn18"));
         QCOMPARE(hooks.sms, QStringList{QStringLiteral("\r\n0912\r\n0935\r\n0912\r\n0935|قراردادها")});
 
