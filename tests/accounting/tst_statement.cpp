@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "accounting/AccountHandBack.h"
@@ -17,6 +18,7 @@
 #include "accounting/StatementStore.h"
 #include "accounting/VoucherStore.h"
 #include "accounting/WindowTesting.h"
+#include "common/Clock.h"
 #include "common/AppState.h"
 #include "common/TokenRouter.h"
 #include "common/WindowRegistry.h"
@@ -151,17 +153,20 @@ private slots:
         addAccounts();
         addLines();
         MessageRecorder messages;
+        // 2024-10-16 is 1403/07/25.
+        Clock::setSource([] { return QDateTime(QDate(2024, 10, 16), QTime(10, 0)); });
+        const auto realClock = qScopeGuard([] { Clock::setSource({}); });
         TF_Hesabdari::open();
         click(WindowRegistry::current<TF_Hesabdari>(), QStringLiteral("BitBtn7"));
         TF_Soorat_hesab* w = WindowRegistry::current<TF_Soorat_hesab>();
         QVERIFY(w && w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("صورت حساب"));
         QCOMPARE(child<QPushButton>(w, QStringLiteral("ثبت"))->text(), QStringLiteral("نمایش"));
-        // Preset from 1/1 of this year to today; no account yet.
-        QCOMPARE(child<QComboBox>(w, QStringLiteral("day"))->currentText(), QStringLiteral("1"));
-        QCOMPARE(child<QComboBox>(w, QStringLiteral("month"))->currentText(), QStringLiteral("1"));
-        QCOMPARE(child<QComboBox>(w, QStringLiteral("year"))->currentText(),
-                 child<QComboBox>(w, QStringLiteral("year2"))->currentText());
+        // Preset from 1/1 of this year to today (1403/07/25); no account yet.
+        QStringList preset;
+        for (const char* name : {"day", "month", "year", "day2", "month2", "year2"})
+            preset << child<QComboBox>(w, QString::fromLatin1(name))->currentText();
+        QCOMPARE(preset, (QStringList{"1", "1", "1403", "25", "7", "1403"}));
         click(w, QStringLiteral("ثبت"));
         QCOMPARE(messages.texts(), QStringList{Texts::wrongAccount});
         QCOMPARE(w->model()->rowCount(), 0);
