@@ -171,7 +171,8 @@ void ChequeRegister::currentChanged()
     const int stateColumn = m_model->columnOf(QStringLiteral("vaziyat_chek"));
     QList<ChequeState> states;
     for (qint64 id : chosenIds())
-        if (const auto state = Books::chequeStateOf(m_model->value(m_model->rowOfId(id), stateColumn).toString()))
+        if (const auto state =
+                Books::chequeStateOf(m_model->value(m_model->rowOfId(id), stateColumn).toString()))
             states << *state;
     const auto allows = [&](ChequeAction a) {
         return std::any_of(states.begin(), states.end(),

@@ -183,7 +183,8 @@ TickHeader* setUpTickedGrid(QTableView* grid, TickedQueryModel* model)
     grid->setVerticalHeader(header);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    QObject::connect(model, &QAbstractItemModel::modelReset, header, [header] { header->viewport()->update(); });
+    QObject::connect(model, &QAbstractItemModel::modelReset, header,
+                     [header] { header->viewport()->update(); });
     QObject::connect(model, &TickedQueryModel::ticksChanged, header,
                      [header] { header->viewport()->update(); });
     return header;

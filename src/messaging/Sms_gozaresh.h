@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "data/TickedQueryModel.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +14,6 @@ class QTimer;
 namespace vrn {
 
 class DateLists;
-class TickedQueryModel;
 
 class TF_Sms_gozaresh : public QWidget
 {

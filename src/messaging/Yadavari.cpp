@@ -21,14 +21,14 @@
 #include "common/Messages.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/TickedQueryModel.h"
 #include "data/ReminderStore.h"
+#include "data/TickedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
 #include "messaging/ReminderRows.h"
+#include "messaging/UsersList.h"
 #include "messaging/Yadavari_afzoodan.h"
 #include "messaging/Yadavari_namayesh.h"
-#include "messaging/UsersList.h"
 
 namespace vrn {
 namespace {

@@ -17,9 +17,9 @@
 #include "common/Modal.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/TickedQueryModel.h"
 #include "data/ReminderStore.h"
 #include "data/RuntimeSettings.h"
+#include "data/TickedQueryModel.h"
 #include "messaging/ReminderRows.h"
 
 namespace vrn {

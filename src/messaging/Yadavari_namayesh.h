@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "common/ReminderSteps.h"
+#include "data/TickedQueryModel.h"
 
 class QLabel;
 class QTableView;
@@ -11,7 +12,6 @@ class QTableView;
 namespace vrn {
 
 class DateLists;
-class TickedQueryModel;
 class ReminderRows;
 
 class ReminderSpanWindow : public QWidget

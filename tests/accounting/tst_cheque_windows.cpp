@@ -289,9 +289,14 @@ private slots:
         MessageRecorder messages;
         ChequeStore store;
         for (const QString& serial : {QStringLiteral("7"), QStringLiteral("8")})
-            store.record(test::treasuryHeader(Treasury::Receipt),
-                         {QStringLiteral("ملت"), QStringLiteral("مرکزی"), {}, QStringLiteral("1"), serial,
-                          QStringLiteral("1402/08/15"), {}, 500});
+            store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
+                                                                   QStringLiteral("مرکزی"),
+                                                                   {},
+                                                                   QStringLiteral("1"),
+                                                                   serial,
+                                                                   QStringLiteral("1402/08/15"),
+                                                                   {},
+                                                                   500});
         const qint64 sent = chequeId(QStringLiteral("7")), collected = chequeId(QStringLiteral("8"));
         store.send({sent}, bank);
         db().exec(QStringLiteral("UPDATE chek SET vaziyat_chek = ? WHERE id_chek = ?"),
@@ -301,7 +306,8 @@ private slots:
         const auto enabled = [reg] {
             QString on;
             for (const char* name : {"vosool", "bargasht", "ersal_bank", "pas_bank"})
-                on += QLatin1Char(child<QPushButton>(reg, QString::fromLatin1(name))->isEnabled() ? '1' : '0');
+                on +=
+                    QLatin1Char(child<QPushButton>(reg, QString::fromLatin1(name))->isEnabled() ? '1' : '0');
             return on;
         };
         makeCurrent(reg, collected);

@@ -18,16 +18,16 @@
 #include "accounting/StatementStore.h"
 #include "accounting/VoucherStore.h"
 #include "accounting/WindowTesting.h"
-#include "common/Clock.h"
 #include "common/AppState.h"
+#include "common/Clock.h"
 #include "common/TokenRouter.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
-#include "support/TickedGrids.h"
 #include "support/MessageRecorder.h"
 #include "support/PdfText.h"
 #include "support/ReportRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TickedGrids.h"
 
 using namespace vrn;
 using test::child;

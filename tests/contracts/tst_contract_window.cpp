@@ -28,10 +28,10 @@
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
 #include "contracts/jostojoo_pish_gharardad.h"
-#include "support/TickedGrids.h"
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TickedGrids.h"
 
 using namespace vrn;
 using namespace vrn::test;

@@ -19,18 +19,18 @@
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
-#include "data/TickedQueryModel.h"
 #include "data/ReminderDates.h"
 #include "data/ReminderStore.h"
 #include "data/RuntimeSettings.h"
+#include "data/TickedQueryModel.h"
 #include "messaging/RemindersWiring.h"
 #include "messaging/Yadavari.h"
 #include "messaging/Yadavari_afzoodan.h"
 #include "messaging/Yadavari_namayesh.h"
 #include "messaging/Yadavari_namayesh_taghvim.h"
 #include "support/MessageRecorder.h"
-#include "support/TickedGrids.h"
 #include "support/TestDatabase.h"
+#include "support/TickedGrids.h"
 
 using namespace vrn;
 using namespace vrn::test;
@@ -381,7 +381,8 @@ private slots:
         QCOMPARE(logLines().size(), 1);
     }
 
-    // Edit takes the row clicked last; delete takes the ticked rows, else that row, and asks with their count.
+    // Edit takes the row clicked last; delete takes the ticked rows, else that row, and asks with their
+    // count.
     void listEditAndDeleteChosen()
     {
         QList<qint64> ids;
@@ -419,8 +420,8 @@ private slots:
         click(w, "BitBtn6");
         QCOMPARE(listed(w->model()).size(), 4);
         click(w, "BitBtn6");
-        QCOMPARE(m_messages.texts(), (QStringList{Texts::confirmMany.arg(2), Texts::confirmMany.arg(2),
-                                                  Texts::rowsDeleted}));
+        QCOMPARE(m_messages.texts(),
+                 (QStringList{Texts::confirmMany.arg(2), Texts::confirmMany.arg(2), Texts::rowsDeleted}));
         QCOMPARE(listed(w->model()), (QList<qint64>{ids.at(2), ids.at(3)}));
         QCOMPARE(storedDates(), (QStringList{"1403/07/27", "1403/07/28"}));
         QVERIFY(logLines().isEmpty());
@@ -575,11 +576,16 @@ private slots:
         QTest::addColumn<QString>("today");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("31 Mehr on its last day") << "1403/07/30" << "1403/07/31" << true;
-        QTest::newRow("30 Esfand of a common year on its last day") << "1404/12/29" << "1404/12/30" << true;
-        QTest::newRow("30 Esfand of a leap year is a day") << "1403/12/30" << "1403/12/30" << true;
-        QTest::newRow("not before the last day") << "1403/07/29" << "1403/07/31" << false;
-        QTest::newRow("not in the next month") << "1403/08/01" << "1403/07/31" << false;
+        QTest::newRow("31 Mehr on its last day") << "1403/07/30"
+                                                 << "1403/07/31" << true;
+        QTest::newRow("30 Esfand of a common year on its last day") << "1404/12/29"
+                                                                    << "1404/12/30" << true;
+        QTest::newRow("30 Esfand of a leap year is a day") << "1403/12/30"
+                                                           << "1403/12/30" << true;
+        QTest::newRow("not before the last day") << "1403/07/29"
+                                                 << "1403/07/31" << false;
+        QTest::newRow("not in the next month") << "1403/08/01"
+                                               << "1403/07/31" << false;
     }
     void dayPastItsMonthsEnd()
     {

@@ -170,8 +170,8 @@ private slots:
         remove->click();
         QCOMPARE(listed(*model).size(), 4);
         remove->click();
-        QCOMPARE(f.messages.texts(), (QStringList{Texts::confirmCount.arg(1), Texts::confirmCount.arg(1),
-                                                  Texts::deleted}));
+        QCOMPARE(f.messages.texts(),
+                 (QStringList{Texts::confirmCount.arg(1), Texts::confirmCount.arg(1), Texts::deleted}));
         QCOMPARE(listed(*model), (QList<qint64>{ids[0], ids[3], ids[2]}));
 
         // Ticked rows go, whatever row was clicked last; no log line.

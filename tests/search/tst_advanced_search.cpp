@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "accounting/WindowTesting.h"
-#include "common/Clock.h"
 #include "common/AppState.h"
+#include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/GridLayouts.h"
 #include "common/KeyboardLayout.h"
