@@ -106,11 +106,11 @@ void run(TDatabase& db, const Options&)
 
     const ShamsiSpan span = spanAround(today, 2, 2);
     const double todays = measure([&] {
-        ReminderStore::setSpanFilter(model, span.first.text(), span.last.text());
+        ReminderStore::setSpanFilter(model, span.first.text(), lastStoredOn(span.last).text());
         showPage();
     });
-    const double todaysBare =
-        bare(QStringLiteral("date_yadavari BETWEEN ? AND ?"), {span.first.text(), span.last.text()});
+    const double todaysBare = bare(QStringLiteral("date_yadavari BETWEEN ? AND ?"),
+                                   {span.first.text(), lastStoredOn(span.last).text()});
     qInfo("reminders in today's span: %d", model.rowCount());
     report("today's reminders: the span, show a page", todays, todaysBare);
 

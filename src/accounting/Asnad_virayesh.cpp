@@ -113,6 +113,7 @@ TF_Asnad_virayesh::TF_Asnad_virayesh(const StoredLine& line, LineSaved saved, QW
     connect(m_name_hesab, &QLineEdit::textChanged, this, openPicker);
     connect(m_BitBtn4, &QPushButton::clicked, this, openPicker);
     connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    enterPresses(m_sabt, {m_mablagh_bed, m_mablagh_bes});
 }
 
 TF_Asnad_virayesh* TF_Asnad_virayesh::create(const StoredLine& line, LineSaved saved)

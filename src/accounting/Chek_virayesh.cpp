@@ -10,6 +10,8 @@
 #include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/NumberEdit.h"
+#include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 
 namespace vrn {
@@ -55,6 +57,7 @@ TF_Chek_virayesh::TF_Chek_virayesh(qint64 chequeId, QWidget* parent)
     l->addWidget(m_BitBtn3);
     resize(380, 400);
     connect(m_BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    enterPresses(m_BitBtn3, {m_group->amount()});
 }
 
 TF_Chek_virayesh* TF_Chek_virayesh::create(qint64 chequeId)

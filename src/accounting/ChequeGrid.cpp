@@ -40,7 +40,9 @@ QTableView* chequeGrid(const QString& objectName, QWidget* parent, PagedQueryMod
 QTableView* chequeGrid(const QString& objectName, QWidget* parent, TickedQueryModel** model, bool withState)
 {
     *model = new TickedQueryModel;
-    return chequeGridOver(objectName, parent, *model, withState);
+    QTableView* grid = chequeGridOver(objectName, parent, *model, withState);
+    setUpTickedGrid(grid, *model);
+    return grid;
 }
 
 } // namespace vrn

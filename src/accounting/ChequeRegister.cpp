@@ -1,5 +1,7 @@
 #include "accounting/ChequeRegister.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -157,15 +159,25 @@ void ChequeRegister::reload()
     currentChanged();
 }
 
+QList<qint64> ChequeRegister::chosenIds() const
+{
+    return m_model->chosenIds(m_DBGridEh1->selectionModel()->currentIndex().row());
+}
+
 void ChequeRegister::currentChanged()
 {
-    const QModelIndex current = m_DBGridEh1->selectionModel()->currentIndex();
+    // The chosen cheques decide (the ticked ones, else the current one): an action is offered when the
+    // state machine takes at least one of them.
     const int stateColumn = m_model->columnOf(QStringLiteral("vaziyat_chek"));
-    const std::optional<ChequeState> state =
-        current.isValid() ? Books::chequeStateOf(m_model->value(current.row(), stateColumn).toString())
-                          : std::nullopt;
-    // The current row's state decides, as the state machine allows each action from it.
-    const auto allows = [&](ChequeAction a) { return state && chequeStep(m_kind, *state, a).allowed; };
+    QList<ChequeState> states;
+    for (qint64 id : chosenIds())
+        if (const auto state =
+                Books::chequeStateOf(m_model->value(m_model->rowOfId(id), stateColumn).toString()))
+            states << *state;
+    const auto allows = [&](ChequeAction a) {
+        return std::any_of(states.begin(), states.end(),
+                           [&](ChequeState s) { return chequeStep(m_kind, s, a).allowed; });
+    };
     m_vosool->setEnabled(allows(ChequeAction::Collect));
     m_bargasht->setEnabled(allows(ChequeAction::Bounce));
     if (m_ersal_bank) {
@@ -177,13 +189,14 @@ void ChequeRegister::currentChanged()
 void ChequeRegister::ticksChanged()
 {
     m_jam_radif->setText(decimalSeparator(ChequeStore().sumOf(m_model->ticked())));
+    currentChanged();
 }
 
 void ChequeRegister::batch(ChequeAction action)
 {
     guarded(
         [&] {
-            const QList<qint64> ids = ChequeStore().eligible(m_model->ticked(), action);
+            const QList<qint64> ids = ChequeStore().eligible(chosenIds(), action);
             if (ids.isEmpty()) {
                 Messages::information(ChequeStore::noEligibleText(), this);
                 return;

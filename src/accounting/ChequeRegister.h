@@ -1,5 +1,5 @@
 // What the received and issued cheque registers share: the search, the state boxes, the ticked
-// list with its totals, the action buttons by the current row's state and the batch actions.
+// list with its totals, the action buttons by the chosen rows' states and the batch actions.
 #pragma once
 
 #include <QList>
@@ -32,6 +32,8 @@ protected:
     void firstShown() override;
 
 private:
+    // The ticked cheques that are listed, or the current one when none is ticked.
+    QList<qint64> chosenIds() const;
     void currentChanged();
     void ticksChanged();
     void batch(ChequeAction action);

@@ -11,6 +11,7 @@
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
+#include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 
 namespace vrn {
@@ -36,6 +37,7 @@ TF_PD_chek::TF_PD_chek(const TreasuryHeader& header, TreasuryWindow* opener, QWi
     l->addWidget(m_BitBtn3);
     resize(380, 360);
     connect(m_BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    enterPresses(m_BitBtn3, {m_group->amount()});
 }
 
 TF_PD_chek* TF_PD_chek::create(const TreasuryHeader& header, TreasuryWindow* opener)

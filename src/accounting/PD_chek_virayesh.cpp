@@ -13,6 +13,7 @@
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
+#include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 
 namespace vrn {
@@ -63,6 +64,7 @@ TF_PD_chek_virayesh::TF_PD_chek_virayesh(qint64 lineId, LineSaved saved, QWidget
     l->addWidget(m_BitBtn3);
     resize(420, 600);
     connect(m_BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    enterPresses(m_BitBtn3, {m_group->amount()});
 }
 
 TF_PD_chek_virayesh* TF_PD_chek_virayesh::create(qint64 lineId, LineSaved saved)

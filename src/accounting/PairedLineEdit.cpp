@@ -87,6 +87,7 @@ PairedLineEdit::PairedLineEdit(const QString& objectName, const QString& linkNam
     resize(520, 320);
 
     connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    enterPresses(m_sabt, {m_mablagh_bes});
 }
 
 void PairedLineEdit::save()

@@ -87,7 +87,7 @@ TF_Soorat_hesab::TF_Soorat_hesab(QWidget* parent)
     m_model = new TickedQueryModel(this);
     m_model->setSortMarks(true);
     guarded([&] { StatementStore::setColumns(*m_model); }, this);
-    m_DBGridEh1->setModel(m_model);
+    setUpTickedGrid(m_DBGridEh1, m_model);
     m_DBGridEh1->horizontalHeader()->setSectionsClickable(true);
     m_DBGridEh1->horizontalHeader()->setSectionResizeMode(m_model->columnOf(QStringLiteral("sharh_radif")),
                                                           QHeaderView::Stretch);

@@ -50,7 +50,7 @@ TF_Tarazname::TF_Tarazname(QWidget* parent)
         QTableView* grid = rowsGrid(QString::fromLatin1(names[i]), this);
         auto* model = new TickedQueryModel(this);
         guarded([&] { TrialBalance::setColumns(*model, level); }, this);
-        grid->setModel(model);
+        setUpTickedGrid(grid, model);
         grid->horizontalHeader()->setSectionResizeMode(model->columnOf(QStringLiteral("name")),
                                                        QHeaderView::Stretch);
         grid->installEventFilter(this);

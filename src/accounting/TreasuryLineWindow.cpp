@@ -34,6 +34,7 @@ TreasuryLineWindow::TreasuryLineWindow(const QString& objectName, const QString&
     m_grid->addWidget(m_mablagh_bes, 10, 1);
     m_grid->addWidget(m_sabt, 11, 1);
     connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    enterPresses(m_sabt, {m_mablagh_bes});
 }
 
 void TreasuryLineWindow::save()

@@ -208,7 +208,7 @@ bool TF_Backup::backUp()
                 return false;
             }
             written = file;
-            Messages::information(target.saved + paragraph + target.pathLabel + lineBreak + path, this);
+            Messages::information(target.saved + paragraph + target.pathLabel + lineBreak + file, this);
             logOrAskForUpgrade(Texts::backupLog + path, this);
         }
         return true;

@@ -120,6 +120,16 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
     return {true, errors};
 }
 
+// A dump holds the whole database (password hashes, clients' phones): only its owner may read it.
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Creates an empty part file readable by its owner only, for the tool to write into.
+bool createPrivate(const QString& part)
+{
+    QFile f(part);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) && f.setPermissions(ownerOnly);
+}
+
 // Replaces target with a finished part file.
 Result putInPlace(const QString& part, const QString& target)
 {
@@ -127,6 +137,8 @@ Result putInPlace(const QString& part, const QString& target)
         QFile::remove(part);
         return {false, Texts::incomplete.arg(target)};
     }
+    // A copy takes its source's mode; a file system without modes (a flash drive) may refuse.
+    QFile::setPermissions(part, ownerOnly);
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
@@ -204,6 +216,11 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
         return {false, Texts::optionFile};
     const QString part = filePath + QStringLiteral(".part");
     QFile::remove(part);
+    // The tool truncates the file it is given and keeps its mode.
+    if (!createPrivate(part)) {
+        QFile::remove(part);
+        return {false, Texts::cannotWrite.arg(filePath)};
+    }
     // No --databases: the file names no database, so it can be loaded into any database name.
     const QStringList arguments = {options.argument(),
                                    QStringLiteral("--single-transaction"),

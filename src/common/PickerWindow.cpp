@@ -73,12 +73,16 @@ bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            (watched == m_grid || m_enter == EnterPicks::InSearchAndList)) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        const int rows = m_grid->model() ? m_grid->model()->rowCount() : 0;
+        // In the search box of a list-only picker, Enter takes a single highlighted match; with more
+        // matches it goes down into the list, where the next Enter picks.
+        if (enter && (watched == m_grid || m_enter == EnterPicks::InSearchAndList ||
+                      (rows == 1 && m_grid->currentIndex().isValid()))) {
             pick();
             return true;
         }
-        if (watched == m_edit && key == Qt::Key_Down) {
+        if (watched == m_edit && (key == Qt::Key_Down || enter)) {
             m_grid->setFocus(Qt::TabFocusReason);
             if (!m_grid->currentIndex().isValid() && m_grid->model() && m_grid->model()->rowCount() > 0)
                 m_grid->selectRow(0);

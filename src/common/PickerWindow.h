@@ -16,6 +16,7 @@ class PickerWindow : public QWidget
     Q_OBJECT
 public:
     // Which keys pick the current row besides a double click: Enter in the list, or in the search box too.
+    // InListOnly still picks from the search box when the list holds one highlighted match.
     enum class EnterPicks { InSearchAndList, InListOnly };
 
     // The search box and the list get the given object names; label is the text before the box. Esc

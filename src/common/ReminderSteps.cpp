@@ -92,6 +92,19 @@ ShamsiSpan spanAround(const ShamsiDay& today, int before, int after)
     return {addDays(today, -qint64(before)), addDays(today, after)};
 }
 
+int shamsiMonthLength(int year, int month)
+{
+    return jalali().daysInMonth(month, year);
+}
+
+ShamsiDay lastStoredOn(const ShamsiDay& day)
+{
+    const int length = shamsiMonthLength(day.year, day.month);
+    if (length > 0 && day.day >= length)
+        return {day.year, day.month, 31};
+    return day;
+}
+
 int spanDays(const QString& setting)
 {
     bool ok = false;

@@ -41,6 +41,13 @@ QList<ShamsiDay> seriesDays(const ShamsiDay& first, StepUnit unit, int f, int co
 // From before days ahead of today to after days past it, both ends included.
 ShamsiSpan spanAround(const ShamsiDay& today, int before, int after);
 
+// Days in a Shamsi month (Esfand has 30 in a leap year).
+int shamsiMonthLength(int year, int month);
+
+// The latest stored date that falls on day: a month's last day also takes the days past the month's
+// end that series keep as stepped (1403/07/30 takes up to 1403/07/31, 1404/12/29 up to 1404/12/31).
+ShamsiDay lastStoredOn(const ShamsiDay& day);
+
 // A days setting as the span uses it: a text that is not a whole number, or a negative one, counts as 0.
 int spanDays(const QString& setting);
 

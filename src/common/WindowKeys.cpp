@@ -1,5 +1,7 @@
 #include "common/WindowKeys.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
 
@@ -23,6 +25,15 @@ void installWindowKeys(QWidget* window, EscKey esc, const QString& question, boo
         if (esc == EscKey::Close || Messages::confirm(question, window))
             window->close();
     });
+}
+
+void enterPresses(QPushButton* button, const QList<QLineEdit*>& boxes)
+{
+    for (QLineEdit* box : boxes)
+        QObject::connect(box, &QLineEdit::returnPressed, button, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
 }
 
 } // namespace vrn

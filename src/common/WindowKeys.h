@@ -1,8 +1,11 @@
 // Window keys shared by most windows: Esc (close, ask first, or nothing) and F3 (quick search).
 #pragma once
 
+#include <QList>
 #include <QString>
 
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace vrn {
@@ -20,5 +23,9 @@ inline const QString arabic = QStringLiteral("آيا از بستن پنجره م
 // Without quickSearchKey the window leaves F3 to its controls.
 void installWindowKeys(QWidget* window, EscKey esc, const QString& question = CloseQuestion::persian,
                        bool quickSearchKey = true);
+
+// Enter in one of the boxes presses the button, as a dialog's default button does (these windows are
+// not dialogs); a hidden or disabled button is left alone.
+void enterPresses(QPushButton* button, const QList<QLineEdit*>& boxes);
 
 } // namespace vrn

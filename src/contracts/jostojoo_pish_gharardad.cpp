@@ -167,7 +167,7 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
         this);
     m_model->setSortMarks(true);
     m_grid->setObjectName(QStringLiteral("DBGridEh2"));
-    m_grid->setModel(m_model);
+    setUpTickedGrid(m_grid, m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

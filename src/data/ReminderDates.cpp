@@ -1,6 +1,10 @@
 #include "data/ReminderDates.h"
 
+#include <algorithm>
+
 #include <QSqlQuery>
+
+#include "common/ReminderSteps.h"
 
 namespace vrn {
 
@@ -14,8 +18,12 @@ QList<int> reminderDaysOfMonth(int year, int month, TDatabase& db)
     while (q.next()) {
         const QString text = q.value(0).toString();
         bool ok = false;
-        const int day = text.mid(8, 2).toInt(&ok);
-        if (ok && day >= 1 && day <= 31 && !days.contains(day))
+        int day = text.mid(8, 2).toInt(&ok);
+        if (!ok || day < 1 || day > 31)
+            continue;
+        // A day past the month's end (a series from the 31st) marks the month's last day.
+        day = std::min(day, std::max(shamsiMonthLength(year, month), 1));
+        if (!days.contains(day))
             days << day;
     }
     return days;

@@ -1,6 +1,11 @@
 #include "data/TickedQueryModel.h"
 
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSet>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+#include <QTableView>
 
 namespace vrn {
 
@@ -78,10 +83,111 @@ void TickedQueryModel::keepListed()
         emit ticksChanged();
 }
 
+QList<qint64> TickedQueryModel::chosenIds(int currentRow) const
+{
+    QList<qint64> ids;
+    for (qint64 id : m_ticked)
+        if (rowOfId(id) >= 0)
+            ids << id;
+    if (ids.isEmpty() && idAt(currentRow) > 0)
+        ids << idAt(currentRow);
+    return ids;
+}
+
 void TickedQueryModel::ticksRedrawn()
 {
     if (m_tickColumn && rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
+TickHeader::TickHeader(QTableView* grid, TickedQueryModel* model)
+    : QHeaderView(Qt::Vertical, grid), m_grid(grid), m_model(model)
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+}
+
+QRect TickHeader::tickRect(const QRect& section) const
+{
+    const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    const QRect leading(section.left() + 3, section.center().y() - side / 2 + 1, side, side);
+    return QStyle::visualRect(layoutDirection(), section, leading);
+}
+
+QRect TickHeader::numberRect(const QRect& section) const
+{
+    const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    const QRect trailing = section.adjusted(side + 6, 0, -3, 0);
+    return QStyle::visualRect(layoutDirection(), section, trailing);
+}
+
+QSize TickHeader::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + side + 12);
+    return size;
+}
+
+void TickHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!rect.isValid())
+        return;
+    // The section's face, then its own number: the base class would print the model's header text too.
+    QStyleOptionHeader face;
+    initStyleOption(&face);
+    face.rect = rect;
+    face.section = logicalIndex;
+    face.orientation = Qt::Vertical;
+    face.position = QStyleOptionHeader::Middle;
+    painter->save();
+    style()->drawControl(QStyle::CE_HeaderSection, &face, painter, this);
+    QStyleOptionHeader number = face;
+    number.rect = numberRect(rect);
+    number.text = QString::number(logicalIndex + 1);
+    number.textAlignment = Qt::AlignCenter;
+    style()->drawControl(QStyle::CE_HeaderLabel, &number, painter, this);
+    QStyleOptionButton box;
+    box.initFrom(this);
+    box.state = QStyle::State_Enabled |
+                (m_model->isTicked(m_model->idAt(logicalIndex)) ? QStyle::State_On : QStyle::State_Off);
+    box.rect = tickRect(rect);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+    painter->restore();
+}
+
+void TickHeader::mousePressEvent(QMouseEvent* event)
+{
+    const int row = logicalIndexAt(event->position().toPoint());
+    if (row < 0 || event->button() != Qt::LeftButton) {
+        QHeaderView::mousePressEvent(event);
+        return;
+    }
+    const qint64 id = m_model->idAt(row);
+    m_model->setTicked(id, !m_model->isTicked(id));
+    const QModelIndex current = m_grid->currentIndex();
+    int column = current.isValid() ? current.column() : 0;
+    while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
+        ++column;
+    m_grid->setCurrentIndex(m_model->index(row, column));
+    viewport()->update();
+    emit sectionClicked(row);
+}
+
+TickHeader* setUpTickedGrid(QTableView* grid, TickedQueryModel* model)
+{
+    model->setTickColumn(false);
+    if (grid->model() != model)
+        grid->setModel(model);
+    auto* header = new TickHeader(grid, model);
+    grid->setVerticalHeader(header);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(model, &QAbstractItemModel::modelReset, header,
+                     [header] { header->viewport()->update(); });
+    QObject::connect(model, &TickedQueryModel::ticksChanged, header,
+                     [header] { header->viewport()->update(); });
+    return header;
 }
 
 } // namespace vrn

@@ -1,9 +1,13 @@
-// A paged list with a tick box per row, the ticks kept by id across refreshes and paging.
+// A paged list with a tick box per row, the ticks kept by id across refreshes and paging, and the row
+// header that draws and takes those ticks in every ticked grid.
 #pragma once
 
+#include <QHeaderView>
 #include <QList>
 
 #include "data/PagedQueryModel.h"
+
+class QTableView;
 
 namespace vrn {
 
@@ -30,6 +34,9 @@ public:
     void clearTicks();
     // Forgets the ticks of ids the list no longer shows (after a reload).
     void keepListed();
+    // What an action on "the chosen rows" takes: the listed ticked ids in the order ticked, or the id of
+    // currentRow when no listed row is ticked; empty when there is neither.
+    QList<qint64> chosenIds(int currentRow) const;
 
 signals:
     void ticksChanged();
@@ -43,5 +50,30 @@ private:
     QList<qint64> m_ticked;
     bool m_tickColumn = true;
 };
+
+// Row numbers with a tick box each, the box on the reading side (right in a right-to-left grid). A click
+// on a number ticks or unticks its row, makes that row current and then emits sectionClicked(row).
+class TickHeader : public QHeaderView
+{
+public:
+    TickHeader(QTableView* grid, TickedQueryModel* model);
+
+    // Where the tick box and the number of a row stand inside its section.
+    QRect tickRect(const QRect& section) const;
+    QRect numberRect(const QRect& section) const;
+
+protected:
+    QSize sizeHint() const override;
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QTableView* m_grid;
+    TickedQueryModel* m_model;
+};
+
+// Makes grid a ticked grid over model: the ticks are drawn and taken by a TickHeader, a click on a cell
+// only moves the current row (one selected row at a time). Call before sizing the grid's rows.
+TickHeader* setUpTickedGrid(QTableView* grid, TickedQueryModel* model);
 
 } // namespace vrn

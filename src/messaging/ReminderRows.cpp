@@ -14,6 +14,7 @@
 #include "common/HandlerGuard.h"
 #include "common/Services.h"
 #include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 #include "messaging/Yadavari_afzoodan.h"
 
 namespace vrn {
@@ -85,14 +86,13 @@ QList<PagedColumn> reminderColumns()
     return columns;
 }
 
-QTableView* reminderGrid(PagedQueryModel* model, QWidget* parent)
+QTableView* reminderGrid(TickedQueryModel* model, QWidget* parent)
 {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QStringLiteral("DBGridEh1"));
-    grid->setModel(model);
+    grid->setLayoutDirection(Qt::RightToLeft);
+    setUpTickedGrid(grid, model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::MultiSelection);
     grid->setWordWrap(true);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->verticalHeader()->setDefaultSectionSize(2 * grid->fontMetrics().lineSpacing() + 6);
@@ -130,6 +130,9 @@ ReminderRows::ReminderRows(QTableView* grid, PagedQueryModel* model, const Remin
     clear();
     connect(m_grid, &QTableView::clicked, this,
             [this](const QModelIndex& index) { cellClicked(index.row()); });
+    // A click on a row number ticks it and makes it current, as a click on a cell does the latter.
+    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int row) { cellClicked(row); });
     connect(m_grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClicked(index.row()); });
     connect(m_open, &QPushButton::clicked, this, &ReminderRows::openLinked);

@@ -16,6 +16,7 @@ class QWidget;
 namespace vrn {
 
 class PagedQueryModel;
+class TickedQueryModel;
 struct PagedColumn;
 
 // Sent after a reminder was saved, edited or deleted: the open reminder windows search again.
@@ -30,8 +31,9 @@ signals:
 
 // The grid columns in the list's order (the span windows show the same ones).
 QList<PagedColumn> reminderColumns();
-// The grid on a model set up by ReminderStore::setUpList: row select, several rows, two lines a row.
-QTableView* reminderGrid(PagedQueryModel* model, QWidget* parent);
+// The grid on a model set up by ReminderStore::setUpList: a tick box by each row number, one current
+// row, two lines a row.
+QTableView* reminderGrid(TickedQueryModel* model, QWidget* parent);
 
 // The group "نمایش جزئیات": the read-only memo Memo1 and the buttons BitBtn2 and BitBtn18.
 struct ReminderDetails

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +19,7 @@
 #include "common/Messages.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
 #include "messaging/SmsStore.h"
@@ -44,7 +43,7 @@ const QString scheduled = QStringLiteral("زمان بندی شده");
 const QString listGroup = QStringLiteral("لیست پیامک ها");
 const QString deleteButton = QStringLiteral("حذف");
 const QString showLog = QStringLiteral("گزارش پیامک ها");
-const QString confirmDelete = QStringLiteral("آیا از حذف موارد انتخاب شده مطمئن هستید؟");
+const QString confirmDeleteCount = QStringLiteral("آیا از حذف %1 پیامک انتخاب شده مطمئن هستید؟");
 const QString chooseRows = QStringLiteral("ردیف یا ردیف هایی را جهت حذف انتخاب کنید");
 const QString deleted = QStringLiteral("موارد انتخاب شده حذف گردید");
 } // namespace Texts
@@ -86,7 +85,7 @@ const QList<GridColumn>& gridColumns()
 } // namespace
 
 TF_Sms_gozaresh::TF_Sms_gozaresh(QWidget* parent)
-    : QWidget(parent), m_model(new PagedQueryModel(this)), m_users(new QComboBox(this)),
+    : QWidget(parent), m_model(new TickedQueryModel(this)), m_users(new QComboBox(this)),
       m_edit1(new QLineEdit(this)), m_grooh_sms(new QComboBox(this)), m_grid(new QTableView(this)),
       m_typing(new QTimer(this))
 {
@@ -131,10 +130,9 @@ TF_Sms_gozaresh::TF_Sms_gozaresh(QWidget* parent)
     auto* list = new QGroupBox(Texts::listGroup, this);
     m_grid->setParent(list);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setModel(m_model);
+    m_grid->setLayoutDirection(Qt::RightToLeft);
+    setUpTickedGrid(m_grid, m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::MultiSelection);
     m_grid->setWordWrap(true);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(2 * m_grid->fontMetrics().lineSpacing() + 6);
@@ -168,6 +166,7 @@ TF_Sms_gozaresh::TF_Sms_gozaresh(QWidget* parent)
         connect(box, &QComboBox::currentIndexChanged, this, &TF_Sms_gozaresh::search);
     // The delete button shows from the first click on a cell on.
     connect(m_grid, &QTableView::clicked, m_delete, &QPushButton::show);
+    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, m_delete, &QPushButton::show);
     connect(m_delete, &QPushButton::clicked, this, &TF_Sms_gozaresh::BitBtn6Click);
     showFetchErrors(m_model, this, FetchErrors::First);
     installWindowKeys(this, EscKey::Close);
@@ -218,17 +217,15 @@ void TF_Sms_gozaresh::BitBtn6Click()
 {
     guarded(
         [this] {
-            if (!Messages::confirm(Texts::confirmDelete, this))
-                return;
-            const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
-            if (rows.isEmpty()) {
+            const QList<qint64> ids = m_model->chosenIds(m_grid->currentIndex().row());
+            if (ids.isEmpty()) {
                 Messages::show(MessageIcon::None, Texts::chooseRows, QMessageBox::Ok, this);
                 return;
             }
-            QList<qint64> ids;
-            for (const QModelIndex& row : rows)
-                ids << m_model->idAt(row.row());
+            if (!Messages::confirm(Texts::confirmDeleteCount.arg(ids.size()), this))
+                return;
             SmsStore().remove(ids);
+            m_model->clearTicks();
             search();
             Messages::show(MessageIcon::None, Texts::deleted, QMessageBox::Ok, this);
         },

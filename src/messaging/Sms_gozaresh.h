@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "data/TickedQueryModel.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +14,6 @@ class QTimer;
 namespace vrn {
 
 class DateLists;
-class PagedQueryModel;
 
 class TF_Sms_gozaresh : public QWidget
 {
@@ -26,13 +27,14 @@ public:
 public slots:
     // Lists the rows of the chosen user, group and text dated in the range, ordered by date.
     void search();
-    void BitBtn6Click(); // delete the chosen rows
+    void BitBtn6Click(); // delete the ticked rows, or the current one when none is ticked
+    TickedQueryModel* model() const { return m_model; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    PagedQueryModel* m_model;
+    TickedQueryModel* m_model;
     QComboBox* m_users;
     QLineEdit* m_edit1;
     DateLists* m_from;

@@ -1,12 +1,9 @@
 #include "messaging/Yadavari.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,14 +20,14 @@
 #include "common/Messages.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
+#include "data/TickedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
 #include "messaging/ReminderRows.h"
+#include "messaging/UsersList.h"
 #include "messaging/Yadavari_afzoodan.h"
 #include "messaging/Yadavari_namayesh.h"
-#include "messaging/UsersList.h"
 
 namespace vrn {
 namespace {
@@ -58,6 +55,7 @@ const QString today = QStringLiteral("نمایش یادآوری های امرو�
 const QString shownLog = QStringLiteral("نمایش یادآوری و جستجو");
 const QString chooseOne = QStringLiteral("یک مورد را جهت ویرایش انتخاب کنید");
 const QString confirmDelete = QStringLiteral("آیا از حذف این یادآوری مطمئن هستید؟");
+const QString confirmDeleteMany = QStringLiteral("آیا از حذف %1 یادآوری انتخاب شده مطمئن هستید؟");
 const QString chooseRows = QStringLiteral("ردیف یا ردیف هایی را جهت حذف انتخاب کنید");
 const QString deleted = QStringLiteral("موارد انتخاب شده حذف گردید");
 } // namespace Texts
@@ -70,7 +68,7 @@ void say(const QString& text, QWidget* parent)
 } // namespace
 
 TF_Yadavari::TF_Yadavari(QWidget* parent)
-    : QWidget(parent), m_model(new PagedQueryModel(this)), m_typing(new QTimer(this))
+    : QWidget(parent), m_model(new TickedQueryModel(this)), m_typing(new QTimer(this))
 {
     setObjectName(QStringLiteral("F_Yadavari"));
     applyWindowHabits(this, WindowKind::Normal);
@@ -199,25 +197,16 @@ void TF_Yadavari::jostojoo_yadavari()
         this);
 }
 
-QList<int> TF_Yadavari::chosenRows() const
-{
-    QList<int> rows;
-    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 void TF_Yadavari::BitBtn1Click()
 {
     guarded(
         [this] {
-            const QList<int> rows = chosenRows();
-            if (rows.isEmpty()) {
+            const qint64 id = m_model->idAt(m_grid->currentIndex().row());
+            if (id <= 0) {
                 say(Texts::chooseOne, this);
                 return;
             }
-            TF_Yadavari_afzoodan::openEdit(m_model->idAt(rows.first()));
+            TF_Yadavari_afzoodan::openEdit(id);
         },
         this);
 }
@@ -226,17 +215,17 @@ void TF_Yadavari::BitBtn6Click()
 {
     guarded(
         [this] {
-            if (!Messages::confirm(Texts::confirmDelete, this))
-                return;
-            const QList<int> rows = chosenRows();
-            if (rows.isEmpty()) {
+            const QList<qint64> ids = m_model->chosenIds(m_grid->currentIndex().row());
+            if (ids.isEmpty()) {
                 say(Texts::chooseRows, this);
                 return;
             }
-            QList<qint64> ids;
-            for (int row : rows)
-                ids << m_model->idAt(row);
+            const QString question =
+                ids.size() == 1 ? Texts::confirmDelete : Texts::confirmDeleteMany.arg(ids.size());
+            if (!Messages::confirm(question, this))
+                return;
             ReminderStore().remove(ids);
+            m_model->clearTicks();
             // This list and the open span windows search again.
             emit ReminderNotices::instance().changed();
             say(Texts::deleted, this);

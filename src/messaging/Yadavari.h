@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "data/TickedQueryModel.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +14,6 @@ class QTimer;
 namespace vrn {
 
 class DateLists;
-class PagedQueryModel;
 class ReminderRows;
 
 class TF_Yadavari : public QWidget
@@ -24,21 +25,19 @@ public:
     // A fresh instance shown non-modally (the main window's reminders button).
     static TF_Yadavari* openFresh();
 
-    PagedQueryModel* model() const { return m_model; }
+    TickedQueryModel* model() const { return m_model; }
 
 public slots:
     void jostojoo_yadavari(); // the search
-    void BitBtn1Click();      // edit the first chosen row
-    void BitBtn6Click();      // delete the chosen rows
+    void BitBtn1Click();      // edit the current row
+    void BitBtn6Click();      // delete the ticked rows, or the current one when none is ticked
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    QList<int> chosenRows() const;
-
-    PagedQueryModel* m_model;
+    TickedQueryModel* m_model;
     QLineEdit* m_edit1;
     QComboBox* m_users;
     DateLists* m_from;

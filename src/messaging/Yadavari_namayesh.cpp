@@ -17,9 +17,9 @@
 #include "common/Modal.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
 #include "data/RuntimeSettings.h"
+#include "data/TickedQueryModel.h"
 #include "messaging/ReminderRows.h"
 
 namespace vrn {
@@ -49,7 +49,7 @@ void selectDay(DateLists* lists, const ShamsiDay& d)
 } // namespace
 
 ReminderSpanWindow::ReminderSpanWindow(Span span, const QString& heading, QWidget* parent)
-    : QWidget(parent), m_span(span), m_day(today()), m_model(new PagedQueryModel(this))
+    : QWidget(parent), m_span(span), m_day(today()), m_model(new TickedQueryModel(this))
 {
     applyWindowHabits(this, WindowKind::Normal);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -109,7 +109,8 @@ void ReminderSpanWindow::yaftan_yadavari_emrooz()
     }
     m_tarikh->setText(unpadded(m_day));
     m_rows->clear();
-    ReminderStore::setSpanFilter(*m_model, span.first.text(), span.last.text());
+    // A reminder stepped past its month's end (1403/07/31) stands on the month's last day.
+    ReminderStore::setSpanFilter(*m_model, span.first.text(), lastStoredOn(span.last).text());
     m_model->refresh();
 }
 

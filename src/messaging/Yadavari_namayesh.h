@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "common/ReminderSteps.h"
+#include "data/TickedQueryModel.h"
 
 class QLabel;
 class QTableView;
@@ -11,7 +12,6 @@ class QTableView;
 namespace vrn {
 
 class DateLists;
-class PagedQueryModel;
 class ReminderRows;
 
 class ReminderSpanWindow : public QWidget
@@ -22,7 +22,7 @@ public:
 
     // Runs the search: the span into the hidden lists, the rows into the grid, the date into tarikh.
     void yaftan_yadavari_emrooz();
-    PagedQueryModel* model() const { return m_model; }
+    TickedQueryModel* model() const { return m_model; }
 
 protected:
     ReminderSpanWindow(Span span, const QString& heading, QWidget* parent);
@@ -33,7 +33,7 @@ protected:
 private:
     Span m_span;
     ShamsiDay m_day;
-    PagedQueryModel* m_model;
+    TickedQueryModel* m_model;
     QLabel* m_tarikh;
     DateLists* m_first;
     DateLists* m_last;

@@ -8,9 +8,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionButton>
 
 #include "common/GridLayouts.h"
 #include "common/Messages.h"
@@ -55,57 +52,6 @@ public:
     }
 };
 
-// Row numbers with a tick box each; a click on a number ticks or unticks its row.
-class TickHeader : public QHeaderView
-{
-public:
-    explicit TickHeader(ResultGrid* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
-    {
-        setSectionsClickable(true);
-    }
-
-protected:
-    QSize sizeHint() const override
-    {
-        QSize size = QHeaderView::sizeHint();
-        size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 26);
-        return size;
-    }
-
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
-    {
-        painter->save();
-        QHeaderView::paintSection(painter, rect, -1);
-        painter->restore();
-        const qint64 id = m_grid->model()->idAt(logicalIndex);
-        QStyleOptionButton box;
-        box.state =
-            QStyle::State_Enabled | (m_grid->model()->isTicked(id) ? QStyle::State_On : QStyle::State_Off);
-        const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth);
-        box.rect = QRect(rect.left() + 3, rect.center().y() - side / 2, side, side);
-        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
-        painter->drawText(rect.adjusted(side + 6, 0, -3, 0), Qt::AlignCenter,
-                          QString::number(logicalIndex + 1));
-    }
-
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        const int row = logicalIndexAt(event->position().toPoint());
-        if (row < 0) {
-            QHeaderView::mousePressEvent(event);
-            return;
-        }
-        const qint64 id = m_grid->model()->idAt(row);
-        m_grid->model()->setTicked(id, !m_grid->model()->isTicked(id));
-        m_grid->setCurrentIndex(m_grid->model()->index(
-            row, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0));
-        emit m_grid->rowTouched();
-    }
-
-private:
-    ResultGrid* m_grid;
-};
-
 } // namespace
 
 ResultGrid::ResultGrid(const QString& objectName, const QList<GridColumn>& columns, bool multiSort,
@@ -120,11 +66,9 @@ ResultGrid::ResultGrid(const QString& objectName, const QList<GridColumn>& colum
         m_paged << p;
     }
     m_model->setColumns(m_paged);
-    setModel(m_model);
-    setVerticalHeader(new TickHeader(this));
     setLayoutDirection(Qt::RightToLeft);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    TickHeader* numbers = setUpTickedGrid(this, m_model);
+    connect(numbers, &QHeaderView::sectionClicked, this, [this] { emit rowTouched(); });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     QPalette tint = palette();
@@ -161,10 +105,6 @@ ResultGrid::ResultGrid(const QString& objectName, const QList<GridColumn>& colum
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
     connect(this, &QAbstractItemView::clicked, this, [this] { emit rowTouched(); });
     showFetchErrors(m_model, this);
-    connect(m_model, &QAbstractItemModel::modelReset, this,
-            [this] { verticalHeader()->viewport()->update(); });
-    connect(m_model, &TickedQueryModel::ticksChanged, this,
-            [this] { verticalHeader()->viewport()->update(); });
 }
 
 qint64 ResultGrid::currentId() const

@@ -11,6 +11,7 @@
 #include "accounting/ChequeRegister.h"
 #include "accounting/WindowTesting.h"
 #include "data/PagedQueryModel.h"
+#include "support/TickedGrids.h"
 
 namespace vrn::test {
 
@@ -40,11 +41,14 @@ inline void makeCurrent(ChequeRegister* r, qint64 id)
     grid->setCurrentIndex(grid->model()->index(row, 1));
 }
 
+// Ticks or unticks a cheque with a click on its row number.
 inline void tick(ChequeRegister* r, qint64 id, bool on = true)
 {
     const int row = r->model()->rowOfId(id);
     QVERIFY(row >= 0);
-    r->model()->setData(r->model()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    if (r->model()->isTicked(id) != on)
+        clickRowNumber(child<QTableView>(r, QStringLiteral("DBGridEh1")), row);
+    QCOMPARE(r->model()->isTicked(id), on);
 }
 
 // Lists the cheques of every state.

@@ -583,6 +583,14 @@ private slots:
         click(chart, QStringLiteral("BitBtn1"));
         type(chart, QStringLiteral("Edit1"), QStringLiteral("درآمد های دیگر"));
         click(chart, QStringLiteral("BitBtn4"));
+        // Saved as a group, and still not handed to the waiting window.
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        const qint64 group = idOf(QStringLiteral("درآمد های دیگر"));
+        QVERIFY(group > 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT CONCAT(moin, '|', hesab) FROM hesab WHERE id_hesab = ?"),
+                             {group})
+                     .toString(),
+                 QStringLiteral("0|0"));
         QVERIFY(window.choices.isEmpty());
         QVERIFY(chart->isVisible());
     }

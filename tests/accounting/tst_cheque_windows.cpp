@@ -281,6 +281,50 @@ private slots:
         QCOMPARE(issued->findChildren<QCheckBox*>().size(), 3);
     }
 
+    // The actions follow the ticked cheques, or the highlighted one when none is ticked.
+    void registerActsOnTicksElseTheCurrentRow()
+    {
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+        ChequeStore store;
+        for (const QString& serial : {QStringLiteral("7"), QStringLiteral("8")})
+            store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
+                                                                   QStringLiteral("مرکزی"),
+                                                                   {},
+                                                                   QStringLiteral("1"),
+                                                                   serial,
+                                                                   QStringLiteral("1402/08/15"),
+                                                                   {},
+                                                                   500});
+        const qint64 sent = chequeId(QStringLiteral("7")), collected = chequeId(QStringLiteral("8"));
+        store.send({sent}, bank);
+        db().exec(QStringLiteral("UPDATE chek SET vaziyat_chek = ? WHERE id_chek = ?"),
+                  {QStringLiteral("وصول شده"), collected});
+        auto* reg = TF_Chek_daryafti::open();
+        tickAllStates(reg);
+        const auto enabled = [reg] {
+            QString on;
+            for (const char* name : {"vosool", "bargasht", "ersal_bank", "pas_bank"})
+                on +=
+                    QLatin1Char(child<QPushButton>(reg, QString::fromLatin1(name))->isEnabled() ? '1' : '0');
+            return on;
+        };
+        makeCurrent(reg, collected);
+        QCOMPARE(enabled(), QStringLiteral("0000"));
+        // A tick alone offers what the ticked cheque allows, whatever row is highlighted.
+        reg->model()->setTicked(sent, true);
+        QCOMPARE(enabled(), QStringLiteral("1101"));
+        reg->model()->setTicked(sent, false);
+        QCOMPARE(enabled(), QStringLiteral("0000"));
+        // Highlighted and not ticked: the action takes that cheque.
+        makeCurrent(reg, sent);
+        QCOMPARE(enabled(), QStringLiteral("1101"));
+        click(reg, QStringLiteral("pas_bank"));
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(state(sent), QStringLiteral("بدون اقدام"));
+    }
+
     // The receipts window's edit reaches the cheque line edit; the window's figures follow the save.
     void editFromTheReceiptsWindow()
     {

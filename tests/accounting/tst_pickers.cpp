@@ -186,27 +186,42 @@ private slots:
         QCOMPARE(TokenRouter::waiting(), token);
     }
 
+    // Esc does nothing; Enter in the search box takes a single highlighted match, and with several
+    // matches goes down into the list, where Enter takes the highlighted one.
     void keysOfTheAccountPicker()
     {
         TestDatabase t;
         MessageRecorder messages;
         addAccount(10, 2, 1, QStringLiteral("بانک ملت"));
+        addAccount(10, 2, 2, QStringLiteral("بانک صادرات"));
         VoucherWindow pardakht;
         receiveInto(QStringLiteral("pardakht"), pardakht);
         TokenRouter::setWaiting(QStringLiteral("pardakht"));
         QPointer<TF_Jostojoo_hesab> picker = TF_Jostojoo_hesab::open(QStringLiteral("بانک"));
         auto* edit = child<QLineEdit>(picker, QStringLiteral("Edit1"));
+        auto* grid = child<QTableView>(picker, QStringLiteral("DBGridEh1"));
         QCOMPARE(edit->cursorPosition(), edit->text().size());
-        // Esc does nothing; Enter in the search box does not choose.
         picker->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(picker));
         QTest::keyClick(picker, Qt::Key_Escape);
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(picker && picker->isVisible());
         QCOMPARE(pardakht.calls, 0);
-        QTest::keyClick(child<QTableView>(picker, QStringLiteral("DBGridEh1")), Qt::Key_Enter);
+        QVERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Enter);
         QCOMPARE(pardakht.calls, 1);
+        QCOMPARE(pardakht.name_hesab, QStringLiteral("بانک صادرات"));
+
+        TokenRouter::setWaiting(QStringLiteral("pardakht"));
+        picker = TF_Jostojoo_hesab::open(QStringLiteral("ملت"));
+        edit = child<QLineEdit>(picker, QStringLiteral("Edit1"));
+        QCOMPARE(picker->model()->rowCount(), 1);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(pardakht.calls, 2);
         QCOMPARE(pardakht.name_hesab, QStringLiteral("بانک ملت"));
+        flushDeletes();
+        QVERIFY(!picker);
     }
 
     void groupAndLedgerPickersAnswerTheChart()

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "accounting/AccountHandBack.h"
@@ -18,6 +19,7 @@
 #include "accounting/VoucherStore.h"
 #include "accounting/WindowTesting.h"
 #include "common/AppState.h"
+#include "common/Clock.h"
 #include "common/TokenRouter.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
@@ -25,6 +27,7 @@
 #include "support/PdfText.h"
 #include "support/ReportRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TickedGrids.h"
 
 using namespace vrn;
 using test::child;
@@ -150,17 +153,20 @@ private slots:
         addAccounts();
         addLines();
         MessageRecorder messages;
+        // 2024-10-16 is 1403/07/25.
+        Clock::setSource([] { return QDateTime(QDate(2024, 10, 16), QTime(10, 0)); });
+        const auto realClock = qScopeGuard([] { Clock::setSource({}); });
         TF_Hesabdari::open();
         click(WindowRegistry::current<TF_Hesabdari>(), QStringLiteral("BitBtn7"));
         TF_Soorat_hesab* w = WindowRegistry::current<TF_Soorat_hesab>();
         QVERIFY(w && w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("صورت حساب"));
         QCOMPARE(child<QPushButton>(w, QStringLiteral("ثبت"))->text(), QStringLiteral("نمایش"));
-        // Preset from 1/1 of this year to today; no account yet.
-        QCOMPARE(child<QComboBox>(w, QStringLiteral("day"))->currentText(), QStringLiteral("1"));
-        QCOMPARE(child<QComboBox>(w, QStringLiteral("month"))->currentText(), QStringLiteral("1"));
-        QCOMPARE(child<QComboBox>(w, QStringLiteral("year"))->currentText(),
-                 child<QComboBox>(w, QStringLiteral("year2"))->currentText());
+        // Preset from 1/1 of this year to today (1403/07/25); no account yet.
+        QStringList preset;
+        for (const char* name : {"day", "month", "year", "day2", "month2", "year2"})
+            preset << child<QComboBox>(w, QString::fromLatin1(name))->currentText();
+        QCOMPARE(preset, (QStringList{"1", "1", "1403", "25", "7", "1403"}));
         click(w, QStringLiteral("ثبت"));
         QCOMPARE(messages.texts(), QStringList{Texts::wrongAccount});
         QCOMPARE(w->model()->rowCount(), 0);
@@ -289,8 +295,8 @@ private slots:
         TF_Soorat_hesab* w = statement(party);
         click(w, QStringLiteral("ثبت"));
         // Two ticked rows: those lines and their totals.
-        w->model()->setData(w->model()->index(3, 0), Qt::Checked, Qt::CheckStateRole);
-        w->model()->setData(w->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        test::clickRowNumber(child<QTableView>(w, QStringLiteral("DBGridEh1")), 3);
+        test::clickRowNumber(child<QTableView>(w, QStringLiteral("DBGridEh1")), 1);
         click(w, QStringLiteral("BitBtn7"));
         QCOMPARE(preview.shown.size(), 1);
         StatementReport r = w->printedReport();

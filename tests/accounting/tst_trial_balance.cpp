@@ -19,6 +19,7 @@
 #include "common/AppState.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
+#include "support/TickedGrids.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -152,11 +153,12 @@ private slots:
         // Ticked groups: plain digits.
         QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("0"));
         TickedQueryModel* groups = w->model(Level::Groups);
-        groups->setData(groups->index(groups->rowOfId(assets), 0), Qt::Checked, Qt::CheckStateRole);
-        groups->setData(groups->index(groups->rowOfId(debts), 0), Qt::Checked, Qt::CheckStateRole);
+        auto* groupsGrid = child<QTableView>(w, QStringLiteral("DBGridEh3"));
+        test::clickRowNumber(groupsGrid, groups->rowOfId(assets));
+        test::clickRowNumber(groupsGrid, groups->rowOfId(debts));
         QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("1500"));
         QCOMPARE(text(w, QStringLiteral("bes_jam_radif")), QStringLiteral("300"));
-        groups->setData(groups->index(groups->rowOfId(debts), 0), Qt::Unchecked, Qt::CheckStateRole);
+        test::clickRowNumber(groupsGrid, groups->rowOfId(debts));
         QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("0"));
 
         // Back on the groups level changes nothing.

@@ -230,7 +230,8 @@ private slots:
         QCOMPARE(text(receipts, QStringLiteral("sharh_radif")), QStringLiteral("سند خرداد"));
         setMemo(receipts, QStringLiteral("sharh_radif"), QStringLiteral("اجاره"));
         // An empty amount is refused and the window stays; then 1,000 posts.
-        whenShown<TF_PD_naghd>([&messages](TF_PD_naghd* w) {
+        bool savedByEnter = false;
+        whenShown<TF_PD_naghd>([&messages, &savedByEnter](TF_PD_naghd* w) {
             click(w, QStringLiteral("ثبت"));
             QCOMPARE(messages.texts(), QStringList{Texts::noAmount});
             QCOMPARE(text(w, QStringLiteral("mablagh_bes")), QStringLiteral("0"));
@@ -238,9 +239,14 @@ private slots:
             QCOMPARE(lineCount(), 0);
             setEdit(w, QStringLiteral("mablagh_bes"), QStringLiteral("1000"));
             QCOMPARE(text(w, QStringLiteral("mablagh_bes")), QStringLiteral("1,000"));
-            click(w, QStringLiteral("ثبت"));
+            // Enter in the amount saves as "ثبت" does.
+            QTest::keyClick(child<QLineEdit>(w, QStringLiteral("mablagh_bes")), Qt::Key_Return);
+            savedByEnter = !w->isVisible();
+            if (!savedByEnter)
+                click(w, QStringLiteral("ثبت"));
         });
         click(receipts, QStringLiteral("BitBtn1"));
+        QVERIFY(savedByEnter);
         QCOMPARE(receipts->model()->rowCount(), 1); // the fund's line is not listed
         QCOMPARE(receipts->model()
                      ->data(receipts->model()->index(0, receipts->model()->columnOf("bes")))
@@ -299,8 +305,10 @@ private slots:
         addAccounts();
         MessageRecorder messages;
         TF_Daryaft* receipts = treasuryWindow<TF_Daryaft>(QStringLiteral("daryaft"));
-        whenShown<TF_PD_bank>([](TF_PD_bank* w) {
+        bool shownWithItsToken = false;
+        whenShown<TF_PD_bank>([&shownWithItsToken](TF_PD_bank* w) {
             QCOMPARE(TokenRouter::waiting(), QStringLiteral("PD_bank"));
+            shownWithItsToken = true;
             w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w));
             QTest::keyClick(w, Qt::Key_Escape);
@@ -310,6 +318,7 @@ private slots:
             QVERIFY(closed);
         });
         click(receipts, QStringLiteral("BitBtn2"));
+        QVERIFY(shownWithItsToken);
         QCOMPARE(TokenRouter::waiting(), QStringLiteral("daryaft"));
         QCOMPARE(lineCount(), 0);
         QVERIFY(messages.texts().isEmpty());
@@ -452,16 +461,36 @@ private slots:
                  3);
         QCOMPARE(text(w, QStringLiteral("tafavot")), QStringLiteral("1,500"));
 
-        // From the receipts window a choice only closes the search.
+        // From the receipts window the search lists receipt lines only.
         TF_Daryaft* receipts = TF_Daryaft::open();
-        whenShown<TF_Jostojoo_asnad>([](TF_Jostojoo_asnad* s) {
+        bool searched = false;
+        whenShown<TF_Jostojoo_asnad>([&searched](TF_Jostojoo_asnad* s) {
             QCOMPARE(s->model()->rowCount(), 0); // no receipt lines
             click(s, QStringLiteral("BitBtn1")); // the unbalanced voucher 12
             QCOMPARE(s->model()->rowCount(), 0);
+            searched = true;
             s->close();
         });
         click(receipts, QStringLiteral("BitBtn8"));
+        QVERIFY(searched);
+
+        // There a choice only closes the search.
+        store.postCash(test::treasuryHeader(Treasury::Receipt, 13), 250);
+        receipts = TF_Daryaft::open();
+        const QString number = text(receipts, QStringLiteral("shemare_sanad"));
+        bool closedByTheChoice = false;
+        whenShown<TF_Jostojoo_asnad>([&closedByTheChoice](TF_Jostojoo_asnad* s) {
+            QVERIFY(s->model()->rowCount() > 0);
+            QPointer<TF_Jostojoo_asnad> search(s);
+            auto* grid = child<QTableView>(s, QStringLiteral("DBGridEh1"));
+            grid->setCurrentIndex(s->model()->index(0, 1));
+            QTest::keyClick(grid, Qt::Key_Return);
+            closedByTheChoice = !search || !search->isVisible();
+        });
+        click(receipts, QStringLiteral("BitBtn8"));
+        QVERIFY(closedByTheChoice);
         QCOMPARE(text(receipts, QStringLiteral("name_hesab")), QString());
+        QCOMPARE(text(receipts, QStringLiteral("shemare_sanad")), number);
         QVERIFY(messages.texts().isEmpty());
         VRN_VERIFY_BOOKS();
     }

@@ -1,4 +1,6 @@
 // The backup window and its tools: folders, backups into both folders, restores, and their failures.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -125,6 +127,14 @@ QByteArray contents(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A file's mode bits, as ls shows them in octal.
+int modeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+constexpr int ownerOnly = 0600;
 
 void writeFile(const QString& path, const QByteArray& data)
 {
@@ -394,12 +404,12 @@ private slots:
         } else {
             if (!f1.isEmpty()) {
                 expectedMessages << Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 +
-                                        QStringLiteral("\r") + p1;
+                                        QStringLiteral("\r") + p1 + QStringLiteral(".sql");
                 expectedLog << Texts::backupLog + p1;
             }
             if (!f2.isEmpty()) {
                 expectedMessages << Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 +
-                                        QStringLiteral("\r") + p2;
+                                        QStringLiteral("\r") + p2 + QStringLiteral(".sql");
                 expectedLog << Texts::backupLog + p2;
             }
         }
@@ -414,6 +424,8 @@ private slots:
             const QStringList files = filesIn(folder);
             QVERIFY2(files.isEmpty() || files == QStringList{stampedName + QStringLiteral(".sql")},
                      qPrintable(files.join(QLatin1Char(','))));
+            for (const QString& file : files)
+                QCOMPARE(modeOf(QDir(folder).filePath(file)), ownerOnly);
             made += files.size();
         }
         QCOMPARE(made, filesMade);
@@ -432,10 +444,12 @@ private slots:
         const QString p2 = m_documents + QStringLiteral("/d/Redaz_Varnik_backup/") + stampedName;
         QVERIFY(BackupTool::isCompleteDump(p1 + QStringLiteral(".sql")));
         QVERIFY(BackupTool::isCompleteDump(p2 + QStringLiteral(".sql")));
-        QCOMPARE(
-            messages.texts(),
-            (QStringList{Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 + QStringLiteral("\r") + p1,
-                         Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 + QStringLiteral("\r") + p2}));
+        QCOMPARE(messages.texts(), (QStringList{Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 +
+                                                    QStringLiteral("\r") + p1 + QStringLiteral(".sql"),
+                                                Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 +
+                                                    QStringLiteral("\r") + p2 + QStringLiteral(".sql")}));
+        QCOMPARE(modeOf(p1 + QStringLiteral(".sql")), ownerOnly);
+        QCOMPARE(modeOf(p2 + QStringLiteral(".sql")), ownerOnly);
         QCOMPARE(logLines(), (QStringList{Texts::backupLog + p1, Texts::backupLog + p2}));
         QDir(m_documents).removeRecursively();
     }
@@ -539,6 +553,7 @@ private slots:
         QCOMPARE(safety, QStringList{QStringLiteral("BeforeRestore1398-10-12_09-03-07.sql")});
         QVERIFY(BackupTool::isCompleteDump(QDir(folder1).filePath(safety.first())));
         QVERIFY(contents(QDir(folder1).filePath(safety.first())).contains("added_later"));
+        QCOMPARE(modeOf(QDir(folder1).filePath(safety.first())), ownerOnly);
     }
 
     void failingRestoreKeepsTheData_data()

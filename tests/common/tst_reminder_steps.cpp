@@ -92,6 +92,17 @@ private slots:
         QCOMPARE(s.first.text() + QLatin1Char('-') + s.last.text(), expected);
     }
 
+    // A month's last day also takes the stored days past the month's end.
+    void lastStoredDay()
+    {
+        const QList<QPair<ShamsiDay, QString>> cases = {
+            {{1403, 7, 30}, "1403/07/31"},  {{1403, 7, 29}, "1403/07/29"},  {{1403, 6, 31}, "1403/06/31"},
+            {{1404, 12, 29}, "1404/12/31"}, {{1403, 12, 29}, "1403/12/29"}, {{1403, 12, 30}, "1403/12/31"},
+        };
+        for (const auto& [day, expected] : cases)
+            QCOMPARE(lastStoredOn(day).text(), expected);
+    }
+
     void settingsAndUnits()
     {
         QCOMPARE(spanDays(QStringLiteral(" 3 ")), 3);

@@ -31,6 +31,7 @@
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TickedGrids.h"
 
 using namespace vrn;
 using namespace vrn::test;
@@ -706,8 +707,8 @@ private slots:
         click(s, QStringLiteral("BitBtn18"));
         QCOMPARE(messages.texts(), QStringList{Texts::noneTicked});
 
-        s->model()->setData(s->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-        s->model()->setData(s->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        test::clickRowNumber(s->findChild<QTableView*>(QStringLiteral("DBGridEh2")), 0);
+        test::clickRowNumber(s->findChild<QTableView*>(QStringLiteral("DBGridEh2")), 1);
         click(s, QStringLiteral("BitBtn18"));
         QCOMPARE(hooks.sms, QStringList{QStringLiteral("\r\n0912\r\n0935\r\n0912\r\n0935|قراردادها")});
 

@@ -1,8 +1,8 @@
 // The reminder windows: entry with series, the list, today's and a calendar day's windows, their row
 // handlers and the hooks the main window and the login call.
+#include <QCalendar>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,8 +18,10 @@
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
+#include "data/ReminderDates.h"
 #include "data/ReminderStore.h"
 #include "data/RuntimeSettings.h"
+#include "data/TickedQueryModel.h"
 #include "messaging/RemindersWiring.h"
 #include "messaging/Yadavari.h"
 #include "messaging/Yadavari_afzoodan.h"
@@ -27,6 +29,7 @@
 #include "messaging/Yadavari_namayesh_taghvim.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TickedGrids.h"
 
 using namespace vrn;
 using namespace vrn::test;
@@ -41,6 +44,7 @@ const QString savedLog = QStringLiteral("یادآوری ثبت شد");
 const QString edited = QStringLiteral("اطلاعات ویرایش گردید");
 const QString editedLog = QStringLiteral("یادآوری ویرایش شد");
 const QString confirmDelete = QStringLiteral("آیا از حذف این یادآوری مطمئن هستید؟");
+const QString confirmMany = QStringLiteral("آیا از حذف %1 یادآوری انتخاب شده مطمئن هستید؟");
 const QString deleted = QStringLiteral("رکورد حذف گردید");
 const QString deletedLog = QStringLiteral("یادآوری حذف شد");
 const QString shownLog = QStringLiteral("نمایش یادآوری و جستجو");
@@ -117,10 +121,14 @@ qint64 reminder(const QString& date, const QString& text = QStringLiteral("یا�
     return id;
 }
 
-void chooseRow(QTableView* grid, int row)
+// A click on a row's first shown cell as the mouse makes it.
+void mouseClickRow(QTableView* grid, int row)
 {
-    grid->selectionModel()->select(grid->model()->index(row, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    int column = 0;
+    while (grid->isColumnHidden(column))
+        ++column;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, column)).center());
 }
 
 // Makes a row current and clicks one of its cells.
@@ -372,6 +380,8 @@ private slots:
         QCOMPARE(logLines().size(), 1);
     }
 
+    // Edit takes the row clicked last; delete takes the ticked rows, else that row, and asks with their
+    // count.
     void listEditAndDeleteChosen()
     {
         QList<qint64> ids;
@@ -379,27 +389,40 @@ private slots:
             ids << reminder(QStringLiteral("1403/07/%1").arg(day));
         TF_Yadavari* w = TF_Yadavari::openFresh();
         auto* grid = child<QTableView>(w, "DBGridEh1");
+        grid->setCurrentIndex({});
         click(w, "BitBtn1");
-        QCOMPARE(m_messages.texts(), QStringList{Texts::chooseOne});
         click(w, "BitBtn6");
-        QCOMPARE(m_messages.texts(),
-                 (QStringList{Texts::chooseOne, Texts::confirmDelete, Texts::chooseRows}));
+        QCOMPARE(m_messages.texts(), (QStringList{Texts::chooseOne, Texts::chooseRows}));
 
-        chooseRow(grid, 3);
-        chooseRow(grid, 1);
+        mouseClickRow(grid, 3);
+        mouseClickRow(grid, 1);
         click(w, "BitBtn1");
         auto* entry = WindowRegistry::current<TF_Yadavari_afzoodan>();
         QVERIFY(entry && entry->isVisible());
         QCOMPARE(child<QLabel>(entry, "id_yadavari")->text(), QString::number(ids.at(1)));
         QVERIFY(child<QPushButton>(entry, "BitBtn6")->isHidden());
+        entry->close();
 
-        chooseRow(grid, 4);
+        // Nothing ticked: only the row clicked last, with the question for one.
         m_messages.clear();
         db().exec(QStringLiteral("DELETE FROM user_log"));
         click(w, "BitBtn6");
         QCOMPARE(m_messages.texts(), (QStringList{Texts::confirmDelete, Texts::rowsDeleted}));
-        QCOMPARE(listed(w->model()), (QList<qint64>{ids.at(0), ids.at(2)}));
-        QCOMPARE(storedDates(), (QStringList{"1403/07/25", "1403/07/27"}));
+        QCOMPARE(listed(w->model()), (QList<qint64>{ids.at(0), ids.at(2), ids.at(3), ids.at(4)}));
+
+        // Ticked rows: those, not the row clicked; Cancel keeps them.
+        for (int row : {3, 0})
+            clickRowNumber(grid, row);
+        mouseClickRow(grid, 1);
+        m_messages.clear();
+        m_messages.answer(QMessageBox::Cancel);
+        click(w, "BitBtn6");
+        QCOMPARE(listed(w->model()).size(), 4);
+        click(w, "BitBtn6");
+        QCOMPARE(m_messages.texts(),
+                 (QStringList{Texts::confirmMany.arg(2), Texts::confirmMany.arg(2), Texts::rowsDeleted}));
+        QCOMPARE(listed(w->model()), (QList<qint64>{ids.at(2), ids.at(3)}));
+        QCOMPARE(storedDates(), (QStringList{"1403/07/27", "1403/07/28"}));
         QVERIFY(logLines().isEmpty());
     }
 
@@ -543,6 +566,51 @@ private slots:
             QCOMPARE(heading, Texts::todayHeading + QStringLiteral("1403/7/25"));
         }
         QVERIFY(m_messages.texts().isEmpty());
+    }
+
+    // A series from the 31st or from a leap day stores a day past its month's end: it stands on the
+    // month's last day in today's window and on the calendar, its stored text kept.
+    void dayPastItsMonthsEnd_data()
+    {
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("31 Mehr on its last day") << "1403/07/30"
+                                                 << "1403/07/31" << true;
+        QTest::newRow("30 Esfand of a common year on its last day") << "1404/12/29"
+                                                                    << "1404/12/30" << true;
+        QTest::newRow("30 Esfand of a leap year is a day") << "1403/12/30"
+                                                           << "1403/12/30" << true;
+        QTest::newRow("not before the last day") << "1403/07/29"
+                                                 << "1403/07/31" << false;
+        QTest::newRow("not in the next month") << "1403/08/01"
+                                               << "1403/07/31" << false;
+    }
+    void dayPastItsMonthsEnd()
+    {
+        QFETCH(QString, today);
+        QFETCH(QString, stored);
+        QFETCH(bool, shown);
+        const QCalendar jalali(QCalendar::System::Jalali);
+        const QStringList parts = today.split(QLatin1Char('/'));
+        const QDate day = jalali.dateFromParts(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+        QVERIFY(day.isValid());
+        Clock::setSource([day] { return QDateTime(day, QTime(10, 0)); });
+        refreshToday();
+        runtimeSettings().general.yadavari_ghabl = QStringLiteral("0");
+        runtimeSettings().general.yadavari_baad = QStringLiteral("0");
+        const qint64 id = reminder(stored);
+
+        auto* w = TF_Yadavari_namayesh::openFresh();
+        QCOMPARE(listed(w->model()), shown ? QList<qint64>{id} : QList<qint64>{});
+        services().showDayReminders(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+        auto* calendarDay = WindowRegistry::current<TF_Yadavari_namayesh_taghvim>();
+        QVERIFY(calendarDay && calendarDay->isVisible());
+        QCOMPARE(listed(calendarDay->model()), shown ? QList<qint64>{id} : QList<qint64>{});
+        const QStringList storedParts = stored.split(QLatin1Char('/'));
+        const QList<int> marked = reminderDaysOfMonth(storedParts[0].toInt(), storedParts[1].toInt());
+        QCOMPARE(marked, QList<int>{jalali.daysInMonth(storedParts[1].toInt(), storedParts[0].toInt())});
+        QCOMPARE(storedDates(), QStringList{stored});
     }
 
     // A calendar click shows the day; a second click while it is open shows the new day.

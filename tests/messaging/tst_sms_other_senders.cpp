@@ -247,6 +247,8 @@ private slots:
     // Silence after the request went out: the message may have gone, so it is not confirmed.
     void restWaitsFiveSecondsOfSilenceAtMost()
     {
+        // The program waits five seconds; the test shortens the wait to 300 ms.
+        QCOMPARE(SmsTimeouts::restRead(), 5000);
         SmsFixture f;
         SmsTimeouts::set(3000, 300);
         f.server.script(HttpServer::Reply{200, {}, "application/json", {}, 0, /*silent=*/true});

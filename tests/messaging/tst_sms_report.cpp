@@ -1,7 +1,6 @@
 // The SMS report: the date range with both ends, malformed dates, groups, users and text, and the
 // deletion of the chosen rows.
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -11,9 +10,11 @@
 #include "common/Clock.h"
 #include "common/KeyboardLayout.h"
 #include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 #include "data/Users.h"
 #include "messaging/SmsStore.h"
 #include "messaging/Sms_gozaresh.h"
+#include "support/TickedGrids.h"
 
 using namespace vrn;
 using namespace vrn::test;
@@ -21,7 +22,7 @@ using namespace vrn::test;
 namespace {
 
 namespace Texts {
-const QString confirmDelete = QStringLiteral("آیا از حذف موارد انتخاب شده مطمئن هستید؟");
+const QString confirmCount = QStringLiteral("آیا از حذف %1 پیامک انتخاب شده مطمئن هستید؟");
 const QString chooseRows = QStringLiteral("ردیف یا ردیف هایی را جهت حذف انتخاب کنید");
 const QString deleted = QStringLiteral("موارد انتخاب شده حذف گردید");
 const QString showLog = QStringLiteral("گزارش پیامک ها");
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(list("grooh_sms"), QStringLiteral("همه"));
         QCOMPARE(list("users"), QStringLiteral("همه کاربران"));
         auto* grid = w.findChild<QTableView*>(QStringLiteral("DBGridEh1"));
-        auto* model = qobject_cast<PagedQueryModel*>(grid->model());
+        auto* model = qobject_cast<TickedQueryModel*>(grid->model());
         QCOMPARE(listed(*model), (QList<qint64>{ids[0], ids[3], ids[1], ids[2]}));
         QVERIFY(grid->isColumnHidden(1) && grid->isColumnHidden(12) && !grid->isColumnHidden(13));
 
@@ -152,25 +153,37 @@ private slots:
         auto* remove = w.findChild<QPushButton*>(QStringLiteral("BitBtn6"));
         QVERIFY(remove->isHidden());
         f.messages.clear();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(model->index(0, 2)).center());
-        QVERIFY(!remove->isHidden());
-        grid->clearSelection();
+        grid->setCurrentIndex({});
         remove->click();
-        QCOMPARE(f.messages.texts(), (QStringList{Texts::confirmDelete, Texts::chooseRows}));
+        QCOMPARE(f.messages.texts(), QStringList{Texts::chooseRows});
 
-        // Three ticked rows go; the fourth stays; no log line.
+        // Clicking rows to read them chooses only the last one clicked.
+        const auto clickCell = [&](int row) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(model->index(row, 2)).center());
+        };
+        clickCell(0);
+        QVERIFY(!remove->isHidden());
+        clickCell(2);
         f.messages.clear();
-        for (int row : {0, 1, 3})
-            grid->selectionModel()->select(model->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         f.messages.answer(QMessageBox::Cancel);
         remove->click();
         QCOMPARE(listed(*model).size(), 4);
         remove->click();
         QCOMPARE(f.messages.texts(),
-                 (QStringList{Texts::confirmDelete, Texts::confirmDelete, Texts::deleted}));
-        QCOMPARE(listed(*model), QList<qint64>{ids[1]});
+                 (QStringList{Texts::confirmCount.arg(1), Texts::confirmCount.arg(1), Texts::deleted}));
+        QCOMPARE(listed(*model), (QList<qint64>{ids[0], ids[3], ids[2]}));
+
+        // Ticked rows go, whatever row was clicked last; no log line.
+        f.messages.clear();
+        for (int row : {0, 2})
+            clickRowNumber(grid, row);
+        clickCell(1);
+        QCOMPARE(model->chosenIds(grid->currentIndex().row()), (QList<qint64>{ids[0], ids[2]}));
+        remove->click();
+        QCOMPARE(f.messages.texts(), (QStringList{Texts::confirmCount.arg(2), Texts::deleted}));
+        QCOMPARE(listed(*model), QList<qint64>{ids[3]});
+        QCOMPARE(model->ticked(), QList<qint64>{});
         QCOMPARE(TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM sms")).toInt(), 3);
         QCOMPARE(f.logLines(), QStringList{Texts::showLog});
 

@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "accounting/WindowTesting.h"
 #include "common/AppState.h"
+#include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/NumberEdit.h"
 #include "common/GridLayouts.h"
@@ -641,11 +643,15 @@ private slots:
         db().insert(QStringLiteral("setting"), {{"mantaghe", "12"}, {"villa_type", QStringLiteral("دوبلکس")}});
         db().insert(QStringLiteral("setting"), {{"mantaghe", "3"}});
         appState().captionForm = QStringLiteral(" 17");
+        // 2024-10-16 is 1403/07/25.
+        Clock::setSource([] { return QDateTime(QDate(2024, 10, 16), QTime(10, 0)); });
+        const auto realClock = qScopeGuard([] { Clock::setSource({}); });
         TF_jostojoo_pish_malekin* w = TF_jostojoo_pish_malekin::open();
         const SearchCriteria c = w->criteria();
         // The to-date is today, the from-date 1/1 of this year.
-        const SearchCriteria expected = SearchCriteria::defaults(c.text("year2").toInt(), c.text("month2").toInt(),
-                                                                 c.text("day2").toInt());
+        const SearchCriteria expected = SearchCriteria::defaults(1403, 7, 25);
+        QCOMPARE((QStringList{c.text("year2"), c.text("month2"), c.text("day2"), c.text("year")}),
+                 (QStringList{"1403", "7", "25", "1403"}));
         QCOMPARE(c.texts, expected.texts);
         QCOMPARE(c.ticks, expected.ticks);
         QCOMPARE(w->windowTitle(), QStringLiteral("جستجو پیشرفته مالکین 17"));

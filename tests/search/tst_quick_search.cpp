@@ -5,7 +5,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOptionHeader>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -133,6 +135,30 @@ void tick(ResultGrid* grid, qint64 id)
     QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {},
                       QPoint(numbers->width() / 2, numbers->sectionViewportPosition(row) + 5));
 }
+
+// Records the row header's labels and tick boxes as the style is asked to draw them.
+class PaintRecorder : public QProxyStyle
+{
+public:
+    mutable QList<QPair<QString, QRect>> labels;
+    mutable QList<QPair<QRect, bool>> boxes;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_HeaderLabel)
+            if (const auto* h = qstyleoption_cast<const QStyleOptionHeader*>(option))
+                labels.append({h->text, h->rect});
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_IndicatorCheckBox)
+            boxes.append({option->rect, bool(option->state & State_On)});
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
 
 // Runs check on the archive dialog once it is shown modally.
 void whenDialogShows(const std::function<void(TF_Arshiv*)>& check)
@@ -535,6 +561,37 @@ private slots:
         QCOMPARE(m_calls.smsNumbers.mid(1), (QStringList{"\r\n0915", "\r\n0916"}));
         QCOMPARE(m_calls.smsTemplates.mid(1),
                  (QStringList{QStringLiteral("متقاضيان"), QStringLiteral("اشخاص")}));
+    }
+
+    // Each row number is drawn once, by itself, with its tick box on the reading side of the row.
+    void rowNumbersAndTickBoxesAsDrawn()
+    {
+        const qint64 a = addFile(QStringLiteral("a"));
+        const qint64 b = addFile(QStringLiteral("b"));
+        const qint64 c = addFile(QStringLiteral("c"));
+        TF_jostojoo* w = TF_jostojoo::open();
+        ResultGrid* owners = w->grid(SearchList::Files);
+        owners->model()->sortBy({});
+        QCOMPARE(owners->model()->ids(), (QList<qint64>{a, b, c}));
+        tick(owners, b);
+        QHeaderView* numbers = owners->verticalHeader();
+        QCOMPARE(numbers->layoutDirection(), Qt::RightToLeft);
+        PaintRecorder recorder;
+        numbers->setStyle(&recorder);
+        numbers->grab();
+        numbers->setStyle(nullptr);
+        QStringList texts;
+        for (const auto& label : recorder.labels)
+            texts << label.first;
+        QCOMPARE(texts, (QStringList{"1", "2", "3"}));
+        QCOMPARE(recorder.boxes.size(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const QRect box = recorder.boxes.at(row).first;
+            QVERIFY2(box.center().x() > recorder.labels.at(row).second.center().x(),
+                     "the tick box stands left of the number");
+            QVERIFY(box.right() <= numbers->width());
+            QCOMPARE(recorder.boxes.at(row).second, row == 1);
+        }
     }
 
     void matchingHandsTheKeyAndHides()
