@@ -31,12 +31,18 @@
 #include "accounting/Tarif_hesab.h"
 #include "accounting/jostojoo_grooh.h"
 #include "accounting/jostojoo_moin.h"
+#include "admin/Setting_server.h"
+#include "admin/Setting_total.h"
+#include "admin/User_log.h"
 #include "admin/jostojoo_users.h"
 #include "app/ApplicationSetup.h"
 #include "app/Login.h"
 #include "app/Main.h"
+#include "app/SplashScreen.h"
+#include "app/Update.h"
 #include "app/Wiring.h"
 #include "applicants/MaKharid.h"
+#include "applicants/RequestForm.h"
 #include "applicants/RequestDeals.h"
 #include "applicants/RequestForms.h"
 #include "attachments/PicImport.h"
@@ -44,8 +50,11 @@
 #include "common/GridLayouts.h"
 #include "common/KeyboardLayout.h"
 #include "common/Services.h"
+#include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
 #include "contracts/Daraei.h"
+#include "contracts/Daraei_info.h"
+#include "contracts/Gharardad_tasviye.h"
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
 #include "contracts/jostojoo_pish_gharardad.h"
@@ -58,6 +67,7 @@
 #include "messaging/Yadavari_namayesh_taghvim.h"
 #include "owners/MaForoosh.h"
 #include "owners/Malekin.h"
+#include "owners/OwnerForm.h"
 #include "owners/OwnerForms.h"
 #include "persons/jostojoo_ashkhas.h"
 #include "search/Arshiv.h"
@@ -240,6 +250,28 @@ private slots:
             {"advanced-search criteria", fresh<TF_jostojoo_pish_malekin>()},
             {"advanced-search results", fresh<TF_jostojoo_pish_natije>(SearchCriteria())},
             {"archive", fresh<TF_Arshiv>(SearchList::Files, qint64(1))},
+            {"commission settlement", fresh<TF_Gharardad_tasviye>(qint64(1), PostedCommission())},
+            {"general settings", fresh<TF_Setting_total>()},
+            {"server settings", fresh<TF_Setting_server>()},
+            {"taxpayer information", fresh<TF_Daraei_info>()},
+            {"user log", [] { WindowRegistry::fresh<TF_User_log>(WindowKind::Tool)->show(); }},
+            {"update", [] { WindowRegistry::fresh<TF_update>(WindowKind::Tool)->show(); }},
+            {"wait window", [] { TF_WaitForm::showWait(); }},
+            {"splash", [] { (new TF_SplashScreen)->show(); }},
+            {"owners' amenities",
+             [] {
+                 TF_MaForoosh::openFor(TF_Malekin::deals().first())
+                     ->chooseType(ownerFormTypes().first().className)
+                     ->button(QStringLiteral("BitBtn1"))
+                     ->click();
+             }},
+            {"applicants' amenities",
+             [] {
+                 TF_MaKharid::openFor(requestDeals().first())
+                     ->chooseType(requestFormTypes().first().className)
+                     ->button(QStringLiteral("BitBtn1"))
+                     ->click();
+             }},
         };
         for (const auto& [name, open] : windows)
             QTest::newRow(name) << open;
