@@ -175,6 +175,30 @@ private slots:
         QVERIFY(messages.texts().isEmpty());
     }
 
+    // The number is drawn right beside its caption "شماره سند:", not at the far end of its cell.
+    void voucherNumberStandsByItsCaption()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        for (VoucherWindow* w :
+             QList<VoucherWindow*>{TF_Daryaft::open(), TF_Pardakht::open(), TF_Asnad::open()}) {
+            QTest::qWait(20);
+            auto* number = child<QLabel>(w, QStringLiteral("shemare_sanad"));
+            auto* caption = child<QLabel>(w, QStringLiteral("Label5"));
+            const QImage ink = number->grab().toImage();
+            int inkRight = -1;
+            for (int x = ink.width() - 1; x >= 0 && inkRight < 0; --x)
+                for (int y = 0; y < ink.height(); ++y)
+                    if (qGray(ink.pixel(x, y)) < 128) {
+                        inkRight = x;
+                        break;
+                    }
+            QVERIFY(inkRight >= 0);
+            const int gap = caption->mapTo(w, QPoint(0, 0)).x() - number->mapTo(w, QPoint(inkRight, 0)).x();
+            QVERIFY2(gap >= 0 && gap < 40, qPrintable(QStringLiteral("%1 px apart").arg(gap)));
+        }
+    }
+
     void treasuryChecksInOrder_data()
     {
         QTest::addColumn<QString>("sanad");
