@@ -301,7 +301,7 @@ void EntryForm::orderTabs()
             return ga < gb;
         if (a->row != b->row)
             return a->row < b->row;
-        return a->col < b->col;
+        return a->tabCol.value_or(a->col) < b->tabCol.value_or(b->col);
     });
     QWidget* previous = nullptr;
     for (const Field* f : order) {
