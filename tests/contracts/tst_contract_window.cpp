@@ -585,6 +585,27 @@ private slots:
         auto* w = WindowRegistry::current<TF_Gharardad>();
         for (const char* name : {"ثبت", "BitBtn5", "BitBtn6", "BitBtn7", "aks"})
             QVERIFY2(w->findChild<QWidget*>(QString::fromUtf8(name))->isHidden(), name);
+
+        // Null columns leave the labels as the fresh window has them: the ids their placeholders, a
+        // creation stamp its caption alone.
+        const QList<QPair<QString, QString>> leftAlone = {
+            {QStringLiteral("id_malek"), QStringLiteral("کد مالک")},
+            {QStringLiteral("id_malekin"), QStringLiteral("کد مالکین")},
+            {QStringLiteral("id_motaghazi"), QStringLiteral("کد متقاضی")},
+            {QStringLiteral("id_motaghaziyan"), QStringLiteral("کد متقاضیان")},
+            {QStringLiteral("zaman"), QStringLiteral("زمان ثبت:  ")},
+            {QStringLiteral("karbar"), QStringLiteral("کاربر ثبت:  ")}};
+        Row nulls;
+        for (const auto& [label, caption] : leftAlone)
+            nulls.append({label == QLatin1String("zaman")    ? QStringLiteral("gharardad_time")
+                          : label == QLatin1String("karbar") ? QStringLiteral("user_name")
+                                                             : label,
+                          QVariant()});
+        namayesh_gharardad(storedContract(p, nulls), false);
+        w = WindowRegistry::current<TF_Gharardad>();
+        for (const auto& [label, caption] : leftAlone)
+            QCOMPARE(text(w, label), caption);
+        QCOMPARE(text(w, QStringLiteral("tarikh")), QStringLiteral("تاریخ ثبت:  1402/02/01"));
     }
 
     // Edit and delete from the window close it and the search; a contract deleted meanwhile is said gone.
