@@ -119,6 +119,8 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
     voucherGrid->addWidget(new QLabel(Texts::sharhSanad, m_voucherBox), 1, 0);
     voucherGrid->addWidget(m_sharh_sanad, 1, 1, 1, 2);
     voucherGrid->addWidget(m_BitBtn8, 2, 2);
+    // The captions keep their own width; the room to spare goes to the fields.
+    voucherGrid->setColumnStretch(1, 1);
 
     m_accountBox = new QGroupBox(this);
     m_accountBox->setObjectName(QStringLiteral("GroupBox2"));

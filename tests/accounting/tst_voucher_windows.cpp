@@ -137,6 +137,24 @@ void postCash(QPushButton* button, const QString& amount)
     button->click();
 }
 
+// Where a label's text is drawn: the first and last columns of dark pixels, in window coordinates.
+std::pair<int, int> inkSpan(QWidget* window, QLabel* label)
+{
+    const QImage image = label->grab().toImage();
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    if (first < 0)
+        return {-1, -1};
+    return {label->mapTo(window, QPoint(first, 0)).x(), label->mapTo(window, QPoint(last, 0)).x()};
+}
+
 } // namespace
 
 class TestVoucherWindows : public QObject
@@ -182,19 +200,14 @@ private slots:
         MessageRecorder messages;
         for (VoucherWindow* w :
              QList<VoucherWindow*>{TF_Daryaft::open(), TF_Pardakht::open(), TF_Asnad::open()}) {
+            // As wide as it opens on an office screen, where the grid has room to spare.
+            w->resize(1000, w->height());
             QTest::qWait(20);
-            auto* number = child<QLabel>(w, QStringLiteral("shemare_sanad"));
-            auto* caption = child<QLabel>(w, QStringLiteral("Label5"));
-            const QImage ink = number->grab().toImage();
-            int inkRight = -1;
-            for (int x = ink.width() - 1; x >= 0 && inkRight < 0; --x)
-                for (int y = 0; y < ink.height(); ++y)
-                    if (qGray(ink.pixel(x, y)) < 128) {
-                        inkRight = x;
-                        break;
-                    }
-            QVERIFY(inkRight >= 0);
-            const int gap = caption->mapTo(w, QPoint(0, 0)).x() - number->mapTo(w, QPoint(inkRight, 0)).x();
+            const auto [captionInk, captionEnd] = inkSpan(w, child<QLabel>(w, QStringLiteral("Label5")));
+            const auto [numberStart, numberInk] =
+                inkSpan(w, child<QLabel>(w, QStringLiteral("shemare_sanad")));
+            QVERIFY(numberInk >= 0 && captionInk >= 0);
+            const int gap = captionInk - numberInk;
             QVERIFY2(gap >= 0 && gap < 40, qPrintable(QStringLiteral("%1 px apart").arg(gap)));
         }
     }
