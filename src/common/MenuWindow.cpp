@@ -14,8 +14,8 @@
 namespace vrn {
 namespace {
 
-// Keeps a narrow menu at least as wide as its title bar needs for the whole caption: the window
-// manager would otherwise cut the deal or family it names.
+// Keeps a menu at a fixed size, at least as wide as its title bar needs for the whole caption: the
+// window manager would otherwise cut the deal or family it names.
 class CaptionWidth : public QObject
 {
 public:
@@ -30,13 +30,17 @@ protected:
     }
 
 private:
+    // A fixed size: as the buttons ask, and wide enough for the caption.
     static void fit(QWidget* menu)
     {
+        if (!menu->layout())
+            return;
         int need = titleBarWidth(menu->windowTitle());
         if (const QScreen* s = menu->screen())
             need = qMin(need, s->availableGeometry().width());
         const int frame = menu->frameGeometry().width() - menu->width();
-        menu->setMinimumWidth(qMax(0, need - frame));
+        const QSize hint = menu->sizeHint();
+        menu->setFixedSize(qMax(hint.width(), need - frame), hint.height());
     }
 };
 
