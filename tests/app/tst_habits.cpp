@@ -192,8 +192,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         const QString house = QStringLiteral("🏠");
-        QTest::newRow("second half beyond the maximum")
-            << QStringLiteral("ab") + house << QStringLiteral("ab");
+        QTest::newRow("second half beyond the maximum") << QStringLiteral("ab") + house << QStringLiteral("ab");
         QTest::newRow("whole character fits") << QStringLiteral("a") + house << QStringLiteral("a") + house;
         QTest::newRow("persian letters") << QStringLiteral("علیرضا") << QStringLiteral("علی");
     }
