@@ -1,12 +1,14 @@
 #include "accounting/Tarazname.h"
 
+#include <algorithm>
+
 #include <QApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -72,14 +74,22 @@ TF_Tarazname::TF_Tarazname(QWidget* parent)
     m_BitBtn2 = namedButton(QStringLiteral("BitBtn2"), Texts::details, this);
     m_BitBtn7 = namedButton(QStringLiteral("BitBtn7"), Texts::print, this);
 
-    auto* totals = new QGridLayout;
-    totals->addWidget(new QLabel(Texts::total, this), 0, 0);
-    totals->addWidget(m_bed_jam_kol, 0, 1);
-    totals->addWidget(m_bes_jam_kol, 0, 2);
-    totals->addWidget(new QLabel(Texts::tickedTotal, this), 1, 0);
-    totals->addWidget(m_bed_jam_radif, 1, 1);
-    totals->addWidget(m_bes_jam_radif, 1, 2);
-    totals->setColumnStretch(3, 1);
+    // The totals stand under the debit and credit columns of the grid shown, their captions beside them.
+    m_totalsRow = new QWidget(this);
+    m_totalsRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_totalCaptions[0] = new QLabel(Texts::total, m_totalsRow);
+    m_totalCaptions[1] = new QLabel(Texts::tickedTotal, m_totalsRow);
+    for (QLabel* figure : {m_bed_jam_kol, m_bes_jam_kol, m_bed_jam_radif, m_bes_jam_radif}) {
+        figure->setParent(m_totalsRow);
+        figure->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    m_totalsRow->setFixedHeight(2 * m_totalCaptions[0]->sizeHint().height() + 6);
+    for (QTableView* g : m_grids) {
+        connect(g->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeTotals(); });
+        connect(g->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { placeTotals(); });
+        connect(g->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { placeTotals(); });
+        connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTotals(); });
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_BitBtn1);
     buttons->addWidget(m_BitBtn2);
@@ -88,7 +98,7 @@ TF_Tarazname::TF_Tarazname(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(gridsArea, 1);
-    layout->addLayout(totals);
+    layout->addWidget(m_totalsRow);
     layout->addLayout(buttons);
     resize(820, 600);
 
@@ -129,6 +139,10 @@ void TF_Tarazname::firstShown()
 
 bool TF_Tarazname::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize &&
+        (watched == m_totalsRow ||
+         std::find(std::begin(m_grids), std::end(m_grids), watched) != std::end(m_grids)))
+        placeTotals();
     // Backspace anywhere in the window goes back.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -151,6 +165,32 @@ void TF_Tarazname::showLevel(Level level)
     m_level = level;
     for (Level l : {Level::Groups, Level::Ledgers, Level::Details})
         grid(l)->setVisible(l == level);
+    placeTotals();
+}
+
+void TF_Tarazname::placeTotals()
+{
+    QTableView* shown = grid(m_level);
+    QHeaderView* titles = shown->horizontalHeader();
+    const int bed = model(m_level)->columnOf(QStringLiteral("bed"));
+    const int bes = model(m_level)->columnOf(QStringLiteral("bes"));
+    const int origin =
+        titles->viewport()->mapTo(this, QPoint(0, 0)).x() - m_totalsRow->mapTo(this, QPoint(0, 0)).x();
+    const int height = (m_totalsRow->height() - 6) / 2;
+    QLabel* figures[2][2] = {{m_bed_jam_kol, m_bes_jam_kol}, {m_bed_jam_radif, m_bes_jam_radif}};
+    const int bedLeft = origin + titles->sectionViewportPosition(bed);
+    const int bedWidth = titles->sectionSize(bed);
+    for (int row = 0; row < 2; ++row) {
+        const int y = row * (height + 6);
+        figures[row][0]->setGeometry(bedLeft, y, bedWidth, height);
+        figures[row][1]->setGeometry(origin + titles->sectionViewportPosition(bes), y,
+                                     titles->sectionSize(bes), height);
+        // The caption on the reading side of the debit column.
+        QLabel* caption = m_totalCaptions[row];
+        const int width = caption->sizeHint().width();
+        const int x = titles->isRightToLeft() ? bedLeft + bedWidth + 6 : bedLeft - 6 - width;
+        caption->setGeometry(x, y, width, height);
+    }
 }
 
 void TF_Tarazname::showGroups()

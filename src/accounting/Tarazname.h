@@ -38,6 +38,7 @@ protected:
 private:
     void showLevel(TrialBalance::Level level);
     void showTotals(const Totals& t);
+    void placeTotals();
     void tickedChanged();
     void run(void (TF_Tarazname::*handler)());
     // The stored value of a column on the grid's current row; 0 when no row is current.
@@ -48,6 +49,8 @@ private:
     int m_moin = 0;
     QTableView* m_grids[3];
     TickedQueryModel* m_models[3];
+    QWidget* m_totalsRow = nullptr;
+    QLabel* m_totalCaptions[2] = {nullptr, nullptr};
     QLabel* m_bed_jam_kol;
     QLabel* m_bes_jam_kol;
     QLabel* m_bed_jam_radif;

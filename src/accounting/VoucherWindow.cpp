@@ -113,11 +113,14 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
     m_BitBtn8 = namedButton(QStringLiteral("BitBtn8"), QString(), m_voucherBox);
     auto* voucherGrid = new QGridLayout(m_voucherBox);
     voucherGrid->addWidget(Label5, 0, 0);
-    voucherGrid->addWidget(m_shemare_sanad, 0, 1);
+    // Beside its caption: a number alone is drawn left to right, at the far end of a wide cell.
+    voucherGrid->addWidget(m_shemare_sanad, 0, 1, Qt::AlignLeading | Qt::AlignVCenter);
     voucherGrid->addWidget(m_date, 0, 2);
     voucherGrid->addWidget(new QLabel(Texts::sharhSanad, m_voucherBox), 1, 0);
     voucherGrid->addWidget(m_sharh_sanad, 1, 1, 1, 2);
     voucherGrid->addWidget(m_BitBtn8, 2, 2);
+    // The captions keep their own width; the room to spare goes to the fields.
+    voucherGrid->setColumnStretch(1, 1);
 
     m_accountBox = new QGroupBox(this);
     m_accountBox->setObjectName(QStringLiteral("GroupBox2"));

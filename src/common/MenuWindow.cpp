@@ -1,6 +1,10 @@
 #include "common/MenuWindow.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -8,6 +12,47 @@
 #include "common/WindowRegistry.h"
 
 namespace vrn {
+namespace {
+
+// Keeps a menu at a fixed size, at least as wide as its title bar needs for the whole caption: the
+// window manager would otherwise cut the deal or family it names.
+class CaptionWidth : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Show)
+            fit(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    // A fixed size: as the buttons ask, and wide enough for the caption.
+    static void fit(QWidget* menu)
+    {
+        if (!menu->layout())
+            return;
+        int need = titleBarWidth(menu->windowTitle());
+        if (const QScreen* s = menu->screen())
+            need = qMin(need, s->availableGeometry().width());
+        const int frame = menu->frameGeometry().width() - menu->width();
+        const QSize hint = menu->sizeHint();
+        menu->setFixedSize(qMax(hint.width(), need - frame), hint.height());
+    }
+};
+
+} // namespace
+
+int titleBarWidth(const QString& caption)
+{
+    // A bold title font, and room for the icon and the minimise, maximise and close buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + 4 * 28 + 16;
+}
 
 void addMenuButtons(QWidget* menu, const QList<MenuButton>& buttons, const QStringList& tabOrder)
 {
@@ -46,6 +91,7 @@ void setUpMenuWindow(QWidget* menu, const QString& objectName, const QString& ca
     menu->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     menu->setWindowTitle(caption);
+    menu->installEventFilter(new CaptionWidth(menu));
 }
 
 void passOn(QWidget* menu, QWidget* next)

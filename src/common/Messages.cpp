@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QShowEvent>
+
+#include "common/WindowRegistry.h"
 
 namespace vrn {
 namespace {
@@ -11,6 +14,21 @@ QString& title()
     static QString t;
     return t;
 }
+
+// A message box sizes itself to its text in its own show step, after the window habits have centred
+// it at its earlier size: it is centred again at its real size.
+class CentredBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        centreOnScreen(this);
+    }
+};
 
 class BoxHandler : public MessageHandler
 {
@@ -25,7 +43,7 @@ public:
         QString shown = text;
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QMessageBox box(icons[static_cast<int>(icon)], title(), shown, buttons, parent);
+        CentredBox box(icons[static_cast<int>(icon)], title(), shown, buttons, parent);
         box.setLayoutDirection(Qt::RightToLeft);
         Messages::applyButtonTexts(box);
         // Room around the text.

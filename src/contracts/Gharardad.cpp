@@ -155,10 +155,12 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
         l->hide();
         m_labels.insert(name, l);
     }
-    for (const char* name : {"tarikh", "zaman", "karbar"}) {
-        QLabel* l = namedLabel(QString::fromLatin1(name), QString(), this);
+    const char* stampNames[3] = {"tarikh", "zaman", "karbar"};
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QString::fromLatin1(stampNames[i]);
+        QLabel* l = namedLabel(name, Texts::stamp[i], this);
         l->hide();
-        m_labels.insert(QString::fromLatin1(name), l);
+        m_labels.insert(name, l);
     }
 
     auto* BitBtn4 = namedButton(QStringLiteral("BitBtn4"), QStringLiteral("..."), this);
@@ -640,19 +642,24 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
     selectItem(m_noe_moamele, word(f.deal));
     noe_moameleChange();
     setLabelText(QStringLiteral("code_gharardad"), QString::number(c.id));
+    // A null id leaves its label's placeholder, which says that nothing is chosen.
+    const auto setId = [this](const char* label, qint64 id) {
+        if (id > 0)
+            setLabelText(QString::fromLatin1(label), QString::number(id));
+    };
     // Writing the names runs the picker buttons' checks, as typing would, but opens no picker.
     m_name_malek->setText(f.ownerName);
-    setLabelText(QStringLiteral("id_malek"), QString::number(f.ownerPersonId));
+    setId("id_malek", f.ownerPersonId);
     if (!c.ownerCode.isNull())
         m_code_meli_malek->setText(c.ownerCode.toString());
     m_morede_moamele->setPlainText(f.subject);
-    setLabelText(QStringLiteral("id_malekin"), QString::number(f.fileId));
+    setId("id_malekin", f.fileId);
     m_name_motaghazi->setText(f.applicantName);
-    setLabelText(QStringLiteral("id_motaghazi"), QString::number(f.applicantPersonId));
+    setId("id_motaghazi", f.applicantPersonId);
     if (!c.applicantCode.isNull())
         m_code_meli_motaghazi->setText(c.applicantCode.toString());
     m_darkhast_motaghazi->setPlainText(f.propertyType);
-    setLabelText(QStringLiteral("id_motaghaziyan"), QString::number(f.requestId));
+    setId("id_motaghaziyan", f.requestId);
     m_fee_kol->setText(amountText(f.feeKol));
     m_fee_metri->setText(amountText(f.feeMetri));
     m_fee_komeision_malek->setText(c.ownerCommission.isNull() ? QString() : c.ownerCommission.toString());
@@ -666,11 +673,14 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
 
     findChild<QLabel*>(QStringLiteral("Label11"))->hide();
     m_date->hide();
-    for (const char* name : {"tarikh", "zaman", "karbar"})
+    const char* stampNames[3] = {"tarikh", "zaman", "karbar"};
+    for (const char* name : stampNames)
         m_labels.value(QString::fromLatin1(name))->show();
-    setLabelText(QStringLiteral("tarikh"), Texts::stamp[0] + c.gharardad_date);
-    setLabelText(QStringLiteral("zaman"), Texts::stamp[1] + c.gharardad_time);
-    setLabelText(QStringLiteral("karbar"), Texts::stamp[2] + c.user_name);
+    // A stamp whose column is null keeps its label's own caption.
+    const QString stamps[3] = {c.gharardad_date, c.gharardad_time, c.user_name};
+    for (int i = 0; i < 3; ++i)
+        if (!stamps[i].isEmpty())
+            setLabelText(QString::fromLatin1(stampNames[i]), Texts::stamp[i] + stamps[i]);
     findChild<QPushButton*>(QStringLiteral("ثبت"))->hide();
     findChild<QPushButton*>(QStringLiteral("BitBtn6"))->show();
     findChild<QPushButton*>(QStringLiteral("BitBtn7"))->show();

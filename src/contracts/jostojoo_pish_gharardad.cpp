@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTableView>
@@ -177,9 +178,9 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
     m_grid->setPalette(palette);
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->horizontalHeader()->setSectionsClickable(true);
-    auto* filters = new QHBoxLayout(m_filterRow);
-    filters->setContentsMargins(0, 0, 0, 0);
-    filters->setSpacing(0);
+    // The filter boxes stand under their columns, placed by hand: they follow resizing, moving and
+    // scrolling of the columns and never make the window wider than the grid.
+    m_filterRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (int i = 0; i < gridColumns().size(); ++i) {
         const bool shown = !gridColumns().at(i).title.isEmpty();
         m_grid->setColumnHidden(i, !shown);
@@ -187,19 +188,23 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
         if (shown) {
             edit = new QLineEdit(m_filterRow);
             edit->setObjectName(QStringLiteral("filter_") + QString::fromLatin1(gridColumns().at(i).name));
-            filters->addWidget(edit);
+            m_filterRow->setFixedHeight(edit->sizeHint().height());
             connect(edit, &QLineEdit::textChanged, this,
                     [this] { guarded([this] { applyConditions(); }, this); });
         }
         m_columnFilters << edit;
     }
-    filters->addStretch();
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeFilterRow(); });
+    QHeaderView* titles = m_grid->horizontalHeader();
+    connect(titles, &QHeaderView::sectionResized, this, [this] { placeFilterRow(); });
+    connect(titles, &QHeaderView::sectionMoved, this, [this] { placeFilterRow(); });
+    connect(titles, &QHeaderView::geometriesChanged, this, [this] { placeFilterRow(); });
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFilterRow(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { m_model->sortByTitle(column); });
     showFetchErrors(m_model, this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { openCurrent(true); });
     m_grid->installEventFilter(this);
+    m_filterRow->installEventFilter(this);
     placeFilterRow();
 
     auto* right = new QVBoxLayout;
@@ -333,13 +338,14 @@ void TF_jostojoo_pish_gharardad::applyConditions()
 
 void TF_jostojoo_pish_gharardad::placeFilterRow()
 {
-    // Each box stands under its title: past the row numbers, as wide as its column.
-    const int leading = m_grid->verticalHeader()->width() + m_grid->frameWidth();
-    m_filterRow->layout()->setContentsMargins(layoutDirection() == Qt::RightToLeft ? 0 : leading, 0,
-                                              layoutDirection() == Qt::RightToLeft ? leading : 0, 0);
+    // Each box stands under its title, as wide as its column; what the grid scrolls away is cut off.
+    QHeaderView* titles = m_grid->horizontalHeader();
+    const int origin =
+        titles->viewport()->mapTo(this, QPoint(0, 0)).x() - m_filterRow->mapTo(this, QPoint(0, 0)).x();
     for (int i = 0; i < m_columnFilters.size(); ++i) {
         if (QLineEdit* edit = m_columnFilters.at(i))
-            edit->setFixedWidth(m_grid->horizontalHeader()->sectionSize(i));
+            edit->setGeometry(origin + titles->sectionViewportPosition(i), 0, titles->sectionSize(i),
+                              m_filterRow->height());
     }
 }
 
@@ -399,6 +405,9 @@ void TF_jostojoo_pish_gharardad::BitBtn18Click()
 
 bool TF_jostojoo_pish_gharardad::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_grid || watched == m_filterRow) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeFilterRow();
     if (watched == m_grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
         openCurrent(true);

@@ -120,7 +120,8 @@ EntryForm::~EntryForm() = default;
 void EntryForm::build()
 {
     auto* main = new QVBoxLayout(this);
-    main->setSizeConstraint(QLayout::SetFixedSize);
+    // The form's size follows its layout (fitToScreen), never past the screen.
+    main->setSizeConstraint(QLayout::SetNoConstraint);
     const QString captions[2] = {m_family.personGroupCaption, m_family.propertyGroupCaption};
     for (int g = 0; g < 2; ++g) {
         m_groups[g] = new QGroupBox(captions[g], this);
@@ -301,7 +302,7 @@ void EntryForm::orderTabs()
             return ga < gb;
         if (a->row != b->row)
             return a->row < b->row;
-        return a->col < b->col;
+        return a->tabCol.value_or(a->col) < b->tabCol.value_or(b->col);
     });
     QWidget* previous = nullptr;
     for (const Field* f : order) {
@@ -695,6 +696,8 @@ void EntryForm::showEvent(QShowEvent* event)
     setWindowTitle(m_baseCaption + appState().captionForm);
     run([this] { reloadLookups(); });
     KeyboardLayout::activate(KeyboardLayout::persian);
+    layout()->activate();
+    fitToScreen();
     centreOnScreen(this);
     if (QWidget* person = control(m_personField))
         person->setFocus();
@@ -707,7 +710,27 @@ bool EntryForm::event(QEvent* event)
                                          [this](const QString& name, qint64 id) { receivePerson(name, id); });
         PersonHandBack::setWaiting(m_description.token);
     }
-    return QWidget::event(event);
+    const bool done = QWidget::event(event);
+    // The layout has just been redone: a control shown or hidden, a list refilled.
+    if (event->type() == QEvent::LayoutRequest)
+        fitToScreen();
+    return done;
+}
+
+void EntryForm::fitToScreen()
+{
+    // As big as the layout asks, as a fixed-size form, but never past the screen's free area: there
+    // the fields give up width down to what their captions and units need.
+    QSize size = layout()->totalSizeHint();
+    if (const QScreen* s = screen()) {
+        QSize frame = frameGeometry().size() - geometry().size();
+        // Before the window manager has framed the window: room for a title bar and borders.
+        frame = frame.expandedTo(QSize(8, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8));
+        size = size.boundedTo(s->availableGeometry().size() - frame);
+    }
+    size = size.expandedTo(layout()->totalMinimumSize());
+    if (size != minimumSize() || size != maximumSize())
+        setFixedSize(size);
 }
 
 bool EntryForm::eventFilter(QObject* watched, QEvent* event)

@@ -142,6 +142,7 @@ private:
     void placeFields();
     void orderTabs();
     void applyLengths();
+    void fitToScreen();
     void applyToggle(const Toggle& toggle);
     void personTextChanged();
     void openPicker();

@@ -1,6 +1,8 @@
 // What an entry form is made of: its fields, their places and behaviour, as data.
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,7 @@ struct Field
     bool learnedOnEdit = true; // a learned list's new text is learned by an edit too, not only by a save
     bool takesPoint = false;   // a money field that also takes "." (a save refuses it as no whole amount)
     QStringList separatorNames = {}; // a date's two "/" labels, by objectName
+    std::optional<int> tabCol = {};  // orders the tab in place of col: a button lying a pixel above its row
 };
 
 // A check box that shows other controls (fields or labels by objectName) while ticked.

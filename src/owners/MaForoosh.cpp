@@ -2,10 +2,8 @@
 
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
 #include "common/AppState.h"
-#include "common/HandlerGuard.h"
 #include "common/MenuWindow.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
@@ -45,19 +43,15 @@ QString TF_MaForoosh::captionFor(const QString& deal)
 TF_MaForoosh::TF_MaForoosh(QWidget* parent) : QWidget(parent)
 {
     setUpMenuWindow(this, QStringLiteral("F_MaForoosh"), captions().first());
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QList<MenuButton> buttons;
     for (const OwnerFormType& type : ownerFormTypes()) {
-        auto* b = new QPushButton(type.menuCaption, this);
-        b->setObjectName(type.menuButton);
-        b->setMinimumSize(220, 34);
-        // A form that is not part of the program yet cannot be chosen.
-        b->setEnabled(bool(type.create));
-        layout->addWidget(b);
         const QString className = type.className;
-        connect(b, &QPushButton::clicked, this,
-                [this, className] { guarded([&] { chooseType(className); }, this); });
+        buttons.append({type.menuButton, type.menuCaption, [this, className] { chooseType(className); }});
     }
+    addMenuButtons(this, buttons);
+    // A form that is not part of the program yet cannot be chosen.
+    for (const OwnerFormType& type : ownerFormTypes())
+        findChild<QPushButton*>(type.menuButton)->setEnabled(bool(type.create));
     installWindowKeys(this, EscKey::Close);
 }
 

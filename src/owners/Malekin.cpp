@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "common/AppState.h"
 #include "common/HandlerGuard.h"
@@ -39,16 +38,12 @@ QString TF_Malekin::captionSuffix(qint64 number)
 TF_Malekin::TF_Malekin(QWidget* parent) : QWidget(parent)
 {
     setUpMenuWindow(this, QStringLiteral("F_Malekin"), Texts::caption);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QList<MenuButton> buttons;
     for (int i = 0; i < deals().size(); ++i) {
         const QString deal = deals().at(i);
-        auto* b = new QPushButton(deal, this);
-        b->setObjectName(QStringLiteral("BitBtn%1").arg(i + 1));
-        b->setMinimumSize(220, 40);
-        layout->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, deal] { guarded([&] { chooseDeal(deal); }, this); });
+        buttons.append({QStringLiteral("BitBtn%1").arg(i + 1), deal, [this, deal] { chooseDeal(deal); }});
     }
+    addMenuButtons(this, buttons);
     installWindowKeys(this, EscKey::Close);
 }
 

@@ -90,6 +90,7 @@ ResultGrid::ResultGrid(const QString& objectName, const QList<GridColumn>& colum
             setColumnWidth(i, columns.at(i).width);
         setColumnHidden(i, !columns.at(i).shown);
     }
+    widenDateColumns();
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         titleClicked(column, m_multiSort && (QApplication::keyboardModifiers() & Qt::ControlModifier));
     });
@@ -120,6 +121,7 @@ void ResultGrid::attachLayout(const QString& section)
 {
     m_section = section;
     GridLayouts::attach(horizontalHeader(), section);
+    widenDateColumns();
 }
 
 void ResultGrid::saveLayout()
@@ -132,6 +134,19 @@ void ResultGrid::restoreDesignedLayout()
 {
     if (!m_section.isEmpty())
         GridLayouts::restoreDefault(horizontalHeader(), m_section);
+    widenDateColumns();
+}
+
+void ResultGrid::widenDateColumns()
+{
+    // A stored date is never cut, whatever width was designed or stored: its column is at least as
+    // wide as a whole date in this font.
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) +
+                          2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).name.endsWith(QLatin1String("_date")) && !isColumnHidden(i) &&
+            columnWidth(i) < dateWidth)
+            setColumnWidth(i, dateWidth);
 }
 
 void ResultGrid::titleClicked(int column, bool addToSort)

@@ -49,6 +49,7 @@ protected:
 private:
     // Ticks for the columns shown, at a point of the screen.
     void showColumnMenu(const QPoint& globalAt);
+    void widenDateColumns();
 
     TickedQueryModel* m_model;
     QList<GridColumn> m_columns;

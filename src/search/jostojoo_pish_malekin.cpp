@@ -340,6 +340,11 @@ TF_jostojoo_pish_malekin::TF_jostojoo_pish_malekin(QWidget* parent) : QWidget(pa
     layout->addWidget(m_general);
     layout->addWidget(m_details);
     layout->addWidget(searchButton);
+    // A fixed border with the system menu and the minimise box only; the size follows the fields the
+    // property type and the deal show.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     connect(control<QComboBox>(QStringLiteral("jos_file")), &QComboBox::activated, this,
             [this] { run([this] { jos_fileChange(); }); });

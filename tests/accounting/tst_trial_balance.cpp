@@ -1,6 +1,7 @@
 // The trial balance: nets stored with their audit lines level by level, the sums shown, the ticked
 // groups' sums, going back, and a detail account's statement.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,6 +213,46 @@ private slots:
         QVERIFY(!WindowRegistry::current<TF_Jostojoo_hesab>() ||
                 !WindowRegistry::current<TF_Jostojoo_hesab>()->isVisible());
         VRN_VERIFY_BOOKS();
+    }
+
+    // The totals stand under the debit and credit columns of the level shown, their captions beside them.
+    void totalsStandUnderTheAmountColumns()
+    {
+        TestDatabase t;
+        addBooks();
+        MessageRecorder messages;
+        TF_Tarazname* w = TF_Tarazname::open();
+        QTest::qWait(20);
+        const auto span = [w](QWidget* c) {
+            const int left = c->mapTo(w, QPoint(0, 0)).x();
+            return std::pair{left, left + c->width()};
+        };
+        const auto column = [w](Level level, const QString& name) {
+            QHeaderView* titles = w->grid(level)->horizontalHeader();
+            const int i = w->model(level)->columnOf(name);
+            const int left = titles->viewport()->mapTo(w, QPoint(titles->sectionViewportPosition(i), 0)).x();
+            return std::pair{left, left + titles->sectionSize(i)};
+        };
+        for (Level level : {Level::Groups, Level::Ledgers}) {
+            if (level == Level::Ledgers) {
+                selectId(w, Level::Groups, assets);
+                child<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+                QTest::qWait(20);
+            }
+            const auto bed = column(level, QStringLiteral("bed"));
+            const auto bes = column(level, QStringLiteral("bes"));
+            for (const char* name : {"bed_jam_kol", "bed_jam_radif"})
+                QCOMPARE(span(child<QLabel>(w, QString::fromLatin1(name))), bed);
+            for (const char* name : {"bes_jam_kol", "bes_jam_radif"})
+                QCOMPARE(span(child<QLabel>(w, QString::fromLatin1(name))), bes);
+            // Right to left: the caption reads first, at the right of the debit column.
+            for (QLabel* caption : w->findChildren<QLabel*>()) {
+                if (caption->text() != QStringLiteral("جمع کل:"))
+                    continue;
+                QVERIFY(span(caption).first >= bed.second);
+                QVERIFY(span(caption).first - bed.second < 20);
+            }
+        }
     }
 
     void escapeAsks()

@@ -137,6 +137,24 @@ void postCash(QPushButton* button, const QString& amount)
     button->click();
 }
 
+// Where a label's text is drawn: the first and last columns of dark pixels, in window coordinates.
+std::pair<int, int> inkSpan(QWidget* window, QLabel* label)
+{
+    const QImage image = label->grab().toImage();
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    if (first < 0)
+        return {-1, -1};
+    return {label->mapTo(window, QPoint(first, 0)).x(), label->mapTo(window, QPoint(last, 0)).x()};
+}
+
 } // namespace
 
 class TestVoucherWindows : public QObject
@@ -173,6 +191,25 @@ private slots:
         db().exec(QStringLiteral("INSERT INTO asnad (id_hesab, shemare_sanad) VALUES (3, 41)"));
         QCOMPARE(text(TF_Asnad::open(), QStringLiteral("shemare_sanad")), QStringLiteral("42"));
         QVERIFY(messages.texts().isEmpty());
+    }
+
+    // The number is drawn right beside its caption "شماره سند:", not at the far end of its cell.
+    void voucherNumberStandsByItsCaption()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        for (VoucherWindow* w :
+             QList<VoucherWindow*>{TF_Daryaft::open(), TF_Pardakht::open(), TF_Asnad::open()}) {
+            // As wide as it opens on an office screen, where the grid has room to spare.
+            w->resize(1000, w->height());
+            QTest::qWait(20);
+            const auto [captionInk, captionEnd] = inkSpan(w, child<QLabel>(w, QStringLiteral("Label5")));
+            const auto [numberStart, numberInk] =
+                inkSpan(w, child<QLabel>(w, QStringLiteral("shemare_sanad")));
+            QVERIFY(numberInk >= 0 && captionInk >= 0);
+            const int gap = captionInk - numberInk;
+            QVERIFY2(gap >= 0 && gap < 40, qPrintable(QStringLiteral("%1 px apart").arg(gap)));
+        }
     }
 
     void treasuryChecksInOrder_data()

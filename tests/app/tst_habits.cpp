@@ -74,15 +74,27 @@ private slots:
     {
         QTest::addColumn<int>("buttons");
         QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("text");
+        const QString shortText = QStringLiteral("آیا مطمئن هستید؟");
         QTest::newRow("question") << int(QMessageBox::Yes | QMessageBox::No)
-                                  << QStringList{QStringLiteral("بله"), QStringLiteral("خیر")};
+                                  << QStringList{QStringLiteral("بله"), QStringLiteral("خیر")} << shortText;
         QTest::newRow("confirm") << int(QMessageBox::Ok | QMessageBox::Cancel)
-                                 << QStringList{QStringLiteral("تأیید"), QStringLiteral("انصراف")};
+                                 << QStringList{QStringLiteral("تأیید"), QStringLiteral("انصراف")}
+                                 << shortText;
+        // A long text of two lines, as the exit step's backup question: the box sizes itself when shown.
+        QTest::newRow("long question")
+            << int(QMessageBox::Yes | QMessageBox::No)
+            << QStringList{QStringLiteral("بله"), QStringLiteral("خیر")}
+            << QStringLiteral("فایل پشتیبان ذخیره شود؟") + QLatin1Char('\r') +
+                   QStringLiteral(
+                       "در صورت عدم تهیه فایل پشتیبان بر روی فلش مموری، مسئولیت از بین رفتن اطلاعات "
+                       "بر عهده کاربر می باشد");
     }
     void messageBoxesArePersianAndCentred()
     {
         QFETCH(int, buttons);
         QFETCH(QStringList, texts);
+        QFETCH(QString, text);
         QWidget owner; // a parent in a screen corner must not pull the box there
         owner.setGeometry(0, 0, 200, 100);
         owner.show();
@@ -102,8 +114,7 @@ private slots:
                     box->reject();
                 }
         });
-        Messages::show(MessageIcon::Question, QStringLiteral("آیا مطمئن هستید؟"),
-                       QMessageBox::StandardButtons(buttons), &owner);
+        Messages::show(MessageIcon::Question, text, QMessageBox::StandardButtons(buttons), &owner);
         seen.sort();
         texts.sort();
         QCOMPARE(seen, texts);

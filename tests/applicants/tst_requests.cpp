@@ -620,6 +620,27 @@ private slots:
         QVERIFY(!form->findChild<QWidget*>(QStringLiteral("BitBtn2")));
     }
 
+    // The applicant strip: the person card of the read-only view comes first, then the name, the picker
+    // buttons and the date, in every request form.
+    void stripTabOrderInTheReadOnlyView()
+    {
+        const QStringList expected = {"BitBtn8", "name_motaghazi", "BitBtn4", "BitBtn5",
+                                      "day",     "month",          "year"};
+        for (const RequestFormType& type : requestFormTypes()) {
+            RequestForm* form = openNew(Texts::purchase, type.className);
+            form->showReadOnlyView();
+            const QWidget* box = form->findChild<QWidget*>(QStringLiteral("GroupBox1"));
+            QStringList order;
+            QWidget* w = form->control(QStringLiteral("BitBtn8"));
+            for (int i = 0; i < 100 && order.size() < expected.size(); ++i, w = w->nextInFocusChain())
+                if (box->isAncestorOf(w) && expected.contains(w->objectName()) &&
+                    !order.contains(w->objectName()))
+                    order << w->objectName();
+            QCOMPARE(order, expected);
+            QVERIFY(form->control(QStringLiteral("BitBtn8"))->isVisible());
+        }
+    }
+
     void editKeepsWhatAnEditMustNotWriteAndRenamesContracts_data()
     {
         QTest::addColumn<QString>("newName");

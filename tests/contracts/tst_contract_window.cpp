@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "accounting/BooksInvariants.h"
@@ -620,6 +622,27 @@ private slots:
         auto* w = WindowRegistry::current<TF_Gharardad>();
         for (const char* name : {"ثبت", "BitBtn5", "BitBtn6", "BitBtn7", "aks"})
             QVERIFY2(w->findChild<QWidget*>(QString::fromUtf8(name))->isHidden(), name);
+
+        // Null columns leave the labels as the fresh window has them: the ids their placeholders, a
+        // creation stamp its caption alone.
+        const QList<QPair<QString, QString>> leftAlone = {
+            {QStringLiteral("id_malek"), QStringLiteral("کد مالک")},
+            {QStringLiteral("id_malekin"), QStringLiteral("کد مالکین")},
+            {QStringLiteral("id_motaghazi"), QStringLiteral("کد متقاضی")},
+            {QStringLiteral("id_motaghaziyan"), QStringLiteral("کد متقاضیان")},
+            {QStringLiteral("zaman"), QStringLiteral("زمان ثبت:  ")},
+            {QStringLiteral("karbar"), QStringLiteral("کاربر ثبت:  ")}};
+        Row nulls;
+        for (const auto& [label, caption] : leftAlone)
+            nulls.append({label == QLatin1String("zaman")    ? QStringLiteral("gharardad_time")
+                          : label == QLatin1String("karbar") ? QStringLiteral("user_name")
+                                                             : label,
+                          QVariant()});
+        namayesh_gharardad(storedContract(p, nulls), false);
+        w = WindowRegistry::current<TF_Gharardad>();
+        for (const auto& [label, caption] : leftAlone)
+            QCOMPARE(text(w, label), caption);
+        QCOMPARE(text(w, QStringLiteral("tarikh")), QStringLiteral("تاریخ ثبت:  1402/02/01"));
     }
 
     // Edit and delete from the window close it and the search; a contract deleted meanwhile is said gone.
@@ -683,6 +706,41 @@ private slots:
     }
 
     // The search: every showing searches and logs; ticks feed the SMS; pictures; opening read-only.
+    // Each filter box stands under its column, also after scrolling and resizing the columns, and the
+    // boxes never make the window wider than an office screen.
+    void filterBoxesStandUnderTheirColumns()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        storedContract(addParties());
+        auto* s = TF_jostojoo_pish_gharardad::showInstance();
+        QVERIFY(s->minimumSizeHint().width() < 1366);
+        auto* grid = child<QTableView>(s, QStringLiteral("DBGridEh2"));
+        grid->resize(600, grid->height());
+        s->resize(900, s->height());
+        QTest::qWait(20);
+        QHeaderView* titles = grid->horizontalHeader();
+        const auto check = [&] {
+            int checked = 0;
+            for (QLineEdit* box : s->findChildren<QLineEdit*>()) {
+                if (!box->objectName().startsWith(QLatin1String("filter_")))
+                    continue;
+                const int column = s->model()->columnOf(box->objectName().mid(7));
+                const int left =
+                    titles->viewport()->mapTo(s, QPoint(titles->sectionViewportPosition(column), 0)).x();
+                QCOMPARE(box->mapTo(s, QPoint(0, 0)).x(), left);
+                QCOMPARE(box->width(), titles->sectionSize(column));
+                ++checked;
+            }
+            QVERIFY(checked > 10);
+        };
+        check();
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        titles->resizeSection(s->model()->columnOf(QStringLiteral("name_malek")), 250);
+        QTest::qWait(20);
+        check();
+    }
+
     void contractSearch()
     {
         TestDatabase t;

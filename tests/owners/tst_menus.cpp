@@ -136,6 +136,20 @@ private slots:
             QVERIFY2(types->findChild<QPushButton*>(t.menuButton)->isEnabled(), qPrintable(t.className));
     }
 
+    // Both menus keep a fixed size, with no maximise box.
+    void menusHaveAFixedBorder()
+    {
+        auto* deals = TF_Malekin::showMenu();
+        QList<QWidget*> menus{deals};
+        deals->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+        menus << WindowRegistry::current<TF_MaForoosh>();
+        for (QWidget* menu : menus) {
+            menu->show();
+            QCOMPARE(menu->minimumSize(), menu->maximumSize());
+            QVERIFY(!menu->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        }
+    }
+
     void everyTypeButtonOpensItsForm()
     {
         for (const OwnerFormType& t : ownerFormTypes()) {

@@ -768,6 +768,31 @@ private slots:
         services().openContractSearch = nullptr;
     }
 
+    // The chooser and the criteria window: a fixed border with the system menu and the minimise box only,
+    // also after the property type has shown more fields.
+    void fixedBorders()
+    {
+        services().openAdvancedSearch();
+        TF_jostojoo_pish_malekin* criteria = TF_jostojoo_pish_malekin::open();
+        auto* villa = child<QComboBox>(criteria, "melk");
+        villa->setCurrentText(QStringLiteral("ویلا"));
+        emit villa->activated(villa->currentIndex());
+        QVERIFY(child<QComboBox>(criteria, "vila_type")->isVisible());
+        QTest::qWait(20);
+        for (QWidget* w : QList<QWidget*>{WindowRegistry::current<TF_jostojoo_pish>(), criteria}) {
+            QVERIFY(w && w->isVisible());
+            const Qt::WindowFlags flags = w->windowFlags();
+            QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint) &&
+                         flags.testFlag(Qt::WindowMinimizeButtonHint) &&
+                         !flags.testFlag(Qt::WindowMaximizeButtonHint),
+                     w->metaObject()->className());
+            QCOMPARE(w->minimumSize(), w->maximumSize());
+            QCOMPARE(w->size(), w->minimumSize());
+            QVERIFY(w->size().width() >= w->sizeHint().width() &&
+                    w->size().height() >= w->sizeHint().height());
+        }
+    }
+
     // Each results window keeps its own layouts; the quick search's are its own.
     void resultsLayoutsAndReactivation()
     {

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "common/AppState.h"
@@ -330,6 +331,34 @@ private slots:
         TF_jostojoo* w = TF_jostojoo::open();
         child<QLineEdit>(w, QStringLiteral("Edit1"))->setText(typed);
         QCOMPARE(counts(w), found);
+    }
+
+    // Dates are shown whole in the grids of files and requests.
+    void datesFitTheirColumns()
+    {
+        // The program's own font.
+        const QFont before = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans Arabic UI"), 10));
+        const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+        const QString date = QStringLiteral("1405/09/12");
+        addFile(QStringLiteral("alpha"), {{QStringLiteral("malekin_date"), date}});
+        addRequest(QStringLiteral("alpha"), {{QStringLiteral("motaghaziyan_date"), date}});
+        TF_jostojoo* w = TF_jostojoo::open();
+        QTest::qWait(20);
+        const QList<QPair<SearchList, QString>> dates = {
+            {SearchList::Files, QStringLiteral("malekin_date")},
+            {SearchList::Requests, QStringLiteral("motaghaziyan_date")}};
+        for (const auto& [list, column] : dates) {
+            ResultGrid* grid = w->grid(list);
+            const int c = grid->model()->columnOf(column);
+            const QModelIndex cell = grid->model()->index(0, c);
+            QCOMPARE(cell.data().toString(), date);
+            const int need = grid->sizeHintForIndex(cell).width();
+            QVERIFY2(
+                need <= grid->columnWidth(c),
+                qPrintable(
+                    QStringLiteral("%1: %2 px for %3 px").arg(column).arg(grid->columnWidth(c)).arg(need)));
+        }
     }
 
     // The users list in Persian alphabetical order ("و" before "ه", "پ" after "ب", "ی" last), duplicates
