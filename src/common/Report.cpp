@@ -57,6 +57,14 @@ const QRegularExpression& fieldPattern()
     return re;
 }
 
+// An object or a field, whichever comes first.
+const QRegularExpression& placeholderPattern()
+{
+    static const QRegularExpression pattern(objectPattern().pattern() + QLatin1Char('|') +
+                                            fieldPattern().pattern());
+    return pattern;
+}
+
 bool amountFormat(const QString& format)
 {
     return format == QLatin1String("money") || format == QLatin1String("amount");
@@ -151,8 +159,7 @@ using PrintedLine = QList<PrintedCell>; // from the right
 // A band's HTML with every field and object replaced by its mark.
 QString marked(const QString& band, const QStringList& fields, QStringList& objects)
 {
-    static const QRegularExpression placeholder(objectPattern().pattern() + QLatin1Char('|') +
-                                                fieldPattern().pattern());
+    const QRegularExpression& placeholder = placeholderPattern();
     QString out;
     qsizetype from = 0;
     for (auto it = placeholder.globalMatch(band); it.hasNext();) {
@@ -397,8 +404,7 @@ QString Report::object(const QString& name) const
 QString Report::fill(const QString& band, const ReportRow* row, int page) const
 {
     // One pass over objects and fields: a filled value is escaped and never read as a placeholder.
-    static const QRegularExpression placeholder(objectPattern().pattern() + QLatin1Char('|') +
-                                                fieldPattern().pattern());
+    const QRegularExpression& placeholder = placeholderPattern();
     QString out;
     qsizetype from = 0;
     for (auto it = placeholder.globalMatch(band); it.hasNext();) {
