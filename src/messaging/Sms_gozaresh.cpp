@@ -71,11 +71,11 @@ const QList<GridColumn>& gridColumns()
         {{QStringLiteral("time"), QStringLiteral("زمان")}, false, 70},
         {{QStringLiteral("user_name"), QStringLiteral("نام کاربری")}, true, 80},
         {{QStringLiteral("log"), QStringLiteral("لاگ")}, false, 100},
-        // The minus sign stays before the figure in a right-to-left cell.
+        // An isolated left-to-right run: the minus sign stays before the figure in a right-to-left cell.
         {{QStringLiteral("vaziyat_ersal"),
           QStringLiteral("وضعیت ارسال"),
           {},
-          [](const QVariant& v) { return QString(QChar(0x200E)) + v.toString(); }},
+          [](const QVariant& v) { return QChar(0x2066) + v.toString() + QChar(0x2069); }},
          true,
          70},
     };
