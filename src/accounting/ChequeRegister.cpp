@@ -23,6 +23,7 @@
 #include "common/Messages.h"
 #include "common/Modal.h"
 #include "common/NumberEdit.h"
+#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
 
@@ -128,7 +129,7 @@ ChequeRegister::ChequeRegister(const QString& objectName, const QString& caption
     l->addLayout(buttons);
     resize(900, 560);
 
-    connect(m_Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { reload(); }, this); });
+    new TypingSearch(m_Edit1, [this] { guarded([this] { reload(); }, this); });
     connect(m_DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { guarded([this] { currentChanged(); }, this); });
     connect(m_model, &TickedQueryModel::ticksChanged, this, [this] { guarded([this] { ticksChanged(); }, this); });

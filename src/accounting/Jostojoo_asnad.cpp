@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "accounting/Books.h"
@@ -47,8 +46,7 @@ QList<PagedColumn> columns()
 TF_Jostojoo_asnad::TF_Jostojoo_asnad(SearchScope scope, Choose choose, QWidget* parent)
     : PickerWindow(Texts::caption, Texts::searchLabel, QStringLiteral("Edit1"), QStringLiteral("DBGridEh1"),
                    parent, EscKey::AskThenClose, EnterPicks::InListOnly),
-      m_scope(scope), m_choose(std::move(choose)), m_model(new PagedQueryModel(this)),
-      m_typing(new QTimer(this))
+      m_scope(scope), m_choose(std::move(choose)), m_model(new PagedQueryModel(this))
 {
     setObjectName(QStringLiteral("F_Jostojoo_asnad"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -69,9 +67,6 @@ TF_Jostojoo_asnad::TF_Jostojoo_asnad(SearchScope scope, Choose choose, QWidget* 
         box->addWidget(m_BitBtn1, 0, Qt::AlignLeft);
     connect(m_BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { showUnbalanced(); }, this); });
 
-    m_typing->setSingleShot(true);
-    m_typing->setInterval(typingDelay);
-    connect(m_typing, &QTimer::timeout, this, [this] { guarded([this] { runSearch(); }, this); });
     resize(900, 480);
 }
 
@@ -85,25 +80,12 @@ TF_Jostojoo_asnad* TF_Jostojoo_asnad::create(SearchScope scope, const QString& t
 
 void TF_Jostojoo_asnad::search()
 {
-    // The first search (on showing) runs at once; typing waits for a pause.
-    if (!m_searched) {
-        m_searched = true;
-        runSearch();
-        return;
-    }
-    m_typing->start();
-}
-
-void TF_Jostojoo_asnad::runSearch()
-{
-    m_typing->stop();
     VoucherStore::setSearch(*m_model, m_scope, searchEdit()->text());
     m_model->refresh();
 }
 
 void TF_Jostojoo_asnad::showUnbalanced()
 {
-    m_typing->stop();
     VoucherStore::setUnbalanced(*m_model, m_scope);
     m_model->refresh();
 }

@@ -7,7 +7,6 @@
 #include "common/PickerWindow.h"
 
 class QPushButton;
-class QTimer;
 
 namespace vrn {
 
@@ -26,23 +25,18 @@ public:
     static TF_Jostojoo_asnad* create(SearchScope scope, const QString& text, Choose choose);
 
     PagedQueryModel* model() const { return m_model; }
-    // Milliseconds typing waits before the list is read again.
-    static constexpr int typingDelay = 300;
 
 protected:
     void search() override;
     void pick() override;
 
 private:
-    void runSearch();
     void showUnbalanced();
 
     SearchScope m_scope;
     Choose m_choose;
     PagedQueryModel* m_model;
-    QTimer* m_typing;
     QPushButton* m_BitBtn1;
-    bool m_searched = false;
     bool m_chosen = false;
 };
 

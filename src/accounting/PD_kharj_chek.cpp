@@ -13,6 +13,7 @@
 #include "accounting/ChequeStore.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 
@@ -68,7 +69,7 @@ TF_PD_kharj_chek::TF_PD_kharj_chek(const TreasuryHeader& header, QWidget* parent
     l->addWidget(m_BitBtn3);
     resize(720, 560);
 
-    connect(m_Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { search(); }, this); });
+    new TypingSearch(m_Edit1, [this] { guarded([this] { search(); }, this); });
     connect(m_BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { add(); }, this); });
     connect(m_BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { remove(); }, this); });
     connect(m_BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });

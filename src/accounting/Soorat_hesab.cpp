@@ -23,6 +23,7 @@
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/TokenRouter.h"
+#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
 
@@ -132,7 +133,7 @@ TF_Soorat_hesab::TF_Soorat_hesab(QWidget* parent)
     connect(m_BitBtn4, &QPushButton::clicked, this,
             [this] { guarded([this] { TF_Jostojoo_hesab::open(m_name_hesab->text(), this); }, this); });
     connect(m_sabt, &QPushButton::clicked, this, [this] { run(&TF_Soorat_hesab::build); });
-    connect(m_Edit1, &QLineEdit::textChanged, this, [this] { run(&TF_Soorat_hesab::searchTyped); });
+    new TypingSearch(m_Edit1, [this] { run(&TF_Soorat_hesab::searchTyped); });
     connect(m_DBGridEh1, &QTableView::clicked, this, [this] { run(&TF_Soorat_hesab::gridClicked); });
     connect(m_DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { m_model->sortByTitle(column); });

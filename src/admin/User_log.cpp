@@ -9,12 +9,12 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 #include "data/LikePattern.h"
@@ -30,7 +30,7 @@ const QString allUsers = QStringLiteral("همه کاربران");
 
 TF_User_log::TF_User_log(QWidget* parent)
     : QWidget(parent), m_model(new PagedQueryModel(this)), m_grid(new QTableView(this)),
-      m_users(new QComboBox(this)), m_search(new QLineEdit(this)), m_searchDelay(new QTimer(this))
+      m_users(new QComboBox(this)), m_search(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("F_User_log"));
     setWindowTitle(QStringLiteral("تاریخچه عملیات کاربران"));
@@ -90,11 +90,7 @@ TF_User_log::TF_User_log(QWidget* parent)
     layout->addLayout(filters);
     layout->addWidget(m_grid, 1);
 
-    m_searchDelay->setSingleShot(true);
-    m_searchDelay->setInterval(300);
-    connect(m_searchDelay, &QTimer::timeout, this, &TF_User_log::applyFilter);
-    connect(m_search, &QLineEdit::textChanged, m_searchDelay, qOverload<>(&QTimer::start));
-    connect(m_search, &QLineEdit::returnPressed, this, &TF_User_log::applyFilter);
+    m_typing = new TypingSearch(m_search, [this] { filterRows(); });
     connect(m_users, &QComboBox::currentIndexChanged, this, &TF_User_log::applyFilter);
     // Rows are read while the grid paints; a failure is shown once per listing.
     showFetchErrors(m_model, this, FetchErrors::First);
@@ -139,7 +135,11 @@ void TF_User_log::loadUsers()
 
 void TF_User_log::applyFilter()
 {
-    m_searchDelay->stop();
+    m_typing->runNow();
+}
+
+void TF_User_log::filterRows()
+{
     QStringList conditions;
     QVariantList values;
     const QVariant userName = m_users->currentData();

@@ -6,11 +6,11 @@
 class QComboBox;
 class QLineEdit;
 class QTableView;
-class QTimer;
 
 namespace vrn {
 
 class PagedQueryModel;
+class TypingSearch;
 
 class TF_User_log : public QWidget
 {
@@ -19,7 +19,8 @@ public:
     explicit TF_User_log(QWidget* parent = nullptr);
 
 public slots:
-    // Lists the rows of the chosen user whose text contains the search text, in ascending id.
+    // Lists the rows of the chosen user whose text contains the search text, in ascending id; a search
+    // waiting for the keys to pause is not run again.
     void applyFilter();
 
 protected:
@@ -27,13 +28,14 @@ protected:
 
 private:
     void loadUsers();
+    void filterRows();
     void refresh();
 
     PagedQueryModel* m_model;
     QTableView* m_grid;
     QComboBox* m_users;
     QLineEdit* m_search;
-    QTimer* m_searchDelay;
+    TypingSearch* m_typing = nullptr;
     bool m_usersLoaded = false;
 };
 

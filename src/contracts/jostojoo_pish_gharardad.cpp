@@ -26,6 +26,7 @@
 #include "common/NumberEdit.h"
 #include "common/Services.h"
 #include "common/Shell.h"
+#include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "contracts/Gharardad.h"
@@ -189,8 +190,7 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
             edit = new QLineEdit(m_filterRow);
             edit->setObjectName(QStringLiteral("filter_") + QString::fromLatin1(gridColumns().at(i).name));
             m_filterRow->setFixedHeight(edit->sizeHint().height());
-            connect(edit, &QLineEdit::textChanged, this,
-                    [this] { guarded([this] { applyConditions(); }, this); });
+            new TypingSearch(edit, [this] { guarded([this] { applyConditions(); }, this); });
         }
         m_columnFilters << edit;
     }

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
+#include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
@@ -71,11 +71,11 @@ const QList<GridColumn>& gridColumns()
         {{QStringLiteral("time"), QStringLiteral("زمان")}, false, 70},
         {{QStringLiteral("user_name"), QStringLiteral("نام کاربری")}, true, 80},
         {{QStringLiteral("log"), QStringLiteral("لاگ")}, false, 100},
-        // The minus sign stays before the figure in a right-to-left cell.
+        // An isolated left-to-right run: the minus sign stays before the figure in a right-to-left cell.
         {{QStringLiteral("vaziyat_ersal"),
           QStringLiteral("وضعیت ارسال"),
           {},
-          [](const QVariant& v) { return QString(QChar(0x200E)) + v.toString(); }},
+          [](const QVariant& v) { return QChar(0x2066) + v.toString() + QChar(0x2069); }},
          true,
          70},
     };
@@ -86,8 +86,7 @@ const QList<GridColumn>& gridColumns()
 
 TF_Sms_gozaresh::TF_Sms_gozaresh(QWidget* parent)
     : QWidget(parent), m_model(new TickedQueryModel(this)), m_users(new QComboBox(this)),
-      m_edit1(new QLineEdit(this)), m_grooh_sms(new QComboBox(this)), m_grid(new QTableView(this)),
-      m_typing(new QTimer(this))
+      m_edit1(new QLineEdit(this)), m_grooh_sms(new QComboBox(this)), m_grid(new QTableView(this))
 {
     setObjectName(QStringLiteral("F_Sms_gozaresh"));
     applyWindowHabits(this, WindowKind::Normal);
@@ -155,12 +154,8 @@ TF_Sms_gozaresh::TF_Sms_gozaresh(QWidget* parent)
     layout->addWidget(search);
     layout->addWidget(list, 1);
 
-    // A text search reads the whole table: it waits for a pause in the typing.
-    m_typing->setSingleShot(true);
-    m_typing->setInterval(300);
-    connect(m_typing, &QTimer::timeout, this, &TF_Sms_gozaresh::search);
-    connect(m_edit1, &QLineEdit::textChanged, m_typing, qOverload<>(&QTimer::start));
-    connect(m_edit1, &QLineEdit::returnPressed, this, &TF_Sms_gozaresh::search);
+    // A text search reads the whole table: typing waits for a pause.
+    m_typing = new TypingSearch(m_edit1, [this] { runSearch(); });
     for (QComboBox* box : {m_users, m_grooh_sms, m_from->dayList(), m_from->monthList(), m_from->yearList(),
                            m_to->dayList(), m_to->monthList(), m_to->yearList()})
         connect(box, &QComboBox::currentIndexChanged, this, &TF_Sms_gozaresh::search);
@@ -197,7 +192,11 @@ void TF_Sms_gozaresh::showEvent(QShowEvent* event)
 
 void TF_Sms_gozaresh::search()
 {
-    m_typing->stop();
+    m_typing->runNow();
+}
+
+void TF_Sms_gozaresh::runSearch()
+{
     if (!m_ready)
         return;
     static const QList<SmsGroup> groups = {SmsGroup::All, SmsGroup::Sent, SmsGroup::NotSent,

@@ -9,11 +9,11 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTimer;
 
 namespace vrn {
 
 class DateLists;
+class TypingSearch;
 
 class TF_Sms_gozaresh : public QWidget
 {
@@ -25,7 +25,8 @@ public:
     static TF_Sms_gozaresh* openFresh();
 
 public slots:
-    // Lists the rows of the chosen user, group and text dated in the range, ordered by date.
+    // Lists the rows of the chosen user, group and text dated in the range, ordered by date; a search
+    // waiting for the keys to pause is not run again.
     void search();
     void BitBtn6Click(); // delete the ticked rows, or the current one when none is ticked
     TickedQueryModel* model() const { return m_model; }
@@ -34,6 +35,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void runSearch();
+
     TickedQueryModel* m_model;
     QComboBox* m_users;
     QLineEdit* m_edit1;
@@ -42,7 +45,7 @@ private:
     QComboBox* m_grooh_sms;
     QTableView* m_grid;
     QPushButton* m_delete;
-    QTimer* m_typing;
+    TypingSearch* m_typing = nullptr;
     bool m_ready = false;
 };
 

@@ -19,6 +19,7 @@
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
+#include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
@@ -156,7 +157,7 @@ TF_sms_pishnevis::TF_sms_pishnevis(TF_Sms_ersal* compose)
         },
         this);
 
-    connect(m_edit1, &QLineEdit::textChanged, this, &TF_sms_pishnevis::search);
+    new TypingSearch(m_edit1, [this] { search(); });
     connect(m_users, &QComboBox::currentIndexChanged, this, &TF_sms_pishnevis::search);
     connect(m_grid, &QTableView::clicked, this, &TF_sms_pishnevis::DBGridEh1CellClick);
     connect(m_grid, &QTableView::doubleClicked, this, &TF_sms_pishnevis::DBGridEh1DblClick);

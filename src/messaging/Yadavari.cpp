@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/Controls.h"
@@ -18,6 +17,7 @@
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
+#include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/ReminderStore.h"
@@ -67,8 +67,7 @@ void say(const QString& text, QWidget* parent)
 
 } // namespace
 
-TF_Yadavari::TF_Yadavari(QWidget* parent)
-    : QWidget(parent), m_model(new TickedQueryModel(this)), m_typing(new QTimer(this))
+TF_Yadavari::TF_Yadavari(QWidget* parent) : QWidget(parent), m_model(new TickedQueryModel(this))
 {
     setObjectName(QStringLiteral("F_Yadavari"));
     applyWindowHabits(this, WindowKind::Normal);
@@ -125,12 +124,8 @@ TF_Yadavari::TF_Yadavari(QWidget* parent)
 
     m_rows = new ReminderRows(m_grid, m_model, details, false, this);
 
-    // A text search reads every text of the range: it waits for a pause in the typing.
-    m_typing->setSingleShot(true);
-    m_typing->setInterval(300);
-    connect(m_typing, &QTimer::timeout, this, &TF_Yadavari::jostojoo_yadavari);
-    connect(m_edit1, &QLineEdit::textChanged, m_typing, qOverload<>(&QTimer::start));
-    connect(m_edit1, &QLineEdit::returnPressed, this, &TF_Yadavari::jostojoo_yadavari);
+    // A text search reads every text of the range: typing waits for a pause.
+    m_typing = new TypingSearch(m_edit1, [this] { listReminders(); });
     for (QComboBox* box : {m_users, m_group, m_from->dayList(), m_from->monthList(), m_from->yearList(),
                            m_to->dayList(), m_to->monthList(), m_to->yearList()})
         connect(box, &QComboBox::currentIndexChanged, this, &TF_Yadavari::jostojoo_yadavari);
@@ -178,7 +173,11 @@ void TF_Yadavari::changeEvent(QEvent* event)
 
 void TF_Yadavari::jostojoo_yadavari()
 {
-    m_typing->stop();
+    m_typing->runNow();
+}
+
+void TF_Yadavari::listReminders()
+{
     if (!m_ready)
         return;
     m_rows->clear();

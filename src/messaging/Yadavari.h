@@ -9,12 +9,12 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTimer;
 
 namespace vrn {
 
 class DateLists;
 class ReminderRows;
+class TypingSearch;
 
 class TF_Yadavari : public QWidget
 {
@@ -28,7 +28,7 @@ public:
     TickedQueryModel* model() const { return m_model; }
 
 public slots:
-    void jostojoo_yadavari(); // the search
+    void jostojoo_yadavari(); // the search; one waiting for the keys to pause is not run again
     void BitBtn1Click();      // edit the current row
     void BitBtn6Click();      // delete the ticked rows, or the current one when none is ticked
 
@@ -37,6 +37,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void listReminders();
+
     TickedQueryModel* m_model;
     QLineEdit* m_edit1;
     QComboBox* m_users;
@@ -45,7 +47,7 @@ private:
     QComboBox* m_group;
     QTableView* m_grid;
     ReminderRows* m_rows = nullptr;
-    QTimer* m_typing;
+    TypingSearch* m_typing = nullptr;
     bool m_ready = false;
 };
 

@@ -34,6 +34,7 @@
 #include "data/PagedQueryModel.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/Typing.h"
 
 using namespace vrn;
 using test::child;
@@ -471,8 +472,8 @@ private slots:
         whenShown<TF_Jostojoo_asnad>([](TF_Jostojoo_asnad* s) {
             QCOMPARE(s->windowTitle(), QStringLiteral("جستجو اسناد"));
             QCOMPARE(s->model()->rowCount(), 13); // an empty text lists every line
-            // Typing narrows the list after a pause.
-            setEdit(s, QStringLiteral("Edit1"), QStringLiteral("ردیف 12"));
+            // Typing narrows the list once the keys pause.
+            test::typeKeys(child<QLineEdit>(s, QStringLiteral("Edit1")), QStringLiteral("ردیف 12"));
             QCOMPARE(s->model()->rowCount(), 13);
             QTRY_COMPARE(s->model()->rowCount(), 1);
             auto* grid = child<QTableView>(s, QStringLiteral("DBGridEh1"));

@@ -30,6 +30,7 @@
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 #include "support/TickedGrids.h"
+#include "support/Typing.h"
 
 using namespace vrn;
 using namespace vrn::test;
@@ -366,8 +367,9 @@ private slots:
         QCOMPARE(listed(w->model()), (QList<qint64>{a, b}));
         QVERIFY(m_messages.texts().isEmpty());
 
-        // A typed text is taken literally, after a pause.
-        child<QLineEdit>(w, "Edit1")->setText(QStringLiteral("\"ویژه"));
+        // A typed text is taken literally, once the keys pause.
+        typeKeys(child<QLineEdit>(w, "Edit1"), QStringLiteral("\"ویژه"));
+        QCOMPARE(listed(w->model()).size(), 2);
         QTRY_COMPARE(listed(w->model()), QList<qint64>{a});
         child<QLineEdit>(w, "Edit1")->clear();
         QTRY_COMPARE(listed(w->model()).size(), 2);

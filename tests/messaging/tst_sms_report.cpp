@@ -194,6 +194,30 @@ private slots:
         QVERIFY(f.messages.texts().isEmpty());
         QVERIFY(!w.isVisible());
     }
+    // A right-to-left cell keeps a result's sign before its figure; the stored number stays as it is.
+    void resultReadsAsItsNumber()
+    {
+        SmsFixture f;
+        KeyboardLayout::setSwitcher([](const QString&) {});
+        Clock::setSource([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); }); // 1403/01/01
+        for (const QVariant& result : {QVariant(-1), QVariant(0), QVariant(2), QVariant()})
+            addSms(QStringLiteral("1403/01/01"), result);
+        TF_Sms_gozaresh w;
+        w.show();
+        TickedQueryModel* model = w.model();
+        const int column = model->columnOf(QStringLiteral("vaziyat_ersal"));
+        QStringList shown;
+        QList<int> stored;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            shown << model->index(row, column).data().toString();
+            stored << model->value(row, column).toInt();
+        }
+        const auto ltr = [](const char* figure) {
+            return QChar(0x2066) + QString::fromLatin1(figure) + QChar(0x2069);
+        };
+        QCOMPARE(shown, (QStringList{ltr("-1"), ltr("0"), ltr("2"), QString()}));
+        QCOMPARE(stored.mid(0, 3), (QList<int>{-1, 0, 2}));
+    }
 };
 
 QTEST_MAIN(TestSmsReport)

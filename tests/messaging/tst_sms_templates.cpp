@@ -17,6 +17,7 @@
 #include "messaging/SmsText.h"
 #include "messaging/Sms_ersal.h"
 #include "messaging/Sms_pishnevis.h"
+#include "support/Typing.h"
 
 using namespace vrn;
 using namespace vrn::test;
@@ -341,6 +342,24 @@ private slots:
         QTest::keyClick(t.w, Qt::Key_Escape);
         QCOMPARE(f.messages.texts(), QStringList{Texts::closeQuestion});
         QVERIFY(!t.w || !t.w->isVisible());
+    }
+    // Keys typed faster than a search runs are read first: one search for the whole word.
+    void typingSearchesOnceForTheWord()
+    {
+        SmsFixture f;
+        KeyboardLayout::setSwitcher([](const QString&) {});
+        Window t;
+        const QString word = QStringLiteral("ثبت");
+        const qint64 oneSearch = selectsDuring([&] { t.edit("Edit1")->setText(word); });
+        QCOMPARE(t.ids(), (QList<qint64>{4, 5, 6}));
+        t.edit("Edit1")->clear();
+        QCOMPARE(t.ids().size(), 10);
+        const qint64 typed = selectsDuring([&] {
+            typeKeys(t.edit("Edit1"), word);
+            QCOMPARE(t.ids().size(), 10); // nothing searched while the keys come
+        });
+        QCOMPARE(t.ids(), (QList<qint64>{4, 5, 6}));
+        QCOMPARE(typed, oneSearch);
     }
 };
 

@@ -3,18 +3,17 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
 
 #include "common/PersonHandBack.h"
-#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
 #include "persons/jostojoo_ashkhas.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/Typing.h"
 
 using namespace vrn;
 using test::MessageRecorder;
@@ -203,24 +202,12 @@ private slots:
                                          });
         PersonHandBack::setWaiting(QStringLiteral("MoVila"));
         TF_jostojoo_ashkhas* picker = TF_jostojoo_ashkhas::open(QString());
-        // The statements a search sends, pages fetched for the shown rows included.
-        const auto statements = [](const std::function<void()>& act) {
-            const auto selects = [] {
-                QSqlQuery q = db().exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
-                q.next();
-                return q.value(1).toLongLong();
-            };
-            // What the picker still fetches for an earlier search comes first.
-            QTest::qWait(3 * TypingSearch::pauseMs);
-            const qint64 before = selects();
-            act();
-            QTest::qWait(3 * TypingSearch::pauseMs);
-            return selects() - before;
-        };
-        const qint64 oneSearch = statements([&] { search(picker)->setText(QStringLiteral("Alir")); });
+        const qint64 oneSearch =
+            test::selectsDuring([&] { search(picker)->setText(QStringLiteral("Alir")); });
         QCOMPARE(listed(picker), QList<qint64>{reza});
         search(picker)->setText(QString());
-        QCOMPARE(statements([&] { QTest::keyClicks(search(picker), QStringLiteral("Alir")); }), oneSearch);
+        QCOMPARE(test::selectsDuring([&] { QTest::keyClicks(search(picker), QStringLiteral("Alir")); }),
+                 oneSearch);
         QCOMPARE(listed(picker), QList<qint64>{reza});
         // Enter before the keys pause: the list of the whole text first.
         search(picker)->setText(QString());

@@ -8,7 +8,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOptionHeader>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QScopeGuard>
@@ -18,7 +17,6 @@
 #include "common/GridLayouts.h"
 #include "common/KeyboardLayout.h"
 #include "common/Services.h"
-#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
@@ -30,6 +28,7 @@
 #include "search/jostojoo.h"
 #include "accounting/WindowTesting.h"
 #include "support/MessageRecorder.h"
+#include "support/Typing.h"
 #include "support/ShellRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -274,24 +273,11 @@ private slots:
         addPerson(QStringLiteral("alphabet person"));
         TF_jostojoo* w = TF_jostojoo::open();
         auto* text = child<QLineEdit>(w, QStringLiteral("Edit1"));
-        // The statements one search sends, pages fetched for the shown rows included.
-        const auto statements = [&](const std::function<void()>& act) {
-            // What the window still fetches for an earlier search comes first.
-            QTest::qWait(3 * TypingSearch::pauseMs);
-            QSqlQuery q = db().exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
-            q.next();
-            const qint64 before = q.value(1).toLongLong();
-            act();
-            QTest::qWait(3 * TypingSearch::pauseMs);
-            q = db().exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
-            q.next();
-            return q.value(1).toLongLong() - before;
-        };
-        const qint64 oneSearch = statements([&] { text->setText(QStringLiteral("alphab")); });
+        const qint64 oneSearch = test::selectsDuring([&] { text->setText(QStringLiteral("alphab")); });
         QCOMPARE(counts(w), (QList<int>{1, 1, 0}));
         text->setText(QString());
         QCOMPARE(counts(w), (QList<int>{1, 2, 0}));
-        const qint64 typed = statements([&] {
+        const qint64 typed = test::selectsDuring([&] {
             QTest::keyClicks(text, QStringLiteral("alphab"));
             // Nothing searched while the keys come.
             QCOMPARE(counts(w), (QList<int>{1, 2, 0}));
