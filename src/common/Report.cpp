@@ -1,6 +1,8 @@
 // The report templates, their filling, page layout and output.
 #include "common/Report.h"
 
+#include <functional>
+
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
@@ -63,6 +65,21 @@ const QRegularExpression& placeholderPattern()
     static const QRegularExpression pattern(objectPattern().pattern() + QLatin1Char('|') +
                                             fieldPattern().pattern());
     return pattern;
+}
+
+// A band with each object and field replaced by what `replace` makes of its match.
+QString replacePlaceholders(const QString& band,
+                            const std::function<QString(const QRegularExpressionMatch&)>& replace)
+{
+    QString out;
+    qsizetype from = 0;
+    for (auto it = placeholderPattern().globalMatch(band); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += band.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        out += replace(m);
+    }
+    return out + band.mid(from);
 }
 
 bool amountFormat(const QString& format)
@@ -159,22 +176,16 @@ using PrintedLine = QList<PrintedCell>; // from the right
 // A band's HTML with every field and object replaced by its mark.
 QString marked(const QString& band, const QStringList& fields, QStringList& objects)
 {
-    const QRegularExpression& placeholder = placeholderPattern();
-    QString out;
-    qsizetype from = 0;
-    for (auto it = placeholder.globalMatch(band); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += band.mid(from, m.capturedStart() - from);
-        from = m.capturedEnd();
+    return replacePlaceholders(band, [&](const QRegularExpressionMatch& m) {
         if (!m.captured(1).isEmpty()) {
             if (!objects.contains(m.captured(1)))
                 objects << m.captured(1);
-            out += QChar(char16_t(objectMark + objects.indexOf(m.captured(1))));
-        } else if (fields.contains(m.captured(3))) {
-            out += QChar(char16_t(fieldMark + fields.indexOf(m.captured(3))));
+            return QString(QChar(char16_t(objectMark + objects.indexOf(m.captured(1)))));
         }
-    }
-    return out + band.mid(from);
+        if (fields.contains(m.captured(3)))
+            return QString(QChar(char16_t(fieldMark + fields.indexOf(m.captured(3)))));
+        return QString();
+    });
 }
 
 // The lines of a band as laid out: a table row, or a paragraph outside tables, with the cells
@@ -404,13 +415,7 @@ QString Report::object(const QString& name) const
 QString Report::fill(const QString& band, const ReportRow* row, int page) const
 {
     // One pass over objects and fields: a filled value is escaped and never read as a placeholder.
-    const QRegularExpression& placeholder = placeholderPattern();
-    QString out;
-    qsizetype from = 0;
-    for (auto it = placeholder.globalMatch(band); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += band.mid(from, m.capturedStart() - from);
-        from = m.capturedEnd();
+    return replacePlaceholders(band, [&](const QRegularExpressionMatch& m) {
         QString text;
         if (!m.captured(1).isEmpty()) {
             const QString name = m.captured(1);
@@ -425,9 +430,8 @@ QString Report::fill(const QString& band, const ReportRow* row, int page) const
                 text = cutToBox(text, m.captured(5).toDouble(), m.captured(6).toDouble());
         }
         // Runs of blanks stay as they are ("تاریخ گزارش  " ends in two).
-        out += text.toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral(" &nbsp;"));
-    }
-    return out + band.mid(from);
+        return text.toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral(" &nbsp;"));
+    });
 }
 
 QString Report::html() const
