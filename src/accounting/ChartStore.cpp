@@ -162,6 +162,11 @@ Row ChartStore::detailColumns(const DetailFields& f)
 
 ChartStore::Saved ChartStore::addGroup(const QString& name)
 {
+    return m_db.retried([&] { return addGroupOnce(name); });
+}
+
+ChartStore::Saved ChartStore::addGroupOnce(const QString& name)
+{
     BooksTransaction tx(m_db);
     if (nameTaken(name))
         return {Outcome::DuplicateName, 0};
@@ -173,6 +178,11 @@ ChartStore::Saved ChartStore::addGroup(const QString& name)
 }
 
 ChartStore::Saved ChartStore::addLedger(int grooh, const QString& name)
+{
+    return m_db.retried([&] { return addLedgerOnce(grooh, name); });
+}
+
+ChartStore::Saved ChartStore::addLedgerOnce(int grooh, const QString& name)
 {
     BooksTransaction tx(m_db);
     if (!lockParent(m_db, grooh, 0))
@@ -187,6 +197,11 @@ ChartStore::Saved ChartStore::addLedger(int grooh, const QString& name)
 }
 
 ChartStore::Saved ChartStore::addDetail(int grooh, int moin, const DetailFields& fields)
+{
+    return m_db.retried([&] { return addDetailOnce(grooh, moin, fields); });
+}
+
+ChartStore::Saved ChartStore::addDetailOnce(int grooh, int moin, const DetailFields& fields)
 {
     BooksTransaction tx(m_db);
     if (moin == 0 || !lockParent(m_db, grooh, moin))
@@ -203,6 +218,11 @@ ChartStore::Saved ChartStore::addDetail(int grooh, int moin, const DetailFields&
 }
 
 ChartStore::Outcome ChartStore::edit(qint64 id, const DetailFields& fields)
+{
+    return m_db.retried([&] { return editOnce(id, fields); });
+}
+
+ChartStore::Outcome ChartStore::editOnce(qint64 id, const DetailFields& fields)
 {
     BooksTransaction tx(m_db);
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT hesab FROM hesab WHERE id_hesab = ? FOR UPDATE"), {id});
@@ -226,6 +246,11 @@ ChartStore::Outcome ChartStore::edit(qint64 id, const DetailFields& fields)
 }
 
 ChartStore::Removal ChartStore::remove(qint64 id)
+{
+    return m_db.retried([&] { return removeOnce(id); });
+}
+
+ChartStore::Removal ChartStore::removeOnce(qint64 id)
 {
     if (id <= 99)
         return Removal::DefaultAccount;

@@ -128,6 +128,14 @@ private:
     Row detailColumns(const DetailFields& fields);
 
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    Saved addGroupOnce(const QString& name);
+    Saved addLedgerOnce(int grooh, const QString& name);
+    Saved addDetailOnce(int grooh, int moin, const DetailFields& fields);
+    Outcome editOnce(qint64 id, const DetailFields& fields);
+    Removal removeOnce(qint64 id);
 };
 
 } // namespace vrn

@@ -238,6 +238,11 @@ void ChequeStore::learnNames(const QString& bankName, const QString& bankShobe)
 
 qint64 ChequeStore::record(const TreasuryHeader& header, const ChequeFields& f)
 {
+    return m_db.retried([&] { return recordOnce(header, f); });
+}
+
+qint64 ChequeStore::recordOnce(const TreasuryHeader& header, const ChequeFields& f)
+{
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     const bool receipt = header.kind == Treasury::Receipt;
@@ -286,6 +291,11 @@ qint64 ChequeStore::record(const TreasuryHeader& header, const ChequeFields& f)
 }
 
 qint64 ChequeStore::spend(const TreasuryHeader& header, const QList<qint64>& ids)
+{
+    return m_db.retried([&] { return spendOnce(header, ids); });
+}
+
+qint64 ChequeStore::spendOnce(const TreasuryHeader& header, const QList<qint64>& ids)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
@@ -370,6 +380,11 @@ void ChequeStore::postAction(Ledger& ledger, const StoredCheque& c, ChequePair p
 
 int ChequeStore::send(const QList<qint64>& ids, qint64 bankId)
 {
+    return m_db.retried([&] { return sendOnce(ids, bankId); });
+}
+
+int ChequeStore::sendOnce(const QList<qint64>& ids, qint64 bankId)
+{
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     if (bankId < 1)
@@ -388,6 +403,11 @@ int ChequeStore::send(const QList<qint64>& ids, qint64 bankId)
 
 int ChequeStore::takeBack(const QList<qint64>& ids)
 {
+    return m_db.retried([&] { return takeBackOnce(ids); });
+}
+
+int ChequeStore::takeBackOnce(const QList<qint64>& ids)
+{
     BooksTransaction tx(m_db);
     const QList<StoredCheque> cheques = lockCheques(ids, ChequeAction::TakeBack);
     for (const StoredCheque& c : cheques)
@@ -398,6 +418,11 @@ int ChequeStore::takeBack(const QList<qint64>& ids)
 }
 
 int ChequeStore::collect(const QList<qint64>& ids, qint64 accountId, const QString& date)
+{
+    return m_db.retried([&] { return collectOnce(ids, accountId, date); });
+}
+
+int ChequeStore::collectOnce(const QList<qint64>& ids, qint64 accountId, const QString& date)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
@@ -417,6 +442,11 @@ int ChequeStore::collect(const QList<qint64>& ids, qint64 accountId, const QStri
 }
 
 int ChequeStore::bounce(const QList<qint64>& ids, const QString& date)
+{
+    return m_db.retried([&] { return bounceOnce(ids, date); });
+}
+
+int ChequeStore::bounceOnce(const QList<qint64>& ids, const QString& date)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
@@ -462,6 +492,11 @@ void ChequeStore::writeFields(const ChequeFields& f, const QString& extraSql, co
 }
 
 std::optional<qint64> ChequeStore::editLine(qint64 lineId, const ChequeLineEdit& e)
+{
+    return m_db.retried([&] { return editLineOnce(lineId, e); });
+}
+
+std::optional<qint64> ChequeStore::editLineOnce(qint64 lineId, const ChequeLineEdit& e)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
@@ -516,6 +551,11 @@ std::optional<qint64> ChequeStore::editLine(qint64 lineId, const ChequeLineEdit&
 
 void ChequeStore::editCheque(qint64 id, const ChequeFields& f)
 {
+    return m_db.retried([&] { return editChequeOnce(id, f); });
+}
+
+void ChequeStore::editChequeOnce(qint64 id, const ChequeFields& f)
+{
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     const std::optional<StoredCheque> c = lockCheque(id);
@@ -568,6 +608,11 @@ ChequeLineDeletion ChequeStore::deletionOf(const StoredLine& line)
 }
 
 VoucherStore::Outcome ChequeStore::removeLine(qint64 lineId, ChequeLineDeletion asked)
+{
+    return m_db.retried([&] { return removeLineOnce(lineId, asked); });
+}
+
+VoucherStore::Outcome ChequeStore::removeLineOnce(qint64 lineId, ChequeLineDeletion asked)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);

@@ -115,6 +115,18 @@ private:
     void writeFields(const ChequeFields& f, const QString& extraSql, const QVariantList& extra, qint64 id);
 
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    qint64 recordOnce(const TreasuryHeader& header, const ChequeFields& f);
+    qint64 spendOnce(const TreasuryHeader& header, const QList<qint64>& ids);
+    int sendOnce(const QList<qint64>& ids, qint64 bankId);
+    int takeBackOnce(const QList<qint64>& ids);
+    int collectOnce(const QList<qint64>& ids, qint64 accountId, const QString& date);
+    int bounceOnce(const QList<qint64>& ids, const QString& date);
+    std::optional<qint64> editLineOnce(qint64 lineId, const ChequeLineEdit& e);
+    void editChequeOnce(qint64 id, const ChequeFields& f);
+    VoucherStore::Outcome removeLineOnce(qint64 lineId, ChequeLineDeletion asked);
 };
 
 } // namespace vrn

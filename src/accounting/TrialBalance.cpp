@@ -74,26 +74,30 @@ namespace TrialBalance {
 
 void storeGroupNets()
 {
-    BooksTransaction tx;
-    const QList<KeyNet> nets =
-        netsBy(tx.db(),
-               QStringLiteral("SELECT grooh, CAST(SUM(bed) AS CHAR), CAST(SUM(bes) AS CHAR) "
-                              "FROM hesab WHERE hesab <> 0 GROUP BY grooh"),
-               {});
-    storeNets(tx.db(), QStringLiteral("grooh"), groupsCondition, {}, nets);
-    tx.commit();
+    TDatabase::instance().retried([] {
+        BooksTransaction tx;
+        const QList<KeyNet> nets =
+            netsBy(tx.db(),
+                   QStringLiteral("SELECT grooh, CAST(SUM(bed) AS CHAR), CAST(SUM(bes) AS CHAR) "
+                                  "FROM hesab WHERE hesab <> 0 GROUP BY grooh"),
+                   {});
+        storeNets(tx.db(), QStringLiteral("grooh"), groupsCondition, {}, nets);
+        tx.commit();
+    });
 }
 
 void storeLedgerNets(int grooh)
 {
-    BooksTransaction tx;
-    const QList<KeyNet> nets =
-        netsBy(tx.db(),
-               QStringLiteral("SELECT moin, CAST(SUM(bed) AS CHAR), CAST(SUM(bes) AS CHAR) FROM hesab "
-                              "WHERE hesab <> 0 AND grooh = ? GROUP BY moin"),
-               {grooh});
-    storeNets(tx.db(), QStringLiteral("moin"), ledgersCondition, {grooh}, nets);
-    tx.commit();
+    TDatabase::instance().retried([grooh] {
+        BooksTransaction tx;
+        const QList<KeyNet> nets =
+            netsBy(tx.db(),
+                   QStringLiteral("SELECT moin, CAST(SUM(bed) AS CHAR), CAST(SUM(bes) AS CHAR) FROM hesab "
+                                  "WHERE hesab <> 0 AND grooh = ? GROUP BY moin"),
+                   {grooh});
+        storeNets(tx.db(), QStringLiteral("moin"), ledgersCondition, {grooh}, nets);
+        tx.commit();
+    });
 }
 
 void setColumns(PagedQueryModel& model, Level level)

@@ -146,6 +146,11 @@ Totals VoucherStore::voucherSums(qint64 voucher, VoucherSide side)
 
 qint64 VoucherStore::postTyped(SingleLine line, bool claim)
 {
+    return m_db.retried([&] { return postTypedOnce(line, claim); });
+}
+
+qint64 VoucherStore::postTypedOnce(SingleLine line, bool claim)
+{
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     if (claim)
@@ -176,6 +181,11 @@ qint64 VoucherStore::postTreasury(const TreasuryHeader& header, qint64 otherId, 
 
 qint64 VoucherStore::postCash(const TreasuryHeader& header, qint64 amount)
 {
+    return m_db.retried([&] { return postCashOnce(header, amount); });
+}
+
+qint64 VoucherStore::postCashOnce(const TreasuryHeader& header, qint64 amount)
+{
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     const qint64 fund = ledger.fixedAccount(Books::FixedAccount::fund);
@@ -186,6 +196,12 @@ qint64 VoucherStore::postCash(const TreasuryHeader& header, qint64 amount)
 
 qint64 VoucherStore::postBank(const TreasuryHeader& header, qint64 bankId, const QString& serial,
                               qint64 amount)
+{
+    return m_db.retried([&] { return postBankOnce(header, bankId, serial, amount); });
+}
+
+qint64 VoucherStore::postBankOnce(const TreasuryHeader& header, qint64 bankId, const QString& serial,
+                                  qint64 amount)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
@@ -198,6 +214,12 @@ qint64 VoucherStore::postBank(const TreasuryHeader& header, qint64 bankId, const
 
 VoucherStore::Outcome VoucherStore::editTyped(qint64 id, const QString& date, const QString& sharhSanad,
                                               const QString& sharhRadif, qint64 bed, qint64 bes)
+{
+    return m_db.retried([&] { return editTypedOnce(id, date, sharhSanad, sharhRadif, bed, bes); });
+}
+
+VoucherStore::Outcome VoucherStore::editTypedOnce(qint64 id, const QString& date, const QString& sharhSanad,
+                                                  const QString& sharhRadif, qint64 bed, qint64 bes)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
@@ -217,6 +239,13 @@ VoucherStore::Outcome VoucherStore::editTyped(qint64 id, const QString& date, co
 VoucherStore::Outcome VoucherStore::editPaired(qint64 id, const QString& date, const QString& sharhSanad,
                                                const QString& sharhRadif,
                                                const std::optional<QString>& serial, qint64 amount)
+{
+    return m_db.retried([&] { return editPairedOnce(id, date, sharhSanad, sharhRadif, serial, amount); });
+}
+
+VoucherStore::Outcome VoucherStore::editPairedOnce(qint64 id, const QString& date, const QString& sharhSanad,
+                                                   const QString& sharhRadif,
+                                                   const std::optional<QString>& serial, qint64 amount)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
@@ -262,6 +291,11 @@ VoucherStore::Outcome VoucherStore::editPaired(qint64 id, const QString& date, c
 }
 
 VoucherStore::Outcome VoucherStore::remove(qint64 id)
+{
+    return m_db.retried([&] { return removeOnce(id); });
+}
+
+VoucherStore::Outcome VoucherStore::removeOnce(qint64 id)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);

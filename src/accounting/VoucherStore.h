@@ -108,6 +108,17 @@ private:
     static StoredLine fromQuery(const class QSqlQuery& q);
 
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    qint64 postTypedOnce(SingleLine line, bool claim);
+    qint64 postCashOnce(const TreasuryHeader& header, qint64 amount);
+    qint64 postBankOnce(const TreasuryHeader& header, qint64 bankId, const QString& serial, qint64 amount);
+    Outcome editTypedOnce(qint64 id, const QString& date, const QString& sharhSanad,
+                          const QString& sharhRadif, qint64 bed, qint64 bes);
+    Outcome editPairedOnce(qint64 id, const QString& date, const QString& sharhSanad,
+                           const QString& sharhRadif, const std::optional<QString>& serial, qint64 amount);
+    Outcome removeOnce(qint64 id);
 };
 
 } // namespace vrn

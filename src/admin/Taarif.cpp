@@ -204,13 +204,15 @@ bool TF_Taarif::isEntry(const QString& text) const
 bool TF_Taarif::replaceClickedTerm(const QVariant& value)
 {
     const QString column = m_noe->text();
-    Transaction t;
-    const std::optional<qint64> row = SettingsStore().firstRowHolding(column, m_meghdar_asli->text());
-    if (!row)
-        return false;
-    SettingsStore().changeTerm(*row, column, value, appState().username);
-    t.commit();
-    return true;
+    return TDatabase::instance().retried([&] {
+        Transaction t;
+        const std::optional<qint64> row = SettingsStore().firstRowHolding(column, m_meghdar_asli->text());
+        if (!row)
+            return false;
+        SettingsStore().changeTerm(*row, column, value, appState().username);
+        t.commit();
+        return true;
+    });
 }
 
 bool TF_Taarif::acceptableTerm(const QString& text)

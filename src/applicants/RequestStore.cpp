@@ -50,6 +50,11 @@ std::optional<QSqlRecord> RequestStore::read(qint64 id)
 
 qint64 RequestStore::insert(const NewRequest& request)
 {
+    return m_db.retried([&] { return insertOnce(request); });
+}
+
+qint64 RequestStore::insertOnce(const NewRequest& request)
+{
     Transaction transaction(m_db);
     Row row = request.columns;
     row.append({QStringLiteral("tell_ashkhas"), forms::personPhones(m_db, request.personId)});
@@ -62,6 +67,11 @@ qint64 RequestStore::insert(const NewRequest& request)
 }
 
 RequestStore::Stored RequestStore::update(const RequestEdit& edit)
+{
+    return m_db.retried([&] { return updateOnce(edit); });
+}
+
+RequestStore::Stored RequestStore::updateOnce(const RequestEdit& edit)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(QStringLiteral("SELECT name_motaghazi, log, moamele_type, melk_type FROM "
@@ -83,6 +93,11 @@ RequestStore::Stored RequestStore::update(const RequestEdit& edit)
 }
 
 RequestStore::Stored RequestStore::remove(qint64 id)
+{
+    return m_db.retried([&] { return removeOnce(id); });
+}
+
+RequestStore::Stored RequestStore::removeOnce(qint64 id)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(

@@ -63,6 +63,12 @@ public:
 
 private:
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    qint64 insertOnce(const NewRequest& request);
+    Stored updateOnce(const RequestEdit& edit);
+    Stored removeOnce(qint64 id);
 };
 
 } // namespace vrn

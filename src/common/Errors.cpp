@@ -1,6 +1,23 @@
 #include "common/Errors.h"
 
+#include "common/TextBoxLabels.h"
+
 namespace vrn {
+namespace {
+
+namespace Texts {
+// Our own: a text longer than its column.
+const QString tooLong = QStringLiteral("متن «%1» بیش از گنجایش آن است (%2 بایت، حداکثر %3 بایت).\n"
+                                       "لطفا آن را کوتاه کنید؛ چیزی ذخیره نشد.");
+} // namespace Texts
+
+} // namespace
+
+TextTooLong::TextTooLong(const QString& table, const QString& column, qint64 bytes, qint64 capacity)
+    : DbError(Texts::tooLong.arg(textBoxLabel(table, column)).arg(bytes).arg(capacity)), m_table(table),
+      m_column(column), m_bytes(bytes), m_capacity(capacity)
+{
+}
 
 SchemaError::SchemaError(const QString& table, const QString& column)
     : DbError(QStringLiteral("Table '%1' has no column '%2'").arg(table, column)), m_table(table),

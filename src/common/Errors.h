@@ -18,27 +18,34 @@ private:
     QString m_text;
 };
 
-// A failure reported by the database server or driver.
+// A failure reported by the database server or driver, with the server's error number when it gave one.
 class DbError : public Error
 {
 public:
-    using Error::Error;
+    explicit DbError(const QString& text, const QString& code = {}) : Error(text), m_code(code) {}
+    // The server's native error code ("1213"), empty when there is none.
+    const QString& code() const { return m_code; }
+
+private:
+    QString m_code;
 };
 
-// A text longer than its column holds, refused before anything was sent to the server.
+// A text longer than its column holds, refused before anything was sent to the server. The message
+// names the box the text is typed in, as its window labels it (see TextBoxLabels).
 class TextTooLong : public DbError
 {
 public:
-    TextTooLong(const QString& text, const QString& table, const QString& column)
-        : DbError(text), m_table(table), m_column(column)
-    {
-    }
+    TextTooLong(const QString& table, const QString& column, qint64 bytes, qint64 capacity);
     const QString& table() const { return m_table; }
     const QString& column() const { return m_column; }
+    qint64 bytes() const { return m_bytes; }
+    qint64 capacity() const { return m_capacity; }
 
 private:
     QString m_table;
     QString m_column;
+    qint64 m_bytes;
+    qint64 m_capacity;
 };
 
 // A table lacks a column the program needs.

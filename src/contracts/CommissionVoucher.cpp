@@ -27,6 +27,11 @@ QString CommissionVoucher::creditText(qint64 contract, const QString& partyName)
 
 PostedCommission CommissionVoucher::post(const CommissionInput& input)
 {
+    return m_db.retried([&] { return postOnce(input); });
+}
+
+PostedCommission CommissionVoucher::postOnce(const CommissionInput& input)
+{
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     ChartStore chart(m_db);

@@ -38,6 +38,10 @@ public:
 
 private:
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    PostedCommission postOnce(const CommissionInput& input);
 };
 
 } // namespace vrn

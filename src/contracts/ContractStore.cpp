@@ -395,6 +395,12 @@ QStringList ContractStore::partyPhones(const QList<qint64>& ids)
 ContractStore::Outcome ContractStore::save(const ContractFields& f, const QList<RetypedCode>& codes,
                                            qint64* newId)
 {
+    return m_db.retried([&] { return saveOnce(f, codes, newId); });
+}
+
+ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QList<RetypedCode>& codes,
+                                               qint64* newId)
+{
     Transaction t(m_db);
     // Another workstation may have contracted, archived or deleted either record meanwhile.
     QSqlQuery file = m_db.exec(
@@ -459,6 +465,11 @@ ContractStore::Outcome ContractStore::save(const ContractFields& f, const QList<
 
 ContractStore::Outcome ContractStore::edit(qint64 id, const ContractFields& f)
 {
+    return m_db.retried([&] { return editOnce(id, f); });
+}
+
+ContractStore::Outcome ContractStore::editOnce(qint64 id, const ContractFields& f)
+{
     Transaction t(m_db);
     QSqlQuery q =
         m_db.exec(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ? FOR UPDATE"), {id});
@@ -491,6 +502,11 @@ ContractStore::Outcome ContractStore::edit(qint64 id, const ContractFields& f)
 }
 
 ContractStore::Outcome ContractStore::remove(qint64 id)
+{
+    return m_db.retried([&] { return removeOnce(id); });
+}
+
+ContractStore::Outcome ContractStore::removeOnce(qint64 id)
 {
     Transaction t(m_db);
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT id_malekin, id_motaghaziyan, name_malek, name_motaghazi, "

@@ -173,6 +173,12 @@ public:
 
 private:
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    Outcome saveOnce(const ContractFields& f, const QList<RetypedCode>& codes, qint64* newId);
+    Outcome editOnce(qint64 id, const ContractFields& f);
+    Outcome removeOnce(qint64 id);
 };
 
 } // namespace vrn

@@ -11,38 +11,18 @@
 namespace vrn {
 namespace {
 
-const QString connectionName = QStringLiteral("vrn");
+const QString programConnection = QStringLiteral("vrn");
 
 namespace Texts {
-// Our own: a text longer than its column, and a value the server refused.
-const QString tooLong = QStringLiteral("متن «%1» بیش از گنجایش آن است (%2 بایت، حداکثر %3 بایت).\n"
-                                       "لطفا آن را کوتاه کنید؛ چیزی ذخیره نشد.");
+// Our own: a value the server refused, and a transaction it ended for another workstation's locks.
 const QString valueRefused =
     QStringLiteral("پایگاه داده یکی از مقدارها را نپذیرفت و چیزی ذخیره نشد. متن خطای پایگاه داده:");
+const QString lockConflict = QStringLiteral("ایستگاه دیگری در همین لحظه روی همین اطلاعات کار می کند و "
+                                            "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید. متن خطای پایگاه داده:");
 } // namespace Texts
 
-// The boxes the long texts are typed in, by table and column, as their windows label them.
-QString textFieldLabel(const QString& table, const QString& column)
-{
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("ashkhas.tell_ashkhas"), QStringLiteral("تلفن ها")},
-        {QStringLiteral("ashkhas.address_ashkhas"), QStringLiteral("آدرس")},
-        {QStringLiteral("ashkhas.info_ashkhas"), QStringLiteral("توضیحات")},
-        {QStringLiteral("malekin.address_melk"), QStringLiteral("آدرس ملک")},
-        {QStringLiteral("malekin.info_melk"), QStringLiteral("توضیحات ملک")},
-        {QStringLiteral("malekin.vaziyat_sakhtemani"), QStringLiteral("وضعیت ساختمانی")},
-        {QStringLiteral("malekin.tell_ashkhas"), QStringLiteral("تلفن ها")},
-        {QStringLiteral("motaghaziyan.info_melk"), QStringLiteral("توضیحات ملک مورد نظر")},
-        {QStringLiteral("motaghaziyan.tell_ashkhas"), QStringLiteral("تلفن ها")},
-        {QStringLiteral("gharardad.tasviye_hesab"), QStringLiteral("توضیحات")},
-        {QStringLiteral("yadavari.matn_yadavari"), QStringLiteral("متن یادآوری")},
-        {QStringLiteral("sms.matn_payamak"), QStringLiteral("متن پیامک")},
-        {QStringLiteral("sms_pishnevis.onvan_sms_pishnevis"), QStringLiteral("عنوان")},
-        {QStringLiteral("sms_pishnevis.matn_sms_pishnevis"), QStringLiteral("متن پیش نویس")},
-        {QStringLiteral("setting.address_daftar"), QStringLiteral("آدرس دفتر")},
-    };
-    return labels.value(table.toLower() + QLatin1Char('.') + column.toLower(), column);
-}
+const QString deadlock = QStringLiteral("1213");
+const QString lockWaitTimeout = QStringLiteral("1205");
 
 QString errorText(const QSqlError& e)
 {
@@ -59,7 +39,15 @@ QString refusalText(const QSqlError& e)
                                       QStringLiteral("1367"), QStringLiteral("1406"), QStringLiteral("3819"),
                                       QStringLiteral("4025")};
     const QString text = errorText(e);
+    if (e.nativeErrorCode() == deadlock || e.nativeErrorCode() == lockWaitTimeout)
+        return Texts::lockConflict + QLatin1Char('\n') + text;
     return codes.contains(e.nativeErrorCode()) ? Texts::valueRefused + QLatin1Char('\n') + text : text;
+}
+
+// The pause before the given retry (1, 2, ...) of an action the server ended for its locks.
+void pauseBeforeRetry(int retry)
+{
+    QThread::msleep(TDatabase::lockPauseMs << (retry - 1));
 }
 
 const QString strictModeStatement = QStringLiteral(
@@ -94,25 +82,27 @@ QVariant bindable(const QVariant& v)
 
 TDatabase& TDatabase::instance()
 {
-    static TDatabase db;
+    static TDatabase db(programConnection);
     return db;
 }
 
+TDatabase::TDatabase(const QString& connectionName) : m_connectionName(connectionName) {}
+
 QSqlDatabase TDatabase::connection() const
 {
-    return QSqlDatabase::database(connectionName, false);
+    return QSqlDatabase::database(m_connectionName, false);
 }
 
 bool TDatabase::isOpen() const
 {
-    return QSqlDatabase::contains(connectionName) && connection().isOpen();
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
 void TDatabase::openWith(const ConnectionSettings& s)
 {
-    QSqlDatabase db = QSqlDatabase::contains(connectionName)
-                          ? QSqlDatabase::database(connectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
     db.close();
     db.setHostName(s.server);
     db.setPort(s.port.toInt());
@@ -190,7 +180,7 @@ bool TDatabase::keepAlive()
 
 void TDatabase::close()
 {
-    if (QSqlDatabase::contains(connectionName))
+    if (QSqlDatabase::contains(m_connectionName))
         connection().close();
     m_transactionDepth = 0;
 }
@@ -204,6 +194,7 @@ void TDatabase::checkIdentifier(const QString& name) const
 
 QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor cursor)
 {
+    int lockRetries = 0;
     for (int attempt = 0;; ++attempt) {
         QSqlQuery q(connection());
         q.setForwardOnly(cursor == Cursor::ForwardOnly);
@@ -230,7 +221,45 @@ QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor
             } catch (const DbError&) {
             }
         }
-        throw DbError(refusalText(e));
+        DbError error(refusalText(e), e.nativeErrorCode());
+        // A statement of its own, that the server rolled back alone, runs again; inside a transaction or
+        // an action only the whole action can (see retried).
+        if (lockConflict(error) && !inTransaction() && m_retriedDepth == 0 &&
+            lockRetries + 1 < lockAttempts) {
+            pauseBeforeRetry(++lockRetries);
+            continue;
+        }
+        throw error;
+    }
+}
+
+bool TDatabase::lockConflict(const DbError& e)
+{
+    return e.code() == deadlock || e.code() == lockWaitTimeout;
+}
+
+void TDatabase::runRetried(const std::function<void()>& action)
+{
+    if (inTransaction() || m_retriedDepth > 0) {
+        action();
+        return;
+    }
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_retriedDepth);
+    for (int retry = 0;; ++retry) {
+        try {
+            action();
+            return;
+        } catch (const DbError& e) {
+            // The action's transaction is rolled back by now, by the server or by its guard.
+            if (!lockConflict(e) || retry + 1 >= lockAttempts)
+                throw;
+        }
+        pauseBeforeRetry(retry + 1);
     }
 }
 
@@ -358,8 +387,7 @@ void TDatabase::checkTextFits(const QString& table, const Row& row)
             continue;
         const qint64 bytes = text.toUtf8().size();
         if (bytes > capacity)
-            throw TextTooLong(Texts::tooLong.arg(textFieldLabel(table, column)).arg(bytes).arg(capacity),
-                              table, column);
+            throw TextTooLong(table, column, bytes, capacity);
     }
 }
 
@@ -436,9 +464,9 @@ void Transaction::commit()
 {
     m_done = true;
     if (m_outer && !m_db.connection().commit()) {
-        const QString text = errorText(m_db.connection().lastError());
+        const QSqlError e = m_db.connection().lastError();
         m_db.connection().rollback();
-        throw DbError(text);
+        throw DbError(refusalText(e), e.nativeErrorCode());
     }
 }
 

@@ -1,6 +1,11 @@
 // The program's one database connection, with bound statements and schema checks.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -9,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "common/Errors.h"
 #include "data/ConnectionSettings.h"
 
 namespace vrn {
@@ -19,7 +25,10 @@ using Row = QList<QPair<QString, QVariant>>;
 class TDatabase
 {
 public:
+    // The program's connection.
     static TDatabase& instance();
+    // Another connection of this thread under its own name, as a second workstation has.
+    explicit TDatabase(const QString& connectionName);
 
     // Opens the connection; throws DbError with the server's text on failure. The session is strict
     // (see makeSessionStrict).
@@ -74,6 +83,17 @@ public:
     void runScript(const QString& script);
     static QStringList splitScript(const QString& script);
 
+    // Runs an action that opens its own Transaction. When the server ends the transaction with a deadlock
+    // or a lock wait time-out, the whole action runs again from its first read, a few times with a short
+    // pause; then its DbError, told in Persian, goes on. Inside a transaction or another retried action
+    // it just runs: only the outermost action can begin again.
+    template <typename Action> auto retried(Action&& action) -> decltype(action());
+    // Attempts retried makes, and its first pause (each later one doubles).
+    static constexpr int lockAttempts = 3;
+    static constexpr int lockPauseMs = 100;
+    // True for a deadlock (1213) or a lock wait time-out (1205): the server's advice is to try again.
+    static bool lockConflict(const DbError& e);
+
     bool inTransaction() const { return m_transactionDepth > 0; }
     // Forgets what was learned of the tables' columns, after the schema changed.
     void forgetSchema()
@@ -85,12 +105,14 @@ public:
 
 private:
     friend class Transaction;
-    TDatabase() = default;
     void openWith(const ConnectionSettings& settings);
     void checkIdentifier(const QString& name) const;
+    void runRetried(const std::function<void()>& action);
 
+    QString m_connectionName;
     ConnectionSettings m_settings;
     int m_transactionDepth = 0;
+    int m_retriedDepth = 0;
     QHash<QString, QStringList> m_columnsCache;
     QHash<QString, QHash<QString, int>> m_lengthsCache;
     QHash<QString, QHash<QString, qint64>> m_capacityCache;
@@ -111,5 +133,17 @@ private:
     bool m_outer;
     bool m_done = false;
 };
+
+template <typename Action> auto TDatabase::retried(Action&& action) -> decltype(action())
+{
+    using Result = decltype(action());
+    if constexpr (std::is_void_v<Result>) {
+        runRetried(action);
+    } else {
+        std::optional<Result> result;
+        runRetried([&] { result.emplace(action()); });
+        return std::move(*result);
+    }
+}
 
 } // namespace vrn

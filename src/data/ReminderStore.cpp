@@ -61,6 +61,12 @@ QString ReminderStore::dateText(const QString& year, const QString& month, const
 qint64 ReminderStore::yadavari_add(const QString& token, qint64 id, const QString& text, const QString& year,
                                    const QString& month, const QString& day)
 {
+    return m_db.retried([&] { return yadavari_addOnce(token, id, text, year, month, day); });
+}
+
+qint64 ReminderStore::yadavari_addOnce(const QString& token, qint64 id, const QString& text,
+                                       const QString& year, const QString& month, const QString& day)
+{
     const QString date = dateText(year, month, day);
     Row row{{QStringLiteral("matn_yadavari"), text},
             {QStringLiteral("date_yadavari"), date},
@@ -90,6 +96,12 @@ QList<ShamsiDay> ReminderStore::seriesDays(const ShamsiDay& first,
 
 qint64 ReminderStore::addSeries(const QString& text, const ShamsiDay& first,
                                 const std::optional<Repetition>& repetition)
+{
+    return m_db.retried([&] { return addSeriesOnce(text, first, repetition); });
+}
+
+qint64 ReminderStore::addSeriesOnce(const QString& text, const ShamsiDay& first,
+                                    const std::optional<Repetition>& repetition)
 {
     const QList<ShamsiDay> days = seriesDays(first, repetition);
     const QString today = storedDateText(appState().mydate);
@@ -129,6 +141,11 @@ std::optional<StoredReminder> ReminderStore::find(qint64 id)
 
 bool ReminderStore::edit(qint64 id, const QString& text, const QString& date)
 {
+    return m_db.retried([&] { return editOnce(id, text, date); });
+}
+
+bool ReminderStore::editOnce(qint64 id, const QString& text, const QString& date)
+{
     // The audit line always changes the row, so an existing row always counts as changed.
     m_db.checkTextFits(QStringLiteral("yadavari"), {{QStringLiteral("matn_yadavari"), text}});
     Transaction transaction(m_db);
@@ -141,6 +158,11 @@ bool ReminderStore::edit(qint64 id, const QString& text, const QString& date)
 }
 
 int ReminderStore::remove(const QList<qint64>& ids)
+{
+    return m_db.retried([&] { return removeOnce(ids); });
+}
+
+int ReminderStore::removeOnce(const QList<qint64>& ids)
 {
     if (ids.isEmpty())
         return 0;

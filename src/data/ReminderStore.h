@@ -104,6 +104,15 @@ public:
 
 private:
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    qint64 yadavari_addOnce(const QString& token, qint64 id, const QString& text, const QString& year,
+                            const QString& month, const QString& day);
+    qint64 addSeriesOnce(const QString& text, const ShamsiDay& first,
+                         const std::optional<Repetition>& repetition);
+    bool editOnce(qint64 id, const QString& text, const QString& date);
+    int removeOnce(const QList<qint64>& ids);
 };
 
 } // namespace vrn

@@ -425,7 +425,7 @@ void convertMoneyColumns(TDatabase& db, const QString& table, const QStringList&
         bad << notWholeNumber(c);
         changes << QStringLiteral("CHANGE COLUMN %1 %1 BIGINT(20) NULL DEFAULT NULL").arg(quoted(c));
     }
-    {
+    db.retried([&] {
         Transaction transaction(db);
         const QString check = QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1 WHERE %2)")
                                   .arg(quoted(table), bad.join(QStringLiteral(" OR ")));
@@ -433,7 +433,7 @@ void convertMoneyColumns(TDatabase& db, const QString& table, const QStringList&
             throw StepFailed{};
         convert_database_field_type(db, table, texts);
         transaction.commit();
-    }
+    });
     db.exec(QStringLiteral("ALTER TABLE %1 %2").arg(quoted(table), changes.join(QLatin1Char(','))));
 }
 
@@ -485,7 +485,7 @@ void createSmsTemplates(TDatabase& db)
 
 // With a last template id below 10 the key templates whose titles are missing are added, at
 // their own ids where those are free, so that a fresh table gets them as ids 1 to 10.
-void seedKeyTemplates(TDatabase& db)
+void seedKeyTemplatesOnce(TDatabase& db)
 {
     const QVariant last = db.scalar(QStringLiteral("SELECT MAX(`id_sms_pishnevis`) FROM `sms_pishnevis`"));
     if (!last.isNull() && last.toLongLong() >= 10)
@@ -517,6 +517,11 @@ void seedKeyTemplates(TDatabase& db)
         db.insert(QStringLiteral("sms_pishnevis"), row);
     }
     transaction.commit();
+}
+
+void seedKeyTemplates(TDatabase& db)
+{
+    db.retried([&db] { seedKeyTemplatesOnce(db); });
 }
 
 // Office phone and address: each column that is missing is added in its place after

@@ -206,6 +206,12 @@ bool UserStore::loginTaken(const QString& userName, qint64 exceptId)
 AccountChange UserStore::add(const UserAccount& a, const QString& password, const QString& creator,
                              qint64* newId)
 {
+    return m_db.retried([&] { return addOnce(a, password, creator, newId); });
+}
+
+AccountChange UserStore::addOnce(const UserAccount& a, const QString& password, const QString& creator,
+                                 qint64* newId)
+{
     Transaction t(m_db);
     if (loginTaken(a.userName))
         return AccountChange::LoginTaken;
@@ -228,6 +234,12 @@ AccountChange UserStore::add(const UserAccount& a, const QString& password, cons
 
 AccountChange UserStore::edit(const UserAccount& a, const std::optional<QString>& password,
                               const QString& editor)
+{
+    return m_db.retried([&] { return editOnce(a, password, editor); });
+}
+
+AccountChange UserStore::editOnce(const UserAccount& a, const std::optional<QString>& password,
+                                  const QString& editor)
 {
     Transaction t(m_db);
     if (!m_db.scalar(QStringLiteral("SELECT id_user FROM user WHERE id_user = ? FOR UPDATE"), {a.id})
@@ -254,6 +266,11 @@ AccountChange UserStore::edit(const UserAccount& a, const std::optional<QString>
 }
 
 AccountChange UserStore::remove(qint64 id)
+{
+    return m_db.retried([&] { return removeOnce(id); });
+}
+
+AccountChange UserStore::removeOnce(qint64 id)
 {
     Transaction t(m_db);
     // Locks every account, so that two workstations cannot delete the last two at once.

@@ -83,6 +83,14 @@ private:
     QString storedPassword(const QString& password);
 
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    AccountChange addOnce(const UserAccount& a, const QString& password, const QString& creator,
+                          qint64* newId);
+    AccountChange editOnce(const UserAccount& a, const std::optional<QString>& password,
+                           const QString& editor);
+    AccountChange removeOnce(qint64 id);
 };
 
 } // namespace vrn

@@ -90,7 +90,7 @@ void TF_Setting_sms::load()
 void TF_Setting_sms::save()
 {
     const SmsAccountSettings s = fields();
-    {
+    TDatabase::instance().retried([&] {
         Transaction t;
         SettingsStore().append({{keys.at(0), s.sms_user},
                                 {keys.at(1), s.sms_pass},
@@ -99,7 +99,7 @@ void TF_Setting_sms::save()
                                appState().username);
         user_history(Texts::saveLog);
         t.commit();
-    }
+    });
     runtimeSettings().sms = s;
     close();
 }

@@ -65,6 +65,12 @@ void SmsStore::requireFits(const QString& text)
 void SmsStore::gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>& outcomes,
                             const QString& text)
 {
+    return m_db.retried([&] { return gozaresh_smsOnce(numbers, outcomes, text); });
+}
+
+void SmsStore::gozaresh_smsOnce(const QStringList& numbers, const QList<SmsOutcome>& outcomes,
+                                const QString& text)
+{
     if (numbers.isEmpty())
         return;
     const QString today = shamsiTodayText();
@@ -86,6 +92,11 @@ void SmsStore::gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>&
 }
 
 int SmsStore::remove(const QList<qint64>& ids)
+{
+    return m_db.retried([&] { return removeOnce(ids); });
+}
+
+int SmsStore::removeOnce(const QList<qint64>& ids)
 {
     int removed = 0;
     Transaction t(m_db);

@@ -56,6 +56,11 @@ public:
 
 private:
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    void gozaresh_smsOnce(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& text);
+    int removeOnce(const QList<qint64>& ids);
 };
 
 } // namespace vrn

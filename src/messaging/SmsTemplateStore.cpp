@@ -50,6 +50,12 @@ std::optional<SmsTemplate> SmsTemplateStore::find(qint64 id)
 SmsTemplateStore::AddOutcome SmsTemplateStore::add(const QString& title, const QString& text,
                                                    const QString& userName, qint64* newId)
 {
+    return m_db.retried([&] { return addOnce(title, text, userName, newId); });
+}
+
+SmsTemplateStore::AddOutcome SmsTemplateStore::addOnce(const QString& title, const QString& text,
+                                                       const QString& userName, qint64* newId)
+{
     if (title.isEmpty() || text.isEmpty())
         return AddOutcome::Empty;
     Transaction t(m_db);
@@ -74,6 +80,12 @@ SmsTemplateStore::AddOutcome SmsTemplateStore::add(const QString& title, const Q
 
 SmsTemplateStore::EditOutcome SmsTemplateStore::edit(qint64 id, const QString& title, const QString& text,
                                                      const QString& userName)
+{
+    return m_db.retried([&] { return editOnce(id, title, text, userName); });
+}
+
+SmsTemplateStore::EditOutcome SmsTemplateStore::editOnce(qint64 id, const QString& title, const QString& text,
+                                                         const QString& userName)
 {
     if (title.isEmpty() || text.isEmpty())
         return EditOutcome::Empty;
@@ -100,6 +112,11 @@ SmsTemplateStore::EditOutcome SmsTemplateStore::edit(qint64 id, const QString& t
 }
 
 SmsTemplateStore::RemoveOutcome SmsTemplateStore::remove(qint64 id)
+{
+    return m_db.retried([&] { return removeOnce(id); });
+}
+
+SmsTemplateStore::RemoveOutcome SmsTemplateStore::removeOnce(qint64 id)
 {
     if (isKey(id))
         return RemoveOutcome::KeyRefused;

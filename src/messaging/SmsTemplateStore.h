@@ -56,6 +56,12 @@ public:
 
 private:
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    AddOutcome addOnce(const QString& title, const QString& text, const QString& userName, qint64* newId);
+    EditOutcome editOnce(qint64 id, const QString& title, const QString& text, const QString& userName);
+    RemoveOutcome removeOnce(qint64 id);
 };
 
 } // namespace vrn

@@ -53,6 +53,11 @@ QVariant OwnerFileStore::personPhones(std::optional<qint64> personId)
 
 qint64 OwnerFileStore::insert(const NewFile& file)
 {
+    return m_db.retried([&] { return insertOnce(file); });
+}
+
+qint64 OwnerFileStore::insertOnce(const NewFile& file)
+{
     Transaction transaction(m_db);
     Row row = file.columns;
     row.append({QStringLiteral("tell_ashkhas"), personPhones(file.personId)});
@@ -66,6 +71,11 @@ qint64 OwnerFileStore::insert(const NewFile& file)
 }
 
 OwnerFileStore::Stored OwnerFileStore::update(const FileEdit& edit)
+{
+    return m_db.retried([&] { return updateOnce(edit); });
+}
+
+OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(
@@ -102,6 +112,11 @@ OwnerFileStore::Stored OwnerFileStore::update(const FileEdit& edit)
 }
 
 OwnerFileStore::Stored OwnerFileStore::remove(qint64 id)
+{
+    return m_db.retried([&] { return removeOnce(id); });
+}
+
+OwnerFileStore::Stored OwnerFileStore::removeOnce(qint64 id)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(

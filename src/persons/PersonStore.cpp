@@ -106,6 +106,11 @@ bool PersonStore::namesakeClash(const QString& name, const QString& codeMelli, q
 
 qint64 PersonStore::add(const PersonFields& fields, const QString& attachFolder)
 {
+    return m_db.retried([&] { return addOnce(fields, attachFolder); });
+}
+
+qint64 PersonStore::addOnce(const PersonFields& fields, const QString& attachFolder)
+{
     Row row = filledColumns(fields);
     row.append({QStringLiteral("ashkhas_date"), shamsiTodayText()});
     row.append({QStringLiteral("ashkhas_time"), Clock::timeText()});
@@ -120,6 +125,11 @@ qint64 PersonStore::add(const PersonFields& fields, const QString& attachFolder)
 }
 
 PersonStore::Outcome PersonStore::edit(qint64 id, const PersonFields& fields, const QString& attachFolder)
+{
+    return m_db.retried([&] { return editOnce(id, fields, attachFolder); });
+}
+
+PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& fields, const QString& attachFolder)
 {
     Transaction t(m_db);
     QSqlQuery q =
@@ -144,6 +154,11 @@ PersonStore::Outcome PersonStore::edit(qint64 id, const PersonFields& fields, co
 }
 
 PersonStore::Outcome PersonStore::setCodeMelli(qint64 id, const QString& code)
+{
+    return m_db.retried([&] { return setCodeMelliOnce(id, code); });
+}
+
+PersonStore::Outcome PersonStore::setCodeMelliOnce(qint64 id, const QString& code)
 {
     Transaction t(m_db);
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT 1 FROM ashkhas WHERE id_ashkhas = ? FOR UPDATE"), {id});
@@ -186,6 +201,11 @@ void PersonStore::carryRename(qint64 id, const QString& oldName, const QString& 
 }
 
 PersonStore::Outcome PersonStore::remove(qint64 id)
+{
+    return m_db.retried([&] { return removeOnce(id); });
+}
+
+PersonStore::Outcome PersonStore::removeOnce(qint64 id)
 {
     Transaction t(m_db);
     QSqlQuery person = m_db.exec(

@@ -73,6 +73,13 @@ private:
     void carryRename(qint64 id, const QString& oldName, const QString& newName);
 
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    qint64 addOnce(const PersonFields& fields, const QString& attachFolder);
+    Outcome editOnce(qint64 id, const PersonFields& fields, const QString& attachFolder);
+    Outcome setCodeMelliOnce(qint64 id, const QString& code);
+    Outcome removeOnce(qint64 id);
 };
 
 } // namespace vrn

@@ -256,6 +256,12 @@ QString SearchRecordStore::reminderText(SearchList list, const SearchRecord& rec
 SearchRecordStore::Outcome SearchRecordStore::archive(SearchList list, qint64 id, const ArchiveOrder& order,
                                                       SearchRecord* archived)
 {
+    return m_db.retried([&] { return archiveOnce(list, id, order, archived); });
+}
+
+SearchRecordStore::Outcome SearchRecordStore::archiveOnce(SearchList list, qint64 id,
+                                                          const ArchiveOrder& order, SearchRecord* archived)
+{
     if (list == SearchList::Persons)
         throw Error(QStringLiteral("Persons are not archived"));
     const bool withReminder = order.year && order.month && order.day;
@@ -291,6 +297,11 @@ SearchRecordStore::Outcome SearchRecordStore::archive(SearchList list, qint64 id
 }
 
 SearchRecordStore::Outcome SearchRecordStore::reactivate(SearchList list, qint64 id)
+{
+    return m_db.retried([&] { return reactivateOnce(list, id); });
+}
+
+SearchRecordStore::Outcome SearchRecordStore::reactivateOnce(SearchList list, qint64 id)
 {
     if (list == SearchList::Persons)
         throw Error(QStringLiteral("Persons are not archived"));

@@ -92,6 +92,11 @@ private:
     std::optional<SearchRecord> lock(SearchList list, qint64 id);
 
     TDatabase& m_db;
+
+    // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
+    // or a lock wait time-out (TDatabase::retried).
+    Outcome archiveOnce(SearchList list, qint64 id, const ArchiveOrder& order, SearchRecord* archived);
+    Outcome reactivateOnce(SearchList list, qint64 id);
 };
 
 } // namespace vrn
