@@ -1,5 +1,10 @@
 // The contract window as a user meets it: picking the parties, the checks and questions, the save with
-// its voucher and SMS, the opener's edge cases, edit and delete, and the contract search.
+// its voucher and SMS, the opener's edge cases, edit and delete, the contract search, and a save that
+// meets another workstation's locks.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +35,7 @@
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
 #include "contracts/jostojoo_pish_gharardad.h"
+#include "persons/PersonStore.h"
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TestDatabase.h"
@@ -50,6 +56,9 @@ const QString deleted = QStringLiteral("اطلاعات مورد نظر حذف گ
 const QString gone = QStringLiteral("این قرارداد دیگر وجود ندارد");
 const QString noPictures = QStringLiteral("عکسی جهت نمایش وجود ندارد");
 const QString noneTicked = QStringLiteral("موردی برای ارسال پیامک انتخاب نشده است");
+const QString fileTaken = QStringLiteral("این فایل مالک دیگر آزاد نیست (حذف، بایگانی یا قرارداد شده است)");
+const QString busy = QStringLiteral("ایستگاه دیگری در همین لحظه روی همین اطلاعات کار می کند و "
+                                    "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید. متن خطای پایگاه داده:");
 } // namespace Texts
 
 const QString rental = QStringLiteral("رهن و اجاره");
@@ -148,6 +157,34 @@ qint64 storedContract(const Parties& p, const Row& extra = {})
             row.append({column, value});
     }
     return contractDb().insert(QStringLiteral("gharardad"), row);
+}
+
+// A connection of this thread to the test's database, as another workstation has.
+QSqlDatabase workstation(const QString& name, const ConnectionSettings& s)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    db.setHostName(s.server);
+    db.setPort(s.port.toInt());
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    db.setDatabaseName(s.database);
+    db.open();
+    return db;
+}
+
+// Waits, at most a minute, until the server's connection runs a statement that begins so.
+bool runs(QSqlQuery& q, qint64 connection, const QString& statement)
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 AND "
+                                  "INFO LIKE '%2%'")
+                       .arg(connection)
+                       .arg(statement)) &&
+            q.next() && q.value(0).toInt() > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 bool pickerOpen()
@@ -329,6 +366,130 @@ private slots:
         QVERIFY(messages.texts().first().contains(QStringLiteral("«توضیحات»")));
         QCOMPARE(cell(QStringLiteral("SELECT tasviye_hesab FROM gharardad")).toString(),
                  QStringLiteral("نقدی"));
+    }
+
+    // Another workstation deletes the owner while this one saves a contract on the owner's file, each
+    // taking its locks in the program's own order: the save holds the file and waits for the contracts
+    // the delete holds, the delete waits for the file. The server ends one of them; that one runs
+    // again, so the save ends saved or with the file taken, never with the server's English text.
+    void aSaveDeadlockedByAPersonsDeleteRunsAgain()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        const Parties p = addParties();
+        // Earlier contracts of the owner make the delete the larger transaction, the one the server keeps.
+        for (int i = 0; i < 3; ++i)
+            storedContract(p,
+                           {{QStringLiteral("id_malekin"), addFile(p.owner, rental, apartment)},
+                            {QStringLiteral("id_motaghaziyan"), addRequest(p.applicant, rental, apartment)}});
+        TF_Gharardad* w = filledWindow(p);
+        const qint64 saver = cell(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        const ConnectionSettings s = t.settings();
+
+        std::atomic<qint64> deleter = 0;
+        std::atomic<bool> held = false, go = false;
+        QString deleteError;
+        PersonStore::Outcome deleted = PersonStore::Outcome::Missing;
+        std::thread deleting([&] {
+            const QString name = QStringLiteral("second_workstation");
+            {
+                TDatabase second(name);
+                try {
+                    second.open(s);
+                    deleter = second.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+                    while (!go)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    deleted = PersonStore(second).remove(p.owner);
+                } catch (const Error& e) {
+                    deleteError = e.text();
+                    deleter = -1;
+                }
+                second.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        // A third holds the request until the save holds the file, then until the delete waits for it.
+        bool saveWaited = false, deleteWaited = false;
+        std::thread holding([&] {
+            const QString name = QStringLiteral("holder");
+            {
+                QSqlDatabase h = workstation(name, s);
+                QSqlQuery q(h);
+                h.transaction();
+                q.exec(QStringLiteral("SELECT 1 FROM motaghaziyan WHERE id_motaghaziyan = %1 FOR UPDATE")
+                           .arg(p.request));
+                held = true;
+                // Both wait there for a lock the other holds.
+                saveWaited = runs(q, saver, QStringLiteral("SELECT 1 FROM motaghaziyan"));
+                while (deleter == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                go = true;
+                deleteWaited = deleter > 0 && runs(q, deleter, QStringLiteral("DELETE FROM malekin"));
+                h.rollback();
+                h.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        click(w, QStringLiteral("ثبت"));
+        holding.join();
+        deleting.join();
+
+        QVERIFY(saveWaited && deleteWaited);
+        QVERIFY2(deleteError.isEmpty(), qPrintable(deleteError));
+        QCOMPARE(deleted, PersonStore::Outcome::Done);
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first() == Texts::fileTaken || messages.texts().first() == Texts::saved,
+                 qPrintable(messages.texts().first()));
+        // Whichever ran first, the owner and everything of theirs are gone, and the request is free.
+        QCOMPARE(count(QStringLiteral("gharardad")), 0);
+        QCOMPARE(count(QStringLiteral("malekin")), 0);
+        QVERIFY(
+            cell(QStringLiteral("SELECT gharardad_motaghaziyan FROM motaghaziyan WHERE id_motaghaziyan = ?"),
+                 {p.request})
+                .isNull());
+    }
+
+    // A row another workstation keeps past the server's lock wait: the save runs again a few times, then
+    // says in Persian that another workstation works on the same records, with the server's text below.
+    // Nothing is written; once the row is free the same window saves.
+    void aRowHeldPastTheLockWaitIsToldInPersian()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        const Parties p = addParties();
+        TF_Gharardad* w = filledWindow(p);
+        const int logged = count(QStringLiteral("user_log"));
+        contractDb().exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        // The gap after the last line of the action log: the save waits at its last statement.
+        QSqlDatabase other = t.admin();
+        QVERIFY(other.transaction());
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec(QStringLiteral("SELECT id_user_log FROM `%1`.user_log FOR UPDATE").arg(t.name())));
+
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(messages.texts().first().split(QLatin1Char('\n')),
+                 (QStringList{Texts::busy,
+                              QStringLiteral("Lock wait timeout exceeded; try restarting transaction")}));
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QCOMPARE(count(QStringLiteral("gharardad")), 0);
+        QCOMPARE(count(QStringLiteral("yadavari")), 0);
+        QVERIFY(cell(QStringLiteral("SELECT gharardad_malekin FROM malekin")).isNull());
+        QVERIFY(cell(QStringLiteral("SELECT gharardad_motaghaziyan FROM motaghaziyan")).isNull());
+        QVERIFY(cell(QStringLiteral("SELECT code_melli FROM ashkhas WHERE id_ashkhas = ?"), {p.applicant})
+                    .isNull());
+        QCOMPARE(count(QStringLiteral("user_log")), logged);
+        QVERIFY(hooks.sms.isEmpty());
+
+        QVERIFY(other.rollback());
+        messages.clear();
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        QCOMPARE(count(QStringLiteral("gharardad")), 1);
     }
 
     // The national-code questions: OK goes back to type it, Cancel saves; a retyped or emptied code

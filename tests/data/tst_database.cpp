@@ -7,12 +7,23 @@
 
 #include "common/ColumnLengths.h"
 #include "common/Errors.h"
+#include "common/TextBoxLabels.h"
 #include "data/Database.h"
 #include "data/SchemaColumns.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using test::TestDatabase;
+
+namespace {
+
+namespace Texts {
+const QString busy = QStringLiteral("ایستگاه دیگری در همین لحظه روی همین اطلاعات کار می کند و "
+                                    "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید. متن خطای پایگاه داده:");
+const QString lockWait = QStringLiteral("Lock wait timeout exceeded; try restarting transaction");
+} // namespace Texts
+
+} // namespace
 
 class TestDatabaseConnection : public QObject
 {
@@ -303,16 +314,108 @@ private slots:
             QVERIFY(id > 0);
         } catch (const TextTooLong& e) {
             refused = e.text();
+            // The data layer reports where and how much; the box's name comes from beside the windows.
+            QCOMPARE(e.table(), table);
             QCOMPARE(e.column(), column);
+            QCOMPARE(e.bytes(), qint64(text.toUtf8().size()));
+            QCOMPARE(e.capacity(), table == QStringLiteral("setting") ? 255 : 65535);
         }
         QCOMPARE(refused.isEmpty(), label.isEmpty());
         if (!label.isEmpty()) {
+            QCOMPARE(textBoxLabel(table.toUpper(), column.toUpper()), label);
             QVERIFY2(refused.contains(QStringLiteral("«") + label + QStringLiteral("»")),
                      qPrintable(refused));
             QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toInt(), before);
             // An update is held to the same bound.
             QVERIFY_THROWS_EXCEPTION(TextTooLong, db.update(table, {{column, text}}, column, QString()));
         }
+    }
+
+    // An action the server ends for a lock another workstation keeps runs again whole, from its first
+    // read, a few times; then its error says so in Persian with the server's text below, and nothing of
+    // it is written. Inside a transaction it runs once: only the outer action can begin again. A
+    // statement of its own runs again the same way. A dropped connection is still found back.
+    void anActionEndedForALockRunsAgainThenIsToldInPersian()
+    {
+        TestDatabase t;
+        const qint64 person =
+            db.insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("a")}});
+        db.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        QSqlDatabase other = t.admin();
+        QVERIFY(other.transaction());
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec(QStringLiteral("SELECT 1 FROM `%1`.ashkhas WHERE id_ashkhas = %2 FOR UPDATE")
+                              .arg(t.name())
+                              .arg(person)));
+        const auto lockWaits = [&] {
+            return db
+                .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                       "WHERE VARIABLE_NAME = 'INNODB_ROW_LOCK_WAITS'"))
+                .toLongLong();
+        };
+        const auto rename = [&] {
+            db.exec(QStringLiteral("UPDATE ashkhas SET name_ashkhas = 'b' WHERE id_ashkhas = ?"), {person});
+        };
+        const auto failure = [](const std::function<void()>& action) {
+            try {
+                action();
+            } catch (const DbError& e) {
+                return e.code() + QLatin1Char('|') + e.text();
+            }
+            return QString();
+        };
+        const QString told = QStringLiteral("1205|") + Texts::busy + QLatin1Char('\n') + Texts::lockWait;
+
+        int runs = 0;
+        QCOMPARE(
+            failure([&] {
+                db.retried([&] {
+                    ++runs;
+                    Transaction tx;
+                    db.insert(QStringLiteral("user_log"), {{QStringLiteral("name"), QStringLiteral("x")}});
+                    rename();
+                    tx.commit();
+                });
+            }),
+            told);
+        QCOMPARE(runs, TDatabase::lockAttempts);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(), 0);
+
+        runs = 0;
+        QCOMPARE(failure([&] {
+                     Transaction outer;
+                     db.retried([&] {
+                         ++runs;
+                         rename();
+                     });
+                 }),
+                 told);
+        QCOMPARE(runs, 1);
+
+        const qint64 waitsBefore = lockWaits();
+        QCOMPARE(failure(rename), told);
+        QVERIFY(lockWaits() - waitsBefore >= TDatabase::lockAttempts);
+
+        QVERIFY(other.rollback());
+        QCOMPARE(db.retried([&] {
+            Transaction tx;
+            rename();
+            tx.commit();
+            return db.scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas")).toString();
+        }),
+                 QStringLiteral("b"));
+        const qint64 id = db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        QSqlQuery kill(t.admin());
+        QVERIFY(kill.exec(QStringLiteral("KILL CONNECTION %1").arg(id)));
+        runs = 0;
+        db.retried([&] {
+            ++runs;
+            Transaction tx;
+            db.insert(QStringLiteral("user_log"), {{QStringLiteral("name"), QStringLiteral("y")}});
+            tx.commit();
+        });
+        QCOMPARE(runs, 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(), 1);
     }
 
     // A value the server refuses is told in Persian, with the server's own text below.
