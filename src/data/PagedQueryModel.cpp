@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QMultiHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -264,12 +265,17 @@ void PagedQueryModel::refreshInPlace()
     QList<qint64> fresh;
     int count = 0;
     try {
-        // A counted-first list read whole by now is read whole again.
-        if (m_countFirst && m_idsComplete) {
+        // A counted-first list not read whole stays so while the keys it read are still among the
+        // first ones; otherwise the new places of those keys are read too.
+        bool whole = !m_countFirst || m_idsComplete;
+        if (!whole) {
+            fresh = readListing(count);
+            const QSet<qint64> first(fresh.begin(), fresh.end());
+            whole = std::any_of(m_ids.begin(), m_ids.end(), [&first](qint64 id) { return !first.contains(id); });
+        }
+        if (whole) {
             fresh = readIds();
             count = int(fresh.size());
-        } else {
-            fresh = readListing(count);
         }
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const Error*>(&e);
