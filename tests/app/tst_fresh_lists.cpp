@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,7 @@
 #include "common/WindowRegistry.h"
 #include "contracts/ContractFixture.h"
 #include "contracts/ContractStore.h"
+#include "contracts/ContractPicker.h"
 #include "contracts/jostojoo_malekin.h"
 #include "data/TickedQueryModel.h"
 #include "owners/OwnerForm.h"
@@ -39,8 +41,9 @@ const QString sale = QStringLiteral("فروش");
 const QString apartment = QStringLiteral("آپارتمان");
 const QString owner = QStringLiteral("حسن");
 
-// Where the list is open.
-enum class Window { QuickSearch, AdvancedResults };
+// Where the list is open: the two result windows act on their own rows, the contract's file picker
+// lists the files while the quick search acts on them.
+enum class Window { QuickSearch, AdvancedResults, ContractFilePicker };
 // What is done to one of its files, through the windows.
 enum class Action { Edit, Delete, Archive, Contract };
 
@@ -62,11 +65,11 @@ QString shownPrice(PagedQueryModel* model, qint64 file)
                    : model->data(model->index(row, model->columnOf(QStringLiteral("fee_kol")))).toString();
 }
 
-void select(QTableView* grid, PagedQueryModel* model, qint64 id)
+void select(QTableView* view, PagedQueryModel* model, qint64 id)
 {
     const int row = model->rowOfId(id);
     QVERIFY(row >= 0);
-    grid->setCurrentIndex(model->index(row, grid->currentIndex().isValid() ? grid->currentIndex().column() : 1));
+    view->setCurrentIndex(model->index(row, 1));
 }
 
 } // namespace
@@ -110,9 +113,12 @@ private slots:
         QTest::newRow("advanced, delete") << Window::AdvancedResults << Action::Delete << false << QString();
         QTest::newRow("advanced, archive") << Window::AdvancedResults << Action::Archive << false << QString();
         QTest::newRow("advanced, contract") << Window::AdvancedResults << Action::Contract << false << QString();
+        QTest::newRow("file picker, edit") << Window::ContractFilePicker << Action::Edit << true << edited;
+        QTest::newRow("file picker, archive")
+            << Window::ContractFilePicker << Action::Archive << false << QString();
     }
-    // Three files of one owner sorted by price, highest first; the dearest one and the cheapest are
-    // ticked, the dearest is current and gets the action.
+    // Three files of one owner sorted by price, highest first; in the result windows the dearest one and
+    // the cheapest are ticked; the dearest is current and gets the action.
     void resultListsShowTheStoredRecord()
     {
         QFETCH(Window, window);
@@ -133,18 +139,26 @@ private slots:
         setPrice(cheapest, 19000000000LL);
         setPrice(middle, 19800000000LL);
 
+        // The window acting on the files and its grid; the list watched, its view and its ticks.
         QWidget* list = nullptr;
         ResultGrid* grid = nullptr;
-        QString editButton, archiveButton;
-        if (window == Window::QuickSearch) {
+        PagedQueryModel* model = nullptr;
+        QTableView* view = nullptr;
+        TickedQueryModel* ticks = nullptr;
+        ContractPicker* picker = nullptr;
+        if (window == Window::ContractFilePicker) {
+            picker = TF_jostojoo_malekin::open(sale, apartment, owner, {});
+            QVERIFY(picker->isVisible());
+            model = picker->model();
+            view = child<QTableView>(picker, QStringLiteral("DBGridEh2"));
+        }
+        if (window != Window::AdvancedResults) {
             services().openQuickSearch();
             auto* quick = WindowRegistry::current<TF_jostojoo>();
             QVERIFY(quick && quick->isVisible());
             child<QLineEdit>(quick, QStringLiteral("Edit1"))->setText(owner);
             list = quick;
             grid = quick->grid(SearchList::Files);
-            editButton = QStringLiteral("BitBtn6");
-            archiveButton = QStringLiteral("BitBtn8");
         } else {
             TF_jostojoo_pish_malekin* criteria = TF_jostojoo_pish_malekin::open();
             criteria->selectExact(QStringLiteral("jos_file"), CriteriaWords::owners);
@@ -156,24 +170,30 @@ private slots:
             QVERIFY(results && results->isVisible());
             list = results;
             grid = results->grid(SearchList::Files);
-            editButton = QStringLiteral("BitBtn6");
-            archiveButton = QStringLiteral("BitBtn8");
         }
-        TickedQueryModel* model = grid->model();
+        if (!model) {
+            model = ticks = grid->model();
+            view = grid;
+        }
         QCOMPARE(model->rowCount(), 3);
         const int priceColumn = model->columnOf(QStringLiteral("fee_kol"));
-        grid->titleClicked(priceColumn);
-        grid->titleClicked(priceColumn);
+        model->sortByTitle(priceColumn);
+        model->sortByTitle(priceColumn);
         const QList<PagedQueryModel::SortKey> sorted{{priceColumn, Qt::DescendingOrder}};
         QCOMPARE(model->sortKeys(), sorted);
         QCOMPARE(model->ids(), (QList<qint64>{dearest, middle, cheapest}));
-        model->setTicked(dearest, true);
-        model->setTicked(cheapest, true);
-        select(grid, model, dearest);
+        if (ticks) {
+            ticks->setTicked(dearest, true);
+            ticks->setTicked(cheapest, true);
+        }
+        select(view, model, dearest);
+        select(grid, grid->model(), dearest);
         const auto countShown = [list] {
             return child<QLabel>(list, QStringLiteral("tedad_record_malekin"))->text().toInt();
         };
         QCOMPARE(countShown(), 3);
+        const QString editButton = QStringLiteral("BitBtn6");
+        const QString archiveButton = QStringLiteral("BitBtn8");
 
         switch (action) {
         case Action::Edit:
@@ -223,12 +243,15 @@ private slots:
         QCOMPARE(model->ids(), stays ? (QList<qint64>{middle, dearest, cheapest}) : (QList<qint64>{middle, cheapest}));
         QCOMPARE(shownPrice(model, dearest), price);
         QCOMPARE(model->sortKeys(), sorted);
-        QCOMPARE(countShown(), model->rowCount());
-        QCOMPARE(model->ticked(), stays ? (QList<qint64>{dearest, cheapest}) : (QList<qint64>{cheapest}));
+        QCOMPARE(countShown(), grid->model()->rowCount());
+        if (ticks)
+            QCOMPARE(ticks->ticked(), stays ? (QList<qint64>{dearest, cheapest}) : (QList<qint64>{cheapest}));
         if (stays)
-            QCOMPARE(grid->currentId(), dearest);
-        if (window == Window::QuickSearch)
+            QCOMPARE(model->idAt(view->currentIndex().row()), dearest);
+        if (window != Window::AdvancedResults)
             QCOMPARE(child<QLineEdit>(list, QStringLiteral("Edit1"))->text(), owner);
+        if (picker)
+            QCOMPARE(child<QLineEdit>(picker, QStringLiteral("Edit1"))->text(), owner);
     }
 };
 
