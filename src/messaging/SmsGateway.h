@@ -47,7 +47,7 @@ public:
 
 // The live gateway: sends in batches of 50 with GET requests and reads "status.code", every
 // batch recorded by its own reply; the first failed batch ends the send. A batch whose request went out
-// without an answer is not confirmed.
+// without an answer, or whose answer a proxy in front lost, is not confirmed.
 class SmsHttpGateway : public SmsGateway
 {
 public:
