@@ -11,6 +11,7 @@
 #include "data/ReminderStore.h"
 #include "data/UserHistory.h"
 #include "persons/PersonStore.h"
+#include "data/AuditLog.h"
 
 namespace vrn {
 namespace {
@@ -482,9 +483,8 @@ ContractStore::Outcome ContractStore::edit(qint64 id, const ContractFields& f)
     if (f.expiry)
         row.append({QStringLiteral("engheza_date"), storedDateText(*f.expiry)});
     m_db.update(QStringLiteral("gharardad"), row, QStringLiteral("id_gharardad"), id);
-    m_db.exec(
-        QStringLiteral("UPDATE gharardad SET log = CONCAT(COALESCE(log, ''), ?) WHERE id_gharardad = ?"),
-        {auditLine(appState().username), id});
+    appendToLog(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), {id},
+                auditLine(appState().username));
     user_history(ContractRules::editLog(id, f), m_db);
     t.commit();
     return Outcome::Done;
