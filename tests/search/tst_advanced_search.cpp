@@ -901,7 +901,8 @@ private slots:
             {false, upToE18, "max_s_zamin", e18, {fileAtE18}},
         };
         for (const auto& c : cases) {
-            const QString what = QStringLiteral("%1 %2").arg(QLatin1String(c.fromFile ? "file" : "request")).arg(c.id);
+            const QString what =
+                QStringLiteral("%1 %2").arg(QLatin1String(c.fromFile ? "file" : "request")).arg(c.id);
             if (c.fromFile)
                 mavared_malekin(QString::number(c.id));
             else
