@@ -5,8 +5,8 @@
 #include "accounting/Books.h"
 #include "common/AppState.h"
 #include "common/ShamsiDate.h"
-#include "data/PagedQueryModel.h"
 #include "data/AuditLog.h"
+#include "data/PagedQueryModel.h"
 
 namespace vrn {
 namespace {

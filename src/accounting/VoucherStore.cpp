@@ -9,9 +9,9 @@
 #include "common/Clock.h"
 #include "common/NumberEdit.h"
 #include "common/TextCut.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
-#include "data/AuditLog.h"
 
 namespace vrn {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/SettingsStore.h"
 #include "forms/RecordStore.h"
-#include "data/AuditLog.h"
 
 namespace vrn {
 namespace {

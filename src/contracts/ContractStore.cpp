@@ -6,12 +6,12 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/TextCut.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
 #include "data/UserHistory.h"
 #include "persons/PersonStore.h"
-#include "data/AuditLog.h"
 
 namespace vrn {
 namespace {

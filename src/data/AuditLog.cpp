@@ -1,3 +1,4 @@
+// Appending audit lines within what a log column holds.
 #include "data/AuditLog.h"
 
 #include <QStringList>

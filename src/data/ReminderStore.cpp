@@ -7,10 +7,10 @@
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/UsersFilter.h"
-#include "data/AuditLog.h"
 
 namespace vrn {
 namespace {

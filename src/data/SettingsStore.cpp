@@ -6,8 +6,8 @@
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/ShamsiDate.h"
-#include "data/SchemaColumns.h"
 #include "data/AuditLog.h"
+#include "data/SchemaColumns.h"
 
 namespace vrn {
 

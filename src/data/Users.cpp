@@ -8,8 +8,8 @@
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/ShamsiDate.h"
-#include "data/LikePattern.h"
 #include "data/AuditLog.h"
+#include "data/LikePattern.h"
 
 namespace vrn {
 namespace {

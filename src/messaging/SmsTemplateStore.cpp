@@ -4,11 +4,11 @@
 
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
-#include "data/AuditLog.h"
 
 namespace vrn {
 namespace {

@@ -6,10 +6,10 @@
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
 #include "common/TextCut.h"
+#include "data/AuditLog.h"
 #include "data/PagedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/LikePattern.h"
-#include "data/AuditLog.h"
 
 namespace vrn {
 namespace {
