@@ -12,6 +12,7 @@
 #include "common/GridLayouts.h"
 #include "common/Messages.h"
 #include "common/Report.h"
+#include "common/TickHeader.h"
 #include "data/TickedQueryModel.h"
 
 namespace vrn {
