@@ -42,6 +42,7 @@
 using namespace vrn;
 using test::chequeId;
 using test::child;
+using test::clickRowNumber;
 using test::db;
 using test::hand;
 using test::makeCurrent;
@@ -223,6 +224,44 @@ private slots:
                  QStringList(4, QStringLiteral("2500")));
         QCOMPARE(totals(payee), QStringLiteral("2500|0"));
         VRN_VERIFY_BOOKS();
+    }
+
+    // The spending window's lists take the ticked cheques, in the order ticked, else the selected one.
+    void spendingTakesTheTickedCheques()
+    {
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+        ChequeStore store;
+        QList<qint64> ids;
+        for (const QString& serial : {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")}) {
+            store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
+                                                                   QStringLiteral("مرکزی"),
+                                                                   {},
+                                                                   QStringLiteral("1"),
+                                                                   serial,
+                                                                   QStringLiteral("1402/08/15"),
+                                                                   {},
+                                                                   500});
+            ids << chequeId(serial);
+        }
+        auto* w = TF_PD_kharj_chek::create(test::treasuryHeader(Treasury::Payment, 1, payee));
+        w->show();
+        auto* upper = child<QTableView>(w, QStringLiteral("DBGridEh1"));
+        auto* lower = child<QTableView>(w, QStringLiteral("DBGridEh2"));
+        const auto rowOf = [](QTableView* grid, qint64 id) {
+            return static_cast<PagedQueryModel*>(grid->model())->rowOfId(id);
+        };
+        QCOMPARE(upper->model()->rowCount(), 3);
+        clickRowNumber(upper, rowOf(upper, ids.at(2)));
+        clickRowNumber(upper, rowOf(upper, ids.at(0)));
+        click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(w->chosen(), (QList<qint64>{ids.at(2), ids.at(0)}));
+        QCOMPARE(lower->model()->rowCount(), 2);
+        clickRowNumber(lower, rowOf(lower, ids.at(0)));
+        click(w, QStringLiteral("BitBtn2"));
+        QCOMPARE(w->chosen(), QList<qint64>{ids.at(2)});
+        QVERIFY(messages.texts().isEmpty());
     }
 
     void registerRefusesIneligibleTicks()
