@@ -88,6 +88,24 @@ QString state(qint64 id)
     return db().scalar(QStringLiteral("SELECT vaziyat_chek FROM chek WHERE id_chek = ?"), {id}).toString();
 }
 
+// Received cheques of 500 without action, one per serial; their ids.
+QList<qint64> receiveCheques(const QStringList& serials)
+{
+    QList<qint64> ids;
+    for (const QString& serial : serials) {
+        ChequeStore().record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
+                                                                       QStringLiteral("مرکزی"),
+                                                                       {},
+                                                                       QStringLiteral("1"),
+                                                                       serial,
+                                                                       QStringLiteral("1402/08/15"),
+                                                                       {},
+                                                                       500});
+        ids << chequeId(serial);
+    }
+    return ids;
+}
+
 } // namespace
 
 class TestChequeWindows : public QObject
@@ -232,19 +250,8 @@ private slots:
         TestDatabase t;
         test::addTestAccounts();
         MessageRecorder messages;
-        ChequeStore store;
-        QList<qint64> ids;
-        for (const QString& serial : {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")}) {
-            store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
-                                                                   QStringLiteral("مرکزی"),
-                                                                   {},
-                                                                   QStringLiteral("1"),
-                                                                   serial,
-                                                                   QStringLiteral("1402/08/15"),
-                                                                   {},
-                                                                   500});
-            ids << chequeId(serial);
-        }
+        const QList<qint64> ids =
+            receiveCheques({QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")});
         auto* w = TF_PD_kharj_chek::create(test::treasuryHeader(Treasury::Payment, 1, payee));
         w->show();
         auto* upper = child<QTableView>(w, QStringLiteral("DBGridEh1"));
@@ -270,15 +277,7 @@ private slots:
         test::addTestAccounts();
         MessageRecorder messages;
         ChequeStore store;
-        store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
-                                                               QStringLiteral("مرکزی"),
-                                                               {},
-                                                               QStringLiteral("1"),
-                                                               QStringLiteral("7"),
-                                                               QStringLiteral("1402/08/15"),
-                                                               {},
-                                                               500});
-        const qint64 id = chequeId(QStringLiteral("7"));
+        const qint64 id = receiveCheques({QStringLiteral("7")}).at(0);
         auto* reg = TF_Chek_daryafti::open();
         QVERIFY(!child<QPushButton>(reg, QStringLiteral("vosool"))->isEnabled());
         tick(reg, id);
@@ -327,15 +326,7 @@ private slots:
         test::addTestAccounts();
         MessageRecorder messages;
         ChequeStore store;
-        for (const QString& serial : {QStringLiteral("7"), QStringLiteral("8")})
-            store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
-                                                                   QStringLiteral("مرکزی"),
-                                                                   {},
-                                                                   QStringLiteral("1"),
-                                                                   serial,
-                                                                   QStringLiteral("1402/08/15"),
-                                                                   {},
-                                                                   500});
+        receiveCheques({QStringLiteral("7"), QStringLiteral("8")});
         const qint64 sent = chequeId(QStringLiteral("7")), collected = chequeId(QStringLiteral("8"));
         store.send({sent}, bank);
         db().exec(QStringLiteral("UPDATE chek SET vaziyat_chek = ? WHERE id_chek = ?"),
