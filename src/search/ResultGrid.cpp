@@ -49,7 +49,7 @@ public:
                            (k.order == Qt::AscendingOrder ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
             }
         }
-        return PagedQueryModel::headerData(section, orientation, role);
+        return TickedQueryModel::headerData(section, orientation, role);
     }
 };
 
