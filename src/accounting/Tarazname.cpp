@@ -172,7 +172,8 @@ void TF_Tarazname::placeTotals()
         // The caption on the reading side of the debit column.
         QLabel* caption = m_totalCaptions[row];
         const int width = caption->sizeHint().width();
-        const int x = shown->horizontalHeader()->isRightToLeft() ? bed.x() + bed.width() + 6 : bed.x() - 6 - width;
+        const int x =
+            shown->horizontalHeader()->isRightToLeft() ? bed.x() + bed.width() + 6 : bed.x() - 6 - width;
         caption->setGeometry(x, y, width, height);
     }
 }

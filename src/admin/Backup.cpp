@@ -209,8 +209,8 @@ bool TF_Backup::backUp()
                 return false;
             }
             written = file;
-            Messages::information(target.saved + paragraph + target.pathLabel + lineBreak + isolateLeftToRight(file),
-                                  this);
+            Messages::information(
+                target.saved + paragraph + target.pathLabel + lineBreak + isolateLeftToRight(file), this);
             logOrAskForUpgrade(Texts::backupLog + path, this);
         }
         return true;

@@ -74,7 +74,9 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, const QString& 
             const AttachmentFolders::Resolved target =
                 AttachmentFolders::resolve(kind, recordId, currentFolder, AttachmentFolders::root());
             if (!QDir().mkpath(target.folder)) {
-                Messages::error(Texts::folderFailed.arg(isolateLeftToRight(QDir::toNativeSeparators(target.folder))), parent);
+                Messages::error(
+                    Texts::folderFailed.arg(isolateLeftToRight(QDir::toNativeSeparators(target.folder))),
+                    parent);
                 return;
             }
             if (!target.logLine.isEmpty())

@@ -55,7 +55,8 @@ QString startIn(const QString& dir)
 {
     if (!forUserFiles(dir))
         return dir;
-    QString folder = QSettings(ProgramPaths::stateFile(), QSettings::IniFormat).value(lastFolderKey).toString();
+    QString folder =
+        QSettings(ProgramPaths::stateFile(), QSettings::IniFormat).value(lastFolderKey).toString();
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return dir.isEmpty() ? folder : QDir(folder).filePath(dir);

@@ -24,8 +24,8 @@ QMargins frameAllowance(const QWidget* window)
 {
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
-    const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                         frame.bottom() - inner.bottom());
+    const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(),
+                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
     if (!known.isNull())
         return known;
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);

@@ -450,10 +450,11 @@ private slots:
         const QString p2 = m_documents + QStringLiteral("/d/Redaz_Varnik_backup/") + stampedName;
         QVERIFY(BackupTool::isCompleteDump(p1 + QStringLiteral(".sql")));
         QVERIFY(BackupTool::isCompleteDump(p2 + QStringLiteral(".sql")));
-        QCOMPARE(messages.texts(), (QStringList{Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 +
-                                                    QStringLiteral("\r") + isolated(p1 + QStringLiteral(".sql")),
-                                                Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 +
-                                                    QStringLiteral("\r") + isolated(p2 + QStringLiteral(".sql"))}));
+        QCOMPARE(messages.texts(),
+                 (QStringList{Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 + QStringLiteral("\r") +
+                                  isolated(p1 + QStringLiteral(".sql")),
+                              Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 + QStringLiteral("\r") +
+                                  isolated(p2 + QStringLiteral(".sql"))}));
         QCOMPARE(modeOf(p1 + QStringLiteral(".sql")), ownerOnly);
         QCOMPARE(modeOf(p2 + QStringLiteral(".sql")), ownerOnly);
         QCOMPARE(logLines(), (QStringList{Texts::backupLog + p1, Texts::backupLog + p2}));

@@ -166,8 +166,9 @@ private slots:
         QVERIFY(QDir(photos).removeRecursively());
         Dialogs::openFileName(nullptr, {}, {}, {});
 
-        QCOMPARE(dialog.dirs, (QStringList{home.path(), home.path(), home.path(), out,
-                                           out + QStringLiteral("/report.pdf"), out, out, photos, home.path()}));
+        QCOMPARE(dialog.dirs,
+                 (QStringList{home.path(), home.path(), home.path(), out, out + QStringLiteral("/report.pdf"),
+                              out, out, photos, home.path()}));
         QVERIFY(!dialog.dirs.contains(working.path()));
         // Remembered across runs, in the user's state file.
         QVERIFY(QFile::exists(state.filePath(QStringLiteral("varnik/state.ini"))));
