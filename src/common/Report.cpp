@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include "common/Errors.h"
+#include "common/WindowHabits.h"
 #include "common/XlsxSheet.h"
 #include "common/YesNo.h"
 
@@ -401,8 +402,9 @@ ReportForm ReportForm::builtIn(const QString& name)
 ReportForm ReportForm::fromFile(const QString& name, const QString& path)
 {
     const auto unusable = [&path](const QString& why) {
-        return Error(QStringLiteral("قالب گزارش «%1» قابل استفاده نیست: %2. چیزی چاپ نشد.")
-                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why));
+        return Error(
+            QStringLiteral("قالب گزارش «%1» قابل استفاده نیست: %2. چیزی چاپ نشد.")
+                .arg(isolateLeftToRight(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())), why));
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
