@@ -11,6 +11,7 @@
 #include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 
@@ -52,6 +53,7 @@ TF_Jostojoo_asnad::TF_Jostojoo_asnad(SearchScope scope, Choose choose, QWidget* 
     setAttribute(Qt::WA_DeleteOnClose);
     searchEdit()->setMaxLength(255);
     m_model->setSource(QStringLiteral("asnad"), QStringLiteral("id_asnad"));
+    m_model->setFollowsWrites(true);
     guarded([&] { m_model->setColumns(columns()); }, this);
     m_model->setFilter(QStringLiteral("1 = 0"));
     setModel(m_model);
@@ -86,6 +88,7 @@ void TF_Jostojoo_asnad::search()
 
 void TF_Jostojoo_asnad::showUnbalanced()
 {
+    typingSearch()->drop();
     VoucherStore::setUnbalanced(*m_model, m_scope);
     m_model->refresh();
 }

@@ -1,23 +1,22 @@
 #include "accounting/Tarazname.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "accounting/Books.h"
 #include "accounting/Soorat_hesab.h"
 #include "accounting/VoucherStore.h"
+#include "common/ColumnRow.h"
 #include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/TickHeader.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
 
@@ -84,12 +83,8 @@ TF_Tarazname::TF_Tarazname(QWidget* parent)
         figure->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
     }
     m_totalsRow->setFixedHeight(2 * m_totalCaptions[0]->sizeHint().height() + 6);
-    for (QTableView* g : m_grids) {
-        connect(g->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeTotals(); });
-        connect(g->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { placeTotals(); });
-        connect(g->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { placeTotals(); });
-        connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTotals(); });
-    }
+    for (QTableView* g : m_grids)
+        followColumns(g, m_totalsRow, [this] { placeTotals(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_BitBtn1);
     buttons->addWidget(m_BitBtn2);
@@ -139,10 +134,6 @@ void TF_Tarazname::firstShown()
 
 bool TF_Tarazname::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize &&
-        (watched == m_totalsRow ||
-         std::find(std::begin(m_grids), std::end(m_grids), watched) != std::end(m_grids)))
-        placeTotals();
     // Backspace anywhere in the window goes back.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -171,24 +162,19 @@ void TF_Tarazname::showLevel(Level level)
 void TF_Tarazname::placeTotals()
 {
     QTableView* shown = grid(m_level);
-    QHeaderView* titles = shown->horizontalHeader();
-    const int bed = model(m_level)->columnOf(QStringLiteral("bed"));
-    const int bes = model(m_level)->columnOf(QStringLiteral("bes"));
-    const int origin =
-        titles->viewport()->mapTo(this, QPoint(0, 0)).x() - m_totalsRow->mapTo(this, QPoint(0, 0)).x();
+    const QRect bed = columnSpan(shown, model(m_level)->columnOf(QStringLiteral("bed")), m_totalsRow);
+    const QRect bes = columnSpan(shown, model(m_level)->columnOf(QStringLiteral("bes")), m_totalsRow);
     const int height = (m_totalsRow->height() - 6) / 2;
     QLabel* figures[2][2] = {{m_bed_jam_kol, m_bes_jam_kol}, {m_bed_jam_radif, m_bes_jam_radif}};
-    const int bedLeft = origin + titles->sectionViewportPosition(bed);
-    const int bedWidth = titles->sectionSize(bed);
     for (int row = 0; row < 2; ++row) {
         const int y = row * (height + 6);
-        figures[row][0]->setGeometry(bedLeft, y, bedWidth, height);
-        figures[row][1]->setGeometry(origin + titles->sectionViewportPosition(bes), y,
-                                     titles->sectionSize(bes), height);
+        figures[row][0]->setGeometry(bed.x(), y, bed.width(), height);
+        figures[row][1]->setGeometry(bes.x(), y, bes.width(), height);
         // The caption on the reading side of the debit column.
         QLabel* caption = m_totalCaptions[row];
         const int width = caption->sizeHint().width();
-        const int x = titles->isRightToLeft() ? bedLeft + bedWidth + 6 : bedLeft - 6 - width;
+        const int x =
+            shown->horizontalHeader()->isRightToLeft() ? bed.x() + bed.width() + 6 : bed.x() - 6 - width;
         caption->setGeometry(x, y, width, height);
     }
 }

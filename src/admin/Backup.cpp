@@ -19,6 +19,7 @@
 #include "common/ProgramPaths.h"
 #include "common/ShamsiDate.h"
 #include "common/WaitForm.h"
+#include "common/WindowHabits.h"
 #include "common/WindowKeys.h"
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
@@ -196,7 +197,7 @@ bool TF_Backup::backUp()
             if (folder.isEmpty())
                 continue;
             if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-                Messages::warning(Texts::noFolder + folder, this);
+                Messages::warning(Texts::noFolder + isolateLeftToRight(folder), this);
                 return false;
             }
             const QString path = QDir(folder).filePath(QStringLiteral("Backup") + stamp);
@@ -208,7 +209,8 @@ bool TF_Backup::backUp()
                 return false;
             }
             written = file;
-            Messages::information(target.saved + paragraph + target.pathLabel + lineBreak + file, this);
+            Messages::information(
+                target.saved + paragraph + target.pathLabel + lineBreak + isolateLeftToRight(file), this);
             logOrAskForUpgrade(Texts::backupLog + path, this);
         }
         return true;
@@ -239,7 +241,7 @@ void TF_Backup::restore()
     }
     // A copy cut short loads without an error and drops every table after the cut.
     if (!BackupTool::isWholeDump(file)) {
-        Messages::error(Texts::notWholeDump + paragraph + file, this);
+        Messages::error(Texts::notWholeDump + paragraph + isolateLeftToRight(file), this);
         return;
     }
     if (!Messages::confirm(Texts::confirmRestore, this))
@@ -259,7 +261,7 @@ void TF_Backup::restore()
             text += paragraph + Texts::noSafetyCopy;
         else if (!outcome.restored)
             text += paragraph + (outcome.rolledBack ? Texts::rolledBack : Texts::notRolledBack) + lineBreak +
-                    safety;
+                    isolateLeftToRight(safety);
         if (!outcome.error.isEmpty())
             text += paragraph + outcome.error;
         Messages::error(text, this);

@@ -12,6 +12,7 @@
 
 #include "common/Errors.h"
 #include "common/ProgramPaths.h"
+#include "common/WindowHabits.h"
 #include "data/Database.h"
 #include "data/SchemaColumns.h"
 
@@ -135,14 +136,14 @@ Result putInPlace(const QString& part, const QString& target)
 {
     if (!isCompleteDump(part)) {
         QFile::remove(part);
-        return {false, Texts::incomplete.arg(target)};
+        return {false, Texts::incomplete.arg(isolateLeftToRight(target))};
     }
     // A copy takes its source's mode; a file system without modes (a flash drive) may refuse.
     QFile::setPermissions(part, ownerOnly);
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
-        return {false, Texts::cannotWrite.arg(target)};
+        return {false, Texts::cannotWrite.arg(isolateLeftToRight(target))};
     }
     return {true, {}};
 }
@@ -219,7 +220,7 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
     // The tool truncates the file it is given and keeps its mode.
     if (!createPrivate(part)) {
         QFile::remove(part);
-        return {false, Texts::cannotWrite.arg(filePath)};
+        return {false, Texts::cannotWrite.arg(isolateLeftToRight(filePath))};
     }
     // No --databases: the file names no database, so it can be loaded into any database name.
     const QStringList arguments = {options.argument(),
@@ -257,7 +258,7 @@ Result restore(const ConnectionSettings& s, const QString& filePath, int timeout
     if (!plainDatabaseName(s.database))
         return {false, Texts::badName.arg(s.database)};
     if (!QFileInfo(filePath).isFile())
-        return {false, Texts::noFile.arg(filePath)};
+        return {false, Texts::noFile.arg(isolateLeftToRight(filePath))};
     OptionFile options(s);
     if (!options.ok())
         return {false, Texts::optionFile};
@@ -316,7 +317,7 @@ RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QSt
     RestoreOutcome o;
     const ConnectionSettings s = db.settings();
     if (!isWholeDump(filePath)) {
-        o.error = Texts::incomplete.arg(filePath);
+        o.error = Texts::incomplete.arg(isolateLeftToRight(filePath));
         o.reconnected = db.isOpen();
         return o;
     }

@@ -357,7 +357,7 @@ void TF_Main::pendingUpgradeStep()
     // A marker that cannot be deleted is remembered, so that its upgrade runs once only.
     const QString done =
         QString::fromLatin1(QCryptographicHash::hash(notes, QCryptographicHash::Sha256).toHex());
-    QSettings state(ProgramPaths::stateDir() + QStringLiteral("/state.ini"), QSettings::IniFormat);
+    QSettings state(ProgramPaths::stateFile(), QSettings::IniFormat);
     if (state.value(QStringLiteral("upgrade/done")).toString() == done)
         return;
     Messages::information(QString::fromUtf8(notes), this);

@@ -22,6 +22,7 @@
 #include "common/Messages.h"
 #include "common/ProgramPaths.h"
 #include "common/Version.h"
+#include "common/WindowHabits.h"
 #include "data/UserHistory.h"
 
 namespace vrn {
@@ -63,10 +64,10 @@ bool isSha256Hex(const QByteArray& text)
     return true;
 }
 
-// Left-to-right marks keep a path readable inside right-to-left text.
+// A path reads whole inside right-to-left text.
 QString pathLine(const QString& path)
 {
-    return QChar(0x200E) + QDir::toNativeSeparators(path) + QChar(0x200E);
+    return isolateLeftToRight(QDir::toNativeSeparators(path));
 }
 
 // The offer: the fixed question above, the server's message below; Esc and close answer no.

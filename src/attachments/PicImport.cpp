@@ -11,6 +11,7 @@
 #include "common/Dialogs.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/WindowHabits.h"
 #include "common/WindowRegistry.h"
 #include "data/UserHistory.h"
 
@@ -64,7 +65,7 @@ TF_PicImport::TF_PicImport(QWidget* parent) : QWidget(parent)
 bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, const QString& currentFolder,
                            const Done& done, QWidget* parent)
 {
-    const QStringList files = Dialogs::openFileNames(parent, Texts::chooseFiles, QDir::homePath());
+    const QStringList files = Dialogs::openFileNames(parent, Texts::chooseFiles);
     if (files.isEmpty())
         return false;
     bool copied = false;
@@ -73,7 +74,9 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, const QString& 
             const AttachmentFolders::Resolved target =
                 AttachmentFolders::resolve(kind, recordId, currentFolder, AttachmentFolders::root());
             if (!QDir().mkpath(target.folder)) {
-                Messages::error(Texts::folderFailed.arg(QDir::toNativeSeparators(target.folder)), parent);
+                Messages::error(
+                    Texts::folderFailed.arg(isolateLeftToRight(QDir::toNativeSeparators(target.folder))),
+                    parent);
                 return;
             }
             if (!target.logLine.isEmpty())
@@ -117,7 +120,7 @@ QStringList TF_PicImport::copyInto(const QStringList& files, const QString& fold
         if (copyFile(source.filePath(), to))
             copied << name;
         else
-            Messages::error(Texts::copyFailed.arg(name), this);
+            Messages::error(Texts::copyFailed.arg(isolateLeftToRight(name)), this);
     }
     return copied;
 }
@@ -126,7 +129,7 @@ bool TF_PicImport::replaceExisting(const QString& name, Replace& choice)
 {
     if (choice != Replace::Ask)
         return choice == Replace::All;
-    switch (Messages::show(MessageIcon::Question, Texts::replaceQuestion.arg(name),
+    switch (Messages::show(MessageIcon::Question, Texts::replaceQuestion.arg(isolateLeftToRight(name)),
                            QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll,
                            this)) {
     case QMessageBox::YesToAll:

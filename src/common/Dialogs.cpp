@@ -1,6 +1,11 @@
 #include "common/Dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "common/ProgramPaths.h"
 
 namespace vrn {
 namespace {
@@ -38,28 +43,66 @@ DialogHandler*& current()
     return h;
 }
 
+const QString lastFolderKey = QStringLiteral("dialogs/lastFolder");
+
+bool forUserFiles(const QString& dir)
+{
+    return dir.isEmpty() || QDir::isRelativePath(dir);
+}
+
+// Where a dialog for the user's own files opens; a bare name is offered in that folder.
+QString startIn(const QString& dir)
+{
+    if (!forUserFiles(dir))
+        return dir;
+    QString folder =
+        QSettings(ProgramPaths::stateFile(), QSettings::IniFormat).value(lastFolderKey).toString();
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return dir.isEmpty() ? folder : QDir(folder).filePath(dir);
+}
+
+void remember(const QString& dir, const QString& folder)
+{
+    if (!forUserFiles(dir) || folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return;
+    QSettings state(ProgramPaths::stateFile(), QSettings::IniFormat);
+    state.setValue(lastFolderKey, QDir::cleanPath(folder));
+}
+
 } // namespace
 
 namespace Dialogs {
 
 QString openFileName(QWidget* p, const QString& c, const QString& d, const QString& f)
 {
-    return current()->openFileName(p, c, d, f);
+    const QString file = current()->openFileName(p, c, startIn(d), f);
+    if (!file.isEmpty())
+        remember(d, QFileInfo(file).path());
+    return file;
 }
 
 QStringList openFileNames(QWidget* p, const QString& c, const QString& d, const QString& f)
 {
-    return current()->openFileNames(p, c, d, f);
+    const QStringList files = current()->openFileNames(p, c, startIn(d), f);
+    if (!files.isEmpty())
+        remember(d, QFileInfo(files.first()).path());
+    return files;
 }
 
 QString saveFileName(QWidget* p, const QString& c, const QString& d, const QString& f)
 {
-    return current()->saveFileName(p, c, d, f);
+    const QString file = current()->saveFileName(p, c, startIn(d), f);
+    if (!file.isEmpty())
+        remember(d, QFileInfo(file).path());
+    return file;
 }
 
 QString existingDirectory(QWidget* p, const QString& c, const QString& d)
 {
-    return current()->existingDirectory(p, c, d);
+    const QString folder = current()->existingDirectory(p, c, startIn(d));
+    remember(d, folder);
+    return folder;
 }
 
 void setHandler(DialogHandler* handler)

@@ -23,7 +23,9 @@ public:
 
 namespace Dialogs {
 
-// Each returns an empty text (or list) when the user cancels.
+// Each returns an empty text (or list) when the user cancels. A dialog for the user's own files is given
+// no folder, or a bare file name: it opens in the folder last chosen in such a dialog (remembered across
+// runs), else in the home folder, never in the program's working folder.
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir = {},
                      const QString& filter = {});
 QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir = {},

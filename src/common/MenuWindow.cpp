@@ -24,7 +24,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Show)
+        // Also when polished, just before it shows: it is centred at its final size.
+        if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Polish ||
+            event->type() == QEvent::Show)
             fit(static_cast<QWidget*>(watched));
         return false;
     }

@@ -60,6 +60,11 @@ QString stateDir()
     return dir;
 }
 
+QString stateFile()
+{
+    return stateDir() + QStringLiteral("/state.ini");
+}
+
 QString configFile()
 {
     QDir().mkpath(configBase());

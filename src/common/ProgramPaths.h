@@ -18,6 +18,8 @@ void setReportFormsDir(const QString& path);
 QString gridLayoutFile();
 // The user's state folder (remembered run state such as a finished upgrade).
 QString stateDir();
+// The remembered run state's settings file in stateDir().
+QString stateFile();
 // The program's own settings file in the user's config folder.
 QString configFile();
 // An address or other value the office may set: $environment when set, else key of the settings

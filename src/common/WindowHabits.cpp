@@ -204,4 +204,9 @@ QString isolateLeftToRightRuns(const QString& text)
     return out;
 }
 
+QString isolateLeftToRight(const QString& text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 } // namespace vrn

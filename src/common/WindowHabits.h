@@ -24,5 +24,8 @@ void fitColumnsToTitles(QHeaderView* header);
 // (a phone, a code, a Latin word) between isolation marks so that its order holds. Text without
 // right-to-left letters comes back unchanged.
 QString isolateLeftToRightRuns(const QString& text);
+// The whole text (a file or folder path, a signed figure) in one left-to-right isolate, so that it
+// reads in its own order inside a right-to-left message.
+QString isolateLeftToRight(const QString& text);
 
 } // namespace vrn

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 
 namespace vrn {
 namespace {
@@ -19,11 +20,27 @@ void applyWindowHabits(QWidget* window, WindowKind kind)
     window->setLayoutDirection(Qt::RightToLeft);
 }
 
+QMargins frameAllowance(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(),
+                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    if (!known.isNull())
+        return known;
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return {4, titleBar + 4, 4, 4};
+}
+
 void centreOnScreen(QWidget* window)
 {
     if (QScreen* s = window->screen()) {
+        const QRect available = s->availableGeometry();
+        const bool framed = window->frameGeometry() != window->geometry();
         QRect r = window->frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
+        r.moveCenter(available.center());
+        if (!framed)
+            r.moveTop(qMax(r.top(), available.top() + frameAllowance(window).top()));
         window->move(r.topLeft());
     }
 }

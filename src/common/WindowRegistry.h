@@ -15,8 +15,11 @@ enum class WindowKind {
 
 // Gives a window the habits of its kind: top-level, right to left.
 void applyWindowHabits(QWidget* window, WindowKind kind);
-// Centres a window on its screen.
+// Centres a window on its screen; before the window manager has framed it, its title bar to come is
+// kept on the screen.
 void centreOnScreen(QWidget* window);
+// The frame around a window: the window manager's once known, else room for a title bar and borders.
+QMargins frameAllowance(const QWidget* window);
 
 class WindowRegistry
 {

@@ -13,6 +13,7 @@
 
 #include "common/Errors.h"
 #include "common/TextCut.h"
+#include "common/WindowHabits.h"
 
 namespace vrn {
 
@@ -92,7 +93,7 @@ XlsxSheet::XlsxSheet(const QString& path, const QList<XlsxColumn>& columns) : d(
     const QByteArray file = QFile::encodeName(d->temporary);
     d->book = workbook_new_opt(file.constData(), &options);
     if (!d->book)
-        throw Error(QStringLiteral("Cannot create %1").arg(path));
+        throw Error(QStringLiteral("Cannot create %1").arg(isolateLeftToRight(path)));
     d->sheet = workbook_add_worksheet(d->book, nullptr);
     worksheet_right_to_left(d->sheet);
     d->amount = workbook_add_format(d->book);

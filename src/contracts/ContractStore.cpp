@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/TextCut.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
@@ -493,9 +494,8 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const ContractFields& 
     if (f.expiry)
         row.append({QStringLiteral("engheza_date"), storedDateText(*f.expiry)});
     m_db.update(QStringLiteral("gharardad"), row, QStringLiteral("id_gharardad"), id);
-    m_db.exec(
-        QStringLiteral("UPDATE gharardad SET log = CONCAT(COALESCE(log, ''), ?) WHERE id_gharardad = ?"),
-        {auditLine(appState().username), id});
+    appendToLog(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), {id},
+                auditLine(appState().username));
     user_history(ContractRules::editLog(id, f), m_db);
     t.commit();
     return Outcome::Done;
@@ -542,12 +542,14 @@ void ContractStore::setUpOwnerFiles(PagedQueryModel& model, const QList<PagedCol
 {
     model.setSource(QStringLiteral("malekin"), QStringLiteral("id_malekin"));
     model.setColumns(columns);
+    model.setFollowsWrites(true);
 }
 
 void ContractStore::setUpRequests(PagedQueryModel& model, const QList<PagedColumn>& columns)
 {
     model.setSource(QStringLiteral("motaghaziyan"), QStringLiteral("id_motaghaziyan"));
     model.setColumns(columns);
+    model.setFollowsWrites(true);
 }
 
 PickedRecord ContractStore::pickedFile(qint64 fileId)

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include "common/Errors.h"
+#include "common/WindowHabits.h"
 #include "data/Database.h"
 
 namespace vrn {
@@ -37,7 +38,7 @@ QString TaxOfficeFile::templateScript()
     const QString local = QDir::current().absoluteFilePath(templateFileName());
     QFile file(QFile::exists(local) ? local : QStringLiteral(":/tax_office/TTMS.sql"));
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+        throw Error(QStringLiteral("%1: %2").arg(isolateLeftToRight(file.fileName()), file.errorString()));
     return QString::fromUtf8(file.readAll());
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/Errors.h"
 #include "common/TextCut.h"
+#include "common/WindowHabits.h"
 #include "contracts/TaxOfficeCodes.h"
 #include "contracts/TaxOfficeFile.h"
 #include "data/Database.h"
@@ -291,7 +292,7 @@ int writeTaxOfficeFile(TDatabase& db, const TaxpayerSnapshot& taxpayer, const QS
     }
     const QFileInfo target(destination);
     if (destination.isEmpty() || target.isDir() || !target.absoluteDir().exists())
-        refuse(QStringLiteral("%1: not a file path").arg(destination));
+        refuse(QStringLiteral("%1: not a file path").arg(isolateLeftToRight(destination)));
 
     const QString part = partFileName(target);
     int contracts = 0;

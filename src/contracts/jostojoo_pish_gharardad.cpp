@@ -11,13 +11,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "accounting/Books.h"
+#include "common/ColumnRow.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"
@@ -26,6 +26,7 @@
 #include "common/NumberEdit.h"
 #include "common/Services.h"
 #include "common/Shell.h"
+#include "common/TickHeader.h"
 #include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
@@ -167,6 +168,7 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
             m_model->setFilter(QStringLiteral("id_gharardad = -1"));
         },
         this);
+    m_model->setFollowsWrites(true);
     m_model->setSortMarks(true);
     m_grid->setObjectName(QStringLiteral("DBGridEh2"));
     setUpTickedGrid(m_grid, m_model);
@@ -194,18 +196,12 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
         }
         m_columnFilters << edit;
     }
-    QHeaderView* titles = m_grid->horizontalHeader();
-    connect(titles, &QHeaderView::sectionResized, this, [this] { placeFilterRow(); });
-    connect(titles, &QHeaderView::sectionMoved, this, [this] { placeFilterRow(); });
-    connect(titles, &QHeaderView::geometriesChanged, this, [this] { placeFilterRow(); });
-    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFilterRow(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { m_model->sortByTitle(column); });
     showFetchErrors(m_model, this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { openCurrent(true); });
     m_grid->installEventFilter(this);
-    m_filterRow->installEventFilter(this);
-    placeFilterRow();
+    followColumns(m_grid, m_filterRow, [this] { placeFilterRow(); });
 
     auto* right = new QVBoxLayout;
     right->addLayout(buttons);
@@ -339,13 +335,9 @@ void TF_jostojoo_pish_gharardad::applyConditions()
 void TF_jostojoo_pish_gharardad::placeFilterRow()
 {
     // Each box stands under its title, as wide as its column; what the grid scrolls away is cut off.
-    QHeaderView* titles = m_grid->horizontalHeader();
-    const int origin =
-        titles->viewport()->mapTo(this, QPoint(0, 0)).x() - m_filterRow->mapTo(this, QPoint(0, 0)).x();
     for (int i = 0; i < m_columnFilters.size(); ++i) {
         if (QLineEdit* edit = m_columnFilters.at(i))
-            edit->setGeometry(origin + titles->sectionViewportPosition(i), 0, titles->sectionSize(i),
-                              m_filterRow->height());
+            edit->setGeometry(columnSpan(m_grid, i, m_filterRow));
     }
 }
 
@@ -405,9 +397,6 @@ void TF_jostojoo_pish_gharardad::BitBtn18Click()
 
 bool TF_jostojoo_pish_gharardad::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_grid || watched == m_filterRow) &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        placeFilterRow();
     if (watched == m_grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
         openCurrent(true);

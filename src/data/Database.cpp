@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include <utility>
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -7,6 +9,7 @@
 
 #include "common/Errors.h"
 #include "data/SchemaColumns.h"
+#include "data/TableWrites.h"
 
 namespace vrn {
 namespace {
@@ -183,6 +186,7 @@ void TDatabase::close()
     if (QSqlDatabase::contains(m_connectionName))
         connection().close();
     m_transactionDepth = 0;
+    m_writtenTables.clear();
 }
 
 void TDatabase::checkIdentifier(const QString& name) const
@@ -209,8 +213,10 @@ QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor
                 ok = q.exec();
             }
         }
-        if (ok)
+        if (ok) {
+            noteWrite(sql);
             return q;
+        }
         const QSqlError e = q.lastError();
         if (attempt == 0 && !inTransaction() && connectionLost(e)) {
             // Reconnect so that the next action works; repeat this one only when that is safe.
@@ -261,6 +267,23 @@ void TDatabase::runRetried(const std::function<void()>& action)
         }
         pauseBeforeRetry(retry + 1);
     }
+}
+
+void TDatabase::noteWrite(const QString& sql)
+{
+    const QString table = TableWrites::tableWritten(sql);
+    if (table.isEmpty())
+        return;
+    m_writtenTables.insert(table);
+    if (!inTransaction())
+        tellWrites();
+}
+
+void TDatabase::tellWrites()
+{
+    const QSet<QString> tables = std::exchange(m_writtenTables, {});
+    for (const QString& table : tables)
+        emit TableWrites::instance().written(table);
 }
 
 QVariant TDatabase::scalar(const QString& sql, const QVariantList& values)
@@ -456,8 +479,10 @@ Transaction::~Transaction()
 {
     if (m_db.m_transactionDepth > 0)
         --m_db.m_transactionDepth;
-    if (m_outer && !m_done)
+    if (m_outer && !m_done) {
         m_db.connection().rollback();
+        m_db.m_writtenTables.clear();
+    }
 }
 
 void Transaction::commit()
@@ -466,8 +491,11 @@ void Transaction::commit()
     if (m_outer && !m_db.connection().commit()) {
         const QSqlError e = m_db.connection().lastError();
         m_db.connection().rollback();
+        m_db.m_writtenTables.clear();
         throw DbError(refusalText(e), e.nativeErrorCode());
     }
+    if (m_outer)
+        m_db.tellWrites();
 }
 
 } // namespace vrn

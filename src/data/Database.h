@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -108,11 +109,15 @@ private:
     void openWith(const ConnectionSettings& settings);
     void checkIdentifier(const QString& name) const;
     void runRetried(const std::function<void()>& action);
+    // Tells TableWrites of the table a statement wrote: now, or when the transaction is committed.
+    void noteWrite(const QString& sql);
+    void tellWrites();
 
     QString m_connectionName;
     ConnectionSettings m_settings;
     int m_transactionDepth = 0;
     int m_retriedDepth = 0;
+    QSet<QString> m_writtenTables; // written inside the open transaction
     QHash<QString, QStringList> m_columnsCache;
     QHash<QString, QHash<QString, int>> m_lengthsCache;
     QHash<QString, QHash<QString, qint64>> m_capacityCache;

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSqlRecord>
 #include <QStyle>
@@ -119,18 +121,28 @@ EntryForm::~EntryForm() = default;
 
 void EntryForm::build()
 {
-    auto* main = new QVBoxLayout(this);
-    // The form's size follows its layout (fitToScreen), never past the screen.
-    main->setSizeConstraint(QLayout::SetNoConstraint);
+    // The form's size follows its fields' layout (fitToScreen), never past the screen; on a screen
+    // shorter than the fields need, they scroll.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fields = new QWidget(m_scroll);
+    auto* main = new QVBoxLayout(m_fields);
     const QString captions[2] = {m_family.personGroupCaption, m_family.propertyGroupCaption};
     for (int g = 0; g < 2; ++g) {
-        m_groups[g] = new QGroupBox(captions[g], this);
+        m_groups[g] = new QGroupBox(captions[g], m_fields);
         m_groups[g]->setObjectName(QStringLiteral("GroupBox%1").arg(g + 1));
         m_groups[g]->setLayoutDirection(Qt::RightToLeft);
         auto* grid = new QGridLayout(m_groups[g]);
         grid->setHorizontalSpacing(6);
         main->addWidget(m_groups[g]);
     }
+    m_scroll->setWidget(m_fields);
+    outer->addWidget(m_scroll);
     placeFields();
     orderTabs();
 
@@ -696,7 +708,7 @@ void EntryForm::showEvent(QShowEvent* event)
     setWindowTitle(m_baseCaption + appState().captionForm);
     run([this] { reloadLookups(); });
     KeyboardLayout::activate(KeyboardLayout::persian);
-    layout()->activate();
+    m_fields->layout()->activate();
     fitToScreen();
     centreOnScreen(this);
     if (QWidget* person = control(m_personField))
@@ -719,22 +731,29 @@ bool EntryForm::event(QEvent* event)
 
 void EntryForm::fitToScreen()
 {
-    // As big as the layout asks, as a fixed-size form, but never past the screen's free area: there
-    // the fields give up width down to what their captions and units need.
-    QSize size = layout()->totalSizeHint();
+    // As big as the fields' layout asks, as a fixed-size form, but never past the screen's free area
+    // with the frame: there the fields give up width down to what their captions and units need, and
+    // height down to theirs; below that they scroll, beside a scroll bar.
+    const QSize hint = m_fields->layout()->totalSizeHint();
+    const QSize least = m_fields->layout()->totalMinimumSize();
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen* s = screen()) {
-        QSize frame = frameGeometry().size() - geometry().size();
-        // Before the window manager has framed the window: room for a title bar and borders.
-        frame = frame.expandedTo(QSize(8, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8));
-        size = size.boundedTo(s->availableGeometry().size() - frame);
+        const QMargins frame = frameAllowance(this);
+        room = s->availableGeometry().size().shrunkBy(frame);
     }
-    size = size.expandedTo(layout()->totalMinimumSize());
+    const bool scrolls = least.height() > room.height();
+    const int bar = scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    const QSize size(qMax(qMin(hint.width() + bar, room.width()), least.width() + bar),
+                     scrolls ? room.height() : qMin(hint.height(), room.height()));
     if (size != minimumSize() || size != maximumSize())
         setFixedSize(size);
 }
 
 bool EntryForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The fields' layout has been redone: a control shown or hidden, a list refilled.
+    if (watched == m_fields && event->type() == QEvent::LayoutRequest)
+        fitToScreen();
     if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         // Keys of a drop-down's open list belong to the list.

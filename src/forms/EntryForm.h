@@ -17,6 +17,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSqlRecord;
 
 namespace vrn::forms {
@@ -153,6 +154,8 @@ private:
 
     FormDescription m_description;
     FormFamily m_family;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_fields = nullptr; // the groups, scrolled where the screen is shorter than they need
     QGroupBox* m_groups[2] = {nullptr, nullptr};
     QHash<QString, QWidget*> m_controls;
     QHash<QString, QStringList> m_loaded;

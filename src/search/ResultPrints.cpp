@@ -18,6 +18,7 @@
 #include "common/Progress.h"
 #include "common/Report.h"
 #include "common/Shell.h"
+#include "common/WindowHabits.h"
 #include "common/XlsxSheet.h"
 #include "data/PagedQueryModel.h"
 #include "data/RuntimeSettings.h"
@@ -76,7 +77,7 @@ ReportForm thirdForm()
             QStringLiteral(
                 "فایل «%1» قالب گزارش به شکل قدیمی است و برنامه آن را نمی‌خواند؛ فهرست سوم "
                 "مالکین با قالب خود برنامه چاپ می‌شود.")
-                .arg(QDir::toNativeSeparators(QFileInfo(old).absoluteFilePath())));
+                .arg(isolateLeftToRight(QDir::toNativeSeparators(QFileInfo(old).absoluteFilePath()))));
     }
     return loaded ? *loaded : ReportForm::builtIn(QStringLiteral("malekin3"));
 }
@@ -264,7 +265,8 @@ void exportXlsx(const PagedQueryModel& model, const QList<int>& columns, const Q
     if (cut > 0)
         Messages::warning(XlsxSheet::cutMessage(cut), parent);
     const QString question = Texts::saved + QLatin1Char('\r') + Texts::openQuestion +
-                             QStringLiteral("    \"") + path + QLatin1Char('"');
+                             QStringLiteral("    \"") + isolateLeftToRight(QDir::toNativeSeparators(path)) +
+                             QLatin1Char('"');
     if (Messages::show(MessageIcon::Question, question, QMessageBox::Yes | QMessageBox::No, parent) ==
         QMessageBox::Yes)
         Shell::openPath(path);

@@ -46,6 +46,12 @@ const QString restored = QStringLiteral("اطلاعات با موفقیت باز
 const QString restoreLog = QStringLiteral("بازگردانی اطلاعات انجام شد");
 } // namespace Texts
 
+// A path as a message shows it: in a left-to-right isolate, so that it reads whole.
+QString isolated(const QString& path)
+{
+    return QChar(0x2066) + path + QChar(0x2069);
+}
+
 // 12 Dey 1398, 09:03:07.
 const QDateTime fixedNow(QDate(2020, 1, 2), QTime(9, 3, 7));
 const QString stampedName = QStringLiteral("Backup1398-10-12_09-03-07");
@@ -392,7 +398,7 @@ private slots:
         const QString p1 = QDir(f1).filePath(stampedName), p2 = QDir(f2).filePath(stampedName);
         QStringList expectedMessages, expectedLog;
         if (folder1 == QStringLiteral("a file/sub")) {
-            expectedMessages << Texts::noFolder + f1;
+            expectedMessages << Texts::noFolder + isolated(f1);
         } else if (dumpFails) {
             QCOMPARE(messages.shown().size(), 1);
             QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
@@ -404,12 +410,12 @@ private slots:
         } else {
             if (!f1.isEmpty()) {
                 expectedMessages << Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 +
-                                        QStringLiteral("\r") + p1 + QStringLiteral(".sql");
+                                        QStringLiteral("\r") + isolated(p1 + QStringLiteral(".sql"));
                 expectedLog << Texts::backupLog + p1;
             }
             if (!f2.isEmpty()) {
                 expectedMessages << Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 +
-                                        QStringLiteral("\r") + p2 + QStringLiteral(".sql");
+                                        QStringLiteral("\r") + isolated(p2 + QStringLiteral(".sql"));
                 expectedLog << Texts::backupLog + p2;
             }
         }
@@ -444,10 +450,11 @@ private slots:
         const QString p2 = m_documents + QStringLiteral("/d/Redaz_Varnik_backup/") + stampedName;
         QVERIFY(BackupTool::isCompleteDump(p1 + QStringLiteral(".sql")));
         QVERIFY(BackupTool::isCompleteDump(p2 + QStringLiteral(".sql")));
-        QCOMPARE(messages.texts(), (QStringList{Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 +
-                                                    QStringLiteral("\r") + p1 + QStringLiteral(".sql"),
-                                                Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 +
-                                                    QStringLiteral("\r") + p2 + QStringLiteral(".sql")}));
+        QCOMPARE(messages.texts(),
+                 (QStringList{Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 + QStringLiteral("\r") +
+                                  isolated(p1 + QStringLiteral(".sql")),
+                              Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 + QStringLiteral("\r") +
+                                  isolated(p2 + QStringLiteral(".sql"))}));
         QCOMPARE(modeOf(p1 + QStringLiteral(".sql")), ownerOnly);
         QCOMPARE(modeOf(p2 + QStringLiteral(".sql")), ownerOnly);
         QCOMPARE(logLines(), (QStringList{Texts::backupLog + p1, Texts::backupLog + p2}));
@@ -601,7 +608,7 @@ private slots:
             QVERIFY(filesIn(folder).isEmpty());
             QVERIFY(tableExists(t, QStringLiteral("broken_view")));
         } else {
-            QVERIFY2(failure.contains(QStringLiteral("\r") + safety + QStringLiteral("\r\r")),
+            QVERIFY2(failure.contains(QStringLiteral("\r") + isolated(safety) + QStringLiteral("\r\r")),
                      qPrintable(failure));
             QVERIFY(failure.contains(QStringLiteral("THIS IS NOT SQL")) ||
                     failure.contains(QStringLiteral("user_log")));

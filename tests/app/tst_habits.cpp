@@ -16,9 +16,13 @@
 #include "admin/jostojoo_users.h"
 #include "app/ApplicationSetup.h"
 #include "app/Main.h"
+#include "applicants/MaKharid.h"
+#include "applicants/RequestDeals.h"
 #include "common/AppState.h"
 #include "common/Messages.h"
 #include "common/WindowHabits.h"
+#include "owners/MaForoosh.h"
+#include "owners/Malekin.h"
 #include "owners/OwnerForm.h"
 #include "owners/OwnerForms.h"
 #include "support/TestDatabase.h"
@@ -53,6 +57,8 @@ void settle()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<QWidget*()>)
 
 class TestHabits : public QObject
 {
@@ -134,6 +140,26 @@ private slots:
         w.hide();
         w.show();
         QCOMPARE(w.pos(), QPoint(10, 10));
+    }
+
+    // The property-type menus widen for their captions before they are centred.
+    void propertyTypeMenusOpenCentred_data()
+    {
+        QTest::addColumn<std::function<QWidget*()>>("open");
+        for (const QString& deal : TF_Malekin::deals())
+            QTest::newRow(qPrintable(QStringLiteral("owners ") + deal))
+                << std::function<QWidget*()>([deal] { return TF_MaForoosh::openFor(deal); });
+        for (const QString& deal : requestDeals())
+            QTest::newRow(qPrintable(QStringLiteral("applicants ") + deal))
+                << std::function<QWidget*()>([deal] { return TF_MaKharid::openFor(deal); });
+    }
+    void propertyTypeMenusOpenCentred()
+    {
+        QFETCH(std::function<QWidget*()>, open);
+        QWidget* menu = open();
+        menu->show();
+        verifyCentred(menu);
+        menu->close();
     }
 
     void memosOfTheOwnersFormsAreRightAligned()

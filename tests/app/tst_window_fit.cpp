@@ -1,5 +1,6 @@
-// Every top-level window of the program on an office laptop's screen (1366 x 768 less a 40 px panel):
-// no window is larger than the available area, and every caption fits its title bar whole.
+// Every top-level window of the program on an office laptop's screen (1366 x 768 less a 40 px panel, or
+// $VRN_FIT_SCREEN): no window with its frame is larger than the available area or stands above it,
+// and every caption fits its title bar whole.
 #include <functional>
 
 #include <QApplication>
@@ -81,15 +82,31 @@ using namespace vrn::test;
 
 namespace {
 
-const QSize screenSize(1366, 728);
+QSize screenSize(1366, 728);
 
-// What a window manager's title bar needs for a caption: the text in a bold title font, and room for
-// the window's icon and its minimise, maximise and close buttons.
-int titleBarNeed(const QString& caption)
+// A window manager's frame where the platform draws none: openbox's default theme, a 22 px title bar
+// and 1 px borders.
+const QMargins statedFrame(1, 22, 1, 1);
+// Beside its caption a title bar holds the window's icon and its minimise, maximise and close buttons:
+// 100 px (openbox's default theme takes 82).
+const int statedTitleBarRoom = 100;
+
+// The caption's width in a bold title font.
+int captionWidth(const QString& caption)
 {
     QFont font = QApplication::font();
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(caption) + 4 * 28 + 16;
+    return QFontMetrics(font).horizontalAdvance(caption);
+}
+
+// The window with its frame: the platform's, else the stated one (a maximised window's frame is
+// fitted by the window manager).
+QRect framed(const QWidget* w)
+{
+    const QRect frame = w->frameGeometry();
+    if (frame != w->geometry() || w->isMaximized() || w->isFullScreen())
+        return frame;
+    return frame.marginsAdded(statedFrame);
 }
 
 // The smallest size a window's layout lets it take, with the frame around it.
@@ -98,7 +115,7 @@ QSize smallestFrame(const QWidget* w)
     QSize inner = w->minimumSize();
     if (w->layout())
         inner = inner.expandedTo(w->layout()->totalMinimumSize());
-    const QSize frame = w->frameGeometry().size() - w->geometry().size();
+    const QSize frame = framed(w).size() - w->geometry().size();
     return inner + frame;
 }
 
@@ -112,16 +129,20 @@ QStringList windowFaults()
         if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
             continue;
         const QString name = QStringLiteral("%1 \"%2\"").arg(w->objectName(), w->windowTitle());
-        const QSize frame = w->frameGeometry().size().expandedTo(smallestFrame(w));
+        const bool titleBar = !(w->windowFlags() & Qt::FramelessWindowHint);
+        const QSize frame = (titleBar ? framed(w) : w->frameGeometry()).size().expandedTo(smallestFrame(w));
         if (frame.width() > available.width() || frame.height() > available.height())
             faults << QStringLiteral("%1 is %2 x %3").arg(name).arg(frame.width()).arg(frame.height());
-        const bool titleBar = !(w->windowFlags() & Qt::FramelessWindowHint);
-        if (titleBar && !w->windowTitle().isEmpty() &&
-            titleBarNeed(w->windowTitle()) > w->frameGeometry().width())
+        else if (titleBar && framed(w).top() < available.top())
+            faults << QStringLiteral("%1 has its title bar %2 px above the screen")
+                          .arg(name)
+                          .arg(available.top() - framed(w).top());
+        const int need = captionWidth(w->windowTitle()) + statedTitleBarRoom;
+        if (titleBar && !w->windowTitle().isEmpty() && need > framed(w).width())
             faults << QStringLiteral("%1 cuts its caption: %2 px for %3 px")
                           .arg(name)
-                          .arg(w->frameGeometry().width())
-                          .arg(titleBarNeed(w->windowTitle()));
+                          .arg(framed(w).width())
+                          .arg(need);
     }
     return faults;
 }
@@ -314,6 +335,9 @@ private slots:
 int main(int argc, char** argv)
 {
     // The offscreen platform with one screen of the size of an office laptop's available area.
+    const QStringList asked = qEnvironmentVariable("VRN_FIT_SCREEN").split(QLatin1Char('x'));
+    if (asked.size() == 2)
+        screenSize = QSize(asked.at(0).toInt(), asked.at(1).toInt());
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screen.json"));
     QFile file(config);

@@ -108,6 +108,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QStringLiteral("/pics");
         QDir(m_root).removeRecursively();
+        // No folder remembered from an earlier choice.
+        QDir(m_dir.path() + QStringLiteral("/state")).removeRecursively();
+        qputenv("XDG_STATE_HOME", (m_dir.path() + QStringLiteral("/state")).toUtf8());
         runtimeSettings().general.pic_dir = m_root;
         appState().username = QStringLiteral("1");
         services() = Services();
@@ -246,6 +249,8 @@ private slots:
                                        [&handed](const QString& f) { handed << f; }));
         QCOMPARE(handed.size(), 1);
         QCOMPARE(logLines().size(), 1);
+        // The next choice starts where the files were chosen.
+        QCOMPARE(choice.dirs.last(), m_dir.path() + QStringLiteral("/in"));
     }
 
     void replaceIsAsked()

@@ -1,7 +1,9 @@
-// The handler guard, the message recorder, the window registry and the wait window.
+// The handler guard, the message recorder, the window registry, the wait window and the dialogs' start.
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
@@ -14,6 +16,36 @@ using namespace vrn;
 class Probe : public QWidget
 {
     Q_OBJECT
+};
+
+// Answers every dialog with answer and lists the folders they were opened in.
+class DialogAnswer : public DialogHandler
+{
+public:
+    DialogAnswer() { Dialogs::setHandler(this); }
+    ~DialogAnswer() override { Dialogs::setHandler(nullptr); }
+    QString answer;
+    QStringList dirs;
+    QString openFileName(QWidget*, const QString&, const QString& dir, const QString&) override
+    {
+        dirs << dir;
+        return answer;
+    }
+    QStringList openFileNames(QWidget*, const QString&, const QString& dir, const QString&) override
+    {
+        dirs << dir;
+        return answer.isEmpty() ? QStringList() : QStringList{answer};
+    }
+    QString saveFileName(QWidget*, const QString&, const QString& dir, const QString&) override
+    {
+        dirs << dir;
+        return answer;
+    }
+    QString existingDirectory(QWidget*, const QString&, const QString& dir) override
+    {
+        dirs << dir;
+        return answer;
+    }
 };
 
 class TestSeams : public QObject
@@ -93,6 +125,53 @@ private slots:
         }
         QVERIFY(thrown);
         QVERIFY(waitForms().isEmpty());
+    }
+
+    void userFileDialogsStartInTheFolderLastChosenElseHome()
+    {
+        QTemporaryDir home, state, working, files;
+        const QByteArray oldHome = qgetenv("HOME"), oldState = qgetenv("XDG_STATE_HOME");
+        const QString oldWorking = QDir::currentPath();
+        auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_STATE_HOME", oldState);
+            QDir::setCurrent(oldWorking);
+        });
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_STATE_HOME", state.path().toUtf8());
+        QVERIFY(QDir::setCurrent(working.path()));
+        const QString out = files.filePath(QStringLiteral("out"));
+        const QString photos = files.filePath(QStringLiteral("photos"));
+        QVERIFY(QDir().mkpath(out) && QDir().mkpath(photos));
+        DialogAnswer dialog;
+
+        // Nothing chosen yet: the home folder.
+        Dialogs::saveFileName(nullptr, {}, {}, {});
+        // A cancel remembers nothing.
+        Dialogs::openFileName(nullptr, {}, {}, {});
+        dialog.answer = out + QStringLiteral("/owners.xlsx");
+        Dialogs::saveFileName(nullptr, {}, {}, {});
+        // The folder of the file saved, also for a bare name offered in it.
+        Dialogs::openFileNames(nullptr, {}, {}, {});
+        Dialogs::saveFileName(nullptr, {}, QStringLiteral("report.pdf"), {});
+        // A folder chosen is remembered itself.
+        dialog.answer = photos;
+        Dialogs::existingDirectory(nullptr, {}, {});
+        // A dialog given its own folder opens there and leaves the remembered one alone.
+        dialog.answer = home.filePath(QStringLiteral("skin.qss"));
+        Dialogs::openFileName(nullptr, {}, out, {});
+        dialog.answer.clear();
+        Dialogs::openFileName(nullptr, {}, {}, {});
+        // A remembered folder that is gone: the home folder again.
+        QVERIFY(QDir(photos).removeRecursively());
+        Dialogs::openFileName(nullptr, {}, {}, {});
+
+        QCOMPARE(dialog.dirs,
+                 (QStringList{home.path(), home.path(), home.path(), out, out + QStringLiteral("/report.pdf"),
+                              out, out, photos, home.path()}));
+        QVERIFY(!dialog.dirs.contains(working.path()));
+        // Remembered across runs, in the user's state file.
+        QVERIFY(QFile::exists(state.filePath(QStringLiteral("varnik/state.ini"))));
     }
 
     void layoutSwitchLocksAGroupOfTheDesktopsList_data()

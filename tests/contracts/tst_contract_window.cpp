@@ -689,7 +689,7 @@ private slots:
         TF_Gharardad* w = filledWindow(p);
         const QPointer<TF_Gharardad_tasviye> before = WindowRegistry::current<TF_Gharardad_tasviye>();
         // Closes a settlement that should not have shown, so the test ends.
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, w, [before] {
             if (auto* s = WindowRegistry::current<TF_Gharardad_tasviye>(); s && s != before)
                 s->close();
         });
@@ -898,6 +898,13 @@ private slots:
         check();
         grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
         titles->resizeSection(s->model()->columnOf(QStringLiteral("name_malek")), 250);
+        QTest::qWait(20);
+        check();
+        // A column moved, then the window resized.
+        titles->moveSection(titles->visualIndex(s->model()->columnOf(QStringLiteral("name_malek"))), 0);
+        QTest::qWait(20);
+        check();
+        s->resize(1000, s->height() - 40);
         QTest::qWait(20);
         check();
     }

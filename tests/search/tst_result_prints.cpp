@@ -496,7 +496,8 @@ private slots:
         QCOMPARE(lastLog(), Texts::personsExcel);
         QCOMPARE(dialog.filters, QStringList{QStringLiteral("Xlsx file (*.xlsx)")});
         QCOMPARE(m_messages.texts(), QStringList{Texts::saved + QStringLiteral("\r") + Texts::openQuestion +
-                                                 QStringLiteral("    \"") + path + QStringLiteral("\"")});
+                                                 QStringLiteral("    \"") + QChar(0x2066) + path +
+                                                 QChar(0x2069) + QStringLiteral("\"")});
         QCOMPARE(m_messages.shown().first().icon, MessageIcon::Question);
         QCOMPARE(shell.opened, QStringList{path});
 
