@@ -159,28 +159,14 @@ qint64 storedContract(const Parties& p, const Row& extra = {})
     return contractDb().insert(QStringLiteral("gharardad"), row);
 }
 
-// A connection of this thread to the test's database, as another workstation has.
-QSqlDatabase workstation(const QString& name, const ConnectionSettings& s)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-    db.setHostName(s.server);
-    db.setPort(s.port.toInt());
-    db.setUserName(s.user);
-    db.setPassword(s.password);
-    db.setDatabaseName(s.database);
-    db.open();
-    return db;
-}
-
 // Waits, at most a minute, until the server's connection runs a statement that begins so.
-bool runs(QSqlQuery& q, qint64 connection, const QString& statement)
+bool runs(TDatabase& db, qint64 connection, const QString& statement)
 {
     for (int i = 0; i < 6000; ++i) {
-        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 AND "
-                                  "INFO LIKE '%2%'")
-                       .arg(connection)
-                       .arg(statement)) &&
-            q.next() && q.value(0).toInt() > 0)
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
+                                     "INFO LIKE CONCAT(?, '%')"),
+                      {connection, statement})
+                .toInt() > 0)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -414,20 +400,24 @@ private slots:
         std::thread holding([&] {
             const QString name = QStringLiteral("holder");
             {
-                QSqlDatabase h = workstation(name, s);
-                QSqlQuery q(h);
-                h.transaction();
-                q.exec(QStringLiteral("SELECT 1 FROM motaghaziyan WHERE id_motaghaziyan = %1 FOR UPDATE")
-                           .arg(p.request));
-                held = true;
-                // Both wait there for a lock the other holds.
-                saveWaited = runs(q, saver, QStringLiteral("SELECT 1 FROM motaghaziyan"));
-                while (deleter == 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                go = true;
-                deleteWaited = deleter > 0 && runs(q, deleter, QStringLiteral("DELETE FROM malekin"));
-                h.rollback();
-                h.close();
+                TDatabase third(name);
+                try {
+                    third.open(s);
+                    Transaction hold(third);
+                    third.exec(
+                        QStringLiteral("SELECT 1 FROM motaghaziyan WHERE id_motaghaziyan = ? FOR UPDATE"),
+                        {p.request});
+                    held = true;
+                    // Both wait there for a lock the other holds.
+                    saveWaited = runs(third, saver, QStringLiteral("SELECT 1 FROM motaghaziyan"));
+                    while (deleter == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    go = true;
+                    deleteWaited = deleter > 0 && runs(third, deleter, QStringLiteral("DELETE FROM malekin"));
+                } catch (const Error&) {
+                    held = go = true;
+                }
+                third.close();
             }
             QSqlDatabase::removeDatabase(name);
         });
