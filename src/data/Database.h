@@ -30,6 +30,8 @@ public:
     static TDatabase& instance();
     // Another connection of this thread under its own name, as a second workstation has.
     explicit TDatabase(const QString& connectionName);
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
 
     // Opens the connection; throws DbError with the server's text on failure. The session is strict
     // (see makeSessionStrict).
@@ -76,8 +78,9 @@ public:
     // How many bytes a TEXT-family column holds (TINYTEXT 255, TEXT 65535, ...), read once until the
     // schema is forgotten; 0 for any other column.
     qint64 cachedTextCapacity(const QString& table, const QString& column);
-    // Throws TextTooLong, naming the field in Persian, when a text of row takes more bytes of UTF-8 than
-    // its TEXT-family column holds (the server counts them so). insert and update check their rows.
+    // Throws TextTooLong with the table, the column and the sizes when a text of row takes more bytes of
+    // UTF-8 than its TEXT-family column holds (the server counts them so). insert and update check their
+    // rows.
     void checkTextFits(const QString& table, const Row& row);
 
     // Runs a script of statements separated by ";" (quotes and comments respected).
