@@ -5,6 +5,7 @@
 
 #include "accounting/ChequeStore.h"
 #include "common/HandlerGuard.h"
+#include "common/TickHeader.h"
 #include "data/TickedQueryModel.h"
 
 namespace vrn {

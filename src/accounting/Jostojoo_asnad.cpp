@@ -11,6 +11,7 @@
 #include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 
@@ -86,6 +87,7 @@ void TF_Jostojoo_asnad::search()
 
 void TF_Jostojoo_asnad::showUnbalanced()
 {
+    typingSearch()->drop();
     VoucherStore::setUnbalanced(*m_model, m_scope);
     m_model->refresh();
 }

@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
 #include "common/TextCut.h"
+#include "data/AuditLog.h"
 
 namespace vrn {
 namespace {
@@ -261,15 +262,7 @@ void Ledger::appendAudit(AuditedTable table, const QList<qint64>& ids, const QSt
         key = QStringLiteral("id_chek");
         break;
     }
-    QVariantList values = {stamp.isEmpty() ? auditLine(appState().username) : stamp};
-    QStringList marks;
-    for (qint64 id : ids) {
-        marks << QStringLiteral("?");
-        values << id;
-    }
-    m_db.exec(QStringLiteral("UPDATE %1 SET log = CONCAT(COALESCE(log, ''), ?) WHERE %2 IN (%3)")
-                  .arg(name, key, marks.join(QLatin1Char(','))),
-              values);
+    appendToLog(m_db, name, key, ids, stamp.isEmpty() ? auditLine(appState().username) : stamp);
 }
 
 } // namespace vrn

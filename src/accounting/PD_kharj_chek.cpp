@@ -15,7 +15,7 @@
 #include "common/Messages.h"
 #include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
-#include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 
 namespace vrn {
 namespace {
@@ -30,12 +30,11 @@ const QString remove = QStringLiteral("حذف ردیف زیر");
 const QString save = QStringLiteral("ثبت");
 } // namespace Texts
 
-QList<qint64> selectedIds(QTableView* grid, PagedQueryModel* model)
+// The ticked rows, else the selected one.
+QList<qint64> selectedIds(QTableView* grid, TickedQueryModel* model)
 {
-    QList<qint64> ids;
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
-        ids << model->idAt(i.row());
-    return ids;
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    return model->chosenIds(selected.isEmpty() ? -1 : selected.first().row());
 }
 
 } // namespace

@@ -12,7 +12,7 @@ class QTableView;
 
 namespace vrn {
 
-class PagedQueryModel;
+class TickedQueryModel;
 
 class TF_PD_kharj_chek : public BooksWindow
 {
@@ -41,8 +41,8 @@ private:
     QLineEdit* m_Edit1;
     QTableView* m_DBGridEh1;
     QTableView* m_DBGridEh2;
-    PagedQueryModel* m_found;
-    PagedQueryModel* m_chosenModel;
+    TickedQueryModel* m_found;
+    TickedQueryModel* m_chosenModel;
     QPushButton* m_BitBtn1;
     QPushButton* m_BitBtn2;
     QPushButton* m_BitBtn3;

@@ -22,6 +22,7 @@
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/TickHeader.h"
 #include "common/TokenRouter.h"
 #include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
@@ -133,7 +134,7 @@ TF_Soorat_hesab::TF_Soorat_hesab(QWidget* parent)
     connect(m_BitBtn4, &QPushButton::clicked, this,
             [this] { guarded([this] { TF_Jostojoo_hesab::open(m_name_hesab->text(), this); }, this); });
     connect(m_sabt, &QPushButton::clicked, this, [this] { run(&TF_Soorat_hesab::build); });
-    new TypingSearch(m_Edit1, [this] { run(&TF_Soorat_hesab::searchTyped); });
+    m_typing = new TypingSearch(m_Edit1, [this] { run(&TF_Soorat_hesab::searchTyped); });
     connect(m_DBGridEh1, &QTableView::clicked, this, [this] { run(&TF_Soorat_hesab::gridClicked); });
     connect(m_DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { m_model->sortByTitle(column); });
@@ -215,6 +216,8 @@ void TF_Soorat_hesab::build()
         Messages::information(Texts::wrongAccount, this);
         return;
     }
+    // The whole period, whatever the search box waits to search.
+    m_typing->drop();
     m_shown = {m_accountId, m_from->storedText(), m_to->storedText()};
     StatementStore::show(*m_model, m_shown);
     m_model->refresh();

@@ -15,6 +15,7 @@ namespace vrn {
 
 class DateLists;
 class TickedQueryModel;
+class TypingSearch;
 
 class TF_Soorat_hesab : public BooksWindow
 {
@@ -61,6 +62,7 @@ private:
     DateLists* m_to;
     QPushButton* m_sabt;
     QLineEdit* m_Edit1;
+    TypingSearch* m_typing;
     QTableView* m_DBGridEh1;
     TickedQueryModel* m_model;
     QLabel* m_bed;

@@ -18,6 +18,7 @@
 #include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/TickHeader.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
 

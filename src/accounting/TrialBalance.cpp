@@ -5,6 +5,7 @@
 #include "accounting/Books.h"
 #include "common/AppState.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/PagedQueryModel.h"
 
 namespace vrn {
@@ -47,9 +48,9 @@ void storeNets(TDatabase& db, const QString& keyColumn, const QString& levelCond
         nets.isEmpty() ? QStringLiteral("0") : QStringLiteral("CASE %1%2 ELSE 0 END").arg(keyColumn, bedCase);
     const QString bes =
         nets.isEmpty() ? QStringLiteral("0") : QStringLiteral("CASE %1%2 ELSE 0 END").arg(keyColumn, besCase);
-    values << besValues << auditLine(appState().username) << levelValues;
-    db.exec(QStringLiteral("UPDATE hesab SET bed = %1, bes = %2, log = CONCAT(COALESCE(log, ''), ?) WHERE ")
-                    .arg(bed, bes) +
+    const LogAppend log = logAppend(db, QStringLiteral("hesab"), auditLine(appState().username));
+    values << besValues << log.line << levelValues;
+    db.exec(QStringLiteral("UPDATE hesab SET bed = %1, bes = %2, %3 WHERE ").arg(bed, bes, log.sql) +
                 levelCondition,
             values);
 }

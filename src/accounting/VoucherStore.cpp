@@ -9,6 +9,7 @@
 #include "common/Clock.h"
 #include "common/NumberEdit.h"
 #include "common/TextCut.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 
@@ -204,11 +205,12 @@ VoucherStore::Outcome VoucherStore::editTyped(qint64 id, const QString& date, co
     const std::optional<StoredLine> old = lockLine(id);
     if (!old)
         return Outcome::Missing;
+    const LogAppend log = logAppend(m_db, QStringLiteral("asnad"), previousStamp(*old));
     m_db.exec(QStringLiteral("UPDATE asnad SET sharh_sanad = ?, sharh_radif = ?, bed = ?, bes = ?, "
-                             "log = CONCAT(COALESCE(log, ''), ?), date = ?, time = ?, user_name = ? "
-                             "WHERE id_asnad = ?"),
+                             "%1, date = ?, time = ?, user_name = ? WHERE id_asnad = ?")
+                  .arg(log.sql),
               {cutToCharacters(sharhSanad, textLength), cutToCharacters(sharhRadif, textLength), bed, bes,
-               previousStamp(*old), date, Clock::timeText(), appState().username, id});
+               log.line, date, Clock::timeText(), appState().username, id});
     ledger.addToTotals(old->accountId, bed - old->bed, bes - old->bes);
     tx.commit();
     return Outcome::Done;

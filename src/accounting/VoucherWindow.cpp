@@ -25,10 +25,11 @@
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/Modal.h"
+#include "common/TickHeader.h"
 #include "common/TokenRouter.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/PagedQueryModel.h"
+#include "data/TickedQueryModel.h"
 
 namespace vrn {
 namespace {
@@ -149,11 +150,11 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
     m_linesBox = new QGroupBox(Texts::lines, this);
     m_linesBox->setObjectName(QStringLiteral("GroupBox3"));
     m_DBGridEh1 = rowsGrid(QStringLiteral("DBGridEh1"), m_linesBox);
-    m_model = new PagedQueryModel(this);
+    m_model = new TickedQueryModel(this);
     m_model->setSource(QStringLiteral("asnad"), QStringLiteral("id_asnad"));
     guarded([&] { m_model->setColumns(gridColumns()); }, this);
     m_model->setFilter(QStringLiteral("1 = 0"));
-    m_DBGridEh1->setModel(m_model);
+    setUpTickedGrid(m_DBGridEh1, m_model);
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_DBGridEh1->setColumnHidden(c, m_model->headerData(c, Qt::Horizontal).toString().isEmpty());
     if (side == VoucherSide::Receipts)

@@ -4,6 +4,7 @@
 
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/SettingsStore.h"
 #include "forms/RecordStore.h"
 
@@ -64,7 +65,7 @@ qint64 RequestStore::insert(const NewRequest& request)
 RequestStore::Stored RequestStore::update(const RequestEdit& edit)
 {
     Transaction transaction(m_db);
-    QSqlQuery stored = m_db.exec(QStringLiteral("SELECT name_motaghazi, log, moamele_type, melk_type FROM "
+    QSqlQuery stored = m_db.exec(QStringLiteral("SELECT name_motaghazi, moamele_type, melk_type FROM "
                                                 "motaghaziyan WHERE id_motaghaziyan = ? FOR UPDATE"),
                                  {edit.id});
     if (!stored.next())
@@ -75,11 +76,11 @@ RequestStore::Stored RequestStore::update(const RequestEdit& edit)
 
     Row row = edit.columns;
     row.append({QStringLiteral("tell_ashkhas"), forms::personPhones(m_db, edit.personId)});
-    row.append({QStringLiteral("log"), stored.value(1).toString() + auditLine(edit.userName)});
     m_db.update(table, row, key, edit.id);
+    appendToLog(m_db, table, key, {edit.id}, auditLine(edit.userName));
     learn(m_db, edit.learned);
     transaction.commit();
-    return {true, stored.value(2).toString(), stored.value(3).toString()};
+    return {true, stored.value(1).toString(), stored.value(2).toString()};
 }
 
 RequestStore::Stored RequestStore::remove(qint64 id)

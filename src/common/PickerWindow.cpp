@@ -45,7 +45,7 @@ PickerWindow::PickerWindow(const QString& caption, const QString& label, const Q
     m_edit->installEventFilter(this);
     m_grid->installEventFilter(this);
     // After the filter above, so that Enter sees the list of the latest text.
-    new TypingSearch(m_edit, [this] { guarded([this] { search(); }, this); });
+    m_typing = new TypingSearch(m_edit, [this] { guarded([this] { search(); }, this); });
     installWindowKeys(this, esc);
     KeyboardLayout::activate(KeyboardLayout::persian);
 }

@@ -11,6 +11,8 @@ class QTableView;
 
 namespace vrn {
 
+class TypingSearch;
+
 class PickerWindow : public QWidget
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ protected:
 
     void setModel(QAbstractItemModel* model);
     QLineEdit* searchEdit() const { return m_edit; }
+    // The search of the box's text; a list loaded by another rule drops its waiting search.
+    TypingSearch* typingSearch() const { return m_typing; }
     QTableView* grid() const { return m_grid; }
 
     void showEvent(QShowEvent* event) override;
@@ -41,6 +45,7 @@ protected:
 private:
     QLineEdit* m_edit;
     QTableView* m_grid;
+    TypingSearch* m_typing = nullptr;
     EnterPicks m_enter;
     bool m_centred = false;
 };

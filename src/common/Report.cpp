@@ -159,38 +159,90 @@ struct BandDocument
     bool paged = false;
 };
 
-// Printed layout of a band, for the workbook: which placeholder prints where.
-constexpr char16_t fieldMark = 0xE000;  // + index of a row field
-constexpr char16_t objectMark = 0xF000; // + index of a named object
-constexpr int markRange = 0x1000;
-
-bool isMark(QChar c, char16_t base)
+// Printed layout of a band, for the workbook: which placeholder prints where. Each placeholder is laid
+// out as one character in an anchor named after it, so it is told from the text by its format and
+// never by a character that a template or a value could hold.
+const QString& placeholderAnchor()
 {
-    return c.unicode() >= base && c.unicode() < base + markRange;
+    static const QString prefix = QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('-');
+    return prefix;
 }
 
-// One cell of a printed line: its text (with marks) and its horizontal extent.
-struct PrintedCell
+// A run of a printed cell: text as printed, or one placeholder.
+struct PrintedPiece
 {
     QString text;
+    int field = -1;  // index of a row field
+    int object = -1; // index of a named object
+    bool isPlaceholder() const { return field >= 0 || object >= 0; }
+};
+
+// One cell of a printed line: its pieces and its horizontal extent.
+struct PrintedCell
+{
+    QList<PrintedPiece> pieces;
     qreal left;
     qreal right;
+
+    bool hasPlaceholders() const
+    {
+        return std::any_of(pieces.begin(), pieces.end(),
+                           [](const PrintedPiece& p) { return p.isPlaceholder(); });
+    }
+    bool hasObjects() const
+    {
+        return std::any_of(pieces.begin(), pieces.end(), [](const PrintedPiece& p) { return p.object >= 0; });
+    }
+    // The cell's own text, without placeholders.
+    QString text() const
+    {
+        QString out;
+        for (const PrintedPiece& piece : pieces)
+            out += piece.text;
+        return out;
+    }
+    bool isBlank() const { return !hasPlaceholders() && text().trimmed().isEmpty(); }
 };
 using PrintedLine = QList<PrintedCell>; // from the right
 
-// A band's HTML with every field and object replaced by its mark.
+// A band's HTML with every field and object replaced by its anchor.
 QString marked(const QString& band, const QStringList& fields, QStringList& objects)
 {
+    const auto anchor = [](char kind, qsizetype index) {
+        return QStringLiteral("<a name=\"%1%2%3\">x</a>")
+            .arg(placeholderAnchor(), QString(QLatin1Char(kind)), QString::number(index));
+    };
     return replacePlaceholders(band, [&](const QRegularExpressionMatch& m) {
         if (!m.captured(1).isEmpty()) {
             if (!objects.contains(m.captured(1)))
                 objects << m.captured(1);
-            return QString(QChar(char16_t(objectMark + objects.indexOf(m.captured(1)))));
+            return anchor('o', objects.indexOf(m.captured(1)));
         }
         if (fields.contains(m.captured(3)))
-            return QString(QChar(char16_t(fieldMark + fields.indexOf(m.captured(3)))));
+            return anchor('f', fields.indexOf(m.captured(3)));
         return QString();
     });
+}
+
+// A block's text in pieces, each placeholder's anchor as one piece per character it covers.
+QList<PrintedPiece> piecesOf(const QTextBlock& block)
+{
+    QList<PrintedPiece> pieces;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        PrintedPiece piece{fragment.text()};
+        for (const QString& name : fragment.charFormat().anchorNames()) {
+            if (!name.startsWith(placeholderAnchor()))
+                continue;
+            const QStringView mark = QStringView(name).mid(placeholderAnchor().size());
+            const int index = mark.mid(1).toInt();
+            piece = PrintedPiece{QString(), mark.startsWith(u'f') ? index : -1,
+                                 mark.startsWith(u'o') ? index : -1};
+        }
+        for (qsizetype n = piece.isPlaceholder() ? fragment.length() : 1; n > 0; --n)
+            pieces << piece;
+    }
+    return pieces;
 }
 
 // The lines of a band as laid out: a table row, or a paragraph outside tables, with the cells
@@ -204,11 +256,11 @@ QList<PrintedLine> printedLines(const QString& css, const QString& html, qreal w
     QHash<QPair<int, int>, int> cellOf; // (line, table column) -> cell
     for (QTextBlock block = band.doc.begin(); block.isValid(); block = block.next()) {
         const QRectF rect = layout->blockBoundingRect(block);
-        const QString text = block.text();
+        const PrintedCell printed{piecesOf(block), rect.left(), rect.right()};
         QTextTable* table = QTextCursor(block).currentTable();
         if (!table) {
-            if (!text.trimmed().isEmpty())
-                lines.append(PrintedLine{PrintedCell{text, rect.left(), rect.right()}});
+            if (!printed.isBlank())
+                lines.append(PrintedLine{printed});
             continue;
         }
         const QTextTableCell cell = table->cellAt(block.position());
@@ -220,33 +272,28 @@ QList<PrintedLine> printedLines(const QString& css, const QString& html, qreal w
         const int line = lineOfRow.value(row);
         const auto at = qMakePair(line, cell.column());
         if (cellOf.contains(at)) {
-            PrintedCell& known = lines[line][cellOf.value(at)];
-            known.text = (known.text + QLatin1Char(' ') + text).trimmed();
+            QList<PrintedPiece>& known = lines[line][cellOf.value(at)].pieces;
+            known << PrintedPiece{QStringLiteral(" ")};
+            known << printed.pieces;
         } else {
             cellOf.insert(at, int(lines[line].size()));
-            lines[line].append({text.trimmed(), rect.left(), rect.right()});
+            lines[line].append(printed);
         }
     }
     QList<PrintedLine> printed;
     for (PrintedLine& line : lines) {
         std::stable_sort(line.begin(), line.end(),
                          [](const PrintedCell& a, const PrintedCell& b) { return a.right > b.right; });
-        if (std::any_of(line.begin(), line.end(), [](const PrintedCell& c) { return !c.text.isEmpty(); }))
+        if (std::any_of(line.begin(), line.end(), [](const PrintedCell& c) { return !c.isBlank(); }))
             printed << line;
     }
     return printed;
 }
 
-bool hasMarks(const QString& text)
+// A label as a column title: without blanks and the colon that labels carry.
+QString captionOf(const PrintedCell& cell)
 {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return isMark(c, fieldMark) || isMark(c, objectMark); });
-}
-
-// A label as a column title: without marks, blanks and the colon that labels carry.
-QString captionOf(QString text)
-{
-    text.removeIf([](QChar c) { return isMark(c, fieldMark) || isMark(c, objectMark); });
+    QString text = cell.text();
     while (!text.isEmpty() && (text.front() == QLatin1Char(':') || text.front().isSpace()))
         text.remove(0, 1);
     while (!text.isEmpty() && (text.back() == QLatin1Char(':') || text.back().isSpace()))
@@ -660,22 +707,22 @@ QList<Report::SheetColumn> Report::sheetColumns(QList<QStringList>* objectLines)
                         [&](const SheetColumn& c) { return c.field == name; }))
             return;
         const PrintedCell& cell = line.at(at);
-        QString caption = captionOf(cell.text);
-        if (caption.isEmpty() && at > 0 && !hasMarks(line.at(at - 1).text))
-            caption = captionOf(line.at(at - 1).text);
+        QString caption = captionOf(cell);
+        if (caption.isEmpty() && at > 0 && !line.at(at - 1).hasPlaceholders())
+            caption = captionOf(line.at(at - 1));
         const qreal middle = (cell.left + cell.right) / 2;
         for (const PrintedLine& titles : header)
             for (const PrintedCell& title : titles)
-                if (caption.isEmpty() && !hasMarks(title.text) && title.left <= middle &&
+                if (caption.isEmpty() && !title.hasPlaceholders() && title.left <= middle &&
                     middle <= title.right)
-                    caption = captionOf(title.text);
+                    caption = captionOf(title);
         columns.append({name, caption.isEmpty() ? name : caption, m_form.fields.at(field).second});
     };
     for (const PrintedLine& line : linesOf("row"))
         for (int at = 0; at < line.size(); ++at)
-            for (QChar c : line.at(at).text)
-                if (isMark(c, fieldMark))
-                    add(c.unicode() - fieldMark, line, at);
+            for (const PrintedPiece& piece : line.at(at).pieces)
+                if (piece.field >= 0)
+                    add(piece.field, line, at);
     for (int field = 0; field < fields.size(); ++field)
         if (std::none_of(columns.begin(), columns.end(),
                          [&](const SheetColumn& c) { return c.field == fields.at(field); }))
@@ -683,26 +730,21 @@ QList<Report::SheetColumn> Report::sheetColumns(QList<QStringList>* objectLines)
 
     // The lines of the other bands that print a named object, as printed.
     if (objectLines) {
-        const auto printedText = [&](QString text) {
+        const auto printedText = [&](const PrintedCell& cell) {
             QString out;
-            for (QChar c : text)
-                out += isMark(c, objectMark)  ? object(objects.value(c.unicode() - objectMark))
-                       : isMark(c, fieldMark) ? QString()
-                                              : QString(c);
+            for (const PrintedPiece& piece : cell.pieces)
+                out += piece.object >= 0 ? object(objects.value(piece.object)) : piece.text;
             return out.trimmed();
         };
         QList<PrintedLine> others = linesOf("title");
         others += header;
         others += linesOf("summary");
         for (const PrintedLine& line : std::as_const(others)) {
-            if (std::none_of(line.begin(), line.end(), [](const PrintedCell& c) {
-                    return std::any_of(c.text.begin(), c.text.end(),
-                                       [](QChar ch) { return isMark(ch, objectMark); });
-                }))
+            if (std::none_of(line.begin(), line.end(), [](const PrintedCell& c) { return c.hasObjects(); }))
                 continue;
             QStringList texts;
             for (const PrintedCell& cell : line)
-                texts << printedText(cell.text);
+                texts << printedText(cell);
             objectLines->append(texts);
         }
     }

@@ -31,6 +31,11 @@ void TypingSearch::runNow()
     m_search();
 }
 
+void TypingSearch::drop()
+{
+    m_pause.stop();
+}
+
 bool TypingSearch::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && m_pause.isActive()) {

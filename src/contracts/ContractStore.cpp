@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/TextCut.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
@@ -482,9 +483,8 @@ ContractStore::Outcome ContractStore::edit(qint64 id, const ContractFields& f)
     if (f.expiry)
         row.append({QStringLiteral("engheza_date"), storedDateText(*f.expiry)});
     m_db.update(QStringLiteral("gharardad"), row, QStringLiteral("id_gharardad"), id);
-    m_db.exec(
-        QStringLiteral("UPDATE gharardad SET log = CONCAT(COALESCE(log, ''), ?) WHERE id_gharardad = ?"),
-        {auditLine(appState().username), id});
+    appendToLog(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), {id},
+                auditLine(appState().username));
     user_history(ContractRules::editLog(id, f), m_db);
     t.commit();
     return Outcome::Done;

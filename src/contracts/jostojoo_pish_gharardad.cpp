@@ -26,6 +26,7 @@
 #include "common/NumberEdit.h"
 #include "common/Services.h"
 #include "common/Shell.h"
+#include "common/TickHeader.h"
 #include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"

@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/UsersFilter.h"
@@ -132,10 +133,13 @@ bool ReminderStore::edit(qint64 id, const QString& text, const QString& date)
     // The audit line always changes the row, so an existing row always counts as changed.
     m_db.checkTextFits(QStringLiteral("yadavari"), {{QStringLiteral("matn_yadavari"), text}});
     Transaction transaction(m_db);
-    const int changed = m_db.exec(QStringLiteral("UPDATE yadavari SET matn_yadavari = ?, date_yadavari = ?, "
-                                                 "log = CONCAT(COALESCE(log, ''), ?) WHERE id_yadavari = ?"),
-                                  {text, date, auditLine(appState().username), id})
-                            .numRowsAffected();
+    const LogAppend log = logAppend(m_db, QStringLiteral("yadavari"), auditLine(appState().username));
+    const int changed =
+        m_db.exec(QStringLiteral(
+                      "UPDATE yadavari SET matn_yadavari = ?, date_yadavari = ?, %1 WHERE id_yadavari = ?")
+                      .arg(log.sql),
+                  {text, date, log.line, id})
+            .numRowsAffected();
     transaction.commit();
     return changed > 0;
 }

@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/SchemaColumns.h"
 
 namespace vrn {
@@ -116,10 +117,9 @@ void SettingsStore::changeTerm(qint64 rowId, const QString& column, const QVaria
                                const QString& userName)
 {
     checkKey(column);
-    m_db.exec(
-        QStringLiteral("UPDATE setting SET `%1` = ?, log = CONCAT(IFNULL(log, ''), ?) WHERE id_Setting = ?")
-            .arg(column),
-        {value, auditLine(userName), rowId});
+    const LogAppend log = logAppend(m_db, QStringLiteral("setting"), auditLine(userName));
+    m_db.exec(QStringLiteral("UPDATE setting SET `%1` = ?, %2 WHERE id_Setting = ?").arg(column, log.sql),
+              {value, log.line, rowId});
 }
 
 } // namespace vrn

@@ -1,11 +1,6 @@
 #include "data/TickedQueryModel.h"
 
-#include <QMouseEvent>
-#include <QPainter>
 #include <QSet>
-#include <QStyleOptionButton>
-#include <QStyleOptionHeader>
-#include <QTableView>
 
 namespace vrn {
 
@@ -25,6 +20,7 @@ bool TickedQueryModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     if (tick(id, value.toInt() == Qt::Checked)) {
         emit dataChanged(index, index, {Qt::CheckStateRole});
+        emit headerDataChanged(Qt::Vertical, index.row(), index.row());
         emit ticksChanged();
     }
     return true;
@@ -36,6 +32,25 @@ Qt::ItemFlags TickedQueryModel::flags(const QModelIndex& index) const
     if (m_tickColumn && index.isValid() && index.column() == 0)
         f |= Qt::ItemIsUserCheckable;
     return f;
+}
+
+QVariant TickedQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && role == Qt::CheckStateRole)
+        return isTicked(idAt(section)) ? Qt::Checked : Qt::Unchecked;
+    return PagedQueryModel::headerData(section, orientation, role);
+}
+
+bool TickedQueryModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                     int role)
+{
+    if (orientation != Qt::Vertical || role != Qt::CheckStateRole)
+        return PagedQueryModel::setHeaderData(section, orientation, value, role);
+    const qint64 id = idAt(section);
+    if (id <= 0)
+        return false;
+    setTicked(id, value.toInt() == Qt::Checked);
+    return true;
 }
 
 QList<qint64> TickedQueryModel::tickedIds() const
@@ -96,98 +111,11 @@ QList<qint64> TickedQueryModel::chosenIds(int currentRow) const
 
 void TickedQueryModel::ticksRedrawn()
 {
-    if (m_tickColumn && rowCount() > 0)
+    if (rowCount() == 0)
+        return;
+    if (m_tickColumn)
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
-}
-
-TickHeader::TickHeader(QTableView* grid, TickedQueryModel* model)
-    : QHeaderView(Qt::Vertical, grid), m_grid(grid), m_model(model)
-{
-    setSectionsClickable(true);
-    setHighlightSections(false);
-}
-
-QRect TickHeader::tickRect(const QRect& section) const
-{
-    const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
-    const QRect leading(section.left() + 3, section.center().y() - side / 2 + 1, side, side);
-    return QStyle::visualRect(layoutDirection(), section, leading);
-}
-
-QRect TickHeader::numberRect(const QRect& section) const
-{
-    const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
-    const QRect trailing = section.adjusted(side + 6, 0, -3, 0);
-    return QStyle::visualRect(layoutDirection(), section, trailing);
-}
-
-QSize TickHeader::sizeHint() const
-{
-    QSize size = QHeaderView::sizeHint();
-    const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
-    size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + side + 12);
-    return size;
-}
-
-void TickHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
-{
-    if (!rect.isValid())
-        return;
-    // The section's face, then its own number: the base class would print the model's header text too.
-    QStyleOptionHeader face;
-    initStyleOption(&face);
-    face.rect = rect;
-    face.section = logicalIndex;
-    face.orientation = Qt::Vertical;
-    face.position = QStyleOptionHeader::Middle;
-    painter->save();
-    style()->drawControl(QStyle::CE_HeaderSection, &face, painter, this);
-    QStyleOptionHeader number = face;
-    number.rect = numberRect(rect);
-    number.text = QString::number(logicalIndex + 1);
-    number.textAlignment = Qt::AlignCenter;
-    style()->drawControl(QStyle::CE_HeaderLabel, &number, painter, this);
-    QStyleOptionButton box;
-    box.initFrom(this);
-    box.state = QStyle::State_Enabled |
-                (m_model->isTicked(m_model->idAt(logicalIndex)) ? QStyle::State_On : QStyle::State_Off);
-    box.rect = tickRect(rect);
-    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
-    painter->restore();
-}
-
-void TickHeader::mousePressEvent(QMouseEvent* event)
-{
-    const int row = logicalIndexAt(event->position().toPoint());
-    if (row < 0 || event->button() != Qt::LeftButton) {
-        QHeaderView::mousePressEvent(event);
-        return;
-    }
-    const qint64 id = m_model->idAt(row);
-    m_model->setTicked(id, !m_model->isTicked(id));
-    const QModelIndex current = m_grid->currentIndex();
-    int column = current.isValid() ? current.column() : 0;
-    while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
-        ++column;
-    m_grid->setCurrentIndex(m_model->index(row, column));
-    viewport()->update();
-    emit sectionClicked(row);
-}
-
-TickHeader* setUpTickedGrid(QTableView* grid, TickedQueryModel* model)
-{
-    model->setTickColumn(false);
-    if (grid->model() != model)
-        grid->setModel(model);
-    auto* header = new TickHeader(grid, model);
-    grid->setVerticalHeader(header);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    QObject::connect(model, &QAbstractItemModel::modelReset, header,
-                     [header] { header->viewport()->update(); });
-    QObject::connect(model, &TickedQueryModel::ticksChanged, header,
-                     [header] { header->viewport()->update(); });
-    return header;
+    emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
 } // namespace vrn

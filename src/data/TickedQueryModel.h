@@ -1,13 +1,9 @@
-// A paged list with a tick box per row, the ticks kept by id across refreshes and paging, and the row
-// header that draws and takes those ticks in every ticked grid.
+// A paged list with a tick per row, the ticks kept by id across refreshes and paging.
 #pragma once
 
-#include <QHeaderView>
 #include <QList>
 
 #include "data/PagedQueryModel.h"
-
-class QTableView;
 
 namespace vrn {
 
@@ -20,8 +16,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A row's tick is also the vertical header's check state, which the grids' row header draws and sets.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
 
-    // Whether the first column carries the tick boxes (on by default); off where the view draws them.
+    // Whether the first column carries tick boxes as well (off by default: the row header draws them).
     void setTickColumn(bool on) { m_tickColumn = on; }
 
     // Ticked ids in the order they were ticked, listed or not.
@@ -48,32 +48,7 @@ private:
     void ticksRedrawn();
 
     QList<qint64> m_ticked;
-    bool m_tickColumn = true;
+    bool m_tickColumn = false;
 };
-
-// Row numbers with a tick box each, the box on the reading side (right in a right-to-left grid). A click
-// on a number ticks or unticks its row, makes that row current and then emits sectionClicked(row).
-class TickHeader : public QHeaderView
-{
-public:
-    TickHeader(QTableView* grid, TickedQueryModel* model);
-
-    // Where the tick box and the number of a row stand inside its section.
-    QRect tickRect(const QRect& section) const;
-    QRect numberRect(const QRect& section) const;
-
-protected:
-    QSize sizeHint() const override;
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    QTableView* m_grid;
-    TickedQueryModel* m_model;
-};
-
-// Makes grid a ticked grid over model: the ticks are drawn and taken by a TickHeader, a click on a cell
-// only moves the current row (one selected row at a time). Call before sizing the grid's rows.
-TickHeader* setUpTickedGrid(QTableView* grid, TickedQueryModel* model);
 
 } // namespace vrn

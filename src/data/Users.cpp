@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 
 namespace vrn {
@@ -245,9 +246,9 @@ AccountChange UserStore::edit(const UserAccount& a, const std::optional<QString>
         sql += QStringLiteral(", `%1` = ?").arg(right);
         values << (a.rights.value(right) ? -1 : 0);
     }
-    sql +=
-        QStringLiteral(", user_date = ?, user_time = ?, log = CONCAT(IFNULL(log, ''), ?) WHERE id_user = ?");
-    values << shamsiTodayText() << Clock::timeText() << auditLine(editor) << a.id;
+    const LogAppend log = logAppend(m_db, QStringLiteral("user"), auditLine(editor));
+    sql += QStringLiteral(", user_date = ?, user_time = ?, %1 WHERE id_user = ?").arg(log.sql);
+    values << shamsiTodayText() << Clock::timeText() << log.line << a.id;
     m_db.exec(sql, values);
     t.commit();
     return AccountChange::Done;

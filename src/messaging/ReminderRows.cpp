@@ -13,6 +13,7 @@
 #include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Services.h"
+#include "common/TickHeader.h"
 #include "data/PagedQueryModel.h"
 #include "data/TickedQueryModel.h"
 #include "messaging/Yadavari_afzoodan.h"

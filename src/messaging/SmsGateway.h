@@ -47,7 +47,7 @@ public:
 
 // The live gateway: sends in batches of 50 with GET requests and reads "status.code", every
 // batch recorded by its own reply; the first failed batch ends the send. A batch whose request went out
-// without an answer is not confirmed.
+// without an answer, or whose answer a proxy in front lost, is not confirmed.
 class SmsHttpGateway : public SmsGateway
 {
 public:
@@ -57,7 +57,8 @@ public:
 };
 
 // The SOAP sender: one Send request for all numbers; records nothing. Its balance is the live gateway's.
-// A request that went out without an answer leaves every number not confirmed.
+// A request that went out without an answer, or whose answer a proxy lost, leaves every number not
+// confirmed.
 class SmsSoapSender : public SmsGateway
 {
 public:
@@ -67,7 +68,7 @@ public:
 };
 
 // The REST sender: one JSON POST for all numbers; recorded. Its balance is the live gateway's. A request
-// that went out without an answer records every number as not confirmed.
+// that went out without an answer, or whose answer a proxy lost, records every number as not confirmed.
 class SmsRestSender : public SmsGateway
 {
 public:

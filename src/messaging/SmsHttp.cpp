@@ -68,6 +68,13 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
+// A proxy or load balancer in front of the server says it got no whole answer from it: the server may
+// have acted on the request. Other refusals (503 among them) say the request was not acted on.
+bool answerLostOnTheWay(int status)
+{
+    return status == 502 || status == 504 || (status >= 520 && status <= 524);
+}
+
 // Only what was written to the server matters here: the request's head means it went out.
 int onDebug(CURL*, curl_infotype type, char*, size_t, void* user)
 {
@@ -116,6 +123,9 @@ HttpAnswer BlockingHttp::perform(const QUrl& url, const QByteArray* body, const 
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A name lookup still running when the wait ends is left to finish on its own thread: the cleanup
+    // below would otherwise wait for it, however long the name server takes.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     // Straight to the address, whatever proxy the environment names.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
@@ -180,6 +190,7 @@ HttpAnswer BlockingHttp::perform(const QUrl& url, const QByteArray* body, const 
         // A refusal is an answer, even when its body was cut short. The messages are chosen by its number.
         answer.error = QStringLiteral("HTTP %1 %2").arg(answer.status).arg(transfer.reason).trimmed();
         answer.body = transfer.body;
+        answer.unanswered = answerLostOnTheWay(answer.status);
     } else if (timedOut) {
         answer.error = QStringLiteral("No answer within %1 ms").arg(m_timeoutMs);
         answer.unanswered = transfer.requestSent;

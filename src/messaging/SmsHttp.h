@@ -1,5 +1,6 @@
 // Blocking HTTP for the SMS gateways: one request at a time on the GUI thread, user input held back,
-// with a time-out, and failures described by a text that holds an HTTP status number when there is one.
+// with a time-out that holds whatever the name lookup does, and failures described by a text that holds
+// an HTTP status number when there is one.
 // Each request goes out at most once, on a connection of its own: nothing is ever re-sent by the client,
 // so a gateway never gets a send twice from one press.
 #pragma once
@@ -19,7 +20,8 @@ struct HttpAnswer
     QByteArray body;
     // Why it failed: "HTTP 401 Unauthorized", the time-out, or the client's own text (without the address).
     QString error;
-    // The request went out but no whole reply came back: the server may have acted on it.
+    // The request went out but no whole reply came back, or a proxy in front of the server says so (502,
+    // 504, 520-524): the server may have acted on it.
     bool unanswered = false;
 };
 

@@ -47,7 +47,8 @@ SmsSendResult failed(const QStringList& numbers, const QString& error)
     return result;
 }
 
-// A request that went out without an answer: every number is not confirmed, and recorded so.
+// A request that went out without an answer (or a proxy lost it): every number is not confirmed, and
+// recorded so.
 SmsSendResult unanswered(const QStringList& numbers, const QString& error)
 {
     SmsSendResult result;

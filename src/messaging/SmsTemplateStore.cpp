@@ -4,6 +4,7 @@
 
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/UserHistory.h"
@@ -91,9 +92,8 @@ SmsTemplateStore::EditOutcome SmsTemplateStore::edit(qint64 id, const QString& t
         row.append({QStringLiteral("onvan_sms_pishnevis"), title});
     row.append({QStringLiteral("matn_sms_pishnevis"), text});
     m_db.update(QStringLiteral("sms_pishnevis"), row, QStringLiteral("id_sms_pishnevis"), id);
-    m_db.exec(QStringLiteral(
-                  "UPDATE sms_pishnevis SET log = CONCAT(IFNULL(log, ''), ?) WHERE id_sms_pishnevis = ?"),
-              {auditLine(userName), id});
+    appendToLog(m_db, QStringLiteral("sms_pishnevis"), QStringLiteral("id_sms_pishnevis"), {id},
+                auditLine(userName));
     user_history(Texts::editLog + title + Texts::andText + text, m_db);
     t.commit();
     return titleKept ? EditOutcome::KeyTitleKept : EditOutcome::Edited;

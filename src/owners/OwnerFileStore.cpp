@@ -4,6 +4,7 @@
 
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
+#include "data/AuditLog.h"
 #include "data/SettingsStore.h"
 #include "forms/RecordStore.h"
 
@@ -69,15 +70,13 @@ OwnerFileStore::Stored OwnerFileStore::update(const FileEdit& edit)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(
-        QStringLiteral(
-            "SELECT name_malek, aks, log, moamele_type, melk_type FROM malekin WHERE id_malekin = ? "
-            "FOR UPDATE"),
+        QStringLiteral("SELECT name_malek, aks, moamele_type, melk_type FROM malekin WHERE id_malekin = ? "
+                       "FOR UPDATE"),
         {edit.id});
     if (!stored.next())
         return {};
     const QVariant storedName = stored.value(0);
     const QString storedAks = stored.value(1).toString();
-    const QString storedLog = stored.value(2).toString();
 
     // A stored null name differs from any text, so the contracts take the new one.
     if (storedName.isNull() || storedName.toString() != edit.ownerName)
@@ -88,16 +87,16 @@ OwnerFileStore::Stored OwnerFileStore::update(const FileEdit& edit)
     row.append({QStringLiteral("tell_ashkhas"), personPhones(edit.personId)});
     if (!edit.attachFolder.isEmpty() && (storedAks.isEmpty() || storedAks == Texts::attachPlaceholder))
         row.append({QStringLiteral("aks"), edit.attachFolder});
-    row.append({QStringLiteral("log"), storedLog + auditLine(edit.userName)});
     m_db.update(table, row, key, edit.id);
+    appendToLog(m_db, table, key, {edit.id}, auditLine(edit.userName));
     if (!edit.learned.isEmpty())
         SettingsStore(m_db).append(edit.learned, edit.userName);
     transaction.commit();
 
     Stored result;
     result.found = true;
-    result.moameleType = valueOf(row, QStringLiteral("moamele_type"), stored.value(3)).toString();
-    result.melkType = valueOf(row, QStringLiteral("melk_type"), stored.value(4)).toString();
+    result.moameleType = valueOf(row, QStringLiteral("moamele_type"), stored.value(2)).toString();
+    result.melkType = valueOf(row, QStringLiteral("melk_type"), stored.value(3)).toString();
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
 #include "common/TextCut.h"
+#include "data/AuditLog.h"
 #include "data/PagedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/LikePattern.h"
@@ -136,8 +137,8 @@ PersonStore::Outcome PersonStore::edit(qint64 id, const PersonFields& fields, co
     if (!attachFolder.isEmpty())
         row.append({QStringLiteral("aks"), attachFolder});
     m_db.update(QStringLiteral("ashkhas"), row, QStringLiteral("id_ashkhas"), id);
-    m_db.exec(QStringLiteral("UPDATE ashkhas SET log = CONCAT(COALESCE(log, ''), ?) WHERE id_ashkhas = ?"),
-              {auditLine(appState().username), id});
+    appendToLog(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), {id},
+                auditLine(appState().username));
     user_history(logLine(Texts::editLog, id, fields.name_ashkhas, fields.tell_ashkhas), m_db);
     t.commit();
     return Outcome::Done;

@@ -23,7 +23,7 @@ QString priceText(const QVariant& value)
 }
 
 // A stored free-text size as criterion text: its first run of digits, read as the searches read stored
-// sizes (a run too long for a number is the largest one); nothing without digits.
+// sizes (a run above the largest 64-bit number is that number); nothing without digits.
 QString sizeText(const QVariant& value)
 {
     static const QRegularExpression digit(QStringLiteral("[0-9]"));

@@ -12,6 +12,7 @@
 #include "common/GridLayouts.h"
 #include "common/Messages.h"
 #include "common/Report.h"
+#include "common/TickHeader.h"
 #include "data/TickedQueryModel.h"
 
 namespace vrn {
@@ -48,7 +49,7 @@ public:
                            (k.order == Qt::AscendingOrder ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
             }
         }
-        return PagedQueryModel::headerData(section, orientation, role);
+        return TickedQueryModel::headerData(section, orientation, role);
     }
 };
 

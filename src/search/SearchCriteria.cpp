@@ -112,13 +112,10 @@ std::optional<qint64> storedSize(const QVariant& value)
 {
     if (value.isNull())
         return std::nullopt;
-    // Longer runs than a 64-bit number holds are larger than any criterion.
-    QString run = ExtractNumbers(value.toString()).first();
-    while (run.size() > 1 && run.startsWith(QLatin1Char('0')))
-        run.remove(0, 1);
-    if (run.size() > 18)
-        return std::numeric_limits<qint64>::max();
-    return run.toLongLong();
+    // A run larger than a 64-bit number holds counts as the largest one, as the searches' SQL reads it.
+    bool fits = false;
+    const qint64 size = ExtractNumbers(value.toString()).first().toLongLong(&fits);
+    return fits ? size : std::numeric_limits<qint64>::max();
 }
 
 } // namespace RowTests

@@ -73,8 +73,8 @@ std::optional<qint64> price(const QString& text);
 std::optional<qint64> size(const QString& text);
 // A date criterion as yyyymmdd from its three lists; throws Error when a part is no number.
 int date(const QString& year, const QString& month, const QString& day);
-// A stored free-text size: its first run of digits (a run too long for a 64-bit number is the largest
-// one); nothing when null.
+// A stored free-text size: its first run of digits (a run above the largest 64-bit number is that
+// number); nothing when null.
 std::optional<qint64> storedSize(const QVariant& value);
 
 } // namespace RowTests

@@ -42,6 +42,7 @@
 using namespace vrn;
 using test::chequeId;
 using test::child;
+using test::clickRowNumber;
 using test::db;
 using test::hand;
 using test::makeCurrent;
@@ -85,6 +86,24 @@ template <typename W> W* treasuryWindow(const QString& token, qint64 account)
 QString state(qint64 id)
 {
     return db().scalar(QStringLiteral("SELECT vaziyat_chek FROM chek WHERE id_chek = ?"), {id}).toString();
+}
+
+// Received cheques of 500 without action, one per serial; their ids.
+QList<qint64> receiveCheques(const QStringList& serials)
+{
+    QList<qint64> ids;
+    for (const QString& serial : serials) {
+        ChequeStore().record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
+                                                                       QStringLiteral("مرکزی"),
+                                                                       {},
+                                                                       QStringLiteral("1"),
+                                                                       serial,
+                                                                       QStringLiteral("1402/08/15"),
+                                                                       {},
+                                                                       500});
+        ids << chequeId(serial);
+    }
+    return ids;
 }
 
 } // namespace
@@ -225,21 +244,40 @@ private slots:
         VRN_VERIFY_BOOKS();
     }
 
+    // The spending window's lists take the ticked cheques, in the order ticked, else the selected one.
+    void spendingTakesTheTickedCheques()
+    {
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+        const QList<qint64> ids =
+            receiveCheques({QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")});
+        auto* w = TF_PD_kharj_chek::create(test::treasuryHeader(Treasury::Payment, 1, payee));
+        w->show();
+        auto* upper = child<QTableView>(w, QStringLiteral("DBGridEh1"));
+        auto* lower = child<QTableView>(w, QStringLiteral("DBGridEh2"));
+        const auto rowOf = [](QTableView* grid, qint64 id) {
+            return static_cast<PagedQueryModel*>(grid->model())->rowOfId(id);
+        };
+        QCOMPARE(upper->model()->rowCount(), 3);
+        clickRowNumber(upper, rowOf(upper, ids.at(2)));
+        clickRowNumber(upper, rowOf(upper, ids.at(0)));
+        click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(w->chosen(), (QList<qint64>{ids.at(2), ids.at(0)}));
+        QCOMPARE(lower->model()->rowCount(), 2);
+        clickRowNumber(lower, rowOf(lower, ids.at(0)));
+        click(w, QStringLiteral("BitBtn2"));
+        QCOMPARE(w->chosen(), QList<qint64>{ids.at(2)});
+        QVERIFY(messages.texts().isEmpty());
+    }
+
     void registerRefusesIneligibleTicks()
     {
         TestDatabase t;
         test::addTestAccounts();
         MessageRecorder messages;
         ChequeStore store;
-        store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
-                                                               QStringLiteral("مرکزی"),
-                                                               {},
-                                                               QStringLiteral("1"),
-                                                               QStringLiteral("7"),
-                                                               QStringLiteral("1402/08/15"),
-                                                               {},
-                                                               500});
-        const qint64 id = chequeId(QStringLiteral("7"));
+        const qint64 id = receiveCheques({QStringLiteral("7")}).at(0);
         auto* reg = TF_Chek_daryafti::open();
         QVERIFY(!child<QPushButton>(reg, QStringLiteral("vosool"))->isEnabled());
         tick(reg, id);
@@ -288,15 +326,7 @@ private slots:
         test::addTestAccounts();
         MessageRecorder messages;
         ChequeStore store;
-        for (const QString& serial : {QStringLiteral("7"), QStringLiteral("8")})
-            store.record(test::treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
-                                                                   QStringLiteral("مرکزی"),
-                                                                   {},
-                                                                   QStringLiteral("1"),
-                                                                   serial,
-                                                                   QStringLiteral("1402/08/15"),
-                                                                   {},
-                                                                   500});
+        receiveCheques({QStringLiteral("7"), QStringLiteral("8")});
         const qint64 sent = chequeId(QStringLiteral("7")), collected = chequeId(QStringLiteral("8"));
         store.send({sent}, bank);
         db().exec(QStringLiteral("UPDATE chek SET vaziyat_chek = ? WHERE id_chek = ?"),

@@ -29,6 +29,7 @@
 #include "support/ReportRecorder.h"
 #include "support/TestDatabase.h"
 #include "support/TickedGrids.h"
+#include "support/Typing.h"
 
 using namespace vrn;
 using test::child;
@@ -257,6 +258,24 @@ private slots:
         // The totals keep the last "نمایش".
         QCOMPARE(figures(w), (QStringList{QStringLiteral("2,500"), QStringLiteral("1,000"),
                                           QStringLiteral("1,500"), Texts::debtor}));
+        QVERIFY(messages.texts().isEmpty());
+    }
+
+    // "نمایش" pressed while typed text waits for the keys to pause: the whole period stays listed.
+    void showOutlastsAWaitingTypedSearch()
+    {
+        TestDatabase t;
+        addAccounts();
+        addLines();
+        MessageRecorder messages;
+        TF_Soorat_hesab* w = statement(party);
+        click(w, QStringLiteral("ثبت"));
+        QCOMPARE(w->model()->rowCount(), 4);
+        test::typeKeys(child<QLineEdit>(w, QStringLiteral("Edit1")), QStringLiteral("میانه"));
+        QCOMPARE(w->model()->rowCount(), 4); // the typed search waits
+        click(w, QStringLiteral("ثبت"));
+        QTest::qWait(3 * TypingSearch::pauseMs);
+        QCOMPARE(w->model()->rowCount(), 4);
         QVERIFY(messages.texts().isEmpty());
     }
 

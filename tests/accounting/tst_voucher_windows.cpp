@@ -27,6 +27,7 @@
 #include "accounting/PD_naghd_virayesh.h"
 #include "accounting/Pardakht.h"
 #include "accounting/VoucherStore.h"
+#include "accounting/VoucherWindow.h"
 #include "accounting/WindowTesting.h"
 #include "common/AppState.h"
 #include "common/TokenRouter.h"
@@ -34,6 +35,7 @@
 #include "data/PagedQueryModel.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TickedGrids.h"
 #include "support/Typing.h"
 
 using namespace vrn;
@@ -531,6 +533,85 @@ private slots:
         QCOMPARE(text(receipts, QStringLiteral("shemare_sanad")), number);
         QVERIFY(messages.texts().isEmpty());
         VRN_VERIFY_BOOKS();
+    }
+
+    // The lines of the vouchers, receipts and payments windows are ticked by their row numbers.
+    void linesTickedByRowNumber_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("vouchers") << QStringLiteral("asnad");
+        QTest::newRow("receipts") << QStringLiteral("daryaft");
+        QTest::newRow("payments") << QStringLiteral("pardakht");
+    }
+    void linesTickedByRowNumber()
+    {
+        QFETCH(QString, window);
+        TestDatabase t;
+        addAccounts();
+        MessageRecorder messages;
+        const bool vouchers = window == QStringLiteral("asnad");
+        const bool receipts = window == QStringLiteral("daryaft");
+        VoucherWindow* w = vouchers   ? static_cast<VoucherWindow*>(TF_Asnad::open())
+                           : receipts ? static_cast<VoucherWindow*>(TF_Daryaft::open())
+                                      : TF_Pardakht::open();
+        const qint64 number = w->voucherNumber();
+        VoucherStore store;
+        for (qint64 amount : {100, 200}) {
+            if (vouchers)
+                store.postTyped({number, QStringLiteral("1402/03/07"), party, QStringLiteral("سند"),
+                                 QStringLiteral("ردیف"), amount, 0},
+                                false);
+            else {
+                TreasuryHeader header =
+                    test::treasuryHeader(receipts ? Treasury::Receipt : Treasury::Payment, number, party);
+                header.claim = amount == 100; // the second line joins the first one's voucher
+                store.postCash(header, amount);
+            }
+        }
+        w->reload();
+        QCOMPARE(w->model()->rowCount(), 2);
+        auto* grid = child<QTableView>(w, QStringLiteral("DBGridEh1"));
+        test::clickRowNumber(grid, 1);
+        const auto tick = [&](int row) {
+            return w->model()->headerData(row, Qt::Vertical, Qt::CheckStateRole).toInt();
+        };
+        QCOMPARE(tick(0), int(Qt::Unchecked));
+        QCOMPARE(tick(1), int(Qt::Checked));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QVERIFY(messages.texts().isEmpty());
+    }
+
+    // "نمایش همه اسناد تراز نشده" pressed while typed text waits for the keys to pause: its list stays.
+    void unbalancedListOutlastsAWaitingTypedSearch()
+    {
+        TestDatabase t;
+        addAccounts();
+        MessageRecorder messages;
+        VoucherStore store;
+        for (qint64 v = 1; v <= 3; ++v)
+            store.postTyped({v, QStringLiteral("1402/03/07"), other, QStringLiteral("سند %1").arg(v),
+                             QStringLiteral("ردیف %1").arg(v), 0, 1500},
+                            false);
+        store.postTyped({4, QStringLiteral("1402/03/07"), party, QStringLiteral("سند 4"),
+                         QStringLiteral("ردیف 4"), 1500, 0},
+                        false);
+        store.postTyped({4, QStringLiteral("1402/03/07"), other, QStringLiteral("سند 4"),
+                         QStringLiteral("مقابل"), 0, 1500},
+                        false);
+        auto* s = TF_Jostojoo_asnad::create(SearchScope::All, QString(), {});
+        s->show();
+        QCOMPARE(s->model()->rowCount(), 5);
+        test::typeKeys(child<QLineEdit>(s, QStringLiteral("Edit1")), QStringLiteral("ردیف 4"));
+        QCOMPARE(s->model()->rowCount(), 5); // the typed search waits
+        click(s, QStringLiteral("BitBtn1"));
+        QCOMPARE(s->model()->rowCount(), 3);
+        QTest::qWait(3 * TypingSearch::pauseMs);
+        QCOMPARE(s->model()->rowCount(), 3);
+        // Typing again searches the text again.
+        test::typeKeys(child<QLineEdit>(s, QStringLiteral("Edit1")), QStringLiteral(" "));
+        QTRY_COMPARE(s->model()->rowCount(), 0);
+        QVERIFY(messages.texts().isEmpty());
+        s->close();
     }
 
     void editsReportToTheirOpener()

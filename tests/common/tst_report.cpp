@@ -524,6 +524,73 @@ private slots:
         }
     }
 
+    // An office's template whose captions and title hold characters of the private and presentation
+    // ranges: the workbook holds them as printed, and stored values holding them as stored.
+    void workbookKeepsTheTemplatesOwnCharacters_data()
+    {
+        QTest::addColumn<QString>("chars");
+        QTest::newRow("rial sign") << QStringLiteral("\uFDFC");
+        QTest::newRow("lam-alef") << QStringLiteral("\uFEFB");
+        QTest::newRow("pasted presentation forms") << QStringLiteral("\uFEB3\uFEFC\uFEE1 \uFB8E");
+        QTest::newRow("byte order mark") << QStringLiteral("\uFEFF");
+        QTest::newRow("private use") << QStringLiteral("\uE001\uF000");
+    }
+    void workbookKeepsTheTemplatesOwnCharacters()
+    {
+        QFETCH(QString, chars);
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("نام مالک") + chars;
+        const QString total = QStringLiteral("قیمت کل") + chars;
+        const QString perMetre = QStringLiteral("قیمت متری") + chars;
+        const QString address = QStringLiteral("آدرس") + chars;
+        const QString title = Texts::ownersTitle + chars;
+        const QString html =
+            QStringLiteral(
+                "<!-- page 210x297 margin 10 -->\n"
+                "<!-- band title --><p align=\"center\">%1 [[Memo7|x]]</p><!-- /band -->\n"
+                "<!-- band header --><table width=\"100%\"><tr><td width=\"25%\">%2</td>"
+                "<td width=\"25%\">%3</td><td width=\"50%\"></td></tr></table><!-- /band -->\n"
+                "<!-- band row --><table width=\"100%\"><tr><td width=\"25%\">{{name_malek}}</td>"
+                "<td width=\"25%\">{{fee_kol|money}}</td><td width=\"20%\">%4 {{fee_metri|money}}</td>"
+                "<td width=\"20%\">{{address_melk}}</td><td width=\"10%\">:%5</td></tr></table>"
+                "<!-- /band -->\n")
+                .arg(title, name, total, perMetre, address);
+        const QString formPath = dir.filePath(QStringLiteral("office.html"));
+        QFile formFile(formPath);
+        QVERIFY(formFile.open(QIODevice::WriteOnly) && formFile.write(html.toUtf8()) > 0);
+        formFile.close();
+
+        // Stored values with the Rial sign, lam-alef and pasted forms.
+        const QString storedAddress =
+            QStringLiteral("\u062E\u06CC\u0627\u0628\u0627\u0646 \uFEFB\u0644\u0647 \uFDFC");
+        const QString storedName = QStringLiteral("\uFEB3\uFEFC\uFEE1 \u0645\u0627\u0644\u06A9");
+        const QString date = QStringLiteral("today \uFDFC\uFEFB");
+        Report report(ReportForm::fromFile(QStringLiteral("office"), formPath));
+        report.setObject(QStringLiteral("Memo7"), date);
+        report.setRows({{{"name_malek", storedName},
+                         {"fee_kol", 12500000},
+                         {"fee_metri", 250000},
+                         {"address_melk", storedAddress}}});
+        const QString path = dir.filePath(QStringLiteral("office.xlsx"));
+        report.writeXlsx(path);
+
+        // As printed: a byte order mark may be dropped.
+        const auto printed = [](QStringList texts) {
+            for (QString& text : texts)
+                text = text.remove(QChar(0xFEFF)).simplified();
+            return texts;
+        };
+        const QHash<QString, SheetCell> cells = sheetCells(path);
+        QCOMPARE(printed(sheetRow(cells, 1)), printed({address, perMetre, total, name}));
+        QCOMPARE(sheetRow(cells, 2), (QStringList{storedAddress, QStringLiteral("250000"),
+                                                  QStringLiteral("12500000"), storedName}));
+        QCOMPARE(sheetRow(cells, 3), QStringList());
+        QCOMPARE(printed(sheetRow(cells, 4)), printed({title + QLatin1Char(' ') + date}));
+        QCOMPARE(cells.size(), 9);
+        QVERIFY(report.text().contains(storedAddress));
+        QVERIFY(report.text().contains(storedName));
+    }
+
     // Words with lam-alef are in the text layer of every printed template.
     void pdfTextKeepsLamAlef_data()
     {

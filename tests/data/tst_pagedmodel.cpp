@@ -479,6 +479,7 @@ private slots:
         fillLog(10);
         TickedQueryModel model;
         configureLog(model);
+        model.setTickColumn(true);
         model.sortBy({{2, Qt::AscendingOrder}}); // the time falls as the id rises: ids 10 down to 1
         QSignalSpy changed(&model, &TickedQueryModel::ticksChanged);
         const auto tick = [&](qint64 id, bool on) {
@@ -518,13 +519,22 @@ private slots:
         QVERIFY(model.ticked().isEmpty());
         QCOMPARE(changed.count(), 4);
 
-        // Without the tick column the view draws the ticks; the model still keeps them.
+        // Without the tick column the row header draws the ticks as its check states and sets them.
         model.setTickColumn(false);
         model.setTicked(3, true);
         QVERIFY(!model.data(model.index(0, 0), Qt::CheckStateRole).isValid());
         QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable));
         QVERIFY(!model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(model.ticked(), QList<qint64>{3});
+        const auto headerTick = [&](qint64 id) {
+            return model.headerData(model.rowOfId(id), Qt::Vertical, Qt::CheckStateRole).toInt();
+        };
+        QCOMPARE(headerTick(3), int(Qt::Checked));
+        QCOMPARE(headerTick(4), int(Qt::Unchecked));
+        QVERIFY(model.setHeaderData(model.rowOfId(4), Qt::Vertical, Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(model.setHeaderData(model.rowOfId(3), Qt::Vertical, Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(model.ticked(), QList<qint64>{4});
+        QCOMPARE(headerTick(4), int(Qt::Checked));
     }
 };
 

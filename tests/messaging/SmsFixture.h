@@ -29,18 +29,6 @@ const QString unconfirmedLog = QStringLiteral("ارسال تایید نشده پ
 const QString unconfirmedStart =
     QStringLiteral("پاسخی از درگاه پیامک نرسید؛ ممکن است پیامک ارسال شده باشد.") + QLatin1Char('\r') +
     QStringLiteral("پیش از ارسال دوباره، گزارش پیامک ها یا پنل پیامک را بررسی کنید.") + QLatin1Char('\r');
-// What became of the numbers of a send that went in part: the lines for the counts above 0.
-inline QString summary(int sent, int unconfirmed, int notSent)
-{
-    QStringList lines;
-    if (sent > 0)
-        lines << QStringLiteral("ارسال شد: %1 شماره").arg(sent);
-    if (unconfirmed > 0)
-        lines << QStringLiteral("تایید نشده: %1 شماره (از فهرست برداشته شد)").arg(unconfirmed);
-    if (notSent > 0)
-        lines << QStringLiteral("ارسال نشد: %1 شماره (در فهرست ماند)").arg(notSent);
-    return QStringLiteral("\r\r") + lines.join(QLatin1Char('\r'));
-}
 } // namespace SmsTexts
 
 // One stored sms row.

@@ -1,10 +1,13 @@
 // The reminder windows: entry with series, the list, today's and a calendar day's windows, their row
 // handlers and the hooks the main window and the login call.
+#include <QApplication>
 #include <QCalendar>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -426,6 +429,49 @@ private slots:
         QCOMPARE(listed(w->model()), (QList<qint64>{ids.at(2), ids.at(3)}));
         QCOMPARE(storedDates(), (QStringList{"1403/07/27", "1403/07/28"}));
         QVERIFY(logLines().isEmpty());
+    }
+
+    // A press on a row's lower edge (on either side of the line) drags the row taller and ticks nothing; a
+    // click in the middle of a row number ticks it. Delete then takes the ticked rows only.
+    void rowEdgeResizesAndNumberTicks_data()
+    {
+        QTest::addColumn<int>("pressBelowEdge"); // pixels below the line under row 1; negative: above
+        QTest::addColumn<int>("drag");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("edge, inside the row") << -2 << 30 << false;
+        QTest::newRow("edge, from the row below") << 1 << 30 << false;
+        QTest::newRow("middle of the number") << 0 << 0 << true;
+    }
+    void rowEdgeResizesAndNumberTicks()
+    {
+        QFETCH(int, pressBelowEdge);
+        QFETCH(int, drag);
+        QFETCH(bool, ticked);
+        QList<qint64> ids;
+        for (int day = 25; day <= 28; ++day)
+            ids << reminder(QStringLiteral("1403/07/%1").arg(day));
+        TF_Yadavari* w = TF_Yadavari::openFresh();
+        auto* grid = child<QTableView>(w, "DBGridEh1");
+        QHeaderView* numbers = grid->verticalHeader();
+        clickRowNumber(grid, 3);
+        const int height = numbers->sectionSize(1);
+        const int edge = numbers->sectionViewportPosition(1) + height;
+        const int y = ticked ? edge - height / 2 : edge + pressBelowEdge;
+        const QPoint from(numbers->width() / 2, y), to(from.x(), y + drag);
+        QTest::mousePress(numbers->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, numbers->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(numbers->viewport(), &move);
+        QTest::mouseRelease(numbers->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(numbers->sectionSize(1), height + drag);
+        const QList<qint64> chosen = ticked ? QList<qint64>{ids.at(3), ids.at(1)} : QList<qint64>{ids.at(3)};
+        QCOMPARE(w->model()->ticked(), chosen);
+
+        click(w, "BitBtn6");
+        QList<qint64> kept = ids;
+        for (qint64 id : chosen)
+            kept.removeOne(id);
+        QCOMPARE(listed(w->model()), kept);
     }
 
     // The row handlers: memo and buttons by link, the linked record and the SMS through the hooks.

@@ -1,7 +1,16 @@
 // The compose window's send and balance through the live gateway, against a local HTTP server: batches,
 // each batch recorded by its own reply, a send that went in part and the press after it, a request that
 // got no answer, the error messages, the encoding of the request, the time-out, a recording that fails,
-// and an older table.
+// a name lookup that never ends, and an older table.
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <dlfcn.h>
+#include <netdb.h>
+
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -10,12 +19,63 @@
 #include <QtTest>
 
 #include "SmsFixture.h"
+#include "messaging/SmsDelivery.h"
+#include "messaging/SmsGateway.h"
 #include "messaging/Sms_ersal.h"
 
 using namespace vrn;
 using namespace vrn::test;
 
 namespace {
+
+// An office whose name server does not answer: the lookup of this one name hangs for 20 s, or until the
+// test lets it go.
+const char hangingName[] = "lookup-hangs.invalid";
+std::atomic<bool> lookupReleased{false};
+std::atomic<int> lookupsStarted{0};
+std::atomic<int> lookupsHanging{0};
+
+} // namespace
+
+// The resolver thread of libcurl calls this one (the executable exports it); every other name goes on to
+// the C library's.
+extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** res)
+{
+    if (node && std::strcmp(node, hangingName) == 0) {
+        ++lookupsStarted;
+        ++lookupsHanging;
+        for (int i = 0; i < 2000 && !lookupReleased; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        --lookupsHanging;
+        return EAI_AGAIN;
+    }
+    using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto next = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    return next(node, service, hints, res);
+}
+
+namespace {
+
+// Every address of the senders names the hanging host. Going, it lets the lookups go and waits for them,
+// so that no thread of the test is left sleeping in them at exit.
+struct HangingLookup
+{
+    HangingLookup()
+    {
+        lookupReleased = false;
+        qputenv("VRN_SMS_URL", QByteArray("http://") + hangingName + "/v1/");
+        qputenv("VRN_SMS_SOAP_URL", QByteArray("http://") + hangingName + "/services/SMSBox/service");
+        qputenv("VRN_SMS_REST_URL", QByteArray("http://") + hangingName + "/rest_sms_boxs/Send.json");
+    }
+    ~HangingLookup()
+    {
+        lookupReleased = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (lookupsHanging > 0 && waited.elapsed() < 30000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+};
 
 const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
 const QString message401 = QStringLiteral("اعتبار کافی نیست") + QLatin1Char('\r') + QStringLiteral("یا") +
@@ -125,7 +185,7 @@ private slots:
         const QList<int> firstAccepted = repeated(50, -1) + repeated(70, 0);
         QTest::newRow("401 on the second request")
             << QList<QByteArray>{"200:" + SmsFixture::status("200"), "401:no"} << 2 << firstAccepted
-            << message401 + SmsTexts::summary(50, 0, 70);
+            << message401 + QStringLiteral("\r\rارسال شد: 50 شماره\rارسال نشد: 70 شماره (در فهرست ماند)");
         QTest::newRow("status.code 500 first")
             << QList<QByteArray>{"200:" + SmsFixture::status("500"), "200:" + SmsFixture::status("200")} << 1
             << repeated(120, 0) << SmsTexts::connectionStart + QStringLiteral("500");
@@ -133,7 +193,8 @@ private slots:
             << QList<QByteArray>{"200:" + SmsFixture::status("\"200\""),
                                  "200:" + SmsFixture::status("\"422\"")}
             << 2 << firstAccepted
-            << QStringLiteral("درگاه ارسالی نامعتبر است") + SmsTexts::summary(50, 0, 70);
+            << QStringLiteral("درگاه ارسالی نامعتبر است") +
+                   QStringLiteral("\r\rارسال شد: 50 شماره\rارسال نشد: 70 شماره (در فهرست ماند)");
         QTest::newRow("not JSON") << QList<QByteArray>{"200:<html>ok</html>"} << 1 << repeated(120, 0)
                                   << SmsTexts::connectionStart +
                                          QStringLiteral("The reply is not a JSON object");
@@ -178,7 +239,9 @@ private slots:
         f.accept();
         f.server.script(401, "{}");
         c.click("BitBtn1");
-        QCOMPARE(f.messages.texts().mid(1), QStringList{message401 + SmsTexts::summary(50, 0, 70)});
+        QCOMPARE(f.messages.texts().mid(1),
+                 QStringList{message401 +
+                             QStringLiteral("\r\rارسال شد: 50 شماره\rارسال نشد: 70 شماره (در فهرست ماند)")});
         QCOMPARE(c.recipients(), numbers.mid(50));
         QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
 
@@ -205,10 +268,17 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QList<int>>("results");
         QTest::addColumn<int>("left");
-        QTest::newRow("the only batch") << 0 << 30 << repeated(30, 2) << 0;
-        QTest::newRow("the first batch of two") << 0 << 60 << repeated(50, 2) + repeated(10, 0) << 10;
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("the only batch") << 0 << 30 << repeated(30, 2) << 0
+                                        << QStringLiteral("\r\rتایید نشده: 30 شماره (از فهرست برداشته شد)");
+        QTest::newRow("the first batch of two")
+            << 0 << 60 << repeated(50, 2) + repeated(10, 0) << 10
+            << QStringLiteral(
+                   "\r\rتایید نشده: 50 شماره (از فهرست برداشته شد)\rارسال نشد: 10 شماره (در فهرست ماند)");
         QTest::newRow("the second batch of three")
-            << 1 << 120 << repeated(50, -1) + repeated(50, 2) + repeated(20, 0) << 20;
+            << 1 << 120 << repeated(50, -1) + repeated(50, 2) + repeated(20, 0) << 20
+            << QStringLiteral(
+                   "\r\rارسال شد: 50 شماره\rتایید نشده: 50 شماره (از فهرست برداشته شد)\rارسال نشد: 20 شماره (در فهرست ماند)");
     }
     void unansweredBatchIsNotConfirmed()
     {
@@ -216,6 +286,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QList<int>, results);
         QFETCH(int, left);
+        QFETCH(QString, summary);
         SmsFixture f;
         Compose c;
         const QStringList numbers = SmsFixture::numbers(count);
@@ -225,11 +296,10 @@ private slots:
         c.click("BitBtn1");
         QCOMPARE(f.server.requests().size(), dropped + 1);
         QCOMPARE(f.results(), results);
-        const int sent = int(results.count(-1)), unconfirmed = int(results.count(2));
         const QStringList shown = f.messages.texts();
         QCOMPARE(shown.size(), 2);
         QVERIFY2(shown.at(1).startsWith(SmsTexts::unconfirmedStart), qPrintable(shown.at(1)));
-        QVERIFY2(shown.at(1).endsWith(SmsTexts::summary(sent, unconfirmed, left)), qPrintable(shown.at(1)));
+        QVERIFY2(shown.at(1).endsWith(summary), qPrintable(shown.at(1)));
         QCOMPARE(f.logLines().count(SmsTexts::unconfirmedLog + numbers.at(dropped * 50)), 1);
         QCOMPARE(c.recipients(), numbers.mid(count - left));
         QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
@@ -259,6 +329,51 @@ private slots:
         c.click("BitBtn1");
         QCOMPARE(f.messages.texts().mid(1), QStringList{message});
         QCOMPARE(f.results(), QList<int>{0});
+    }
+
+    // A proxy or load balancer in front of the gateway got no whole answer from it: the gateway may have
+    // sent the batch, so it is not confirmed and leaves the box. A refusal (503, 400, 429) is not sent.
+    void lostAnswerIsNotConfirmed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<int>>("results");
+        QTest::addColumn<QString>("message");
+        const QString lost = QStringLiteral(
+            "\r\rتایید نشده: 50 شماره (از فهرست برداشته شد)\rارسال نشد: 10 شماره (در فهرست ماند)");
+        const QList<std::pair<int, QString>> lostOnTheWay = {
+            {502, QStringLiteral("Bad Gateway")},
+            {504, QStringLiteral("Gateway Timeout")},
+            {520, QStringLiteral("Web Server Returned an Unknown Error")},
+            {521, QStringLiteral("Web Server Is Down")},
+            {522, QStringLiteral("Connection Timed Out")},
+            {523, QStringLiteral("Origin Is Unreachable")},
+            {524, QStringLiteral("A Timeout Occurred")}};
+        for (const auto& [status, reason] : lostOnTheWay)
+            QTest::addRow("%d", status)
+                << status << repeated(50, 2) + repeated(10, 0)
+                << SmsTexts::unconfirmedStart + QStringLiteral("HTTP %1 ").arg(status) + reason + lost;
+        QTest::newRow("503") << 503 << repeated(60, 0)
+                             << SmsTexts::connectionStart + QStringLiteral("HTTP 503 Service Unavailable");
+        QTest::newRow("400") << 400 << repeated(60, 0) << QStringLiteral("پارامترها ناقص هستند");
+        QTest::newRow("429") << 429 << repeated(60, 0)
+                             << SmsTexts::connectionStart + QStringLiteral("HTTP 429 Too Many Requests");
+    }
+    void lostAnswerIsNotConfirmed()
+    {
+        QFETCH(int, status);
+        QFETCH(QList<int>, results);
+        QFETCH(QString, message);
+        SmsFixture f;
+        Compose c;
+        const QStringList numbers = SmsFixture::numbers(60);
+        c.fill(numbers, QStringLiteral("متن"));
+        f.server.script(HttpServer::Reply{status, "<html>error</html>", "text/html"});
+        c.click("BitBtn1");
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.results(), results);
+        QCOMPARE(f.messages.texts().mid(1), QStringList{message});
+        QCOMPARE(c.recipients(), numbers.mid(60 - int(results.count(0))));
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
     }
 
     void emptyListMakesNoRequest()
@@ -326,11 +441,58 @@ private slots:
         c.fill(SmsFixture::numbers(60), QStringLiteral("x"));
         c.click("BitBtn1");
         QCOMPARE(f.server.requests().size(), 1);
-        QCOMPARE(f.messages.texts().mid(1),
-                 QStringList{SmsTexts::unconfirmedStart + QStringLiteral("No answer within 300 ms") +
-                             SmsTexts::summary(0, 50, 10)});
+        QCOMPARE(
+            f.messages.texts().mid(1),
+            QStringList{
+                SmsTexts::unconfirmedStart + QStringLiteral("No answer within 300 ms") +
+                QStringLiteral(
+                    "\r\rتایید نشده: 50 شماره (از فهرست برداشته شد)\rارسال نشد: 10 شماره (در فهرست ماند)")});
         QCOMPARE(f.results(), repeated(50, 2) + repeated(10, 0));
         QCOMPARE(c.recipients(), SmsFixture::numbers(10, 50));
+    }
+
+    // The name server does not answer: the request never goes out, so nothing may have been sent. The send
+    // and the balance give up at their time-out (300 ms here) and do not wait for the lookup to end (20 s).
+    void hangingLookupEndsAtTheTimeOut_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<int>>("results");
+        const QString noAnswer = SmsTexts::connectionStart + QStringLiteral("No answer within 300 ms");
+        QTest::newRow("send") << QStringLiteral("BitBtn1") << noAnswer << QList<int>{0, 0};
+        QTest::newRow("balance") << QStringLiteral("BitBtn2") << noAnswer << QList<int>{};
+        QTest::newRow("REST send") << QStringLiteral("rest") << noAnswer << QList<int>{};
+        QTest::newRow("SOAP send") << QStringLiteral("soap") << noAnswer << QList<int>{};
+    }
+    void hangingLookupEndsAtTheTimeOut()
+    {
+        QFETCH(QString, press);
+        QFETCH(QString, message);
+        QFETCH(QList<int>, results);
+        SmsFixture f;
+        HangingLookup lookup;
+        SmsTimeouts::set(300, 300);
+        Compose c;
+        const QStringList numbers = SmsFixture::numbers(2);
+        c.fill(numbers, QStringLiteral("متن"));
+        const int started = lookupsStarted;
+        QElapsedTimer clock;
+        clock.start();
+        if (press == QLatin1String("rest")) {
+            SmsRestSender rest;
+            deliverSms(rest, numbers, QStringLiteral("متن"), nullptr);
+        } else if (press == QLatin1String("soap")) {
+            SmsSoapSender soap;
+            deliverSms(soap, numbers, QStringLiteral("متن"), nullptr);
+        } else {
+            c.click(qPrintable(press));
+        }
+        const qint64 took = clock.elapsed();
+        QVERIFY(lookupsStarted > started); // the lookup did hang
+        QVERIFY2(took < 10000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        QCOMPARE(f.messages.texts().last(), message);
+        QCOMPARE(f.results(), results);
+        QCOMPARE(c.recipients(), numbers);
     }
 
     void refusedConnectionIsAConnectionError()

@@ -256,7 +256,7 @@ private slots:
         const SmsAfterSend after = deliverSms(rest, SmsFixture::numbers(1), QStringLiteral("x"), nullptr);
         QCOMPARE(f.messages.texts(),
                  QStringList{SmsTexts::unconfirmedStart + QStringLiteral("No answer within 300 ms") +
-                             SmsTexts::summary(0, 1, 0)});
+                             QStringLiteral("\r\rتایید نشده: 1 شماره (از فهرست برداشته شد)")});
         QCOMPARE(f.results(), QList<int>{2});
         QVERIFY(!after.clearWindow);
         QCOMPARE(after.numbersLeft, std::optional<QStringList>(QStringList{}));
@@ -287,11 +287,67 @@ private slots:
         const QStringList shown = f.messages.texts();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().startsWith(SmsTexts::unconfirmedStart), qPrintable(shown.first()));
-        QVERIFY2(shown.first().endsWith(SmsTexts::summary(0, 2, 0)), qPrintable(shown.first()));
+        QVERIFY2(shown.first().endsWith(QStringLiteral("\r\rتایید نشده: 2 شماره (از فهرست برداشته شد)")),
+                 qPrintable(shown.first()));
         QCOMPARE(f.results(), results);
         QVERIFY(!after.clearWindow);
         QVERIFY(!after.readBalance);
         QCOMPARE(after.numbersLeft, std::optional<QStringList>(QStringList{}));
+    }
+
+    // A proxy or load balancer in front of the provider got no whole answer from it: the provider may have
+    // sent the POST, so its numbers are not confirmed (recorded so by REST; SOAP records nothing) and leave
+    // the box. A refusal (503, 400, 429) sends nothing, records nothing and leaves the box alone.
+    void lostAnswerIsNotConfirmed_data()
+    {
+        QTest::addColumn<bool>("soap");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<int>>("results");
+        QTest::addColumn<std::optional<QStringList>>("left");
+        const QString lost = QStringLiteral("\r\rتایید نشده: 2 شماره (از فهرست برداشته شد)");
+        const QList<std::tuple<int, QString, bool>> statuses = {
+            {502, QStringLiteral("Bad Gateway"), true},
+            {504, QStringLiteral("Gateway Timeout"), true},
+            {520, QStringLiteral("Web Server Returned an Unknown Error"), true},
+            {521, QStringLiteral("Web Server Is Down"), true},
+            {522, QStringLiteral("Connection Timed Out"), true},
+            {523, QStringLiteral("Origin Is Unreachable"), true},
+            {524, QStringLiteral("A Timeout Occurred"), true},
+            {503, QStringLiteral("Service Unavailable"), false},
+            {400, QStringLiteral("Bad Request"), false},
+            {429, QStringLiteral("Too Many Requests"), false}};
+        for (const bool soap : {false, true}) {
+            for (const auto& [status, reason, isLost] : statuses) {
+                const QString error = QStringLiteral("HTTP %1 ").arg(status) + reason;
+                QTest::addRow("%s %d", soap ? "SOAP" : "REST", status)
+                    << soap << status
+                    << (isLost ? SmsTexts::unconfirmedStart + error + lost
+                               : SmsTexts::connectionStart + error)
+                    << (isLost && !soap ? QList<int>{2, 2} : QList<int>{})
+                    << (isLost ? std::optional<QStringList>(QStringList{}) : std::nullopt);
+            }
+        }
+    }
+    void lostAnswerIsNotConfirmed()
+    {
+        QFETCH(bool, soap);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QList<int>, results);
+        QFETCH(std::optional<QStringList>, left);
+        SmsFixture f;
+        f.server.script(HttpServer::Reply{status, "<html>error</html>", "text/html"});
+        SmsRestSender rest;
+        SmsSoapSender soapSender;
+        SmsGateway& gateway = soap ? static_cast<SmsGateway&>(soapSender) : rest;
+        const SmsAfterSend after = deliverSms(gateway, SmsFixture::numbers(2), QStringLiteral("x"), nullptr);
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.messages.texts(), QStringList{message});
+        QCOMPARE(f.results(), results);
+        QVERIFY(!after.clearWindow);
+        QVERIFY(!after.readBalance);
+        QCOMPARE(after.numbersLeft, left);
     }
 
     // Through the window: the SOAP button empties the numbers box and keeps the text.

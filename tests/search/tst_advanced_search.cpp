@@ -877,6 +877,62 @@ private slots:
         QCOMPARE(WindowRegistry::current<TF_jostojoo_pish_natije>(), results);
     }
 
+    // Sizes of 19 digits on both sides of 10^18 are read as they are, by matching, by the criteria it
+    // leaves and by the SQL alike: only a run above the largest 64-bit number is capped.
+    void matchingReadsNineteenDigitSizes()
+    {
+        const QString e18 = QStringLiteral("1000000000000000000");
+        const QString e18plus1 = QStringLiteral("1000000000000000001");
+        const qint64 fileAtE18 = addFile({{"s_zamin", e18}});
+        const qint64 fileAbove = addFile({{"s_zamin", e18plus1}});
+        const qint64 fromAbove = addRequest({{"min_s_zamin", e18plus1}});
+        const qint64 upToE18 = addRequest({{"max_s_zamin", e18}});
+        const struct
+        {
+            bool fromFile;
+            qint64 id;
+            const char* control;
+            QString criterion;
+            QList<qint64> found;
+        } cases[] = {
+            {true, fileAtE18, "min_s_zamin", e18, {upToE18}},
+            {true, fileAbove, "min_s_zamin", e18plus1, {fromAbove}},
+            {false, fromAbove, "min_s_zamin", e18plus1, {fileAbove}},
+            {false, upToE18, "max_s_zamin", e18, {fileAtE18}},
+        };
+        for (const auto& c : cases) {
+            const QString what =
+                QStringLiteral("%1 %2").arg(QLatin1String(c.fromFile ? "file" : "request")).arg(c.id);
+            if (c.fromFile)
+                mavared_malekin(QString::number(c.id));
+            else
+                mavared_motaghaziyan(QString::number(c.id));
+            flushDeletes();
+            auto* results = WindowRegistry::current<TF_jostojoo_pish_natije>();
+            QVERIFY2(results, qPrintable(what));
+            QCOMPARE(results->criteria().text(QLatin1String(c.control)), c.criterion);
+            const SearchList list = c.fromFile ? SearchList::Requests : SearchList::Files;
+            QCOMPARE(idsIn(results->grid(list)), c.found);
+            if (!c.fromFile) {
+                // The criteria window a request leaves open holds the same text and finds the same.
+                auto* criteria = WindowRegistry::current<TF_jostojoo_pish_malekin>();
+                QCOMPARE(criteria->criteria().text(QLatin1String(c.control)), c.criterion);
+                criteria->BitBtn8Click();
+                flushDeletes();
+                QCOMPARE(idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(list)), c.found);
+            }
+            test::closeWindows();
+        }
+        // The largest 64-bit number is itself; one more is capped to it.
+        QCOMPARE(RowTests::storedSize(QStringLiteral("9223372036854775807 متر")),
+                 std::optional<qint64>(std::numeric_limits<qint64>::max()));
+        QCOMPARE(RowTests::storedSize(QStringLiteral("9223372036854775806")),
+                 std::optional<qint64>(std::numeric_limits<qint64>::max() - 1));
+        QCOMPARE(RowTests::storedSize(QStringLiteral("09223372036854775808")),
+                 std::optional<qint64>(std::numeric_limits<qint64>::max()));
+        QCOMPARE(RowTests::storedSize(e18plus1), std::optional<qint64>(1000000000000000001LL));
+    }
+
     // Matching agrees both ways: a file lists a request exactly when the request lists the file,
     // over files and requests with the values a record may leave unstated or odd.
     void matchingAgreesBothWays()

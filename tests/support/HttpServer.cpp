@@ -36,8 +36,26 @@ QByteArray reason(int status)
         return "Payload Too Large";
     case 422:
         return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
     case 500:
         return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    case 520:
+        return "Web Server Returned an Unknown Error";
+    case 521:
+        return "Web Server Is Down";
+    case 522:
+        return "Connection Timed Out";
+    case 523:
+        return "Origin Is Unreachable";
+    case 524:
+        return "A Timeout Occurred";
     default:
         return "Status";
     }

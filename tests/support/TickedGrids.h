@@ -1,4 +1,4 @@
-// Ticking a row of a ticked grid as the user does: a click on the row's number.
+// Ticking a row of a ticked grid as the user does: a click in the middle of the row's number.
 #pragma once
 
 #include <QHeaderView>
@@ -12,7 +12,8 @@ inline void clickRowNumber(QTableView* grid, int row)
     QVERIFY(row >= 0 && row < grid->model()->rowCount());
     QHeaderView* numbers = grid->verticalHeader();
     QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {},
-                      QPoint(numbers->width() / 2, numbers->sectionViewportPosition(row) + 5));
+                      QPoint(numbers->width() / 2,
+                             numbers->sectionViewportPosition(row) + numbers->sectionSize(row) / 2));
 }
 
 } // namespace vrn::test
