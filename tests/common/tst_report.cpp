@@ -1,4 +1,6 @@
 // The report templates filled, laid out and written to PDF, HTML and XLSX.
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -143,6 +145,37 @@ private:
 };
 
 
+// Shows the report's preview, calls act with its window once the window runs, then closes it.
+void inPreview(const Report& report, const std::function<void(QDialog*)>& act)
+{
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        act(dialog);
+        dialog->reject();
+    });
+    poll.start();
+    ReportPreview::show(report, nullptr);
+}
+
+// A statement of one line, debit 2,500.
+Report oneLineStatement(const QString& dateText, const QString& date, const QString& text)
+{
+    StatementPrint data;
+    data.accountName = QStringLiteral("acc");
+    data.dateText = dateText;
+    data.lines = {{date, text, 2500, 0}};
+    data.bed = QStringLiteral("2,500");
+    data.bes = QStringLiteral("0");
+    data.mande_hesab = QStringLiteral("2,500");
+    data.besbed = Texts::debtor;
+    return statementReport(data);
+}
+
 // A stored label as a Persian label reads: the colon at its end.
 QString colonLast(const QString& label)
 {
@@ -177,13 +210,7 @@ QString printedText(const Report& report, const QString& pdf)
 // What the preview window shows at its start (the top of the first page), drawn into a PDF and read back.
 QString previewText(const Report& report, const QString& pdf)
 {
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
+    inPreview(report, [&](QDialog* dialog) {
         dialog->setWindowState(Qt::WindowNoState);
         dialog->resize(1000, 1000);
         QTest::qWait(100);
@@ -192,10 +219,7 @@ QString previewText(const Report& report, const QString& pdf)
         writer.setPageSize(QPageSize(QSizeF(dialog->size()) * 0.75, QPageSize::Point));
         writer.setPageMargins({});
         dialog->render(&writer);
-        dialog->reject();
     });
-    poll.start();
-    ReportPreview::show(report, nullptr);
     return test::pdfText(pdf);
 }
 
@@ -479,15 +503,7 @@ private slots:
         const QString date = Texts::reportDate + QStringLiteral("1402/2/5");
         Report report(ReportForm::builtIn(form));
         if (form == QLatin1String("soorat")) {
-            StatementPrint data;
-            data.accountName = QStringLiteral("acc");
-            data.dateText = date;
-            data.lines = {{QStringLiteral("1402/02/05"), QStringLiteral("first"), 2500, 0}};
-            data.bed = QStringLiteral("2,500");
-            data.bes = QStringLiteral("0");
-            data.mande_hesab = QStringLiteral("2,500");
-            data.besbed = Texts::debtor;
-            report = statementReport(data);
+            report = oneLineStatement(date, QStringLiteral("1402/02/05"), QStringLiteral("first"));
         } else {
             report.setObject(QStringLiteral("Memo7"), date);
             report.setRows({{{"id_malekin", 5},
@@ -715,15 +731,9 @@ private slots:
         QTemporaryDir dir;
         Report report(ReportForm::builtIn(form));
         if (form == QLatin1String("soorat")) {
-            StatementPrint data;
-            data.accountName = QStringLiteral("acc");
-            data.dateText = Texts::reportDate + QStringLiteral("1405/9/21");
-            data.lines = {{QStringLiteral("1405/09/22"), QStringLiteral("سند شماره 57 تاریخ 1405/09/21"), 2500, 0}};
-            data.bed = QStringLiteral("2,500");
-            data.bes = QStringLiteral("0");
-            data.mande_hesab = QStringLiteral("2,500");
-            data.besbed = Texts::debtor;
-            report = statementReport(data);
+            report = oneLineStatement(Texts::reportDate + QStringLiteral("1405/9/21"),
+                                      QStringLiteral("1405/09/22"),
+                                      QStringLiteral("سند شماره 57 تاریخ 1405/09/21"));
         } else {
             report.setRows({{{"id_malekin", 57},
                              {"id_motaghaziyan", 57},
@@ -761,23 +771,13 @@ private slots:
         Report report(ReportForm::builtIn(QStringLiteral("malekin")));
         report.setRows({file(1), file(2)});
         QStringList exports;
-        // Once the dialog runs its own loop.
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
+        inPreview(report, [&](QDialog* dialog) {
             for (const char* name : {"export_pdf", "export_html", "export_xlsx"})
                 if (auto* action = dialog->findChild<QAction*>(QLatin1String(name))) {
                     action->trigger();
                     exports << QLatin1String(name);
                 }
-            dialog->reject();
         });
-        poll.start();
-        ReportPreview::show(report, nullptr);
         QCOMPARE(exports.size(), 3);
         QVERIFY(run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("saved.pdf"))})
                     .contains(QStringLiteral("Pages:")));
