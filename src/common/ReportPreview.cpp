@@ -161,9 +161,8 @@ public:
             return action;
         };
         add("print", "printer", Texts::print, [this] { print(); });
-        add("page_setup", "page-setup", Texts::pageSetup, [this] {
-            QPageSetupDialog(&m_printer, this).exec();
-        });
+        add("page_setup", "page-setup", Texts::pageSetup,
+            [this] { QPageSetupDialog(&m_printer, this).exec(); });
         bar->addSeparator();
         add("zoom_in", "zoom-in", Texts::zoomIn, [this] { setZoom(m_sheets->zoom() * 1.25); });
         add("zoom_out", "zoom-out", Texts::zoomOut, [this] { setZoom(m_sheets->zoom() / 1.25); });
@@ -175,21 +174,25 @@ public:
         // Arrows point the way the pages are read.
         const bool rtl = isRightToLeft();
         add("first_page", rtl ? "go-last" : "go-first", Texts::firstPage, [this] { showPage(0); });
-        add("previous_page", rtl ? "go-next" : "go-previous", Texts::previousPage, [this] { showPage(m_page->value() - 2); });
+        add("previous_page", rtl ? "go-next" : "go-previous", Texts::previousPage,
+            [this] { showPage(m_page->value() - 2); });
         m_page = new QSpinBox(bar);
         m_page->setObjectName(QStringLiteral("page"));
         m_page->setRange(1, std::max(1, m_sheets->pages()));
         bar->addWidget(m_page);
         bar->addWidget(new QLabel(QStringLiteral(" / %1 ").arg(m_sheets->pages()), bar));
-        add("next_page", rtl ? "go-previous" : "go-next", Texts::nextPage, [this] { showPage(m_page->value()); });
-        add("last_page", rtl ? "go-first" : "go-last", Texts::lastPage, [this] { showPage(m_sheets->pages() - 1); });
+        add("next_page", rtl ? "go-previous" : "go-next", Texts::nextPage,
+            [this] { showPage(m_page->value()); });
+        add("last_page", rtl ? "go-first" : "go-last", Texts::lastPage,
+            [this] { showPage(m_sheets->pages() - 1); });
         bar->addSeparator();
         addExport(this, bar, QStringLiteral("PDF"), QStringLiteral("PDF file (*.pdf)"), QStringLiteral("pdf"),
                   [&report](const QString& name, Progress& progress) {
                       report.writePdf(name, progress.callback());
                   });
         addExport(this, bar, QStringLiteral("HTML"), QStringLiteral("HTML file (*.html)"),
-                  QStringLiteral("html"), [&report](const QString& name, Progress&) { report.writeHtml(name); });
+                  QStringLiteral("html"),
+                  [&report](const QString& name, Progress&) { report.writeHtml(name); });
         addExport(this, bar, QStringLiteral("XLSX"), QStringLiteral("Xlsx file (*.xlsx)"),
                   QStringLiteral("xlsx"), [this, &report](const QString& name, Progress& progress) {
                       const int cut = report.writeXlsx(name, progress.callback());

@@ -376,8 +376,8 @@ private slots:
         };
         const QList<PrintedLine> lines = {
             {QStringLiteral("1402/03/01"),
-             Books::LineText::sharh_d_chek + Books::LineText::atDate + QStringLiteral("1402/09/21") + Books::LineText::atSerial +
-                 QStringLiteral("200002") + Books::LineText::colon +
+             Books::LineText::sharh_d_chek + Books::LineText::atDate + QStringLiteral("1402/09/21") +
+                 Books::LineText::atSerial + QStringLiteral("200002") + Books::LineText::colon +
                  QStringLiteral("قسط دوم اجاره واحد هفت بلوک شرقی مجتمع نگین بابت قرارداد 4417 "
                                 "تحویل شده به حسابداری دفتر مرکزی"),
              QStringLiteral("25,000,000")},
@@ -411,7 +411,8 @@ private slots:
             const int next = i + 1 < lines.size() ? lineOf(lines[i + 1].date) : int(printedLines.size());
             QVERIFY2(first >= 0 && first < next, qPrintable(printed));
             QVERIFY2(test::bareWords(printedLines[first]).contains(lines[i].amount), qPrintable(printed));
-            const QStringList row = test::bareWords(printedLines.mid(first, next - first).join(QLatin1Char(' ')));
+            const QStringList row =
+                test::bareWords(printedLines.mid(first, next - first).join(QLatin1Char(' ')));
             for (const QString& word : test::bareWords(lines[i].text))
                 QVERIFY2(row.contains(word), qPrintable(word + QLatin1Char('\n') + printed));
         }

@@ -144,7 +144,6 @@ private:
     QString m_path;
 };
 
-
 // Shows the report's preview, calls act with its window once the window runs, then closes it.
 void inPreview(const Report& report, const std::function<void(QDialog*)>& act)
 {
@@ -710,18 +709,15 @@ private slots:
             << "soorat" << QStringList()
             << QStringList{QStringLiteral("شماره 57"), QStringLiteral("تاریخ 1405/09/21"),
                            Texts::reportDate + QStringLiteral("1405/9/21")};
-        QTest::newRow("statement: summary labels")
-            << "soorat" << QStringList{Texts::total, Texts::balance}
-            << QStringList{Texts::total, Texts::balance};
+        QTest::newRow("statement: summary labels") << "soorat" << QStringList{Texts::total, Texts::balance}
+                                                   << QStringList{Texts::total, Texts::balance};
         QTest::newRow("owners' list: colon first and colon last")
             << "malekin" << QStringList{Texts::fileNumber, Texts::requestKind, Texts::registered}
             << QStringList{colonLast(Texts::fileNumber), colonLast(Texts::requestKind), Texts::registered};
-        QTest::newRow("requests list")
-            << "motaghaziyan" << QStringList{Texts::applicant, Texts::registered}
-            << QStringList{colonLast(Texts::applicant), Texts::registered};
-        QTest::newRow("third owners' list")
-            << "malekin3" << QStringList{Texts::fileNumber, Texts::unit}
-            << QStringList{colonLast(Texts::fileNumber), Texts::unit};
+        QTest::newRow("requests list") << "motaghaziyan" << QStringList{Texts::applicant, Texts::registered}
+                                       << QStringList{colonLast(Texts::applicant), Texts::registered};
+        QTest::newRow("third owners' list") << "malekin3" << QStringList{Texts::fileNumber, Texts::unit}
+                                            << QStringList{colonLast(Texts::fileNumber), Texts::unit};
     }
     void previewShowsWhatIsPrinted()
     {
@@ -752,7 +748,8 @@ private slots:
             QVERIFY2(html.contains(QLatin1Char('>') + label + QLatin1Char('<')), qPrintable(label));
 
         const QList<QPair<QString, QString>> outputs = {
-            {QStringLiteral("PDF"), [&] {
+            {QStringLiteral("PDF"),
+             [&] {
                  report.writePdf(dir.filePath(QStringLiteral("r.pdf")));
                  return test::pdfText(dir.filePath(QStringLiteral("r.pdf")));
              }()},
@@ -760,8 +757,8 @@ private slots:
             {QStringLiteral("preview"), previewText(report, dir.filePath(QStringLiteral("v.pdf")))}};
         for (const auto& [output, text] : outputs)
             for (const QString& reading : readings)
-                QVERIFY2(reads(text, reading), qPrintable(output + QStringLiteral(": ") + reading +
-                                                              QLatin1Char('\n') + text));
+                QVERIFY2(reads(text, reading),
+                         qPrintable(output + QStringLiteral(": ") + reading + QLatin1Char('\n') + text));
     }
 
     void previewDialogExportsTheReport()
