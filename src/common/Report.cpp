@@ -145,6 +145,7 @@ struct BandDocument
             first.setTopMargin(lead);
             QTextCursor(&doc).mergeBlockFormat(first);
             doc.setPageSize(QSizeF(width, pageHeight));
+            startBlocksOnPages(pageHeight);
         } else {
             doc.setTextWidth(width);
         }
@@ -157,6 +158,33 @@ struct BandDocument
     }
     QTextDocument doc;
     bool paged = false;
+
+private:
+    // Splits every paragraph that goes on over a page at the page's first line. Drawing a page leaves
+    // out the blocks above it, while it would draw again the line above it of a block it shares.
+    void startBlocksOnPages(qreal pageHeight)
+    {
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* lines = block.layout();
+            const qreal top = layout->blockBoundingRect(block).top();
+            const auto pageOf = [&](int line) { return int((top + lines->lineAt(line).y()) / pageHeight); };
+            for (int line = 1; line < lines->lineCount(); ++line) {
+                if (pageOf(line) == pageOf(line - 1))
+                    continue;
+                QTextCursor cursor(block);
+                cursor.setPosition(block.position() + lines->lineAt(line).textStart());
+                QTextBlockFormat before = cursor.blockFormat();
+                QTextBlockFormat after = before;
+                after.setTopMargin(0);
+                after.setTextIndent(0);
+                before.setBottomMargin(0);
+                cursor.setBlockFormat(before);
+                cursor.insertBlock(after);
+                break; // the next block is the rest of this paragraph
+            }
+        }
+    }
 };
 
 // Printed layout of a band, for the workbook: which placeholder prints where. Each placeholder is laid
@@ -612,8 +640,7 @@ void Report::paintPage(QPainter* painter, int page) const
         BandDocument doc(m_form.css, band.html, width, band.pageHeight, band.lead);
         painter->save();
         painter->translate(0, band.y - band.from);
-        // A part of a band: what lies within it. Qt still writes the line just above a part into the
-        // text layer, cut off by the clip: a copied text may hold that line twice.
+        // A part of a band: what lies within it.
         doc.doc.drawContents(painter, band.height > 0 ? QRectF(0, band.from, width, band.height) : QRectF());
         painter->restore();
     }

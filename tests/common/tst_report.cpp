@@ -674,7 +674,7 @@ private slots:
             QVERIFY2(printed.contains(word), qPrintable(word + QLatin1Char('\n') + text));
     }
 
-    // A card taller than a page goes on over the next pages: every line printed, each whole on a page.
+    // A card taller than a page goes on over the next pages: every line printed once, whole on a page.
     void aCardTallerThanAPageGoesOn()
     {
         QTemporaryDir dir;
@@ -693,7 +693,7 @@ private slots:
         QVERIFY(report.pageCount() > 2);
         const QStringList printed = test::bareWords(test::pdfText(pdf));
         for (const QString& n : numbers)
-            QVERIFY2(printed.contains(n), qPrintable(n));
+            QVERIFY2(printed.count(n) == 1, qPrintable(n));
         QCOMPARE(printed.count(QStringLiteral("owner")), 2);
     }
 
