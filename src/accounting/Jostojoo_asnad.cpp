@@ -53,6 +53,7 @@ TF_Jostojoo_asnad::TF_Jostojoo_asnad(SearchScope scope, Choose choose, QWidget* 
     setAttribute(Qt::WA_DeleteOnClose);
     searchEdit()->setMaxLength(255);
     m_model->setSource(QStringLiteral("asnad"), QStringLiteral("id_asnad"));
+    m_model->setFollowsWrites(true);
     guarded([&] { m_model->setColumns(columns()); }, this);
     m_model->setFilter(QStringLiteral("1 = 0"));
     setModel(m_model);

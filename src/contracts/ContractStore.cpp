@@ -526,12 +526,14 @@ void ContractStore::setUpOwnerFiles(PagedQueryModel& model, const QList<PagedCol
 {
     model.setSource(QStringLiteral("malekin"), QStringLiteral("id_malekin"));
     model.setColumns(columns);
+    model.setFollowsWrites(true);
 }
 
 void ContractStore::setUpRequests(PagedQueryModel& model, const QList<PagedColumn>& columns)
 {
     model.setSource(QStringLiteral("motaghaziyan"), QStringLiteral("id_motaghaziyan"));
     model.setColumns(columns);
+    model.setFollowsWrites(true);
 }
 
 PickedRecord ContractStore::pickedFile(qint64 fileId)

@@ -168,6 +168,7 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
             m_model->setFilter(QStringLiteral("id_gharardad = -1"));
         },
         this);
+    m_model->setFollowsWrites(true);
     m_model->setSortMarks(true);
     m_grid->setObjectName(QStringLiteral("DBGridEh2"));
     setUpTickedGrid(m_grid, m_model);

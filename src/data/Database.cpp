@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include <utility>
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -7,6 +9,7 @@
 
 #include "common/Errors.h"
 #include "data/SchemaColumns.h"
+#include "data/TableWrites.h"
 
 namespace vrn {
 namespace {
@@ -193,6 +196,7 @@ void TDatabase::close()
     if (QSqlDatabase::contains(connectionName))
         connection().close();
     m_transactionDepth = 0;
+    m_writtenTables.clear();
 }
 
 void TDatabase::checkIdentifier(const QString& name) const
@@ -218,8 +222,10 @@ QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor
                 ok = q.exec();
             }
         }
-        if (ok)
+        if (ok) {
+            noteWrite(sql);
             return q;
+        }
         const QSqlError e = q.lastError();
         if (attempt == 0 && !inTransaction() && connectionLost(e)) {
             // Reconnect so that the next action works; repeat this one only when that is safe.
@@ -232,6 +238,23 @@ QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor
         }
         throw DbError(refusalText(e));
     }
+}
+
+void TDatabase::noteWrite(const QString& sql)
+{
+    const QString table = TableWrites::tableWritten(sql);
+    if (table.isEmpty())
+        return;
+    m_writtenTables.insert(table);
+    if (!inTransaction())
+        tellWrites();
+}
+
+void TDatabase::tellWrites()
+{
+    const QSet<QString> tables = std::exchange(m_writtenTables, {});
+    for (const QString& table : tables)
+        emit TableWrites::instance().written(table);
 }
 
 QVariant TDatabase::scalar(const QString& sql, const QVariantList& values)
@@ -428,8 +451,10 @@ Transaction::~Transaction()
 {
     if (m_db.m_transactionDepth > 0)
         --m_db.m_transactionDepth;
-    if (m_outer && !m_done)
+    if (m_outer && !m_done) {
         m_db.connection().rollback();
+        m_db.m_writtenTables.clear();
+    }
 }
 
 void Transaction::commit()
@@ -438,8 +463,11 @@ void Transaction::commit()
     if (m_outer && !m_db.connection().commit()) {
         const QString text = errorText(m_db.connection().lastError());
         m_db.connection().rollback();
+        m_db.m_writtenTables.clear();
         throw DbError(text);
     }
+    if (m_outer)
+        m_db.tellWrites();
 }
 
 } // namespace vrn

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -88,9 +89,13 @@ private:
     TDatabase() = default;
     void openWith(const ConnectionSettings& settings);
     void checkIdentifier(const QString& name) const;
+    // Tells TableWrites of the table a statement wrote: now, or when the transaction is committed.
+    void noteWrite(const QString& sql);
+    void tellWrites();
 
     ConnectionSettings m_settings;
     int m_transactionDepth = 0;
+    QSet<QString> m_writtenTables; // written inside the open transaction
     QHash<QString, QStringList> m_columnsCache;
     QHash<QString, QHash<QString, int>> m_lengthsCache;
     QHash<QString, QHash<QString, qint64>> m_capacityCache;

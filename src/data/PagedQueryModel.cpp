@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include <QBrush>
 #include <QFont>
 #include <QMetaObject>
 #include <QMultiHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "data/TableWrites.h"
 
 namespace vrn {
 namespace {
@@ -66,6 +69,33 @@ void PagedQueryModel::setSource(const QString& from, const QString& keyColumn)
         m_from = from;
     }
     m_key = key;
+    // The first table and each joined one.
+    static const QRegularExpression table(QStringLiteral("(?:^\\s*|\\bJOIN\\s+)`?([A-Za-z_][A-Za-z0-9_]*)`?"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    m_tables.clear();
+    for (const QRegularExpressionMatch& m : table.globalMatch(from))
+        m_tables << m.captured(1).toLower();
+    m_listed = false;
+}
+
+void PagedQueryModel::setFollowsWrites(bool on)
+{
+    disconnect(m_followed);
+    if (!on)
+        return;
+    m_followed = connect(&TableWrites::instance(), &TableWrites::written, this, [this](const QString& table) {
+        if (!m_listed || m_refreshWaiting || !m_tables.contains(table))
+            return;
+        m_refreshWaiting = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // A refresh since then has read the list already.
+                if (std::exchange(m_refreshWaiting, false))
+                    refreshInPlace();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PagedQueryModel::setColumns(const QList<PagedColumn>& columns)
@@ -186,20 +216,26 @@ QList<qint64> PagedQueryModel::readIds(int limit, bool countAll) const
     return ids;
 }
 
+QList<qint64> PagedQueryModel::readListing(int& count) const
+{
+    if (m_countFirst) {
+        // One pass: the server counts every match while sending only the first page's keys.
+        QList<qint64> ids = readIds(m_pageSize, true);
+        count = std::max<int>(int(ids.size()), m_db.scalar(QStringLiteral("SELECT FOUND_ROWS()")).toInt());
+        return ids;
+    }
+    QList<qint64> ids = readIds();
+    count = int(ids.size());
+    return ids;
+}
+
 void PagedQueryModel::refresh()
 {
     QList<qint64> ids;
     int count = 0;
+    m_refreshWaiting = false;
     try {
-        if (m_countFirst) {
-            // One pass: the server counts every match while sending only the first page's keys.
-            ids = readIds(m_pageSize, true);
-            count =
-                std::max<int>(int(ids.size()), m_db.scalar(QStringLiteral("SELECT FOUND_ROWS()")).toInt());
-        } else {
-            ids = readIds();
-            count = int(ids.size());
-        }
+        ids = readListing(count);
     } catch (const DbError& e) {
         beginResetModel();
         m_ids.clear();
@@ -208,6 +244,7 @@ void PagedQueryModel::refresh()
         m_pages.clear();
         m_recent.clear();
         m_lastError = e.text();
+        m_listed = false;
         endResetModel();
         throw;
     }
@@ -218,7 +255,118 @@ void PagedQueryModel::refresh()
     m_pages.clear();
     m_recent.clear();
     m_lastError.clear();
+    m_listed = true;
     endResetModel();
+}
+
+void PagedQueryModel::refreshInPlace()
+{
+    m_refreshWaiting = false;
+    QList<qint64> fresh;
+    int count = 0;
+    try {
+        // A counted-first list not read whole stays so while the keys it read are still among the
+        // first ones; otherwise the new places of those keys are read too.
+        bool whole = !m_countFirst || m_idsComplete;
+        if (!whole) {
+            fresh = readListing(count);
+            const QSet<qint64> first(fresh.begin(), fresh.end());
+            whole = std::any_of(m_ids.begin(), m_ids.end(), [&first](qint64 id) { return !first.contains(id); });
+        }
+        if (whole) {
+            fresh = readIds();
+            count = int(fresh.size());
+        }
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const Error*>(&e);
+        reportError(error ? error->text() : QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    m_pages.clear();
+    m_recent.clear();
+    m_lastError.clear();
+    // Keys not read yet (a counted-first list) stand as 0, which no listed row has.
+    m_ids.resize(m_count, 0);
+    m_idsComplete = true;
+
+    // Rows whose keys are no longer listed go, a run of rows at a time from the end.
+    QHash<qint64, int> wanted;
+    for (qint64 id : fresh)
+        ++wanted[id];
+    QList<bool> kept(m_count, false);
+    for (int row = 0; row < m_count; ++row) {
+        const auto it = wanted.find(m_ids.at(row));
+        if (it != wanted.end() && it.value() > 0) {
+            kept[row] = true;
+            --it.value();
+        }
+    }
+    for (int last = m_count - 1; last >= 0;) {
+        if (kept.at(last)) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !kept.at(first - 1))
+            --first;
+        beginRemoveRows({}, first, last);
+        m_ids.remove(first, last - first + 1);
+        m_count -= last - first + 1;
+        endRemoveRows();
+        last = first - 1;
+    }
+
+    // The keys newly listed, and those of a counted-first list not read yet, join at the end.
+    QList<qint64> added;
+    for (qint64 id : fresh) {
+        const auto it = wanted.find(id);
+        if (it.value() > 0) {
+            added << id;
+            --it.value();
+        }
+    }
+    const int adding = int(added.size()) + (count - int(fresh.size()));
+    if (adding > 0) {
+        beginInsertRows({}, m_count, m_count + adding - 1);
+        m_ids += added;
+        m_count += adding;
+        m_ids.resize(m_count, 0);
+        endInsertRows();
+    }
+
+    // Then every row moves to its place in the list's order.
+    QList<qint64> target = fresh;
+    target.resize(count, 0);
+    if (m_ids != target) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        // The new rows of each key, the first in firstRow and each one's next in nextRow.
+        QHash<qint64, int> firstRow;
+        QList<int> nextRow(count, -1);
+        for (int row = count - 1; row >= 0; --row) {
+            nextRow[row] = firstRow.value(target.at(row), -1);
+            firstRow.insert(target.at(row), row);
+        }
+        QList<int> moved(count);
+        for (int row = 0; row < count; ++row) {
+            int& next = firstRow[m_ids.at(row)];
+            moved[row] = next;
+            next = nextRow.at(next);
+        }
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& i : from)
+            to << index(moved.at(i.row()), i.column());
+        changePersistentIndexList(from, to);
+        m_ids = target;
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    m_ids = std::move(fresh);
+    m_idsComplete = m_ids.size() >= m_count;
+    m_listed = true;
+    if (m_count > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_count - 1, int(m_columns.size()) - 1));
 }
 
 void PagedQueryModel::sort(int column, Qt::SortOrder order)
@@ -248,6 +396,8 @@ bool PagedQueryModel::sortBy(const QList<SortKey>& keys)
     m_idsComplete = true;
     m_pages.clear();
     m_recent.clear();
+    m_listed = true;
+    m_refreshWaiting = false;
     endResetModel();
     return true;
 }

@@ -70,6 +70,14 @@ public:
     // Reads the ids again and forgets the cached rows. On a database error the model is left empty,
     // lastError() holds the text and DbError reaches the caller.
     void refresh();
+    // Reads the ids again and brings the rows shown up to date without a reset: rows no longer listed
+    // go, new ones are added, all stand in the list's order and their values are read anew, so that
+    // views keep their current row, selection and scroll where those rows stay. Never throws: on an
+    // error the rows stay as they were, lastError() holds the text and fetchFailed is emitted.
+    void refreshInPlace();
+    // Once listed, the list refreshes in place after the program wrote a table of its source (told by
+    // TableWrites), when control is back in the event loop; writes until then make one refresh.
+    void setFollowsWrites(bool on);
     // Orders by a column and reads the ids again. Called by views, so it never throws: on an error
     // the previous order stays, lastError() holds the text and fetchFailed is emitted.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -130,6 +138,8 @@ private:
     // Reads the keys a counted-first list still lacks when row is beyond those read.
     void ensureIds(int row) const;
     QString selectedColumns() const;
+    // The keys of the list as refresh() reads them, with the count of rows they stand for.
+    QList<qint64> readListing(int& count) const;
     QString orderBy() const;
     // The cached page holding a row, read now when it is missing.
     const Page& pageOf(int row) const;
@@ -138,6 +148,7 @@ private:
 
     TDatabase& m_db;
     QString m_from;
+    QStringList m_tables; // the tables the source names, lower case
     QString m_key;
     QList<PagedColumn> m_columns;
     QStringList m_columnSql;
@@ -157,6 +168,9 @@ private:
     mutable QList<int> m_recent; // cached page numbers, most recently used last
     mutable QString m_lastError;
     mutable int m_pageFetches = 0;
+    bool m_listed = false; // listed since the source was set, so a write may call for a refresh
+    QMetaObject::Connection m_followed;
+    bool m_refreshWaiting = false;
 };
 
 // Shows the model's fetch errors in an error box over window: every one, or only the first of each

@@ -1,8 +1,25 @@
 #include "data/TickedQueryModel.h"
 
+#include <utility>
+
 #include <QSet>
 
 namespace vrn {
+
+TickedQueryModel::TickedQueryModel(QObject* parent, TDatabase& db) : PagedQueryModel(parent, db)
+{
+    // A reset keeps the ticks (by id, listed or not); rows removed take theirs along.
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    if (tick(idAt(row), false))
+                        m_removedTicked = true;
+            });
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (std::exchange(m_removedTicked, false))
+            emit ticksChanged();
+    });
+}
 
 QVariant TickedQueryModel::data(const QModelIndex& index, int role) const
 {

@@ -11,7 +11,8 @@ class TickedQueryModel : public PagedQueryModel
 {
     Q_OBJECT
 public:
-    using PagedQueryModel::PagedQueryModel;
+    // Rows that an in-place refresh removes lose their ticks.
+    explicit TickedQueryModel(QObject* parent = nullptr, TDatabase& db = TDatabase::instance());
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -49,6 +50,7 @@ private:
 
     QList<qint64> m_ticked;
     bool m_tickColumn = false;
+    bool m_removedTicked = false; // during a removal of rows: one of them was ticked
 };
 
 } // namespace vrn

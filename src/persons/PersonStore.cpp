@@ -237,6 +237,7 @@ void PersonStore::setUpSearch(PagedQueryModel& model, const QList<PagedColumn>& 
 {
     model.setSource(QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"));
     model.setColumns(columns);
+    model.setFollowsWrites(true);
 }
 
 void PersonStore::setSearchText(PagedQueryModel& model, const QString& text)

@@ -96,7 +96,7 @@ void showPictures(SearchList list, ResultGrid* grid, QWidget* parent)
     Shell::openPath(record->aks);
 }
 
-void archive(SearchList list, ResultGrid* grid, QWidget* parent, const std::function<void()>& afterwards)
+void archive(SearchList list, ResultGrid* grid, QWidget* parent)
 {
     const qint64 id = grid->currentId();
     if (!id || list == SearchList::Persons)
@@ -112,8 +112,6 @@ void archive(SearchList list, ResultGrid* grid, QWidget* parent, const std::func
         return;
     }
     execModal(WindowRegistry::fresh<TF_Arshiv>(WindowKind::Normal, list, id));
-    if (afterwards)
-        afterwards();
 }
 
 bool reactivate(SearchList list, qint64 id, QWidget* parent)

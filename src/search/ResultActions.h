@@ -2,8 +2,6 @@
 // The quick search and the advanced results share them; an action without a current row does nothing.
 #pragma once
 
-#include <functional>
-
 #include <QString>
 
 #include "search/SearchStore.h"
@@ -30,9 +28,8 @@ void view(SearchList list, ResultGrid* grid);
 void updatePicturesButton(SearchList list, ResultGrid* grid, QAbstractButton* button);
 // Opens the current row's attachment folder.
 void showPictures(SearchList list, ResultGrid* grid, QWidget* parent);
-// The quick search's archive: the contract refusal or the modal archive dialog for the current row,
-// then afterwards() (which finds the window to refresh itself: the grid's may be gone by then).
-void archive(SearchList list, ResultGrid* grid, QWidget* parent, const std::function<void()>& afterwards);
+// The quick search's archive: the contract refusal or the modal archive dialog for the current row.
+void archive(SearchList list, ResultGrid* grid, QWidget* parent);
 // Brings an archived file or request back, with its log line and message; false when nothing changed.
 bool reactivate(SearchList list, qint64 id, QWidget* parent);
 // Hands the current row to matching and hides window.

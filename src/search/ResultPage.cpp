@@ -11,13 +11,19 @@
 namespace vrn {
 
 QWidget* resultPage(const QString& name, const QString& heading, const QString& headingName,
-                    const QString& countName, ResultGrid* grid, const QList<QPushButton*>& tools, QLabel*& count)
+                    const QString& countName, ResultGrid* grid, const QList<QPushButton*>& tools)
 {
     auto* page = new QWidget;
     page->setObjectName(name);
     QLabel* headingLabel = namedLabel(headingName, heading, page);
     auto* countCaption = new QLabel(QStringLiteral("تعداد رکورد:"), page);
-    count = namedLabel(countName, QStringLiteral("0"), page);
+    QLabel* count = namedLabel(countName, QStringLiteral("0"), page);
+    // The count follows the list, a refresh in place too.
+    QAbstractItemModel* model = grid->model();
+    const auto recount = [label = count, model] { label->setText(QString::number(model->rowCount())); };
+    QObject::connect(model, &QAbstractItemModel::modelReset, count, recount);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, count, recount);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, count, recount);
     grid->setParent(page);
 
     auto* headingRow = new QHBoxLayout;

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -13,8 +12,8 @@ namespace vrn {
 class ResultGrid;
 
 // Builds the page around grid (made without a parent); the toolbox's last button sits at the bottom
-// edge. count receives the count label (initially "0").
+// edge. The count label shows the grid's row count.
 QWidget* resultPage(const QString& name, const QString& heading, const QString& headingName,
-                    const QString& countName, ResultGrid* grid, const QList<QPushButton*>& tools, QLabel*& count);
+                    const QString& countName, ResultGrid* grid, const QList<QPushButton*>& tools);
 
 } // namespace vrn

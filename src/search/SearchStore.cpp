@@ -111,6 +111,8 @@ void setUp(PagedQueryModel& model, SearchList list, const QList<PagedColumn>& co
     model.setColumns(columns);
     // Each keystroke costs the count and the first page, not every key of a long list.
     model.setCountFirst(true);
+    // A record saved, deleted, archived or put under contract shows as stored.
+    model.setFollowsWrites(true);
 }
 
 QString condition(SearchList list, const QString& text, const QString& user, QVariantList& values)

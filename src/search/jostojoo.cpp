@@ -80,13 +80,6 @@ QString section(const QString& gridName)
     return QStringLiteral("jostojoo_") + gridName;
 }
 
-// Refreshes the quick search open now, if any: the one that opened an archive may be gone by then.
-void refreshCurrent()
-{
-    if (TF_jostojoo* current = WindowRegistry::current<TF_jostojoo>())
-        current->Edit1Change();
-}
-
 } // namespace
 
 TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
@@ -185,9 +178,8 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     on(ownersEdit, [=] { ResultActions::edit(SearchList::Files, owners); });
     on(requestsEdit, [=] { ResultActions::edit(SearchList::Requests, requests); });
     on(personsEdit, [=] { ResultActions::edit(SearchList::Persons, persons); });
-    on(ownersArchive, [=, this] { ResultActions::archive(SearchList::Files, owners, this, refreshCurrent); });
-    on(requestsArchive,
-       [=, this] { ResultActions::archive(SearchList::Requests, requests, this, refreshCurrent); });
+    on(ownersArchive, [=, this] { ResultActions::archive(SearchList::Files, owners, this); });
+    on(requestsArchive, [=, this] { ResultActions::archive(SearchList::Requests, requests, this); });
     on(ownersMatch, [=, this] { ResultActions::match(SearchList::Files, owners, this); });
     on(requestsMatch, [=, this] { ResultActions::match(SearchList::Requests, requests, this); });
     on(ownersSms, [=, this] { ResultActions::sms(SearchList::Files, owners, this); });
@@ -252,9 +244,8 @@ QWidget* TF_jostojoo::makePage(const QString& name, SearchList list, const QStri
                                                                       : SearchColumns::persons();
     auto* grid = new ResultGrid(gridName, columns, list != SearchList::Persons);
     QuickSearch::setUp(*grid->model(), list, grid->pagedColumns());
-    QLabel* count = nullptr;
-    QWidget* page = resultPage(name, heading, headingName, countName, grid, tools, count);
-    m_lists.append({list, grid, count});
+    QWidget* page = resultPage(name, heading, headingName, countName, grid, tools);
+    m_lists.append({list, grid});
     return page;
 }
 
@@ -312,7 +303,6 @@ void TF_jostojoo::Edit1Change()
             page.grid->model()->clearTicks();
             QuickSearch::setSearch(*page.grid->model(), list, text, user);
             page.grid->model()->refresh();
-            page.count->setText(QString::number(page.grid->model()->rowCount()));
         }
     }
 }

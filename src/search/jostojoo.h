@@ -38,7 +38,6 @@ private:
     {
         SearchList list;
         ResultGrid* grid;
-        QLabel* count;
     };
 
     QWidget* makePage(const QString& name, SearchList list, const QString& heading,

@@ -259,9 +259,8 @@ QWidget* TF_jostojoo_pish_natije::makePage(SearchList list, const QString& name,
         new ResultGrid(gridName, list == SearchList::Files ? ownerColumns() : requestColumns(), false);
     QuickSearch::setUp(*grid->model(), list, grid->pagedColumns());
     grid->model()->setSortMarks(true);
-    QLabel* count = nullptr;
-    QWidget* page = resultPage(name, heading, headingName, countName, grid, tools, count);
-    m_lists.append({list, grid, count, printing});
+    QWidget* page = resultPage(name, heading, headingName, countName, grid, tools);
+    m_lists.append({list, grid, printing});
     return page;
 }
 
@@ -326,7 +325,6 @@ void TF_jostojoo_pish_natije::search(SearchList list)
         AdvancedSearch::apply(*page.grid->model(), list == SearchList::Files ? search_pish_ma(m_criteria)
                                                                              : search_pish_mo(m_criteria));
         page.grid->model()->refresh();
-        page.count->setText(QString::number(page.grid->model()->rowCount()));
     }
 }
 

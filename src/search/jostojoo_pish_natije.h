@@ -7,7 +7,6 @@
 #include "search/SearchCriteria.h"
 #include "search/SearchStore.h"
 
-class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -40,7 +39,6 @@ private:
     {
         SearchList list;
         ResultGrid* grid;
-        QLabel* count;
         QList<QPushButton*> printing;
     };
 

@@ -25,11 +25,10 @@
 #include "accounting/WindowTesting.h"
 #include "app/Login.h"
 #include "app/Main.h"
+#include "app/OfficeTesting.h"
 #include "app/Wiring.h"
 #include "applicants/MaKharid.h"
 #include "applicants/RequestForm.h"
-#include "common/GridLayouts.h"
-#include "common/KeyboardLayout.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "contracts/ContractFixture.h"
@@ -132,19 +131,8 @@ class TestOfficeDay : public QObject
     QTemporaryDir m_config;
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_STATE_HOME", m_config.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        KeyboardLayout::setSwitcher([](const QString&) {});
-        GridLayouts::open(m_config.filePath(QStringLiteral("config.Ini")));
-    }
-    void cleanup()
-    {
-        closeWindows();
-        services() = Services();
-        Clock::setSource({});
-    }
+    void initTestCase() { keepOfficeStateIn(m_config); }
+    void cleanup() { endOfficeTest(); }
 
     void officeDay()
     {

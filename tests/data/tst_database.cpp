@@ -9,6 +9,7 @@
 #include "common/Errors.h"
 #include "data/Database.h"
 #include "data/SchemaColumns.h"
+#include "data/TableWrites.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -367,6 +368,63 @@ private slots:
         QCOMPARE(s.at(0), QStringLiteral("INSERT INTO t VALUES ('a;b', \"c;d\", 'it\\'s;')"));
         QCOMPARE(s.at(1), QStringLiteral("SELECT `x;y` FROM t"));
         QCOMPARE(s.at(2), QStringLiteral("SELECT 1"));
+    }
+
+    void writesNameTheirTable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("insert") << "INSERT INTO `malekin` (`name_malek`) VALUES (?)" << "malekin";
+        QTest::newRow("insert ignore") << "  insert ignore into yadavari () VALUES ()" << "yadavari";
+        QTest::newRow("replace") << "REPLACE INTO setting (a) VALUES (1)" << "setting";
+        QTest::newRow("update") << "UPDATE Ashkhas SET log = ? WHERE id_ashkhas = ?" << "ashkhas";
+        QTest::newRow("update with a join") << "UPDATE malekin m JOIN ashkhas a ON a.id_ashkhas = m.id_ashkhas "
+                                               "SET m.name_malek = a.name_ashkhas"
+                                            << "malekin";
+        QTest::newRow("delete") << "DELETE FROM gharardad WHERE id_gharardad = ?" << "gharardad";
+        QTest::newRow("select") << "SELECT * FROM malekin" << "";
+        QTest::newRow("select for update") << "SELECT id_malekin FROM malekin FOR UPDATE" << "";
+        QTest::newRow("a column named so") << "SELECT updated FROM x" << "";
+    }
+    void writesNameTheirTable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QCOMPARE(TableWrites::tableWritten(sql), table);
+    }
+
+    // A write is told once its transaction is committed, once per table; a rolled back one never.
+    void writesAreToldOnCommit()
+    {
+        TestDatabase t;
+        QStringList told;
+        const QMetaObject::Connection c = QObject::connect(
+            &TableWrites::instance(), &TableWrites::written, [&told](const QString& table) { told << table; });
+        const auto forget = qScopeGuard([c] { QObject::disconnect(c); });
+        db.exec(QStringLiteral("INSERT INTO ashkhas (name_ashkhas) VALUES ('a')"));
+        QCOMPARE(told, QStringList{QStringLiteral("ashkhas")});
+        told.clear();
+        {
+            Transaction outer;
+            db.exec(QStringLiteral("UPDATE ashkhas SET name_ashkhas = 'b'"));
+            {
+                Transaction inner;
+                db.exec(QStringLiteral("INSERT INTO user_log () VALUES ()"));
+                db.exec(QStringLiteral("UPDATE ashkhas SET name_ashkhas = 'c'"));
+                inner.commit();
+            }
+            QVERIFY(told.isEmpty());
+            outer.commit();
+        }
+        told.sort();
+        QCOMPARE(told, (QStringList{QStringLiteral("ashkhas"), QStringLiteral("user_log")}));
+        told.clear();
+        {
+            Transaction rolledBack;
+            db.exec(QStringLiteral("DELETE FROM ashkhas"));
+        }
+        db.exec(QStringLiteral("SELECT COUNT(*) FROM ashkhas"));
+        QVERIFY(told.isEmpty());
     }
 };
 

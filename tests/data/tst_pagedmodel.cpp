@@ -536,6 +536,81 @@ private slots:
         QCOMPARE(model.ticked(), QList<qint64>{4});
         QCOMPARE(headerTick(4), int(Qt::Checked));
     }
+
+    void followsTheProgramsWritesInPlace_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<int>("pageSize"); // 4: a counted-first list that has read only its first page
+        QTest::addColumn<QList<qint64>>("listed");
+        QTest::addColumn<bool>("refreshed");
+        // Ten rows sorted by time: ids 10 down to 1; the row of 9 is current, 9 and 7 are ticked.
+        const QList<qint64> before{10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+        const QString moveLast =
+            QStringLiteral("UPDATE user_log SET user_log_time = '999999' WHERE id_user_log = 9");
+        const QString remove7 = QStringLiteral("DELETE FROM user_log WHERE id_user_log = 7");
+        const QString add =
+            QStringLiteral("INSERT INTO user_log (id_user_log, user_log_date, user_log_time, user_name, info) "
+                           "VALUES (11, '1402/01/01', '0000045', 'u1', 'line 11')");
+        const QString elsewhere = QStringLiteral("UPDATE ashkhas SET name_ashkhas = 'x' WHERE 1 = 0");
+        QTest::newRow("edited: moves to its place")
+            << moveLast << true << 200 << QList<qint64>{10, 8, 7, 6, 5, 4, 3, 2, 1, 9} << true;
+        QTest::newRow("deleted: leaves")
+            << remove7 << true << 200 << QList<qint64>{10, 9, 8, 6, 5, 4, 3, 2, 1} << true;
+        QTest::newRow("added: joins in its place")
+            << add << true << 200 << QList<qint64>{10, 9, 8, 7, 6, 11, 5, 4, 3, 2, 1} << true;
+        QTest::newRow("counted first, edited")
+            << moveLast << true << 4 << QList<qint64>{10, 8, 7, 6, 5, 4, 3, 2, 1, 9} << true;
+        QTest::newRow("counted first, deleted")
+            << remove7 << true << 4 << QList<qint64>{10, 9, 8, 6, 5, 4, 3, 2, 1} << true;
+        QTest::newRow("rolled back") << remove7 << false << 200 << before << false;
+        QTest::newRow("another table") << elsewhere << true << 200 << before << false;
+    }
+    // A view over the list keeps its current row and selection on their record, the ticks stay with
+    // theirs, and the list keeps its sort and filter.
+    void followsTheProgramsWritesInPlace()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, committed);
+        QFETCH(int, pageSize);
+        QFETCH(QList<qint64>, listed);
+        QFETCH(bool, refreshed);
+        TestDatabase t;
+        fillLog(10);
+        TickedQueryModel model;
+        configureLog(model);
+        model.setPageSize(pageSize);
+        model.setCountFirst(pageSize < 10);
+        model.setFilter(QStringLiteral("user_name <> ?"), {QStringLiteral("nobody")});
+        model.setOrder(2);
+        model.setFollowsWrites(true);
+        model.refresh();
+        QTableView view;
+        view.setModel(&model);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setCurrentIndex(model.index(1, 4));
+        model.setTicked(9, true);
+        model.setTicked(7, true);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy values(&model, &QAbstractItemModel::dataChanged);
+        {
+            Transaction transaction;
+            TDatabase::instance().exec(write);
+            if (committed)
+                transaction.commit();
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(modelIds(model), listed);
+        QCOMPARE(!values.isEmpty(), refreshed);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(model.sortKeys(), (QList<PagedQueryModel::SortKey>{{2, Qt::AscendingOrder}}));
+        QCOMPARE(model.idAt(view.currentIndex().row()), 9);
+        QCOMPARE(view.currentIndex().column(), 4);
+        QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(model.idAt(view.selectionModel()->selectedRows().first().row()), 9);
+        QCOMPARE(text(model, model.rowOfId(9), 4), QStringLiteral("line 9"));
+        QCOMPARE(model.ticked(), listed.contains(7) ? (QList<qint64>{9, 7}) : QList<qint64>{9});
+    }
 };
 
 QTEST_MAIN(TestPagedModel)

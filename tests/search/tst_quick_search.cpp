@@ -683,6 +683,8 @@ private slots:
         });
         child<QPushButton>(w, QStringLiteral("BitBtn8"))->click();
         QCOMPARE(m_messages.texts(), QStringList{Texts::archived});
+        // The list refreshes once control is back in the event loop.
+        QCoreApplication::processEvents();
         QCOMPARE(count(w, QStringLiteral("tedad_record_malekin")), 1);
         QCOMPARE(w->grid(SearchList::Files)->model()->rowOfId(file), -1);
         QCOMPARE(lastLog(), QStringLiteral("آرشیو فایل مالکین---فایل شماره ") + QString::number(file) +
@@ -715,6 +717,7 @@ private slots:
         QVERIFY(
             db().scalar(QStringLiteral("SELECT arshiv FROM motaghaziyan WHERE id_motaghaziyan = ?"), {other})
                 .isNull());
+        QCoreApplication::processEvents();
         QCOMPARE(count(current, QStringLiteral("tedad_record_motaghaziyan")), 2);
         QCOMPARE(current->grid(SearchList::Requests)->model()->rowOfId(request), -1);
     }
