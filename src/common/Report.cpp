@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -52,7 +51,8 @@ const QRegularExpression& objectPattern()
     return re;
 }
 
-// {{field|format|box}}, {{#page}}
+// {{field|format|box}}, {{#page}}; the box is the size the field was designed for: a longer value wraps
+// within its cell, which grows.
 const QRegularExpression& fieldPattern()
 {
     static const QRegularExpression re(QStringLiteral(
@@ -104,27 +104,13 @@ QString formatted(const QVariant& value, const QString& format)
     return value.toString();
 }
 
-// The longest start of text that fits a box of the values' font (13 px); lines as many as its height holds.
-QString cutToBox(const QString& text, qreal widthMm, qreal heightMm)
+// A label the older layouts wrote with its colon first (":نام مالک", shown there left to right) with the
+// colon at its end, where a Persian label has it; the template's file stays as it is.
+QString labelsColonLast(const QString& band)
 {
-    QFont font(QStringLiteral("Noto Sans Arabic"));
-    font.setPixelSize(13);
-    const QFontMetricsF metrics(font);
-    const int lines = heightMm > 0 ? std::max(1, int(heightMm * pxPerMm / metrics.lineSpacing())) : 1;
-    const qreal room = widthMm * pxPerMm * lines;
-    if (metrics.horizontalAdvance(text) <= room)
-        return text;
-    int low = 0, high = int(text.size());
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(text.left(mid)) <= room)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    if (low > 0 && text.at(low - 1).isHighSurrogate())
-        --low;
-    return text.left(low);
+    static const QRegularExpression label(
+        QStringLiteral(R"(>(\s*):\s*([^<>:\[\]{}]*?\p{Arabic}[^<>:\[\]{}]*?)(\s*)<)"));
+    return QString(band).replace(label, QStringLiteral(">\\1\\2:\\3<"));
 }
 
 QString readFile(const QString& path)
@@ -138,21 +124,68 @@ QString readFile(const QString& path)
 // A band laid out at the page's width.
 struct BandDocument
 {
-    BandDocument(const QString& css, const QString& html, qreal width)
+    // pageHeight > 0 lays it out in pages of that height, each line whole on one page, the first page
+    // starting lead below the top.
+    BandDocument(const QString& css, const QString& html, qreal width, qreal pageHeight = 0, qreal lead = 0)
     {
         doc.setDocumentMargin(0);
         doc.setDefaultStyleSheet(css);
         QTextOption option = doc.defaultTextOption();
         option.setTextDirection(Qt::RightToLeft);
+        // A value wider than its cell (a long number, a path) wraps there too instead of widening the page.
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         doc.setDefaultTextOption(option);
         QFont font(QStringLiteral("Noto Sans Arabic"));
         font.setPixelSize(13);
         doc.setDefaultFont(font);
         doc.setHtml(html);
-        doc.setTextWidth(width);
+        paged = pageHeight > 0;
+        if (paged) {
+            // A frame's margin would come again on every page; the first block's comes once.
+            QTextBlockFormat first;
+            first.setTopMargin(lead);
+            QTextCursor(&doc).mergeBlockFormat(first);
+            doc.setPageSize(QSizeF(width, pageHeight));
+            startBlocksOnPages(pageHeight);
+        } else {
+            doc.setTextWidth(width);
+        }
     }
-    qreal height() const { return doc.size().height(); }
+    // Laid out in pages, the document's size counts whole pages: its text ends with its last block.
+    qreal height() const
+    {
+        return paged ? doc.documentLayout()->blockBoundingRect(doc.lastBlock()).bottom()
+                     : doc.size().height();
+    }
     QTextDocument doc;
+    bool paged = false;
+
+private:
+    // Splits every paragraph that goes on over a page at the page's first line. Drawing a page leaves
+    // out the blocks above it, while it would draw again the line above it of a block it shares.
+    void startBlocksOnPages(qreal pageHeight)
+    {
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* lines = block.layout();
+            const qreal top = layout->blockBoundingRect(block).top();
+            const auto pageOf = [&](int line) { return int((top + lines->lineAt(line).y()) / pageHeight); };
+            for (int line = 1; line < lines->lineCount(); ++line) {
+                if (pageOf(line) == pageOf(line - 1))
+                    continue;
+                QTextCursor cursor(block);
+                cursor.setPosition(block.position() + lines->lineAt(line).textStart());
+                QTextBlockFormat before = cursor.blockFormat();
+                QTextBlockFormat after = before;
+                after.setTopMargin(0);
+                after.setTextIndent(0);
+                before.setBottomMargin(0);
+                cursor.setBlockFormat(before);
+                cursor.insertBlock(after);
+                break; // the next block is the rest of this paragraph
+            }
+        }
+    }
 };
 
 // Printed layout of a band, for the workbook: which placeholder prints where. Each placeholder is laid
@@ -378,7 +411,7 @@ ReportForm ReportForm::parse(const QString& name, const QString& html)
     form.css = style.match(html).captured(1);
     for (auto it = bandPattern().globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch band = it.next();
-        form.bands.insert(band.captured(1), band.captured(2));
+        form.bands.insert(band.captured(1), labelsColonLast(band.captured(2)));
     }
     for (auto it = fieldPattern().globalMatch(form.bands.value(QStringLiteral("row"))); it.hasNext();) {
         const QRegularExpressionMatch field = it.next();
@@ -444,8 +477,16 @@ Report::Report(ReportForm form) : m_form(std::move(form)) {}
 
 void Report::setObject(const QString& name, const QString& text)
 {
-    if (m_form.hasObject(name))
+    if (m_form.hasObject(name)) {
         m_objects.insert(name, text);
+        m_pages.reset();
+    }
+}
+
+void Report::setRows(QList<ReportRow> rows)
+{
+    m_rows = std::move(rows);
+    m_pages.reset();
 }
 
 QString Report::object(const QString& name) const
@@ -475,8 +516,6 @@ QString Report::fill(const QString& band, const ReportRow* row, int page) const
                 text = QString::number(page);
             else if (row)
                 text = formatted(row->value(name), m.captured(4));
-            if (!m.captured(5).isEmpty())
-                text = cutToBox(text, m.captured(5).toDouble(), m.captured(6).toDouble());
         }
         // Runs of blanks stay as they are ("تاریخ گزارش  " ends in two).
         return text.toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral(" &nbsp;"));
@@ -517,6 +556,8 @@ QList<Report::Page> Report::layout() const
     QList<Page> pages;
     qreal y = 0;
     int rowsOnPage = 0;
+    // The room below the header of a page.
+    const qreal pageRoom = bottom - (header.isEmpty() ? 0 : bandHeight(fill(header, nullptr, 1)));
     const auto newPage = [&] {
         pages.append(Page());
         y = 0;
@@ -532,11 +573,27 @@ QList<Report::Page> Report::layout() const
             return;
         const qreal h = bandHeight(filled);
         const bool full = isRow && m_form.rowsPerPage > 0 && rowsOnPage >= m_form.rowsPerPage;
-        // A band never splits: it starts a new page unless it is the first thing below the header.
-        if (full || (y + h > bottom && (rowsOnPage > 0 || !isRow)))
+        // A band that fits a page is never split: it starts a new page unless it is already the first
+        // thing below a page's header.
+        if (full || (y + h > bottom && h <= pageRoom && y > bottom - pageRoom))
             newPage();
-        pages.last().append({filled, y});
-        y += h;
+        if (y + h <= bottom + 0.01 || pageRoom <= 0) {
+            pages.last().append({filled, y});
+            y += h;
+        } else {
+            // Taller than the room left: laid out in page-high parts, each line whole on one page, the
+            // first part in the room left on this page.
+            const qreal lead = pageRoom - (bottom - y);
+            const BandDocument doc(m_form.css, filled, width, pageRoom, lead);
+            for (int part = 0; part * pageRoom < doc.height(); ++part) {
+                const qreal from = part == 0 ? lead : part * pageRoom;
+                const qreal to = std::min((part + 1) * pageRoom, doc.height());
+                if (part > 0)
+                    newPage();
+                pages.last().append({filled, y, from, to - from, pageRoom, lead});
+                y += to - from;
+            }
+        }
         if (isRow)
             ++rowsOnPage;
     };
@@ -563,7 +620,32 @@ QList<Report::Page> Report::layout() const
 
 int Report::pageCount() const
 {
-    return int(layout().size());
+    return int(pages().size());
+}
+
+const QList<Report::Page>& Report::pages() const
+{
+    if (!m_pages)
+        m_pages = std::make_shared<const QList<Page>>(layout());
+    return *m_pages;
+}
+
+QSizeF Report::contentSize() const
+{
+    return (m_form.pageMm - QSizeF(2 * m_form.marginMm, 2 * m_form.marginMm)) * pxPerMm;
+}
+
+void Report::paintPage(QPainter* painter, int page) const
+{
+    const qreal width = contentSize().width();
+    for (const Placed& band : pages().value(page)) {
+        BandDocument doc(m_form.css, band.html, width, band.pageHeight, band.lead);
+        painter->save();
+        painter->translate(0, band.y - band.from);
+        // A part of a band: what lies within it.
+        doc.doc.drawContents(painter, band.height > 0 ? QRectF(0, band.from, width, band.height) : QRectF());
+        painter->restore();
+    }
 }
 
 void Report::setPageLayout(QPagedPaintDevice* device) const
@@ -576,28 +658,20 @@ void Report::setPageLayout(QPagedPaintDevice* device) const
 
 bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress) const
 {
-    const QList<Page> pages = layout();
-    const qreal width = (m_form.pageMm.width() - 2 * m_form.marginMm) * pxPerMm;
+    const int count = pageCount();
     QPainter painter(device);
     if (!painter.isActive())
         throw Error(QStringLiteral("Cannot paint the report"));
-    const qreal scale = device->logicalDpiX() / 96.0;
-    for (int p = 0; p < pages.size(); ++p) {
-        if (progress && !progress(p, int(pages.size())))
+    painter.scale(device->logicalDpiX() / 96.0, device->logicalDpiY() / 96.0);
+    for (int p = 0; p < count; ++p) {
+        if (progress && !progress(p, count))
             return false;
         if (p > 0)
             device->newPage();
-        for (const Placed& band : pages.at(p)) {
-            BandDocument doc(m_form.css, band.html, width);
-            painter.save();
-            painter.scale(scale, scale);
-            painter.translate(0, band.y);
-            doc.doc.drawContents(&painter);
-            painter.restore();
-        }
+        paintPage(&painter, p);
     }
     if (progress)
-        progress(int(pages.size()), int(pages.size()));
+        progress(count, count);
     return true;
 }
 

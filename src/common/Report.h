@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QHash>
 #include <QList>
@@ -13,6 +14,7 @@
 #include "common/ShamsiDate.h"
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace vrn {
 
@@ -50,7 +52,7 @@ public:
     void setObject(const QString& name, const QString& text);
     // What an object prints: the text set, else its design text; empty when the template lacks it.
     QString object(const QString& name) const;
-    void setRows(QList<ReportRow> rows) { m_rows = std::move(rows); }
+    void setRows(QList<ReportRow> rows);
     const QList<ReportRow>& rows() const { return m_rows; }
 
     // The filled document: every band once, rows in order (the HTML export).
@@ -58,6 +60,11 @@ public:
     // The filled document as plain text (what the tests read).
     QString text() const;
     int pageCount() const;
+    // The area inside the margins, in units of 1/96 inch.
+    QSizeF contentSize() const;
+    // Draws a page (from 0) with its top left inside the margins at the painter's origin, in units of
+    // 1/96 inch. The preview, the printer and the PDF all draw their pages through it.
+    void paintPage(QPainter* painter, int page) const;
     // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given.
     // progress(done, total) returning false stops and gives false.
     bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {}) const;
@@ -84,15 +91,23 @@ private:
     {
         QString html;
         qreal y;
+        // A band taller than a page: the part from..from+height of it laid out in pages of pageHeight.
+        qreal from = 0;
+        qreal height = 0;
+        qreal pageHeight = 0;
+        qreal lead = 0;
     };
     using Page = QList<Placed>;
 
     QString fill(const QString& band, const ReportRow* row, int page) const;
     QList<Page> layout() const;
+    // The layout, made once for the objects and rows set.
+    const QList<Page>& pages() const;
 
     ReportForm m_form;
     QHash<QString, QString> m_objects;
     QList<ReportRow> m_rows;
+    mutable std::shared_ptr<const QList<Page>> m_pages;
 };
 
 namespace ReportTexts {

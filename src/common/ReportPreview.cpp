@@ -1,11 +1,21 @@
-// The report preview: the print preview dialog with the exports of our own.
+// The report preview: the pages as Report::paintPage draws them for the printer and the PDF, with
+// printing, page setup, zoom, pages and the exports of our own.
 #include "common/Report.h"
 
 #include <QAction>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "common/Dialogs.h"
 #include "common/HandlerGuard.h"
@@ -16,10 +26,23 @@
 namespace vrn {
 namespace {
 
+namespace Texts {
+const QString caption = QStringLiteral("پیش‌نمایش چاپ");
+const QString print = QStringLiteral("چاپ");
+const QString pageSetup = QStringLiteral("تنظیم صفحه");
+const QString zoomIn = QStringLiteral("بزرگ‌نمایی");
+const QString zoomOut = QStringLiteral("کوچک‌نمایی");
+const QString fitWidth = QStringLiteral("هم‌عرض پنجره");
+const QString firstPage = QStringLiteral("صفحه اول");
+const QString previousPage = QStringLiteral("صفحه قبل");
+const QString nextPage = QStringLiteral("صفحه بعد");
+const QString lastPage = QStringLiteral("صفحه آخر");
+} // namespace Texts
+
 ReportPreviewHandler* handler = nullptr;
 
 // Adds an export action: a file name from the save dialog, then write(name).
-void addExport(QPrintPreviewDialog* dialog, QToolBar* bar, const QString& text, const QString& filter,
+void addExport(QDialog* dialog, QToolBar* bar, const QString& text, const QString& filter,
                const QString& suffix, const std::function<void(const QString&, Progress&)>& write)
 {
     QAction* action = bar ? bar->addAction(text) : new QAction(text, dialog);
@@ -39,41 +62,197 @@ void addExport(QPrintPreviewDialog* dialog, QToolBar* bar, const QString& text, 
     });
 }
 
+// Qt's own print preview icons, where the library carries them.
+QIcon previewIcon(const char* name)
+{
+    const QString path = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png")
+                             .arg(QLatin1String(name));
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+// The pages one under the other on a grey ground, each drawn by the report itself.
+class PageSheets : public QWidget
+{
+public:
+    PageSheets(const Report& report, QWidget* parent)
+        : QWidget(parent), m_report(report), m_pages(report.pageCount())
+    {
+        setObjectName(QStringLiteral("pages"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resizeToPages();
+    }
+
+    int pages() const { return m_pages; }
+    qreal zoom() const { return m_zoom; }
+    void setZoom(qreal zoom)
+    {
+        m_zoom = std::clamp(zoom, 0.1, 8.0);
+        resizeToPages();
+        update();
+    }
+    // Device pixels per 1/96 inch of the page.
+    qreal scale() const { return m_zoom * logicalDpiX() / 96.0; }
+    QSizeF pageSize() const { return m_report.form().pageMm * (96.0 / 25.4) * scale(); }
+    int pageTop(int page) const { return gap + page * (int(pageSize().height()) + gap); }
+    // The page under the point y of this widget.
+    int pageAt(int y) const
+    {
+        return std::clamp((y - gap / 2) / (int(pageSize().height()) + gap), 0, std::max(0, m_pages - 1));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), palette().color(QPalette::Dark));
+        const QSizeF size = pageSize();
+        const qreal margin = m_report.form().marginMm * (96.0 / 25.4) * scale();
+        for (int p = 0; p < m_pages; ++p) {
+            const QRectF sheet(QPointF((width() - size.width()) / 2, pageTop(p)), size);
+            if (!sheet.intersects(event->rect()))
+                continue;
+            painter.fillRect(sheet.translated(3, 3), palette().color(QPalette::Shadow));
+            painter.fillRect(sheet, Qt::white);
+            painter.save();
+            painter.setClipRect(sheet);
+            painter.translate(sheet.topLeft() + QPointF(margin, margin));
+            painter.scale(scale(), scale());
+            m_report.paintPage(&painter, p);
+            painter.restore();
+        }
+    }
+
+private:
+    static constexpr int gap = 16;
+    void resizeToPages()
+    {
+        const QSizeF size = pageSize();
+        resize(int(size.width()) + 2 * gap, pageTop(m_pages));
+    }
+
+    const Report& m_report;
+    const int m_pages;
+    qreal m_zoom = 1.0;
+};
+
+class PreviewDialog : public QDialog
+{
+public:
+    PreviewDialog(const Report& report, QWidget* parent)
+        : QDialog(parent), m_report(report), m_printer(QPrinter::HighResolution)
+    {
+        setObjectName(QStringLiteral("report_preview"));
+        setWindowTitle(Texts::caption);
+        setWindowFlag(Qt::WindowMaximizeButtonHint);
+        report.setPageLayout(&m_printer);
+
+        m_scroll = new QScrollArea(this);
+        m_scroll->setBackgroundRole(QPalette::Dark);
+        m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_sheets = new PageSheets(report, m_scroll);
+        m_scroll->setWidget(m_sheets);
+
+        QToolBar* bar = new QToolBar(this);
+        const auto add = [&](const char* name, const char* icon, const QString& text, auto slot) {
+            QAction* action = bar->addAction(previewIcon(icon), text);
+            action->setObjectName(QLatin1String(name));
+            action->setToolTip(text);
+            connect(action, &QAction::triggered, this, [this, slot] { guarded([&] { slot(); }, this); });
+            return action;
+        };
+        add("print", "printer", Texts::print, [this] { print(); });
+        add("page_setup", "page-setup", Texts::pageSetup,
+            [this] { QPageSetupDialog(&m_printer, this).exec(); });
+        bar->addSeparator();
+        add("zoom_in", "zoom-in", Texts::zoomIn, [this] { setZoom(m_sheets->zoom() * 1.25); });
+        add("zoom_out", "zoom-out", Texts::zoomOut, [this] { setZoom(m_sheets->zoom() / 1.25); });
+        add("fit_width", "zoom-fit-width", Texts::fitWidth, [this] {
+            const qreal room = m_scroll->viewport()->width() - 40;
+            setZoom(m_sheets->zoom() * room / m_sheets->pageSize().width());
+        });
+        bar->addSeparator();
+        // Arrows point the way the pages are read.
+        const bool rtl = isRightToLeft();
+        add("first_page", rtl ? "go-last" : "go-first", Texts::firstPage, [this] { showPage(0); });
+        add("previous_page", rtl ? "go-next" : "go-previous", Texts::previousPage,
+            [this] { showPage(m_page->value() - 2); });
+        m_page = new QSpinBox(bar);
+        m_page->setObjectName(QStringLiteral("page"));
+        m_page->setRange(1, std::max(1, m_sheets->pages()));
+        bar->addWidget(m_page);
+        bar->addWidget(new QLabel(QStringLiteral(" / %1 ").arg(m_sheets->pages()), bar));
+        add("next_page", rtl ? "go-previous" : "go-next", Texts::nextPage,
+            [this] { showPage(m_page->value()); });
+        add("last_page", rtl ? "go-first" : "go-last", Texts::lastPage,
+            [this] { showPage(m_sheets->pages() - 1); });
+        bar->addSeparator();
+        addExport(this, bar, QStringLiteral("PDF"), QStringLiteral("PDF file (*.pdf)"), QStringLiteral("pdf"),
+                  [&report](const QString& name, Progress& progress) {
+                      report.writePdf(name, progress.callback());
+                  });
+        addExport(this, bar, QStringLiteral("HTML"), QStringLiteral("HTML file (*.html)"),
+                  QStringLiteral("html"),
+                  [&report](const QString& name, Progress&) { report.writeHtml(name); });
+        addExport(this, bar, QStringLiteral("XLSX"), QStringLiteral("Xlsx file (*.xlsx)"),
+                  QStringLiteral("xlsx"), [this, &report](const QString& name, Progress& progress) {
+                      const int cut = report.writeXlsx(name, progress.callback());
+                      if (cut > 0)
+                          Messages::warning(XlsxSheet::cutMessage(cut), this);
+                  });
+
+        connect(m_page, &QSpinBox::editingFinished, this, [this] { showPage(m_page->value() - 1); });
+        connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            const QSignalBlocker blocker(m_page);
+            m_page->setValue(m_sheets->pageAt(value + m_scroll->viewport()->height() / 2) + 1);
+        });
+
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(bar);
+        layout->addWidget(m_scroll);
+        setWindowState(Qt::WindowMaximized);
+    }
+
+private:
+    void setZoom(qreal zoom)
+    {
+        const int page = m_page->value() - 1;
+        m_sheets->setZoom(zoom);
+        showPage(page);
+    }
+
+    void showPage(int page)
+    {
+        page = std::clamp(page, 0, std::max(0, m_sheets->pages() - 1));
+        m_scroll->verticalScrollBar()->setValue(m_sheets->pageTop(page) - 8);
+        const QSignalBlocker blocker(m_page);
+        m_page->setValue(page + 1);
+    }
+
+    // The printer gets the pages the preview shows, drawn by the same call.
+    void print()
+    {
+        QPrintDialog dialog(&m_printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        Progress progress(this);
+        m_report.render(&m_printer, progress.callback());
+    }
+
+    const Report& m_report;
+    QPrinter m_printer;
+    QScrollArea* m_scroll;
+    PageSheets* m_sheets;
+    QSpinBox* m_page;
+};
+
 class DialogPreview : public ReportPreviewHandler
 {
 public:
     void show(const Report& report, QWidget* parent) override
     {
-        QPrinter printer(QPrinter::HighResolution);
-        report.setPageLayout(&printer);
-        QPrintPreviewDialog dialog(&printer, parent);
-        dialog.setWindowState(Qt::WindowMaximized);
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* device) {
-            guarded(
-                [&] {
-                    Progress progress(&dialog);
-                    report.render(device, progress.callback());
-                },
-                &dialog);
-        });
-        if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) {
-            preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            preview->setZoomFactor(1.0);
-        }
-        QToolBar* bar = dialog.findChild<QToolBar*>();
-        if (bar)
-            bar->addSeparator();
-        addExport(
-            &dialog, bar, QStringLiteral("PDF"), QStringLiteral("PDF file (*.pdf)"), QStringLiteral("pdf"),
-            [&](const QString& name, Progress& progress) { report.writePdf(name, progress.callback()); });
-        addExport(&dialog, bar, QStringLiteral("HTML"), QStringLiteral("HTML file (*.html)"),
-                  QStringLiteral("html"), [&](const QString& name, Progress&) { report.writeHtml(name); });
-        addExport(&dialog, bar, QStringLiteral("XLSX"), QStringLiteral("Xlsx file (*.xlsx)"),
-                  QStringLiteral("xlsx"), [&](const QString& name, Progress& progress) {
-                      const int cut = report.writeXlsx(name, progress.callback());
-                      if (cut > 0)
-                          Messages::warning(XlsxSheet::cutMessage(cut), &dialog);
-                  });
+        PreviewDialog dialog(report, parent);
         dialog.exec();
     }
 };

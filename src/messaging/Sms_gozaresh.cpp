@@ -18,6 +18,7 @@
 #include "common/Messages.h"
 #include "common/TickHeader.h"
 #include "common/TypingSearch.h"
+#include "common/WindowHabits.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
@@ -76,7 +77,7 @@ const QList<GridColumn>& gridColumns()
         {{QStringLiteral("vaziyat_ersal"),
           QStringLiteral("وضعیت ارسال"),
           {},
-          [](const QVariant& v) { return QChar(0x2066) + v.toString() + QChar(0x2069); }},
+          [](const QVariant& v) { return isolateLeftToRight(v.toString()); }},
          true,
          70},
     };

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "accounting/AccountHandBack.h"
+#include "accounting/Books.h"
 #include "accounting/BooksInvariants.h"
 #include "accounting/BooksTesting.h"
 #include "accounting/Hesabdari.h"
@@ -360,6 +361,61 @@ private slots:
         const QList<StatementLine> lines = StatementStore::lines(ids);
         QCOMPARE(lines.size(), ids.size());
         QCOMPARE(lines.last().id, ids.last());
+    }
+
+    // A description longer than its column wraps within its row. Read back from the PDF: every word and
+    // number of each description is there, between its row's date and the next row's, and each row's
+    // amount stands on the line of its date.
+    void printedDescriptionsAreWholeOnTheirRows()
+    {
+        TestDatabase t;
+        addAccounts();
+        struct PrintedLine
+        {
+            QString date, text, amount;
+        };
+        const QList<PrintedLine> lines = {
+            {QStringLiteral("1402/03/01"),
+             Books::LineText::sharh_d_chek + Books::LineText::atDate + QStringLiteral("1402/09/21") +
+                 Books::LineText::atSerial + QStringLiteral("200002") + Books::LineText::colon +
+                 QStringLiteral("قسط دوم اجاره واحد هفت بلوک شرقی مجتمع نگین بابت قرارداد 4417 "
+                                "تحویل شده به حسابداری دفتر مرکزی"),
+             QStringLiteral("25,000,000")},
+            {QStringLiteral("1402/03/02"), QStringLiteral("اجاره"), QStringLiteral("1,234")},
+            {QStringLiteral("1402/03/03"),
+             QStringLiteral("تسویه هزینه شارژ و تعمیر آسانسور و نقاشی راه پله و لوله کشی ساختمان تا پایان "
+                            "خرداد طبق فاکتور 55120 و رسید 66031"),
+             QStringLiteral("98,765")},
+        };
+        post(1, lines[0].date, party, lines[0].text, 0, 25000000);
+        post(2, lines[1].date, party, lines[1].text, 1234, 0);
+        post(3, lines[2].date, party, lines[2].text, 0, 98765);
+        test::ReportRecorder preview;
+        TF_Soorat_hesab* w = statement(party);
+        click(w, QStringLiteral("ثبت"));
+        click(w, QStringLiteral("BitBtn7"));
+        QCOMPARE(preview.shown.size(), 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
+        preview.shown.first().writePdf(pdf);
+        const QString printed = test::pdfLayoutText(pdf);
+        const QStringList printedLines = printed.split(QLatin1Char('\n'));
+        const auto lineOf = [&](const QString& date) {
+            for (int i = 0; i < printedLines.size(); ++i)
+                if (test::bareWords(printedLines[i]).contains(date))
+                    return i;
+            return -1;
+        };
+        for (int i = 0; i < lines.size(); ++i) {
+            const int first = lineOf(lines[i].date);
+            const int next = i + 1 < lines.size() ? lineOf(lines[i + 1].date) : int(printedLines.size());
+            QVERIFY2(first >= 0 && first < next, qPrintable(printed));
+            QVERIFY2(test::bareWords(printedLines[first]).contains(lines[i].amount), qPrintable(printed));
+            const QStringList row =
+                test::bareWords(printedLines.mid(first, next - first).join(QLatin1Char(' ')));
+            for (const QString& word : test::bareWords(lines[i].text))
+                QVERIFY2(row.contains(word), qPrintable(word + QLatin1Char('\n') + printed));
+        }
     }
 
     void editAndDeleteRebuild()

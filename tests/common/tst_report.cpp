@@ -1,10 +1,14 @@
 // The report templates filled, laid out and written to PDF, HTML and XLSX.
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QPrintPreviewDialog>
+#include <QDialog>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -38,6 +42,15 @@ const QString shoomine = QStringLiteral("شومینه");
 const QString reportDate = QStringLiteral("تاریخ گزارش  ");
 const QString creditor = QStringLiteral("بستانکار");
 const QString debtor = QStringLiteral("بدهکار");
+// Labels as the templates store them: the older layouts' colon first, or at the end.
+const QString fileNumber = QStringLiteral(":فایل شماره");
+const QString requestKind = QStringLiteral(":نوع درخواست");
+const QString applicant = QStringLiteral(":نام متقاضی");
+const QString registered = QStringLiteral("تاریخ ثبت:");
+const QString total = QStringLiteral("جمع:");
+const QString balance = QStringLiteral("مانده حساب:");
+const QString unit = QStringLiteral("واحد:");
+const QString chequeReceived = QStringLiteral("دریافت بصورت چک");
 } // namespace Texts
 
 // The first sheet's XML of a workbook.
@@ -131,6 +144,84 @@ private:
     QString m_path;
 };
 
+// Shows the report's preview, calls act with its window once the window runs, then closes it.
+void inPreview(const Report& report, const std::function<void(QDialog*)>& act)
+{
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        act(dialog);
+        dialog->reject();
+    });
+    poll.start();
+    ReportPreview::show(report, nullptr);
+}
+
+// A statement of one line, debit 2,500.
+Report oneLineStatement(const QString& dateText, const QString& date, const QString& text)
+{
+    StatementPrint data;
+    data.accountName = QStringLiteral("acc");
+    data.dateText = dateText;
+    data.lines = {{date, text, 2500, 0}};
+    data.bed = QStringLiteral("2,500");
+    data.bes = QStringLiteral("0");
+    data.mande_hesab = QStringLiteral("2,500");
+    data.besbed = Texts::debtor;
+    return statementReport(data);
+}
+
+// A stored label as a Persian label reads: the colon at its end.
+QString colonLast(const QString& label)
+{
+    return label.startsWith(QLatin1Char(':')) ? label.mid(1) + QLatin1Char(':') : label;
+}
+
+// Whether a text read back from a PDF holds phrase as a reader sees it: the direction marks of the
+// reader dropped and blanks taken as one, so a space the paper shows between a word and a number counts.
+bool reads(const QString& text, const QString& phrase)
+{
+    static const QRegularExpression marks(QStringLiteral("\\p{Cf}"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const auto plain = [](const QString& t) {
+        return t.normalized(QString::NormalizationForm_KC).remove(marks).replace(blanks, QStringLiteral(" "));
+    };
+    return plain(text).contains(plain(phrase));
+}
+
+// What the printer gets: the report printed to a PDF file through a printer, read back.
+QString printedText(const Report& report, const QString& pdf)
+{
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        report.setPageLayout(&printer);
+        report.render(&printer);
+    }
+    return test::pdfText(pdf);
+}
+
+// What the preview window shows at its start (the top of the first page), drawn into a PDF and read back.
+QString previewText(const Report& report, const QString& pdf)
+{
+    inPreview(report, [&](QDialog* dialog) {
+        dialog->setWindowState(Qt::WindowNoState);
+        dialog->resize(1000, 1000);
+        QTest::qWait(100);
+        QPdfWriter writer(pdf);
+        writer.setResolution(96);
+        writer.setPageSize(QPageSize(QSizeF(dialog->size()) * 0.75, QPageSize::Point));
+        writer.setPageMargins({});
+        dialog->render(&writer);
+    });
+    return test::pdfText(pdf);
+}
+
 } // namespace
 
 class TestReport : public QObject
@@ -177,7 +268,7 @@ private slots:
         QCOMPARE(report.object(QStringLiteral("Memo999")), QString());
     }
 
-    void valuesAreFormattedEscapedAndCut()
+    void valuesAreFormattedEscapedAndWhole()
     {
         Report report(ReportForm::builtIn(QStringLiteral("malekin")));
         ReportRow row = file(7);
@@ -187,10 +278,9 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("12,500,000")));
         QVERIFY(text.contains(QStringLiteral("<b>a & b</b>")));
         QVERIFY(report.html().contains(QStringLiteral("&lt;b&gt;a &amp; b&lt;/b&gt;")));
-        // "%2.0n" prints 0; the long address is cut at its box.
+        // "%2.0n" prints 0; the long address prints whole.
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("(^|\\s)0(\\s|$)"))));
-        QVERIFY(text.contains(QStringLiteral("xxxxxxxxxx")));
-        QVERIFY(!text.contains(QString(400, QLatin1Char('x'))));
+        QVERIFY(text.contains(QString(400, QLatin1Char('x'))));
         // Values are never read as placeholders.
         row.insert(QStringLiteral("name_malek"), QStringLiteral("[[Memo7]] {{fee_kol}}"));
         report.setRows({row});
@@ -265,8 +355,11 @@ private slots:
         QTemporaryDir dir;
         Report report(ReportForm::builtIn(form));
         QList<ReportRow> list;
-        for (int i = 1; i <= rows; ++i)
+        // An address of a usual length: a longer one makes its card taller (printedValuesAreWhole).
+        for (int i = 1; i <= rows; ++i) {
             list << file(1000 + i);
+            list.last().insert(QStringLiteral("address_melk"), QString(40, QLatin1Char('x')));
+        }
         report.setRows(list);
         const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
         report.writePdf(pdf);
@@ -409,15 +502,7 @@ private slots:
         const QString date = Texts::reportDate + QStringLiteral("1402/2/5");
         Report report(ReportForm::builtIn(form));
         if (form == QLatin1String("soorat")) {
-            StatementPrint data;
-            data.accountName = QStringLiteral("acc");
-            data.dateText = date;
-            data.lines = {{QStringLiteral("1402/02/05"), QStringLiteral("first"), 2500, 0}};
-            data.bed = QStringLiteral("2,500");
-            data.bes = QStringLiteral("0");
-            data.mande_hesab = QStringLiteral("2,500");
-            data.besbed = Texts::debtor;
-            report = statementReport(data);
+            report = oneLineStatement(date, QStringLiteral("1402/02/05"), QStringLiteral("first"));
         } else {
             report.setObject(QStringLiteral("Memo7"), date);
             report.setRows({{{"id_malekin", 5},
@@ -552,6 +637,130 @@ private slots:
             QVERIFY2(hasWords(text, QStringLiteral("نرم افزار املاک ورنیک")), qPrintable(text));
     }
 
+    // A value longer than its box prints whole: it wraps within its row, which grows.
+    void printedValuesAreWhole_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("field");
+        for (const auto& [form, fields] : QList<QPair<const char*, QStringList>>{
+                 {"soorat", {"sharh_radif"}},
+                 {"ashkhas", {"name_ashkhas", "tell_ashkhas", "address_ashkhas", "maharat_ashkhas"}},
+                 {"malekin", {"info_melk", "address_melk"}},
+                 {"malekin2", {"tell_ashkhas", "address_melk", "info_melk", "Memo39"}},
+                 {"malekin3", {"info_melk", "tell_ashkhas", "address_melk"}},
+                 {"motaghaziyan", {"info_melk", "tell_ashkhas"}}})
+            for (const QString& field : fields)
+                QTest::addRow("%s %s", form, qPrintable(field)) << QString::fromLatin1(form) << field;
+    }
+    void printedValuesAreWhole()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, field);
+        QTemporaryDir dir;
+        const QString value = Texts::chequeReceived + QStringLiteral(" 1405/09/21 200002: ") +
+                              QStringLiteral("قسط دوم اجاره واحد هفت بلوک شرقی مجتمع نگین قرارداد 4417 ") +
+                              QStringLiteral("تلفن 09121234567 و 09351234567 کد پستی 1593847261 پایان 98765");
+        Report report(ReportForm::builtIn(form));
+        ReportRow row;
+        for (const auto& f : report.form().fields)
+            row.insert(f.first, f.second ? QVariant(1000) : QVariant(QStringLiteral("x")));
+        row.insert(field, value);
+        report.setRows({row});
+        const QString pdf = dir.filePath(QStringLiteral("w.pdf"));
+        report.writePdf(pdf);
+        const QString text = test::pdfText(pdf);
+        const QStringList printed = test::bareWords(text);
+        for (const QString& word : test::bareWords(value))
+            QVERIFY2(printed.contains(word), qPrintable(word + QLatin1Char('\n') + text));
+    }
+
+    // A card taller than a page goes on over the next pages: every line printed once, whole on a page.
+    void aCardTallerThanAPageGoesOn()
+    {
+        QTemporaryDir dir;
+        QStringList numbers;
+        QString note;
+        for (int i = 10001; i <= 10900; ++i) {
+            numbers << QString::number(i);
+            note += QStringLiteral("بند %1 ").arg(i);
+        }
+        Report report(ReportForm::builtIn(QStringLiteral("malekin")));
+        ReportRow first = file(1), second = file(2);
+        first.insert(QStringLiteral("info_melk"), note);
+        report.setRows({first, second});
+        const QString pdf = dir.filePath(QStringLiteral("tall.pdf"));
+        report.writePdf(pdf);
+        QVERIFY(report.pageCount() > 2);
+        const QStringList printed = test::bareWords(test::pdfText(pdf));
+        for (const QString& n : numbers)
+            QVERIFY2(printed.count(n) == 1, qPrintable(n));
+        QCOMPARE(printed.count(QStringLiteral("owner")), 2);
+    }
+
+    // The preview, the PDF and the printer show one rendering: numbers keep the space before them, and
+    // labels read as Persian labels do, with the colon at the label's end, whichever end the template
+    // stores it at.
+    void previewShowsWhatIsPrinted_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("storedLabels");
+        QTest::addColumn<QStringList>("readings");
+        QTest::newRow("statement: numbers keep the space before them")
+            << "soorat" << QStringList()
+            << QStringList{QStringLiteral("شماره 57"), QStringLiteral("تاریخ 1405/09/21"),
+                           Texts::reportDate + QStringLiteral("1405/9/21")};
+        QTest::newRow("statement: summary labels") << "soorat" << QStringList{Texts::total, Texts::balance}
+                                                   << QStringList{Texts::total, Texts::balance};
+        QTest::newRow("owners' list: colon first and colon last")
+            << "malekin" << QStringList{Texts::fileNumber, Texts::requestKind, Texts::registered}
+            << QStringList{colonLast(Texts::fileNumber), colonLast(Texts::requestKind), Texts::registered};
+        QTest::newRow("requests list") << "motaghaziyan" << QStringList{Texts::applicant, Texts::registered}
+                                       << QStringList{colonLast(Texts::applicant), Texts::registered};
+        QTest::newRow("third owners' list") << "malekin3" << QStringList{Texts::fileNumber, Texts::unit}
+                                            << QStringList{colonLast(Texts::fileNumber), Texts::unit};
+    }
+    void previewShowsWhatIsPrinted()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, storedLabels);
+        QFETCH(QStringList, readings);
+        QTemporaryDir dir;
+        Report report(ReportForm::builtIn(form));
+        if (form == QLatin1String("soorat")) {
+            report = oneLineStatement(Texts::reportDate + QStringLiteral("1405/9/21"),
+                                      QStringLiteral("1405/09/22"),
+                                      QStringLiteral("سند شماره 57 تاریخ 1405/09/21"));
+        } else {
+            report.setRows({{{"id_malekin", 57},
+                             {"id_motaghaziyan", 57},
+                             {"name_motaghazi", "n"},
+                             {"moamele_type", "m"},
+                             {"melk_type", "t"},
+                             {"vahed", "3"},
+                             {"malekin_date", "1405/09/21"},
+                             {"motaghaziyan_date", "1405/09/21"}}});
+        }
+        // The templates keep their labels as stored.
+        QFile stored(QStringLiteral(":/report_forms/%1.html").arg(form));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(stored.readAll());
+        for (const QString& label : storedLabels)
+            QVERIFY2(html.contains(QLatin1Char('>') + label + QLatin1Char('<')), qPrintable(label));
+
+        const QList<QPair<QString, QString>> outputs = {
+            {QStringLiteral("PDF"),
+             [&] {
+                 report.writePdf(dir.filePath(QStringLiteral("r.pdf")));
+                 return test::pdfText(dir.filePath(QStringLiteral("r.pdf")));
+             }()},
+            {QStringLiteral("printer"), printedText(report, dir.filePath(QStringLiteral("p.pdf")))},
+            {QStringLiteral("preview"), previewText(report, dir.filePath(QStringLiteral("v.pdf")))}};
+        for (const auto& [output, text] : outputs)
+            for (const QString& reading : readings)
+                QVERIFY2(reads(text, reading),
+                         qPrintable(output + QStringLiteral(": ") + reading + QLatin1Char('\n') + text));
+    }
+
     void previewDialogExportsTheReport()
     {
         QTemporaryDir dir;
@@ -559,23 +768,13 @@ private slots:
         Report report(ReportForm::builtIn(QStringLiteral("malekin")));
         report.setRows({file(1), file(2)});
         QStringList exports;
-        // Once the dialog runs its own loop.
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
+        inPreview(report, [&](QDialog* dialog) {
             for (const char* name : {"export_pdf", "export_html", "export_xlsx"})
                 if (auto* action = dialog->findChild<QAction*>(QLatin1String(name))) {
                     action->trigger();
                     exports << QLatin1String(name);
                 }
-            dialog->reject();
         });
-        poll.start();
-        ReportPreview::show(report, nullptr);
         QCOMPARE(exports.size(), 3);
         QVERIFY(run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("saved.pdf"))})
                     .contains(QStringLiteral("Pages:")));

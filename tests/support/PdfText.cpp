@@ -19,12 +19,29 @@ QString pdfText(const QString& path)
     return run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
 }
 
+QString pdfLayoutText(const QString& path)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
 QStringList words(const QString& text)
 {
     static const QRegularExpression marks(QStringLiteral("\\p{Cf}"));
     return text.normalized(QString::NormalizationForm_KC)
         .remove(marks)
         .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+QStringList bareWords(const QString& text)
+{
+    static const QRegularExpression marks(QStringLiteral("\\p{Cf}"));
+    static const QRegularExpression ends(QStringLiteral("^\\p{P}+|\\p{P}+$"));
+    QStringList out;
+    // A run's marks part words too: a reader may join the digits of one run to the next run's word.
+    for (QString w : words(QString(text).replace(marks, QStringLiteral(" "))))
+        if (!w.remove(ends).isEmpty())
+            out << w;
+    return out;
 }
 
 bool hasWords(const QString& text, const QString& expected)
