@@ -10,6 +10,7 @@
 #include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
+#include "data/RecordEdit.h"
 #include "data/UsersFilter.h"
 
 namespace vrn {
@@ -140,25 +141,28 @@ std::optional<StoredReminder> ReminderStore::find(qint64 id)
     return StoredReminder{id, nullable(q.value(0)), nullable(q.value(1))};
 }
 
-bool ReminderStore::edit(qint64 id, const QString& text, const QString& date)
+Row ReminderStore::columns(const StoredReminder& reminder)
 {
-    return m_db.retried([&] { return editOnce(id, text, date); });
+    return {{QStringLiteral("matn_yadavari"), reminder.text},
+            {QStringLiteral("date_yadavari"), reminder.date}};
 }
 
-bool ReminderStore::editOnce(qint64 id, const QString& text, const QString& date)
+bool ReminderStore::edit(qint64 id, const StoredReminder& loaded, const Row& changes)
 {
-    // The audit line always changes the row, so an existing row always counts as changed.
-    m_db.checkTextFits(QStringLiteral("yadavari"), {{QStringLiteral("matn_yadavari"), text}});
+    return m_db.retried([&] { return editOnce(id, loaded, changes); });
+}
+
+bool ReminderStore::editOnce(qint64 id, const StoredReminder& loaded, const Row& changes)
+{
+    m_db.checkTextFits(QStringLiteral("yadavari"), changes);
     Transaction transaction(m_db);
-    const LogAppend log = logAppend(m_db, QStringLiteral("yadavari"), auditLine(appState().username));
-    const int changed =
-        m_db.exec(QStringLiteral(
-                      "UPDATE yadavari SET matn_yadavari = ?, date_yadavari = ?, %1 WHERE id_yadavari = ?")
-                      .arg(log.sql),
-                  {text, date, log.line, id})
-            .numRowsAffected();
+    if (!writeChangedColumns(m_db, QStringLiteral("yadavari"), QStringLiteral("id_yadavari"), id,
+                             columns(loaded), changes))
+        return false;
+    appendToLog(m_db, QStringLiteral("yadavari"), QStringLiteral("id_yadavari"), {id},
+                auditLine(appState().username));
     transaction.commit();
-    return changed > 0;
+    return true;
 }
 
 int ReminderStore::remove(const QList<qint64>& ids)

@@ -82,8 +82,13 @@ public:
     static QList<ShamsiDay> seriesDays(const ShamsiDay& first, const std::optional<Repetition>& repetition);
 
     std::optional<StoredReminder> find(qint64 id);
-    // Sets text and date and appends the audit line; false when the row is gone (nothing is written).
-    bool edit(qint64 id, const QString& text, const QString& date);
+    // The columns the entry window edits, as a reminder holds them.
+    static Row columns(const StoredReminder& reminder);
+    // Writes the clerk's changes (changedColumns of columns() as the window showed the reminder when
+    // loaded and as it is now) and appends the audit line; false when the row is gone (nothing is
+    // written). loaded is the reminder as stored when the window loaded it: where another workstation
+    // changed a changed field meanwhile, ChangedElsewhere is thrown and nothing is written.
+    bool edit(qint64 id, const StoredReminder& loaded, const Row& changes);
     // Deletes the rows of the ids in one statement; returns how many went.
     int remove(const QList<qint64>& ids);
 
@@ -112,7 +117,7 @@ private:
                             const QString& month, const QString& day);
     qint64 addSeriesOnce(const QString& text, const ShamsiDay& first,
                          const std::optional<Repetition>& repetition);
-    bool editOnce(qint64 id, const QString& text, const QString& date);
+    bool editOnce(qint64 id, const StoredReminder& loaded, const Row& changes);
     int removeOnce(const QList<qint64>& ids);
 };
 

@@ -14,12 +14,14 @@
 #include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/DigitsValidator.h"
+#include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/ReminderSteps.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RecordEdit.h"
 #include "data/ReminderStore.h"
 #include "data/UserHistory.h"
 #include "messaging/ReminderRows.h"
@@ -152,9 +154,7 @@ TF_Yadavari_afzoodan* TF_Yadavari_afzoodan::openStored(qint64 id, bool canDelete
     w->m_edit->show();
     w->m_delete->setVisible(canDelete);
     w->m_tekrar->setEnabled(false);
-    w->m_date->setStoredText(row->date);
-    w->m_matn->setPlainText(row->text);
-    w->m_id->setText(QString::number(row->id));
+    w->fill(*row);
     if (opener && opener->windowModality() != Qt::NonModal)
         w->setWindowModality(Qt::ApplicationModal);
     w->show();
@@ -186,6 +186,20 @@ void TF_Yadavari_afzoodan::showEvent(QShowEvent* event)
 qint64 TF_Yadavari_afzoodan::shownId() const
 {
     return m_id->text().toLongLong();
+}
+
+void TF_Yadavari_afzoodan::fill(const StoredReminder& reminder)
+{
+    m_date->setStoredText(reminder.date);
+    m_matn->setPlainText(reminder.text);
+    m_id->setText(QString::number(reminder.id));
+    m_loaded = reminder;
+    m_shown = shownColumns();
+}
+
+Row TF_Yadavari_afzoodan::shownColumns() const
+{
+    return ReminderStore::columns({shownId(), m_matn->toPlainText(), m_date->storedText()});
 }
 
 void TF_Yadavari_afzoodan::BitBtn4Click()
@@ -235,7 +249,20 @@ void TF_Yadavari_afzoodan::BitBtn1Click()
                 say(Texts::noText, this);
                 return;
             }
-            if (!ReminderStore().edit(shownId(), text, m_date->storedText())) {
+            // Only what the clerk changed is written.
+            bool found = false;
+            try {
+                found = ReminderStore().edit(shownId(), m_loaded, changedColumns(m_shown, shownColumns()));
+            } catch (const ChangedElsewhere& e) {
+                if (!Messages::question(e.text(), this))
+                    return;
+                if (const std::optional<StoredReminder> stored = ReminderStore().find(shownId()))
+                    fill(*stored);
+                else
+                    Messages::warning(Texts::gone, this);
+                return;
+            }
+            if (!found) {
                 Messages::warning(Texts::gone, this);
                 return;
             }

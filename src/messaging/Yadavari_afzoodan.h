@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "data/ReminderStore.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -39,6 +41,10 @@ private:
     static TF_Yadavari_afzoodan* openStored(qint64 id, bool canDelete, const QWidget* opener);
     void setRepetitionEnabled(bool enabled);
     qint64 shownId() const;
+    // Fills the controls from a stored reminder and keeps it as loaded.
+    void fill(const StoredReminder& reminder);
+    // The edited columns as the controls give them.
+    Row shownColumns() const;
 
     DateLists* m_date;
     QCheckBox* m_tekrar;
@@ -53,6 +59,8 @@ private:
     QPushButton* m_edit;
     QPushButton* m_delete;
     bool m_shownOnce = false;
+    StoredReminder m_loaded; // the reminder as stored when loaded
+    Row m_shown;             // what the controls gave right after loading
 };
 
 } // namespace vrn

@@ -20,6 +20,14 @@ TDatabase& db()
     return TDatabase::instance();
 }
 
+// An edit of the whole reminder as it is stored now.
+bool edit(qint64 id, const QString& text, const QString& date)
+{
+    ReminderStore store;
+    return store.edit(id, store.find(id).value_or(StoredReminder{}),
+                      ReminderStore::columns({id, text, date}));
+}
+
 // The dates of the rows a model lists, in its order.
 QStringList listedDates(PagedQueryModel& model)
 {
@@ -215,8 +223,8 @@ private slots:
         const QVariantMap other = snapshot(head + 1);
         Clock::setSource([] { return QDateTime(QDate(2024, 10, 1), QTime(9, 5, 7)); });
         appState().username = QStringLiteral("sara");
-        QVERIFY(ReminderStore().edit(head, QStringLiteral("جدید"), QStringLiteral("1403/09/01")));
-        QVERIFY(ReminderStore().edit(head, QStringLiteral("جدید"), QStringLiteral("1403/09/01")));
+        QVERIFY(edit(head, QStringLiteral("جدید"), QStringLiteral("1403/09/01")));
+        QVERIFY(edit(head, QStringLiteral("جدید"), QStringLiteral("1403/09/01")));
         appState().username = QStringLiteral("1");
         Clock::setSource({});
         QVariantMap after = snapshot(head);
@@ -231,7 +239,7 @@ private slots:
 
         // A row deleted meanwhile: nothing is written anywhere.
         db().exec(QStringLiteral("DELETE FROM yadavari WHERE id_yadavari = ?"), {head});
-        QVERIFY(!ReminderStore().edit(head, QStringLiteral("x"), QStringLiteral("1403/01/01")));
+        QVERIFY(!edit(head, QStringLiteral("x"), QStringLiteral("1403/01/01")));
         QCOMPARE(snapshot(head + 1), other);
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt(), 1);
     }

@@ -18,6 +18,8 @@
 
 #include "common/AppState.h"
 #include "common/Clock.h"
+#include "common/DateLists.h"
+#include "common/Errors.h"
 #include "common/KeyboardLayout.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
@@ -33,6 +35,7 @@
 #include "messaging/Yadavari_namayesh.h"
 #include "messaging/Yadavari_namayesh_taghvim.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 #include "support/TickedGrids.h"
 #include "support/Typing.h"
@@ -312,6 +315,85 @@ private slots:
                                             "yadavari"))
                      .toString(),
                  QStringLiteral("جدید|1403/06/02|1403/07/25***10:00:00***1\r\n"));
+    }
+
+    // Another workstation saves the same reminder while the window is open: a field only one side
+    // changed keeps its change; one both changed differently is refused with nothing written.
+    void editMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("myColumn");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        const QString text = QStringLiteral("matn_yadavari"), date = QStringLiteral("date_yadavari");
+        QTest::newRow("text changed, date edited") << text << "تماس فوری" << date << "1403/06/02" << false;
+        QTest::newRow("date changed, text edited") << date << "1403/08/01" << text << "جدید" << false;
+        QTest::newRow("same text typed at both") << text << "جدید" << text << "جدید" << false;
+        QTest::newRow("text edited at both") << text << "تماس فوری" << text << "جدید" << true;
+        QTest::newRow("date edited at both") << date << "1403/08/01" << date << "1403/06/02" << true;
+    }
+    void editMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, theirColumn);
+        QFETCH(QString, theirs);
+        QFETCH(QString, myColumn);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        const qint64 id = reminder(QStringLiteral("1403/06/31"), QStringLiteral("قدیم"));
+        const auto stored = [&](const QString& column) {
+            return db().scalar(QStringLiteral("SELECT %1 FROM yadavari WHERE id_yadavari = ?").arg(column),
+                               {id});
+        };
+        TF_Yadavari_afzoodan* w = TF_Yadavari_afzoodan::openEdit(id);
+        {
+            SecondWorkstation other(*m_db);
+            other.db().update(QStringLiteral("yadavari"), {{theirColumn, theirs}},
+                              QStringLiteral("id_yadavari"), id);
+        }
+        if (myColumn == QStringLiteral("date_yadavari"))
+            QVERIFY(w->findChild<DateLists*>()->setStoredText(mine));
+        else
+            child<QPlainTextEdit>(w, "matn_yadavari")->setPlainText(mine);
+        m_messages.answer(QMessageBox::No);
+        click(w, "BitBtn1");
+
+        QCOMPARE(stored(theirColumn).toString(), theirs);
+        if (refused) {
+            QCOMPARE(m_messages.texts(), QStringList{ChangedElsewhere().text()});
+            QCOMPARE(m_messages.shown().first().icon, MessageIcon::Question);
+            QVERIFY(w->isVisible());
+            QVERIFY(stored(QStringLiteral("log")).isNull());
+            QVERIFY(logLines().isEmpty());
+        } else {
+            QCOMPARE(m_messages.texts(), QStringList{Texts::edited});
+            QCOMPARE(stored(myColumn).toString(), mine);
+            QCOMPARE(logLines(), QStringList{Texts::editedLog});
+        }
+    }
+
+    // Yes loads the stored reminder into the window; a save from there writes the clerk's change.
+    void aRefusedEditLoadsTheStoredReminderOnYes()
+    {
+        const qint64 id = reminder(QStringLiteral("1403/06/31"), QStringLiteral("قدیم"));
+        TF_Yadavari_afzoodan* w = TF_Yadavari_afzoodan::openEdit(id);
+        db().exec(
+            QStringLiteral("UPDATE yadavari SET matn_yadavari = 'تماس فوری', date_yadavari = '1403/08/01' "
+                           "WHERE id_yadavari = ?"),
+            {id});
+        child<QPlainTextEdit>(w, "matn_yadavari")->setPlainText(QStringLiteral("جدید"));
+        click(w, "BitBtn1");
+        QCOMPARE(m_messages.texts(), QStringList{ChangedElsewhere().text()});
+        QCOMPARE(child<QPlainTextEdit>(w, "matn_yadavari")->toPlainText(), QStringLiteral("تماس فوری"));
+        QCOMPARE(w->findChild<DateLists*>()->storedText(), QStringLiteral("1403/08/01"));
+
+        m_messages.clear();
+        child<QPlainTextEdit>(w, "matn_yadavari")->setPlainText(QStringLiteral("جدید"));
+        click(w, "BitBtn1");
+        QCOMPARE(m_messages.texts(), QStringList{Texts::edited});
+        QCOMPARE(db().scalar(QStringLiteral("SELECT CONCAT(matn_yadavari, '|', date_yadavari) FROM yadavari"))
+                     .toString(),
+                 QStringLiteral("جدید|1403/08/01"));
     }
 
     void editOfAVanishedRow()
