@@ -7,6 +7,7 @@
 #include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
+#include "data/RecordEdit.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
 
@@ -79,31 +80,47 @@ SmsTemplateStore::AddOutcome SmsTemplateStore::addOnce(const QString& title, con
     return AddOutcome::Added;
 }
 
-SmsTemplateStore::EditOutcome SmsTemplateStore::edit(qint64 id, const QString& title, const QString& text,
-                                                     const QString& userName)
+Row SmsTemplateStore::columns(const QString& title, const QString& text)
 {
-    return m_db.retried([&] { return editOnce(id, title, text, userName); });
+    return {{QStringLiteral("onvan_sms_pishnevis"), title}, {QStringLiteral("matn_sms_pishnevis"), text}};
 }
 
-SmsTemplateStore::EditOutcome SmsTemplateStore::editOnce(qint64 id, const QString& title, const QString& text,
-                                                         const QString& userName)
+SmsTemplateStore::EditOutcome SmsTemplateStore::edit(qint64 id, const SmsTemplate& loaded, const Row& changes,
+                                                     const QString& userName)
 {
-    if (title.isEmpty() || text.isEmpty())
-        return EditOutcome::Empty;
+    return m_db.retried([&] { return editOnce(id, loaded, changes, userName); });
+}
+
+SmsTemplateStore::EditOutcome SmsTemplateStore::editOnce(qint64 id, const SmsTemplate& loaded,
+                                                         const Row& changes, const QString& userName)
+{
+    for (const auto& [column, value] : changes)
+        if (value.toString().isEmpty())
+            return EditOutcome::Empty;
     Transaction t(m_db);
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT onvan_sms_pishnevis FROM sms_pishnevis "
-                                           "WHERE id_sms_pishnevis = ? FOR UPDATE"),
-                            {id});
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT onvan_sms_pishnevis, matn_sms_pishnevis FROM sms_pishnevis "
+                                 "WHERE id_sms_pishnevis = ? FOR UPDATE"),
+                  {id});
     if (!q.next())
         return EditOutcome::Missing;
-    const QString stored = q.value(0).toString();
-    const bool keepTitle = isKey(id);
-    const bool titleKept = keepTitle && stored != title;
+    // The log line names the title asked for and the text as they now read.
+    QString title = q.value(0).toString(), text = q.value(1).toString();
+    bool titleKept = false;
     Row row;
-    if (!keepTitle)
-        row.append({QStringLiteral("onvan_sms_pishnevis"), title});
-    row.append({QStringLiteral("matn_sms_pishnevis"), text});
-    m_db.update(QStringLiteral("sms_pishnevis"), row, QStringLiteral("id_sms_pishnevis"), id);
+    for (const auto& [column, value] : changes) {
+        if (column == QStringLiteral("onvan_sms_pishnevis")) {
+            titleKept = isKey(id) && value.toString() != title;
+            title = value.toString();
+            if (isKey(id))
+                continue;
+        } else if (column == QStringLiteral("matn_sms_pishnevis")) {
+            text = value.toString();
+        }
+        row.append({column, value});
+    }
+    writeChangedColumns(m_db, QStringLiteral("sms_pishnevis"), QStringLiteral("id_sms_pishnevis"), id,
+                        columns(loaded.title, loaded.text), row);
     appendToLog(m_db, QStringLiteral("sms_pishnevis"), QStringLiteral("id_sms_pishnevis"), {id},
                 auditLine(userName));
     user_history(Texts::editLog + title + Texts::andText + text, m_db);

@@ -43,9 +43,14 @@ public:
     // it with its new id. One transaction.
     AddOutcome add(const QString& title, const QString& text, const QString& userName,
                    qint64* newId = nullptr);
-    // Writes the text, and the title unless the template is a key one (KeyTitleKept when the title asked
-    // for differs), with an audit line and the log line. Nothing is written for a template gone meanwhile.
-    EditOutcome edit(qint64 id, const QString& title, const QString& text, const QString& userName);
+    // The columns the templates window edits, as a template holds them.
+    static Row columns(const QString& title, const QString& text);
+    // Writes the clerk's changes (changedColumns of columns() as the window showed the template when
+    // loaded and as it is now): the text, and the title unless the template is a key one (KeyTitleKept
+    // when the title asked for differs), with an audit line and the log line. loaded is the template as
+    // stored when the window loaded it: where another workstation changed a changed field meanwhile,
+    // ChangedElsewhere is thrown and nothing is written. Nothing is written for a template gone meanwhile.
+    EditOutcome edit(qint64 id, const SmsTemplate& loaded, const Row& changes, const QString& userName);
     // Deletes a template above the key ones, logging its stored title and text.
     RemoveOutcome remove(qint64 id);
 
@@ -60,7 +65,7 @@ private:
     // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
     // or a lock wait time-out (TDatabase::retried).
     AddOutcome addOnce(const QString& title, const QString& text, const QString& userName, qint64* newId);
-    EditOutcome editOnce(qint64 id, const QString& title, const QString& text, const QString& userName);
+    EditOutcome editOnce(qint64 id, const SmsTemplate& loaded, const Row& changes, const QString& userName);
     RemoveOutcome removeOnce(qint64 id);
 };
 

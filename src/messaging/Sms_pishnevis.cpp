@@ -16,6 +16,7 @@
 
 #include "common/AppState.h"
 #include "common/Controls.h"
+#include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
@@ -24,6 +25,7 @@
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
+#include "data/RecordEdit.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
 #include "messaging/SmsTemplateStore.h"
@@ -241,9 +243,17 @@ void TF_sms_pishnevis::DBGridEh1CellClick(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    m_onvan->setText(m_model->value(index.row(), TitleColumn).toString());
-    m_matn->setPlainText(SmsText::withLf(m_model->value(index.row(), TextColumn).toString()));
+    fillChosen({m_model->idAt(index.row()), m_model->value(index.row(), TitleColumn).toString(),
+                m_model->value(index.row(), TextColumn).toString()});
     setChosen(hasSelection());
+}
+
+void TF_sms_pishnevis::fillChosen(const SmsTemplate& chosen)
+{
+    m_onvan->setText(chosen.title);
+    m_matn->setPlainText(SmsText::withLf(chosen.text));
+    m_loaded = chosen;
+    m_shownColumns = SmsTemplateStore::columns(m_onvan->text(), memoText());
 }
 
 void TF_sms_pishnevis::DBGridEh1DblClick()
@@ -288,7 +298,23 @@ void TF_sms_pishnevis::BitBtn1Click()
         say(Texts::chooseOne, this);
         return;
     }
-    switch (SmsTemplateStore().edit(currentId(), m_onvan->text(), memoText(), appState().username)) {
+    const qint64 id = currentId();
+    // Only what the clerk changed is written.
+    const Row changes =
+        changedColumns(m_shownColumns, SmsTemplateStore::columns(m_onvan->text(), memoText()));
+    SmsTemplateStore::EditOutcome outcome;
+    try {
+        outcome = SmsTemplateStore().edit(id, m_loaded, changes, appState().username);
+    } catch (const ChangedElsewhere& e) {
+        if (Messages::question(e.text(), this)) {
+            if (const std::optional<SmsTemplate> stored = SmsTemplateStore().find(id))
+                fillChosen(*stored);
+            else
+                say(Texts::missing, this);
+        }
+        return;
+    }
+    switch (outcome) {
     case SmsTemplateStore::EditOutcome::Empty:
         say(Texts::required, this);
         return;

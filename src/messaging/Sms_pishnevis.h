@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "messaging/SmsTemplateStore.h"
+
 class QComboBox;
 class QLineEdit;
 class QModelIndex;
@@ -40,6 +42,8 @@ private:
     void DBGridEh1DblClick();
     // The chosen state: edit and delete offered; otherwise add.
     void setChosen(bool chosen);
+    // Shows a template in the edit boxes and keeps it as loaded.
+    void fillChosen(const SmsTemplate& chosen);
     bool hasSelection() const;
     qint64 currentId() const;
     QString memoText() const;
@@ -57,6 +61,8 @@ private:
     QPushButton* m_edit;
     QPushButton* m_delete;
     bool m_shown = false;
+    SmsTemplate m_loaded; // the chosen template as loaded
+    Row m_shownColumns;   // what the edit boxes gave right after loading
 };
 
 } // namespace vrn

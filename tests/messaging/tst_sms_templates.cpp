@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "SmsFixture.h"
+#include "common/Errors.h"
 #include "common/KeyboardLayout.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
@@ -17,6 +18,7 @@
 #include "messaging/SmsText.h"
 #include "messaging/Sms_ersal.h"
 #include "messaging/Sms_pishnevis.h"
+#include "support/SecondWorkstation.h"
 #include "support/Typing.h"
 
 using namespace vrn;
@@ -63,6 +65,14 @@ QString text(qint64 id)
         .scalar(QStringLiteral("SELECT matn_sms_pishnevis FROM sms_pishnevis WHERE id_sms_pishnevis = ?"),
                 {id})
         .toString();
+}
+
+// An edit of the whole template as it is stored now.
+SmsTemplateStore::EditOutcome edit(SmsTemplateStore& store, qint64 id, const QString& title,
+                                   const QString& text, const QString& userName)
+{
+    return store.edit(id, store.find(id).value_or(SmsTemplate{}), SmsTemplateStore::columns(title, text),
+                      userName);
 }
 
 int templates()
@@ -161,14 +171,15 @@ private slots:
     {
         SmsFixture f;
         SmsTemplateStore store;
-        QCOMPARE(store.edit(6, QStringLiteral("عنوان تازه"), QStringLiteral("متن تازه"), QStringLiteral("1")),
-                 SmsTemplateStore::EditOutcome::KeyTitleKept);
+        QCOMPARE(
+            edit(store, 6, QStringLiteral("عنوان تازه"), QStringLiteral("متن تازه"), QStringLiteral("1")),
+            SmsTemplateStore::EditOutcome::KeyTitleKept);
         QCOMPARE(title(6), Texts::ownerKey);
         QCOMPARE(text(6), QStringLiteral("متن تازه"));
         QVERIFY(db().scalar(QStringLiteral("SELECT log FROM sms_pishnevis WHERE id_sms_pishnevis = 6"))
                     .toString()
                     .endsWith(QStringLiteral("***1\r\n")));
-        QCOMPARE(store.edit(6, Texts::ownerKey, QStringLiteral("متن سوم"), QStringLiteral("1")),
+        QCOMPARE(edit(store, 6, Texts::ownerKey, QStringLiteral("متن سوم"), QStringLiteral("1")),
                  SmsTemplateStore::EditOutcome::Edited);
         QCOMPARE(store.remove(10), SmsTemplateStore::RemoveOutcome::KeyRefused);
         QCOMPARE(templates(), 10);
@@ -180,7 +191,7 @@ private slots:
         // Above the key ones any title goes, a key one too; lookups keep finding the key template.
         qint64 id = 0;
         store.add(QStringLiteral("تولد"), QStringLiteral("تبریک"), QStringLiteral("1"), &id);
-        QCOMPARE(store.edit(id, Texts::personsKey, QStringLiteral("متن دیگر"), QStringLiteral("1")),
+        QCOMPARE(edit(store, id, Texts::personsKey, QStringLiteral("متن دیگر"), QStringLiteral("1")),
                  SmsTemplateStore::EditOutcome::Edited);
         QCOMPARE(title(id), Texts::personsKey);
         QCOMPARE(store.textByTitle(Texts::personsKey), text(10));
@@ -190,7 +201,7 @@ private slots:
                                           QStringLiteral(" و متن: متن دیگر"));
         // Gone meanwhile: nothing written, nothing logged.
         const int lines = int(f.logLines().size());
-        QCOMPARE(store.edit(id, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("1")),
+        QCOMPARE(edit(store, id, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("1")),
                  SmsTemplateStore::EditOutcome::Missing);
         QCOMPARE(store.remove(id), SmsTemplateStore::RemoveOutcome::Missing);
         QCOMPARE(f.logLines().size(), lines);
@@ -294,6 +305,98 @@ private slots:
         QCOMPARE(f.messages.texts(), (QStringList{Texts::confirmDelete, Texts::deleted}));
         QCOMPARE(templates(), 10);
         QCOMPARE(f.logLines().last(), QStringLiteral("حذف پیامک پیش نویس با عنوان حذفی و متن: متن"));
+    }
+
+    // Another workstation saves the chosen template while the window shows it: a field only one side
+    // changed keeps its change; one both changed differently is refused with nothing written.
+    void editMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("myColumn");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        const QString title = QStringLiteral("onvan_sms_pishnevis"),
+                      text = QStringLiteral("matn_sms_pishnevis");
+        QTest::newRow("text changed, title edited") << text << "تبریک نو" << title << "تولد" << false;
+        QTest::newRow("title changed, text edited") << title << "تولد" << text << "متن من" << false;
+        QTest::newRow("same text typed at both") << text << "متن من" << text << "متن من" << false;
+        QTest::newRow("text edited at both") << text << "تبریک نو" << text << "متن من" << true;
+        QTest::newRow("title edited at both") << title << "تولد" << title << "سالگرد" << true;
+    }
+    void editMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, theirColumn);
+        QFETCH(QString, theirs);
+        QFETCH(QString, myColumn);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        SmsFixture f;
+        KeyboardLayout::setSwitcher([](const QString&) {});
+        qint64 id = 0;
+        SmsTemplateStore().add(QStringLiteral("تبریک"), QStringLiteral("متن"), QStringLiteral("1"), &id);
+        const auto stored = [&](const QString& column) {
+            return db().scalar(
+                QStringLiteral("SELECT %1 FROM sms_pishnevis WHERE id_sms_pishnevis = ?").arg(column), {id});
+        };
+        Window t;
+        t.choose(id);
+        const QStringList linesBefore = f.logLines();
+        {
+            SecondWorkstation other(f.db);
+            other.db().update(QStringLiteral("sms_pishnevis"), {{theirColumn, theirs}},
+                              QStringLiteral("id_sms_pishnevis"), id);
+        }
+        if (myColumn == QStringLiteral("onvan_sms_pishnevis"))
+            t.edit("onvan")->setText(mine);
+        else
+            t.matn()->setPlainText(mine);
+        f.messages.clear();
+        f.messages.answer(QMessageBox::No);
+        t.button("BitBtn1")->click();
+
+        QCOMPARE(stored(theirColumn).toString(), theirs);
+        if (refused) {
+            QCOMPARE(f.messages.texts(), QStringList{ChangedElsewhere().text()});
+            QCOMPARE(f.messages.shown().first().icon, MessageIcon::Question);
+            QCOMPARE(myColumn == QStringLiteral("onvan_sms_pishnevis") ? t.edit("onvan")->text()
+                                                                       : t.matn()->toPlainText(),
+                     mine);
+            QVERIFY(stored(QStringLiteral("log")).isNull());
+            QCOMPARE(f.logLines(), linesBefore);
+        } else {
+            QCOMPARE(f.messages.texts(), QStringList{Texts::edited});
+            QCOMPARE(stored(myColumn).toString(), mine);
+            QCOMPARE(f.logLines().size(), linesBefore.size() + 1);
+        }
+    }
+
+    // Yes loads the stored template into the window; a save from there writes the clerk's change.
+    void aRefusedEditLoadsTheStoredTemplateOnYes()
+    {
+        SmsFixture f;
+        KeyboardLayout::setSwitcher([](const QString&) {});
+        qint64 id = 0;
+        SmsTemplateStore().add(QStringLiteral("تبریک"), QStringLiteral("متن"), QStringLiteral("1"), &id);
+        Window t;
+        t.choose(id);
+        db().exec(
+            QStringLiteral("UPDATE sms_pishnevis SET onvan_sms_pishnevis = 'تولد', matn_sms_pishnevis = "
+                           "'تبریک نو' WHERE id_sms_pishnevis = ?"),
+            {id});
+        t.matn()->setPlainText(QStringLiteral("متن من"));
+        f.messages.clear();
+        t.button("BitBtn1")->click();
+        QCOMPARE(f.messages.texts(), QStringList{ChangedElsewhere().text()});
+        QCOMPARE(t.edit("onvan")->text(), QStringLiteral("تولد"));
+        QCOMPARE(t.matn()->toPlainText(), QStringLiteral("تبریک نو"));
+
+        f.messages.clear();
+        t.matn()->setPlainText(QStringLiteral("متن من"));
+        t.button("BitBtn1")->click();
+        QCOMPARE(f.messages.texts(), QStringList{Texts::edited});
+        QCOMPARE(title(id), QStringLiteral("تولد"));
+        QCOMPARE(text(id), QStringLiteral("متن من"));
     }
 
     void editNeedsAChosenRow()
