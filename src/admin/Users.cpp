@@ -17,12 +17,14 @@
 #include "admin/jostojoo_users.h"
 #include "common/AppState.h"
 #include "common/Controls.h"
+#include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/TextCut.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
+#include "data/RecordEdit.h"
 #include "data/UserHistory.h"
 
 namespace vrn {
@@ -287,6 +289,8 @@ void TF_Users::loadUser(qint64 id)
             m_info->setPlainText(a->info);
             for (auto it = m_rights.cbegin(); it != m_rights.cend(); ++it)
                 it.value()->setChecked(a->rights.value(it.key()));
+            m_loaded = *a;
+            m_shown = UserStore::columns(fields());
             setLoaded(true);
             activateWindow();
             m_name1->setFocus();
@@ -323,7 +327,17 @@ void TF_Users::BitBtn1Click()
     const UserAccount a = fields();
     const std::optional<QString> password =
         m_pass1->text().isEmpty() ? std::nullopt : std::optional<QString>(m_pass1->text());
-    switch (m_store.edit(a, password, appState().username)) {
+    // Only what the clerk changed is written.
+    AccountChange outcome;
+    try {
+        outcome = m_store.edit(m_loaded, changedColumns(m_shown, UserStore::columns(a)), password,
+                               appState().username);
+    } catch (const ChangedElsewhere& e) {
+        if (Messages::question(e.text(), this))
+            loadUser(m_loadedId);
+        return;
+    }
+    switch (outcome) {
     case AccountChange::LoginTaken:
         say(Texts::loginTaken, this);
         return;

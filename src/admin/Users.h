@@ -48,6 +48,8 @@ private:
     UserStore m_store;
     qint64 m_loadedId = 0;
     QString m_loadedLogin;
+    UserAccount m_loaded; // the account as stored when loaded
+    Row m_shown;          // what the controls gave right after loading
     int m_infoMaxLength = 45;
     bool m_centred = false;
 

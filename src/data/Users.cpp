@@ -10,6 +10,7 @@
 #include "common/ShamsiDate.h"
 #include "data/AuditLog.h"
 #include "data/LikePattern.h"
+#include "data/RecordEdit.h"
 
 namespace vrn {
 namespace {
@@ -34,8 +35,10 @@ UserAccount readAccount(const QSqlQuery& q)
     a.name = q.value(2).toString();
     a.info = q.value(3).toString();
     a.userDate = q.value(4).toString();
-    for (int i = 0; i < Rights::all.size(); ++i)
+    for (int i = 0; i < Rights::all.size(); ++i) {
         a.rights.insert(Rights::all.at(i), granted(q.value(5 + i)));
+        a.storedRights.insert(Rights::all.at(i), q.value(5 + i));
+    }
     return a;
 }
 
@@ -233,35 +236,44 @@ AccountChange UserStore::addOnce(const UserAccount& a, const QString& password, 
     return AccountChange::Done;
 }
 
-AccountChange UserStore::edit(const UserAccount& a, const std::optional<QString>& password,
-                              const QString& editor)
+Row UserStore::columns(const UserAccount& a)
 {
-    return m_db.retried([&] { return editOnce(a, password, editor); });
+    Row row{{QStringLiteral("name"), a.name},
+            {QStringLiteral("user_name"), a.userName},
+            {QStringLiteral("info"), a.info.isNull() ? QString(QLatin1String("")) : a.info}};
+    appendRights(row, a);
+    return row;
 }
 
-AccountChange UserStore::editOnce(const UserAccount& a, const std::optional<QString>& password,
-                                  const QString& editor)
+AccountChange UserStore::edit(const UserAccount& loaded, const Row& changes,
+                              const std::optional<QString>& password, const QString& editor)
+{
+    return m_db.retried([&] { return editOnce(loaded, changes, password, editor); });
+}
+
+AccountChange UserStore::editOnce(const UserAccount& loaded, const Row& changes,
+                                  const std::optional<QString>& password, const QString& editor)
 {
     Transaction t(m_db);
-    if (!m_db.scalar(QStringLiteral("SELECT id_user FROM user WHERE id_user = ? FOR UPDATE"), {a.id})
+    if (!m_db.scalar(QStringLiteral("SELECT id_user FROM user WHERE id_user = ? FOR UPDATE"), {loaded.id})
              .isValid())
         return AccountChange::Missing;
-    if (loginTaken(a.userName, a.id))
-        return AccountChange::LoginTaken;
-    QString sql = QStringLiteral("UPDATE user SET name = ?, user_name = ?, info = ?");
-    QVariantList values{a.name, a.userName, a.info.isNull() ? QString(QLatin1String("")) : a.info};
-    if (password) {
-        sql += QStringLiteral(", password = ?");
-        values << storedPassword(*password);
-    }
-    for (const QString& right : Rights::all) {
-        sql += QStringLiteral(", `%1` = ?").arg(right);
-        values << (a.rights.value(right) ? -1 : 0);
-    }
+    for (const auto& [column, value] : changes)
+        if (column == QStringLiteral("user_name") && loginTaken(value.toString(), loaded.id))
+            return AccountChange::LoginTaken;
+    // The rights compare as stored, so that a 1 or 255 kept by an older program is no change.
+    Row before = columns(loaded);
+    for (auto& [column, value] : before)
+        if (loaded.storedRights.contains(column))
+            value = loaded.storedRights.value(column);
+    Row row = changes;
+    if (password)
+        row.append({QStringLiteral("password"), storedPassword(*password)});
+    writeChangedColumns(m_db, QStringLiteral("user"), QStringLiteral("id_user"), loaded.id, before, row);
     const LogAppend log = logAppend(m_db, QStringLiteral("user"), auditLine(editor));
-    sql += QStringLiteral(", user_date = ?, user_time = ?, %1 WHERE id_user = ?").arg(log.sql);
-    values << shamsiTodayText() << Clock::timeText() << log.line << a.id;
-    m_db.exec(sql, values);
+    m_db.exec(
+        QStringLiteral("UPDATE user SET user_date = ?, user_time = ?, %1 WHERE id_user = ?").arg(log.sql),
+        {shamsiTodayText(), Clock::timeText(), log.line, loaded.id});
     t.commit();
     return AccountChange::Done;
 }

@@ -42,6 +42,8 @@ struct UserAccount
     QString userDate;
     // Right column -> granted (-1, 1 or 255; null and anything else refuse).
     QHash<QString, bool> rights;
+    // Right column -> its value as stored, for a loaded account.
+    QHash<QString, QVariant> storedRights;
 };
 
 // Outcome of a change to the accounts.
@@ -71,9 +73,15 @@ public:
     // the creator's login name and "///". Refuses a login name already held. newId receives the id.
     AccountChange add(const UserAccount& a, const QString& password, const QString& creator,
                       qint64* newId = nullptr);
-    // Saves the account of a.id, stamped now, appending an audit line to its log; no password keeps the
-    // stored one. Refuses a login name another account holds, and an account that no longer exists.
-    AccountChange edit(const UserAccount& a, const std::optional<QString>& password, const QString& editor);
+    // The columns the users window edits, as an account gives them (a right as -1 or 0).
+    static Row columns(const UserAccount& a);
+    // Saves the clerk's changes to the account of loaded.id (changedColumns of columns() as the window
+    // showed it when loaded and as it is now), stamped now, appending an audit line to its log; no
+    // password keeps the stored one. loaded is the account as stored when the window loaded it: where
+    // another workstation changed a changed field meanwhile, ChangedElsewhere is thrown and nothing is
+    // written. Refuses a login name another account holds, and an account that no longer exists.
+    AccountChange edit(const UserAccount& loaded, const Row& changes, const std::optional<QString>& password,
+                       const QString& editor);
     // Deletes one account; the last remaining account is never deleted.
     AccountChange remove(qint64 id);
 
@@ -88,8 +96,8 @@ private:
     // or a lock wait time-out (TDatabase::retried).
     AccountChange addOnce(const UserAccount& a, const QString& password, const QString& creator,
                           qint64* newId);
-    AccountChange editOnce(const UserAccount& a, const std::optional<QString>& password,
-                           const QString& editor);
+    AccountChange editOnce(const UserAccount& loaded, const Row& changes,
+                           const std::optional<QString>& password, const QString& editor);
     AccountChange removeOnce(qint64 id);
 };
 

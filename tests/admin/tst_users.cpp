@@ -14,15 +14,19 @@
 #include "admin/jostojoo_users.h"
 #include "common/AppState.h"
 #include "common/Clock.h"
+#include "common/Errors.h"
 #include "common/ShamsiDate.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
+#include "data/RecordEdit.h"
 #include "data/Users.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using test::MessageRecorder;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -327,6 +331,106 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{Texts::edited});
         QCOMPARE(column(reza, QStringLiteral("log")).toString(),
                  QStringLiteral("1///1398/10/12***14:05:06***1\r\n"));
+    }
+
+    // Another workstation saves the same account while the window shows it: a field only one side
+    // changed keeps its change; one both changed differently is refused with nothing written.
+    void editMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QVariant>("theirs");
+        QTest::addColumn<QString>("myColumn");
+        QTest::addColumn<QVariant>("mine");
+        QTest::addColumn<bool>("refused");
+        const QString name = QStringLiteral("name"), info = QStringLiteral("info"),
+                      sms = QStringLiteral("sms");
+        QTest::newRow("renamed, notes edited")
+            << name << QVariant("Ali B") << info << QVariant("n2") << false;
+        QTest::newRow("right taken, renamed") << sms << QVariant(0) << name << QVariant("Ali C") << false;
+        QTest::newRow("same right taken at both") << sms << QVariant(0) << sms << QVariant(0) << false;
+        QTest::newRow("renamed at both") << name << QVariant("Ali B") << name << QVariant("Ali C") << true;
+        QTest::newRow("right given, right taken")
+            << sms << QVariant(0) << QStringLiteral("tanzimat") << QVariant(-1) << false;
+        QTest::newRow("notes at both") << info << QVariant("n2") << info << QVariant("n3") << true;
+    }
+    void editMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, theirColumn);
+        QFETCH(QVariant, theirs);
+        QFETCH(QString, myColumn);
+        QFETCH(QVariant, mine);
+        QFETCH(bool, refused);
+        TestDatabase t;
+        MessageRecorder messages;
+        const qint64 id =
+            addAccount(QStringLiteral("ali"), QStringLiteral("Ali A"), QVariant(), QStringLiteral("n1"));
+        Form f;
+        f.w.loadUser(id);
+        {
+            SecondWorkstation other(t);
+            other.db().update(QStringLiteral("user"), {{theirColumn, theirs}}, QStringLiteral("id_user"), id);
+        }
+        if (myColumn == QStringLiteral("name"))
+            f.edit("name1")->setText(mine.toString());
+        else if (myColumn == QStringLiteral("info"))
+            f.info()->setPlainText(mine.toString());
+        else
+            f.box(myColumn)->setChecked(mine.toInt() != 0);
+        messages.answer(QMessageBox::No);
+        f.click("BitBtn1");
+
+        QVERIFY(sameStoredValue(column(id, theirColumn), theirs));
+        if (refused) {
+            QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+            QCOMPARE(messages.shown().first().icon, MessageIcon::Question);
+            QVERIFY(f.loaded());
+            QVERIFY(column(id, QStringLiteral("log")).isNull());
+            QCOMPARE(logRows(Texts::editLog + f.edit("name1")->text()), 0);
+        } else {
+            QCOMPARE(messages.texts(), QStringList{Texts::edited});
+            QVERIFY2(sameStoredValue(column(id, myColumn), mine),
+                     qPrintable(column(id, myColumn).toString()));
+            QVERIFY(!column(id, QStringLiteral("log")).isNull());
+        }
+    }
+
+    // A right kept as 1 by an older program reads as given: taking it away is the clerk's own change.
+    void aRightStoredAsOneIsNoChangeElsewhere()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const qint64 id = addAccount(QStringLiteral("ali"), QStringLiteral("Ali A"));
+        db().exec(QStringLiteral("UPDATE user SET sms = 1 WHERE id_user = ?"), {id});
+        Form f;
+        f.w.loadUser(id);
+        f.box(QStringLiteral("sms"))->setChecked(false);
+        f.click("BitBtn1");
+        QCOMPARE(messages.texts(), QStringList{Texts::edited});
+        QCOMPARE(column(id, QStringLiteral("sms")).toInt(), 0);
+    }
+
+    // Yes loads the stored account into the window; a save from there writes the clerk's change.
+    void aRefusedEditLoadsTheStoredAccountOnYes()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const qint64 id =
+            addAccount(QStringLiteral("ali"), QStringLiteral("Ali A"), QVariant(), QStringLiteral("n1"));
+        Form f;
+        f.w.loadUser(id);
+        db().exec(QStringLiteral("UPDATE user SET name = 'Ali B', sms = 0 WHERE id_user = ?"), {id});
+        f.edit("name1")->setText(QStringLiteral("Ali C"));
+        f.click("BitBtn1");
+        QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+        QCOMPARE(f.edit("name1")->text(), QStringLiteral("Ali B"));
+        QVERIFY(!f.box(QStringLiteral("sms"))->isChecked());
+
+        messages.clear();
+        f.edit("name1")->setText(QStringLiteral("Ali C"));
+        f.click("BitBtn1");
+        QCOMPARE(messages.texts(), QStringList{Texts::edited});
+        QCOMPARE(column(id, QStringLiteral("name")).toString(), QStringLiteral("Ali C"));
+        QCOMPARE(column(id, QStringLiteral("sms")).toInt(), 0);
     }
 
     void editRefusals_data()
