@@ -7,7 +7,10 @@
 #include <QVBoxLayout>
 
 #include "accounting/ChequeFieldsGroup.h"
+#include "accounting/VoucherStore.h"
+#include "data/RecordEdit.h"
 #include "common/Controls.h"
+#include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
@@ -69,13 +72,21 @@ void TF_Chek_virayesh::firstShown()
 {
     ChequeStore store;
     m_group->fillNames(store);
-    const std::optional<StoredCheque> c = store.cheque(m_id);
+    load();
+}
+
+bool TF_Chek_virayesh::load()
+{
+    const std::optional<StoredCheque> c = ChequeStore().cheque(m_id);
     if (!c)
-        return;
+        return false;
     m_id_chek->setText(QString::number(c->id));
     m_mablagh_chek_ghabl->setText(QString::number(c->fields.amount));
     m_group->show(*c);
     m_vaziyat_chek->setCurrentIndex(m_vaziyat_chek->findText(c->stateWord));
+    m_loaded = c->fields;
+    m_shown = ChequeStore::columns(m_group->fields());
+    return true;
 }
 
 void TF_Chek_virayesh::save()
@@ -86,8 +97,14 @@ void TF_Chek_virayesh::save()
     }
     if (!Messages::confirm(Texts::question, this))
         return;
+    // Only what the clerk changed is written.
     try {
-        ChequeStore().editCheque(m_id, m_group->fields());
+        ChequeStore().editCheque(m_id, m_loaded,
+                                 changedColumns(m_shown, ChequeStore::columns(m_group->fields())));
+    } catch (const ChangedElsewhere& e) {
+        if (Messages::question(e.text(), this) && !load())
+            Messages::information(VoucherStore::missingText(), this);
+        return;
     } catch (const Refused& r) {
         Messages::information(r.text(), this);
         return;

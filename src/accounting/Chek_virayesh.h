@@ -2,6 +2,7 @@
 #pragma once
 
 #include "accounting/BooksWindow.h"
+#include "accounting/ChequeStore.h"
 
 class QComboBox;
 class QLabel;
@@ -23,6 +24,8 @@ protected:
 
 private:
     void save();
+    // Shows the stored cheque and keeps it as loaded; false when it is gone.
+    bool load();
 
     qint64 m_id;
     ChequeFieldsGroup* m_group;
@@ -30,6 +33,8 @@ private:
     QLabel* m_id_chek;
     QLabel* m_mablagh_chek_ghabl;
     QPushButton* m_BitBtn3;
+    ChequeFields m_loaded; // the cheque's fields as stored when loaded
+    Row m_shown;           // what the controls gave right after loading
 };
 
 } // namespace vrn

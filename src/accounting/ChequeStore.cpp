@@ -8,6 +8,7 @@
 #include "common/TextCut.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
+#include "data/RecordEdit.h"
 #include "data/SettingsStore.h"
 
 namespace vrn {
@@ -549,20 +550,46 @@ std::optional<qint64> ChequeStore::editLineOnce(qint64 lineId, const ChequeLineE
     return line->voucher;
 }
 
-void ChequeStore::editCheque(qint64 id, const ChequeFields& f)
+Row ChequeStore::columns(const ChequeFields& f)
 {
-    return m_db.retried([&] { return editChequeOnce(id, f); });
+    return {{QStringLiteral("bank_name"), cutToCharacters(f.bankName, shortText)},
+            {QStringLiteral("bank_shobe"), cutToCharacters(f.bankShobe, shortText)},
+            {QStringLiteral("hesab_chek"), cutToCharacters(f.hesabChek, shortText)},
+            {QStringLiteral("serial_chek"), cutToCharacters(f.serial, shortText)},
+            {QStringLiteral("mablagh_chek"), f.amount},
+            {QStringLiteral("shobe_code"), cutToCharacters(f.shobeCode, shortText)},
+            {QStringLiteral("date_chek"), f.dateChek},
+            {QStringLiteral("info_chek"), f.info}};
 }
 
-void ChequeStore::editChequeOnce(qint64 id, const ChequeFields& f)
+void ChequeStore::editCheque(qint64 id, const ChequeFields& loaded, const Row& changes)
+{
+    return m_db.retried([&] { return editChequeOnce(id, loaded, changes); });
+}
+
+void ChequeStore::editChequeOnce(qint64 id, const ChequeFields& loaded, const Row& changes)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     const std::optional<StoredCheque> c = lockCheque(id);
     if (!c)
         throw Refused(VoucherStore::missingText());
-    refuseDuplicate(f.serial, id);
-    writeFields(f, {}, {}, id);
+    ChequeFields f = c->fields;
+    Row row;
+    for (const auto& [column, value] : changes) {
+        if (column == QStringLiteral("info_chek") && value.toString().isEmpty())
+            continue;
+        if (column == QStringLiteral("serial_chek"))
+            refuseDuplicate(value.toString(), id);
+        else if (column == QStringLiteral("mablagh_chek"))
+            f.amount = value.toLongLong();
+        else if (column == QStringLiteral("bank_name"))
+            f.bankName = value.toString();
+        else if (column == QStringLiteral("bank_shobe"))
+            f.bankShobe = value.toString();
+        row.append({column, value});
+    }
+    writeChangedColumns(m_db, QStringLiteral("chek"), QStringLiteral("id_chek"), id, columns(loaded), row);
     ledger.appendAudit(AuditedTable::Chek, {id});
     if (f.amount != c->fields.amount) {
         QSqlQuery q =

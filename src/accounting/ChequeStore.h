@@ -87,8 +87,14 @@ public:
     std::optional<qint64> editLine(qint64 lineId, const ChequeLineEdit& edit);
     // Whether a line edit may change the amount: the cheque allows it and has no lines beyond the pair.
     bool lineAmountEditable(const StoredLine& line);
-    // The cheque's fields; a new amount goes into every line of the cheque and its account's totals.
-    void editCheque(qint64 id, const ChequeFields& fields);
+    // The columns the cheque edit window edits, as the fields give them.
+    static Row columns(const ChequeFields& fields);
+    // Writes the clerk's changes to a cheque (changedColumns of columns() as the window showed the cheque
+    // when loaded and as it is now; an emptied note keeps the stored one); a new amount goes into every
+    // line of the cheque and its account's totals. loaded is the cheque's fields as stored when the
+    // window loaded them: where another workstation changed a changed field meanwhile, ChangedElsewhere
+    // is thrown and nothing is written.
+    void editCheque(qint64 id, const ChequeFields& loaded, const Row& changes);
 
     ChequeLineDeletion deletionOf(const StoredLine& line);
     // Deletes as deletionOf decides under lock; refuses (Refused) when that is not what was asked.
@@ -125,7 +131,7 @@ private:
     int collectOnce(const QList<qint64>& ids, qint64 accountId, const QString& date);
     int bounceOnce(const QList<qint64>& ids, const QString& date);
     std::optional<qint64> editLineOnce(qint64 lineId, const ChequeLineEdit& e);
-    void editChequeOnce(qint64 id, const ChequeFields& f);
+    void editChequeOnce(qint64 id, const ChequeFields& loaded, const Row& changes);
     VoucherStore::Outcome removeLineOnce(qint64 lineId, ChequeLineDeletion asked);
 };
 

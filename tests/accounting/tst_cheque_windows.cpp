@@ -33,10 +33,12 @@
 #include "accounting/Pardakht.h"
 #include "accounting/WindowTesting.h"
 #include "common/AppState.h"
+#include "common/Errors.h"
 #include "common/NumberEdit.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -48,6 +50,7 @@ using test::hand;
 using test::makeCurrent;
 using test::MessageRecorder;
 using test::rows;
+using test::SecondWorkstation;
 using test::TestDatabase;
 using test::tick;
 using test::tickAllStates;
@@ -242,6 +245,69 @@ private slots:
                  QStringList(4, QStringLiteral("2500")));
         QCOMPARE(totals(payee), QStringLiteral("2500|0"));
         VRN_VERIFY_BOOKS();
+    }
+
+    // Another workstation saves the cheque while its edit window is open: a field only one side changed
+    // keeps its change; one both changed differently is refused with nothing written.
+    void chequeEditMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("myColumn");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        const QString account = QStringLiteral("hesab_chek"), amount = QStringLiteral("mablagh_chek");
+        QTest::newRow("account changed, amount edited") << account << "999" << amount << "2500" << false;
+        QTest::newRow("date changed, account edited")
+            << QStringLiteral("date_chek") << "1402/09/01" << account << "888" << false;
+        QTest::newRow("same account typed at both") << account << "888" << account << "888" << false;
+        QTest::newRow("amount edited at both") << amount << "700" << amount << "2500" << true;
+        QTest::newRow("account edited at both") << account << "999" << account << "888" << true;
+    }
+    void chequeEditMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, theirColumn);
+        QFETCH(QString, theirs);
+        QFETCH(QString, myColumn);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+        const qint64 id = receiveCheques({QStringLiteral("7")}).first();
+        const auto stored = [&](const QString& column) {
+            return rows(QStringLiteral("SELECT %1 FROM chek WHERE id_chek = ?").arg(column), {id}).value(0);
+        };
+        const QStringList linesBefore =
+            rows(QStringLiteral("SELECT bed + bes FROM asnad WHERE id_chek = ?"), {id});
+        auto* w = TF_Chek_virayesh::create(id);
+        w->show();
+        {
+            SecondWorkstation other(t);
+            other.db().update(QStringLiteral("chek"), {{theirColumn, theirs}}, QStringLiteral("id_chek"), id);
+        }
+        setEdit(w, myColumn, mine);
+        messages.answer(QMessageBox::Ok);
+        messages.answer(QMessageBox::No);
+        click(w, QStringLiteral("BitBtn3"));
+
+        QCOMPARE(stored(theirColumn), theirs);
+        if (refused) {
+            QCOMPARE(messages.texts().last(), ChangedElsewhere().text());
+            QCOMPARE(messages.shown().last().icon, MessageIcon::Question);
+            QVERIFY(w->isVisible());
+            QCOMPARE(child<QLineEdit>(w, myColumn)->text().remove(QLatin1Char(',')), mine);
+            QCOMPARE(stored(QStringLiteral("log")), QStringLiteral("NULL"));
+            QCOMPARE(rows(QStringLiteral("SELECT bed + bes FROM asnad WHERE id_chek = ?"), {id}),
+                     linesBefore);
+        } else {
+            QCOMPARE(messages.texts().last(), done);
+            QCOMPARE(stored(myColumn), mine);
+            if (myColumn == QStringLiteral("mablagh_chek"))
+                QCOMPARE(rows(QStringLiteral("SELECT bed + bes FROM asnad WHERE id_chek = ?"), {id}),
+                         QStringList(linesBefore.size(), mine));
+            VRN_VERIFY_BOOKS();
+        }
     }
 
     // The spending window's lists take the ticked cheques, in the order ticked, else the selected one.

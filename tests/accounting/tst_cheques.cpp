@@ -484,9 +484,10 @@ private slots:
         const qint64 id = chequeId(QStringLiteral("9"));
         store.collect({id}, bank, QStringLiteral("1402/07/15"));
         ChequeFields f = fields(QStringLiteral("10"), 2500000, QStringLiteral("1402/03/05"));
-        QVERIFY_THROWS_EXCEPTION(Refused, store.editCheque(id, f));
+        QVERIFY_THROWS_EXCEPTION(Refused,
+                                 store.editCheque(id, store.cheque(id)->fields, ChequeStore::columns(f)));
         f.serial = QStringLiteral("9");
-        store.editCheque(id, f);
+        store.editCheque(id, store.cheque(id)->fields, ChequeStore::columns(f));
         QCOMPARE(rows(QStringLiteral("SELECT bed + bes FROM asnad WHERE id_chek = ?"), {id}),
                  QStringList(4, QStringLiteral("2500000")));
         QCOMPARE(

@@ -149,7 +149,9 @@ private slots:
              {{"matn_yadavari", QStringLiteral("تماس")}},
              [](qint64 id) {
                  QVERIFY(
-                     ReminderStore().edit(id, QStringLiteral("تماس دوباره"), QStringLiteral("1403/02/10")));
+                     ReminderStore().edit(id, *ReminderStore().find(id),
+                                          {{QStringLiteral("matn_yadavari"), QStringLiteral("تماس دوباره")},
+                                           {QStringLiteral("date_yadavari"), QStringLiteral("1403/02/10")}}));
              },
              "matn_yadavari",
              QStringLiteral("تماس دوباره"),
@@ -160,8 +162,10 @@ private slots:
              {{"onvan_sms_pishnevis", QStringLiteral("خوشامد")},
               {"matn_sms_pishnevis", QStringLiteral("سلام")}},
              [](qint64 id) {
-                 QCOMPARE(SmsTemplateStore().edit(id, QStringLiteral("خوشامد"), QStringLiteral("سلام نو"),
-                                                  QStringLiteral("admin")),
+                 QCOMPARE(SmsTemplateStore().edit(
+                              id, *SmsTemplateStore().find(id),
+                              {{QStringLiteral("matn_sms_pishnevis"), QStringLiteral("سلام نو")}},
+                              QStringLiteral("admin")),
                           SmsTemplateStore::EditOutcome::Edited);
              },
              "matn_sms_pishnevis",
@@ -174,8 +178,9 @@ private slots:
              [](qint64 id) {
                  std::optional<UserAccount> a = UserStore().account(id);
                  QVERIFY(a);
-                 a->name = QStringLiteral("رضا احمدی");
-                 QCOMPARE(UserStore().edit(*a, std::nullopt, QStringLiteral("admin")), AccountChange::Done);
+                 QCOMPARE(UserStore().edit(*a, {{QStringLiteral("name"), QStringLiteral("رضا احمدی")}},
+                                           std::nullopt, QStringLiteral("admin")),
+                          AccountChange::Done);
              },
              "name",
              QStringLiteral("رضا احمدی"),
@@ -233,10 +238,8 @@ private slots:
              "id_chek",
              {{"serial_chek", QStringLiteral("77")}, {"mablagh_chek", 0}},
              [](qint64 id) {
-                 ChequeFields f;
-                 f.serial = QStringLiteral("77");
-                 f.hesabChek = QStringLiteral("1234");
-                 ChequeStore().editCheque(id, f);
+                 ChequeStore().editCheque(id, ChequeStore().cheque(id)->fields,
+                                          {{QStringLiteral("hesab_chek"), QStringLiteral("1234")}});
              },
              "hesab_chek",
              QStringLiteral("1234"),
