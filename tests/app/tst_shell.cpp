@@ -23,6 +23,9 @@
 #include "data/RuntimeSettings.h"
 #include "data/SettingsStore.h"
 #include "data/Users.h"
+#include "search/ResultGrid.h"
+#include "search/jostojoo.h"
+#include "messaging/Sms.h"
 #include "messaging/Yadavari_namayesh.h"
 #include "messaging/Yadavari_namayesh_taghvim.h"
 #include "support/MessageRecorder.h"
@@ -81,6 +84,32 @@ void addUser(const QString& login, const QString& password, const QString& name,
                                   {QStringLiteral("name"), name},
                                   {QStringLiteral("sms"), right},
                                   {QStringLiteral("tanzimat"), 0}});
+}
+
+// The classes of the windows that act opened, a modal one included (closed as it opens).
+QStringList windowsOpenedBy(const std::function<void()>& act)
+{
+    const auto shown = [] {
+        QList<QWidget*> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                windows << w;
+        return windows;
+    };
+    const QList<QWidget*> before = shown();
+    QStringList opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    act();
+    QCoreApplication::processEvents();
+    for (QWidget* w : shown())
+        if (!before.contains(w))
+            opened << QString::fromLatin1(w->metaObject()->className());
+    return opened;
 }
 
 // Rows today's window showed when it ran modally (-1: it did not); the test closes it.
@@ -239,9 +268,11 @@ private slots:
         QTest::mouseClick(s.button("BitBtn5"), Qt::LeftButton); // settings menu
         QTest::mouseClick(s.button("BitBtn1"), Qt::LeftButton); // data-entry menu
         services().openUsers();
+        services().openQuickSearch();
         services().openSmsMenu();
         const QStringList opened = {QStringLiteral("vrn::TF_Setting"), QStringLiteral("vrn::TF_InfoImport1"),
-                                    QStringLiteral("vrn::TF_Users"), QStringLiteral("vrn::TF_Sms")};
+                                    QStringLiteral("vrn::TF_Users"), QStringLiteral("vrn::TF_jostojoo"),
+                                    QStringLiteral("vrn::TF_Sms")};
         for (const QString& name : opened) {
             QWidget* w = WindowRegistry::current(name);
             QVERIFY2(w && w->isVisible(), qPrintable(name));
@@ -257,7 +288,7 @@ private slots:
 
         s.logIn(QStringLiteral("sara"), QStringLiteral("pw"));
         QCOMPARE(appState().username, QStringLiteral("sara"));
-        for (const QString& name : {opened.at(0), opened.at(1), opened.at(2)})
+        for (const QString& name : opened.mid(0, 4))
             QVERIFY2(!WindowRegistry::current(name) || !WindowRegistry::current(name)->isVisible(),
                      qPrintable(name));
         QVERIFY(WindowRegistry::current(QStringLiteral("vrn::TF_Sms"))->isVisible());
@@ -331,32 +362,82 @@ private slots:
                                    {value});
         s.show();
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
-        int opened = 0;
-        auto count = [&] { ++opened; };
-        services().openQuickSearch = services().openContracts = services().openAccounting = count;
-        services().openReminders = services().openSmsMenu = count;
-        delete WindowRegistry::current<TF_InfoImport1>();
-        delete WindowRegistry::current<TF_Setting>();
-        QTest::mouseClick(s.main.findChild<QPushButton*>(button), Qt::LeftButton);
-        const bool windowOpened =
-            opened > 0 || WindowRegistry::current<TF_InfoImport1>() || WindowRegistry::current<TF_Setting>();
-        QCOMPARE(windowOpened, opens);
+        const QStringList opened = windowsOpenedBy(
+            [&] { QTest::mouseClick(s.main.findChild<QPushButton*>(button), Qt::LeftButton); });
+        QCOMPARE(!opened.isEmpty(), opens);
         QCOMPARE(messages.texts(), opens ? QStringList() : QStringList{refused});
     }
 
-    void f3OpensTheQuickSearchWithoutARight()
+    // The button's test holds on every other way into a window behind a right: keys, hooks, other
+    // windows' buttons.
+    void everyWayIntoAGuardedWindowChecksItsRight_data()
     {
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("opens"); // the window that opens; none when refused
+        const QString search = QStringLiteral("vrn::TF_jostojoo");
+        const auto row = [](const char* name, const QStringList& rights, const char* way, const QString& opens) {
+            QTest::newRow(name) << rights << QString::fromLatin1(way) << opens;
+        };
+        row("main F3 without the search right", {Rights::sms}, "main F3", {});
+        row("main F3 with it", {Rights::jostojoo_file}, "main F3", search);
+        row("SMS menu F3 without the search right", {Rights::sms}, "SMS menu F3", {});
+        row("SMS menu F3 with it", {Rights::sms, Rights::jostojoo_file}, "SMS menu F3", search);
+        row("quick search SMS without the SMS right", {Rights::jostojoo_file}, "quick search SMS", {});
+        row("quick search SMS with it", {Rights::jostojoo_file, Rights::sms}, "quick search SMS",
+            QStringLiteral("vrn::TF_Sms_ersal"));
+        row("payamak without the SMS right", {Rights::sabt_file}, "payamak", {});
+        row("users hook without the settings right", {Rights::sms}, "users hook", {});
+        row("users hook with it", {Rights::tanzimat}, "users hook", QStringLiteral("vrn::TF_Users"));
+        row("a file opened for editing without the data-entry right", {Rights::jostojoo_file},
+            "file for editing", {});
+    }
+    void everyWayIntoAGuardedWindowChecksItsRight()
+    {
+        QFETCH(QStringList, rights);
+        QFETCH(QString, way);
+        QFETCH(QString, opens);
         MessageRecorder messages;
         Shell s;
-        TDatabase::instance().exec(QStringLiteral("UPDATE user SET jostojoo_file = 0"));
+        s.db.addAccount(QStringLiteral("sara"), rights);
+        const qint64 person = TDatabase::instance().insert(
+            QStringLiteral("ashkhas"),
+            {{QStringLiteral("name_ashkhas"), QStringLiteral("p")},
+             {QStringLiteral("tell_ashkhas"), QStringLiteral("09120000000")}});
+        const qint64 file = TDatabase::instance().insert(
+            QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("m")},
+                                        {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
+                                        {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}});
         s.show();
-        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
-        int opened = 0;
-        services().openQuickSearch = [&] { ++opened; };
-        s.activateMain();
-        QTest::keyClick(&s.main, Qt::Key_F3);
-        QCOMPARE(opened, 1);
-        QVERIFY(messages.texts().isEmpty());
+        s.logIn(QStringLiteral("sara"), QStringLiteral("sara"));
+        QCOMPARE(appState().username, QStringLiteral("sara"));
+
+        // The window the way starts from, opened as the program would have it open.
+        QWidget* from = &s.main;
+        if (way == QLatin1String("SMS menu F3")) {
+            from = TF_Sms::openFresh();
+        } else if (way == QLatin1String("quick search SMS")) {
+            auto* search = TF_jostojoo::open();
+            search->grid(SearchList::Persons)->model()->setTicked(person, true);
+            from = search;
+        }
+        const QStringList opened = windowsOpenedBy([&] {
+            if (way.endsWith(QLatin1String("F3"))) {
+                from->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(from));
+                QTest::keyClick(from, Qt::Key_F3);
+            } else if (way == QLatin1String("quick search SMS")) {
+                QTest::mouseClick(from->findChild<QPushButton*>(QStringLiteral("BitBtn17")), Qt::LeftButton);
+            } else if (way == QLatin1String("payamak")) {
+                services().payamak(person, QStringLiteral("ashkhas"), QStringLiteral("اشخاص"));
+            } else if (way == QLatin1String("users hook")) {
+                services().openUsers();
+            } else if (way == QLatin1String("file for editing")) {
+                services().namayesh_malekin(file, false);
+            }
+        });
+        QCOMPARE(opened, opens.isEmpty() ? QStringList() : QStringList{opens});
+        QCOMPARE(messages.texts(), opens.isEmpty() ? QStringList{refused} : QStringList());
     }
 
     void startUpLoadFillsDefaults()

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include "data/Database.h"
+#include "data/Users.h"
 
 namespace vrn::test {
 namespace {
@@ -98,6 +99,16 @@ QSqlDatabase TestDatabase::admin() const
     QSqlDatabase db = QSqlDatabase::database(adminName);
     QSqlQuery(db).exec(QStringLiteral("USE `%1`").arg(m_name));
     return db;
+}
+
+qint64 TestDatabase::addAccount(const QString& userName, const QStringList& rights) const
+{
+    Row row = {{QStringLiteral("user_name"), userName},
+               {QStringLiteral("password"), PasswordHash::make(userName)},
+               {QStringLiteral("name"), userName}};
+    for (const QString& right : Rights::all)
+        row.append({right, rights.isEmpty() || rights.contains(right) ? -1 : 0});
+    return TDatabase::instance().insert(QStringLiteral("user"), row);
 }
 
 } // namespace vrn::test

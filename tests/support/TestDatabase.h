@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include "data/ConnectionSettings.h"
 
@@ -24,6 +25,9 @@ public:
     ConnectionSettings settings() const;
     // A second connection to the same server, for checks behind the program's back.
     QSqlDatabase admin() const;
+    // An account for a test that acts as userName, holding the given rights (each right column of
+    // user; all six when none are named) and no others; returns its id.
+    qint64 addAccount(const QString& userName, const QStringList& rights = {}) const;
 
     // The test server named by $VRN_CONNECTION_FILE; aborts the test when it is not set.
     static ConnectionSettings server();
