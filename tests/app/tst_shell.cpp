@@ -376,7 +376,8 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("opens"); // the window that opens; none when refused
         const QString search = QStringLiteral("vrn::TF_jostojoo");
-        const auto row = [](const char* name, const QStringList& rights, const char* way, const QString& opens) {
+        const auto row = [](const char* name, const QStringList& rights, const char* way,
+                            const QString& opens) {
             QTest::newRow(name) << rights << QString::fromLatin1(way) << opens;
         };
         row("main F3 without the search right", {Rights::sms}, "main F3", {});
@@ -401,9 +402,8 @@ private slots:
         Shell s;
         s.db.addAccount(QStringLiteral("sara"), rights);
         const qint64 person = TDatabase::instance().insert(
-            QStringLiteral("ashkhas"),
-            {{QStringLiteral("name_ashkhas"), QStringLiteral("p")},
-             {QStringLiteral("tell_ashkhas"), QStringLiteral("09120000000")}});
+            QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("p")},
+                                        {QStringLiteral("tell_ashkhas"), QStringLiteral("09120000000")}});
         const qint64 file = TDatabase::instance().insert(
             QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("m")},
                                         {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
