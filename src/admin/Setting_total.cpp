@@ -110,11 +110,11 @@ TF_Setting_total::TF_Setting_total(QWidget* parent)
     body()->addStretch();
     body()->addLayout(buttons);
 
-    onClick(m_saveButton, [this] { save(); });
+    onSave(m_saveButton, [this] { save(); });
     clickOnF5(m_saveButton);
     onClick(m_folderButton, [this] { chooseFolder(); });
     onClick(m_skinButton, [this] { chooseSkin(); });
-    onClick(m_upgradeButton, [this] { upgradeSchema(); });
+    onSave(m_upgradeButton, [this] { upgradeSchema(); });
     fixSize(QSize(658, 319));
 }
 

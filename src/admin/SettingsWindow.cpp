@@ -14,6 +14,7 @@
 #include "common/HandlerGuard.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 
 namespace vrn {
 
@@ -56,6 +57,11 @@ bool SettingsWindow::run(const std::function<void()>& body)
 void SettingsWindow::onClick(QAbstractButton* button, const std::function<void()>& body)
 {
     connect(button, &QAbstractButton::clicked, this, [this, body] { run(body); });
+}
+
+void SettingsWindow::onSave(QAbstractButton* button, const std::function<void()>& body)
+{
+    connect(button, &QAbstractButton::clicked, this, [this, body] { RightsGuard::acting(body, this); });
 }
 
 void SettingsWindow::clickOnF5(QAbstractButton* button)

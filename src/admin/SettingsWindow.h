@@ -56,6 +56,8 @@ protected:
     bool run(const std::function<void()>& body);
     // Clicking button runs body under the guard.
     void onClick(QAbstractButton* button, const std::function<void()>& body);
+    // The same for a button that writes: the window's right is checked again at the click.
+    void onSave(QAbstractButton* button, const std::function<void()>& body);
     // F5 anywhere in the window clicks button (the save key).
     void clickOnF5(QAbstractButton* button);
 

@@ -25,6 +25,7 @@
 #include "common/Services.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 #include "contracts/CommissionPosting.h"
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
@@ -299,9 +300,12 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { openNewRecord(Side::Owner); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { openNewRecord(Side::Applicant); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-    connect(sabt, &QPushButton::clicked, this, [this] { sabtClick(); });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    // Saving, editing and deleting check the window's right again at the click.
+    connect(sabt, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { sabtClick(); }, this); });
+    connect(BitBtn7, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { BitBtn7Click(); }, this); });
+    connect(BitBtn6, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { BitBtn6Click(); }, this); });
     connect(search, &QPushButton::clicked, this, [] { TF_jostojoo_pish_gharardad::showInstance(); });
     installWindowKeys(this, EscKey::AskThenClose, CloseQuestion::persian);
 }

@@ -29,7 +29,7 @@ bool allowsWindow(const QString& windowClass, QWidget* parent)
     return allows(WindowRights::rightOf(windowClass), parent);
 }
 
-bool acting(QWidget* window, const std::function<void()>& body)
+bool acting(const std::function<void()>& body, QWidget* window)
 {
     return allows(WindowRights::rightOf(window->window()), window) && guarded(body, window);
 }

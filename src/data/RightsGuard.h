@@ -23,9 +23,9 @@ template <typename W> bool allowsWindow(QWidget* parent = nullptr)
     return allowsWindow(QString::fromLatin1(W::staticMetaObject.className()), parent);
 }
 
-// Runs a save, edit, delete, post or send of a window: the check of the right its window stands
-// behind, then body under the handler guard. False when refused or when body failed.
-bool acting(QWidget* window, const std::function<void()>& body);
+// Runs a save, edit, delete, post or send of a window as the handler guard does, after the check of
+// the right the window stands behind. False when refused or when body failed.
+bool acting(const std::function<void()>& body, QWidget* window);
 
 // Makes a hook that opens windowClass check its right before it opens anything.
 template <typename... Args> void guardOpening(std::function<void(Args...)>& hook, const QString& windowClass)

@@ -52,7 +52,7 @@ TF_Setting_sms::TF_Setting_sms(QWidget* parent)
     body()->addStretch();
     body()->addLayout(buttons);
 
-    onClick(m_saveButton, [this] { save(); });
+    onSave(m_saveButton, [this] { save(); });
     fixSize(QSize(400, 210));
 }
 

@@ -21,6 +21,7 @@
 #include "common/WindowHabits.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 #include "data/TickedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
@@ -216,7 +217,7 @@ void TF_Sms_gozaresh::runSearch()
 
 void TF_Sms_gozaresh::BitBtn6Click()
 {
-    guarded(
+    RightsGuard::acting(
         [this] {
             const QList<qint64> ids = m_model->chosenIds(m_grid->currentIndex().row());
             if (ids.isEmpty()) {

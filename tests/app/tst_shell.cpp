@@ -2,6 +2,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -25,7 +26,11 @@
 #include "data/Users.h"
 #include "search/ResultGrid.h"
 #include "search/jostojoo.h"
+#include "admin/Users.h"
 #include "messaging/Sms.h"
+#include "messaging/Sms_ersal.h"
+#include "messaging/Sms_pishnevis.h"
+#include "persons/Ashkhas.h"
 #include "messaging/Yadavari_namayesh.h"
 #include "messaging/Yadavari_namayesh_taghvim.h"
 #include "support/MessageRecorder.h"
@@ -438,6 +443,105 @@ private slots:
         });
         QCOMPARE(opened, opens.isEmpty() ? QStringList() : QStringList{opens});
         QCOMPARE(messages.texts(), opens.isEmpty() ? QStringList{refused} : QStringList());
+    }
+
+    // A window left open checks its right again when it writes: meanwhile another workstation deleted the
+    // account or withdrew the right.
+    void aWindowChecksItsRightAgainWhenItWrites_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("deleted");
+        const struct
+        {
+            const char* window;
+            const QString& right;
+            const char* table;
+        } windows[] = {{"person card", Rights::sabt_file, "ashkhas"},
+                       {"owner's file", Rights::sabt_file, "malekin"},
+                       {"users", Rights::tanzimat, "user"},
+                       {"SMS templates", Rights::sms, "sms_pishnevis"},
+                       {"SMS compose", Rights::sms, "sms"}};
+        for (const auto& w : windows) {
+            QTest::addRow("%s, account deleted", w.window) << w.window << w.right << w.table << true;
+            QTest::addRow("%s, right withdrawn", w.window) << w.window << w.right << w.table << false;
+        }
+    }
+    void aWindowChecksItsRightAgainWhenItWrites()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, right);
+        QFETCH(QString, table);
+        QFETCH(bool, deleted);
+        MessageRecorder messages;
+        Shell s;
+        s.db.addAccount(QStringLiteral("sara"));
+        const qint64 person = TDatabase::instance().insert(
+            QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("p")},
+                                        {QStringLiteral("tell_ashkhas"), QStringLiteral("09120000000")}});
+        const qint64 file = TDatabase::instance().insert(
+            QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("p")},
+                                        {QStringLiteral("id_ashkhas"), person},
+                                        {QStringLiteral("address_melk"), QStringLiteral("a")},
+                                        {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
+                                        {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}});
+        s.show();
+        s.logIn(QStringLiteral("sara"), QStringLiteral("sara"));
+        QCOMPARE(appState().username, QStringLiteral("sara"));
+
+        // The window open with work typed in, and the button that writes it.
+        QWidget* w = nullptr;
+        QString button;
+        const auto type = [&w](const char* name, const QString& text) {
+            if (auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(name)))
+                edit->setText(text);
+            else
+                w->findChild<QPlainTextEdit*>(QString::fromLatin1(name))->setPlainText(text);
+        };
+        if (window == QLatin1String("person card")) {
+            w = TF_Ashkhas::openStored(person, TF_Ashkhas::Mode::Edit);
+            type("name_ashkhas", QStringLiteral("q"));
+            button = QStringLiteral("BitBtn2");
+        } else if (window == QLatin1String("owner's file")) {
+            services().namayesh_malekin(file, false);
+            w = WindowRegistry::current(QStringLiteral("TF_MaFoAparteman"));
+            type("address_melk", QStringLiteral("b"));
+            button = QStringLiteral("BitBtn7");
+        } else if (window == QLatin1String("users")) {
+            services().openUsers();
+            w = WindowRegistry::current<TF_Users>();
+            for (const char* box : {"name1", "username", "pass1", "pass2"})
+                type(box, QStringLiteral("reza"));
+            button = QStringLiteral("BitBtn4");
+        } else if (window == QLatin1String("SMS templates")) {
+            w = WindowRegistry::fresh<TF_sms_pishnevis>(WindowKind::Tool);
+            w->show();
+            type("onvan", QStringLiteral("t"));
+            type("matn", QStringLiteral("text"));
+            button = QStringLiteral("BitBtn4");
+        } else {
+            w = TF_Sms_ersal::openFresh();
+            type("telephone", QStringLiteral("09120000000"));
+            type("matn_payamak", QStringLiteral("text"));
+            button = QStringLiteral("BitBtn1");
+        }
+        QVERIFY(w && w->isVisible());
+
+        QSqlQuery other(s.db.admin());
+        QVERIFY(other.exec(deleted ? QStringLiteral("DELETE FROM user WHERE user_name = 'sara'")
+                                   : QStringLiteral("UPDATE user SET `%1` = 0 WHERE user_name = 'sara'").arg(right)));
+        const auto contents = [&table] {
+            QSqlQuery q = TDatabase::instance().exec(QStringLiteral("CHECKSUM TABLE `%1`").arg(table));
+            return q.next() ? q.value(1) : QVariant();
+        };
+        const QVariant before = contents();
+        const int logged = TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt();
+        messages.clear();
+        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{refused});
+        QCOMPARE(contents(), before);
+        QCOMPARE(TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(), logged);
     }
 
     void startUpLoadFillsDefaults()

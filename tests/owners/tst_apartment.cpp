@@ -177,7 +177,7 @@ private slots:
             db().exec(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(t)));
         Clock::setSource([] { return QDateTime(QDate(2019, 9, 27), QTime(9, 3, 7)); }); // 1398/07/05
         refreshToday();
-        appState().username = QStringLiteral("u1");
+        TestDatabase::actAs(QStringLiteral("u1"));
         appState().captionForm.clear();
         appState().destSit.clear();
         appState().destDir.clear();
