@@ -137,7 +137,10 @@ private slots:
              "gharardad",
              "id_gharardad",
              {{"fee_kol", 1000}},
-             [&](qint64 id) { QCOMPARE(ContractStore().edit(id, contract), ContractStore::Outcome::Done); },
+             [&](qint64 id) {
+                 QCOMPARE(ContractStore().edit(id, {}, ContractStore::editColumns(contract), contract),
+                          ContractStore::Outcome::Done);
+             },
              "fee_kol",
              5000,
              stamp},
