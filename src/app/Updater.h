@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -18,6 +19,8 @@ class QNetworkReply;
 class QProcess;
 
 namespace vrn {
+
+class WaitWindow;
 
 // major.minor.release.build
 using VersionNumber = std::array<quint16, 4>;
@@ -106,6 +109,8 @@ private:
     // cannot go; returns the reason of a failure, empty when all are in place.
     QString putInPlace(const QStringList& files);
     void abort(const QString& reason);
+    // The wait window over the clerk's own check while the server is asked or the package comes.
+    void showWait(bool shown);
     void finish();
     void cleanUp();
     bool programDirWritable() const;
@@ -127,6 +132,7 @@ private:
     bool m_keepStaging = false; // a failed move could not put every old file back
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     int m_percent = -1;
+    std::unique_ptr<WaitWindow> m_wait;
 
     // The newest version installed or downloaded in this run, so that a check does not fetch it
     // again before the restart.
