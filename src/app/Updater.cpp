@@ -621,12 +621,18 @@ void Updater::abort(const QString& reason)
     finish();
 }
 
+struct Updater::Wait
+{
+    WaitWindow window;
+    InputSetAside input;
+};
+
 void Updater::showWait(bool shown)
 {
     if (!shown)
         m_wait.reset();
     else if (m_mode == Mode::Interactive && !m_wait)
-        m_wait = std::make_unique<WaitWindow>();
+        m_wait = std::make_unique<Wait>();
 }
 
 void Updater::finish()

@@ -20,8 +20,6 @@ class QProcess;
 
 namespace vrn {
 
-class WaitWindow;
-
 // major.minor.release.build
 using VersionNumber = std::array<quint16, 4>;
 
@@ -132,7 +130,8 @@ private:
     bool m_keepStaging = false; // a failed move could not put every old file back
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     int m_percent = -1;
-    std::unique_ptr<WaitWindow> m_wait;
+    struct Wait;
+    std::unique_ptr<Wait> m_wait;
 
     // The newest version installed or downloaded in this run, so that a check does not fetch it
     // again before the restart.

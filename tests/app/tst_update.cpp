@@ -518,6 +518,7 @@ private slots:
 
         // A whole update: the wait is down for the offer and the closing message, up for the download.
         init();
+        publish(newerVersion(), QStringLiteral("x"));
         TF_update second(m_updater.get());
         second.show();
         bool waitAtOffer = true, waitWhileDownloading = false;
