@@ -113,7 +113,6 @@ private slots:
                  OwnerFileStore::FileEdit e;
                  e.id = id;
                  e.columns = {{QStringLiteral("address_melk"), QStringLiteral("خیابان نو")}};
-                 e.ownerName = QStringLiteral("مالک");
                  e.userName = QStringLiteral("admin");
                  QVERIFY(OwnerFileStore().update(e).found);
              },
@@ -128,7 +127,6 @@ private slots:
                  RequestStore::RequestEdit e;
                  e.id = id;
                  e.columns = {{QStringLiteral("info_melk"), QStringLiteral("دو خوابه")}};
-                 e.name = QStringLiteral("متقاضی");
                  e.userName = QStringLiteral("admin");
                  QVERIFY(RequestStore().update(e).found);
              },
