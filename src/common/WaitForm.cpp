@@ -123,6 +123,10 @@ protected:
 
 } // namespace
 
+InputSetAside::InputSetAside() : m_filter(std::make_unique<InputDropper>()) {}
+
+InputSetAside::~InputSetAside() = default;
+
 void runWithWaitWindow(const std::function<void()>& job, const QString& message)
 {
     WaitWindow wait(message);
