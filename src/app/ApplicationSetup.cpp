@@ -10,6 +10,7 @@
 #include "common/Messages.h"
 #include "common/Version.h"
 #include "common/WindowHabits.h"
+#include "data/Database.h"
 
 namespace vrn {
 
@@ -29,6 +30,13 @@ void setUpApplication()
     QApplication::setFont(font);
     Messages::setTitle(TF_Main::title);
     installWindowHabits();
+    // A save or a delete shows the busy cursor while it runs, waits for a lock included.
+    TDatabase::setBusyHook([](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
 }
 
 QString startupConnectionFailure(const QString& serverText)
