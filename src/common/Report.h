@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
@@ -15,6 +16,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QTextDocument;
 
 namespace vrn {
 
@@ -65,11 +67,16 @@ public:
     // Draws a page (from 0) with its top left inside the margins at the painter's origin, in units of
     // 1/96 inch. The preview, the printer and the PDF all draw their pages through it.
     void paintPage(QPainter* painter, int page) const;
+    // Where a text prints on a page, in paintPage's units: a rectangle for each line of each place,
+    // in the page's order, letters matched without regard to case. An empty text is found nowhere.
+    QList<QRectF> find(int page, const QString& text) const;
     // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given.
-    // progress(done, total) returning false stops and gives false.
+    // progress(done, total) returning false stops and gives false. A printer that cannot start throws
+    // Error naming the printer, or the file it prints to.
     bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {}) const;
     void setPageLayout(QPagedPaintDevice* device) const;
-    // Throw Error when the file cannot be written. A cancelled progress leaves the path as it was.
+    // Throw Error naming the file when it cannot be written; then, as after a cancelled progress, the
+    // path is left as it was.
     void writePdf(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
     void writeHtml(const QString& path) const;
     // A right-to-left sheet: the row band's fields as columns under their printed titles, in the printed
@@ -101,6 +108,9 @@ private:
 
     QString fill(const QString& band, const ReportRow* row, int page) const;
     QList<Page> layout() const;
+    // Each band of a page as paintPage draws it: its document, the height its top is drawn at, and the
+    // part of it that shows (null: all of it).
+    void eachBand(int page, const std::function<void(QTextDocument&, qreal, const QRectF&)>& act) const;
     // The layout, made once for the objects and rows set.
     const QList<Page>& pages() const;
 
