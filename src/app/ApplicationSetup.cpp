@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThread>
 #include <QTranslator>
 
 #include "app/Main.h"
@@ -32,6 +33,9 @@ void setUpApplication()
     installWindowHabits();
     // A save or a delete shows the busy cursor while it runs, waits for a lock included.
     TDatabase::setBusyHook([](bool busy) {
+        // Only the windows' thread owns the cursor.
+        if (QThread::currentThread() != qApp->thread())
+            return;
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
