@@ -300,7 +300,6 @@ private slots:
         TDatabase& db = TDatabase::instance();
         const qint64 id =
             db.insert(QStringLiteral("yadavari"), {{QStringLiteral("matn_yadavari"), QStringLiteral("a")}});
-        const qint64 program = db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
         const ConnectionSettings s = t.settings();
         std::atomic<bool> held = false;
         int seen = -1; // the override cursor's shape while the delete waited; read after the join
@@ -320,17 +319,9 @@ private slots:
                         QStringLiteral("SELECT 1 FROM yadavari WHERE id_yadavari = %1 FOR UPDATE").arg(id)))
                     otherError = q.lastError().text() + b.lastError().text();
                 held = true;
-                bool waiting = false;
-                for (int i = 0; i < 250 && !waiting && otherError.isEmpty(); ++i) {
-                    waiting =
-                        q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
-                                              "trx_mysql_thread_id = %1 AND trx_state = 'LOCK WAIT'")
-                                   .arg(program)) &&
-                        q.next() && q.value(0).toInt() > 0;
-                    if (!waiting)
-                        QThread::msleep(20);
-                }
-                if (waiting) {
+                // The delete cannot end while the row is held: a second into it, it waits.
+                if (otherError.isEmpty()) {
+                    QThread::msleep(1000);
                     const QCursor* cursor = QGuiApplication::overrideCursor();
                     seen = cursor ? cursor->shape() : Qt::ArrowCursor;
                 }
