@@ -127,6 +127,10 @@ private:
 
 } // namespace
 
+InputSetAside::InputSetAside() : m_filter(std::make_unique<InputDropper>()) {}
+
+InputSetAside::~InputSetAside() = default;
+
 void runWithWaitWindow(const std::function<void()>& job, const QString& message)
 {
     WaitWindow wait(message);
