@@ -63,6 +63,7 @@ const QString rolledBack = QStringLiteral("اطلاعات پیش از بازگر
 const QString notRolledBack =
     QStringLiteral("اطلاعات پیش از بازگردانی برقرار نشد. نسخه پشتیبان آن در این مسیر "
                    "است و می توانید آن را بازگردانی کنید:");
+const QString notRestored = QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی تغییری نکرد.");
 const QString notWholeDump = QStringLiteral("فایل انتخاب شده یک فایل پشتیبان کامل نیست و بازگردانی نشد. "
                                             "اطلاعات فعلی تغییری نکرد.");
 } // namespace Texts
@@ -202,8 +203,11 @@ bool TF_Backup::backUp()
             }
             const QString path = QDir(folder).filePath(QStringLiteral("Backup") + stamp);
             const QString file = path + QStringLiteral(".sql");
-            const BackupTool::Result r =
-                written.isEmpty() ? BackupTool::dump(settings, file) : BackupTool::copyDump(written, file);
+            BackupTool::Result r;
+            runWithWaitWindow([&] {
+                r = written.isEmpty() ? BackupTool::dump(settings, file)
+                                      : BackupTool::copyDump(written, file);
+            });
             if (!r.ok) {
                 Messages::error(failed + paragraph + r.error, this);
                 return false;
@@ -247,11 +251,8 @@ void TF_Backup::restore()
     if (!Messages::confirm(Texts::confirmRestore, this))
         return;
     const QString safety = safetyCopyPath(backupStamp());
-    BackupTool::RestoreOutcome outcome;
-    {
-        WaitWindow wait;
-        outcome = BackupTool::restoreDatabase(TDatabase::instance(), file, safety);
-    }
+    const BackupTool::RestoreOutcome outcome =
+        BackupTool::restoreDatabase(TDatabase::instance(), file, safety);
     if (outcome.restored && outcome.reconnected) {
         Messages::information(Texts::restored, this);
         logOrAskForUpgrade(Texts::restoreLog, this);
@@ -259,6 +260,8 @@ void TF_Backup::restore()
         QString text = Texts::restoreFailed + paragraph + Texts::tryLater;
         if (!outcome.safetyCopyMade)
             text += paragraph + Texts::noSafetyCopy;
+        else if (outcome.busy)
+            text += paragraph + Texts::notRestored;
         else if (!outcome.restored)
             text += paragraph + (outcome.rolledBack ? Texts::rolledBack : Texts::notRolledBack) + lineBreak +
                     isolateLeftToRight(safety);

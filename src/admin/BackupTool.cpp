@@ -1,6 +1,11 @@
 #include "admin/BackupTool.h"
 
+#include <atomic>
+#include <memory>
+#include <optional>
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +14,11 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include "common/Errors.h"
 #include "common/ProgramPaths.h"
+#include "common/WaitForm.h"
 #include "common/WindowHabits.h"
 #include "data/Database.h"
 #include "data/SchemaColumns.h"
@@ -32,6 +39,9 @@ const QString noFile = QStringLiteral("فایل %1 پیدا نشد");
 const QString badName = QStringLiteral("نام پایگاه داده پذیرفته نیست: %1");
 const QString optionFile = QStringLiteral("فایل تنظیمات موقت ساخته نشد");
 const QString missingTables = QStringLiteral("این جدول ها پس از بازگردانی در پایگاه داده نیستند: %1");
+const QString busy = QStringLiteral("ایستگاه دیگری در حال کار با اطلاعات است؛ برنامه را در آن ایستگاه "
+                                    "ببندید و دوباره تلاش کنید.");
+const QString diskFull = QStringLiteral("دیسک پر است و فایل پشتیبان در این پوشه نوشته نشد: %1");
 } // namespace Texts
 
 const QString completionLine = QStringLiteral("-- Dump completed");
@@ -42,6 +52,89 @@ StartObserver& observer()
     static StartObserver o;
     return o;
 }
+
+std::atomic<int> lockWait = 10;
+
+// How often a running tool is looked at.
+constexpr int pollMs = 200;
+
+// A connection of the calling thread under a name of its own, removed when this goes away: the tools
+// run on a worker thread, which may not use the program's connection.
+class OwnConnection
+{
+public:
+    explicit OwnConnection(const ConnectionSettings& s)
+        : m_name(QStringLiteral("vrn-tool-%1-%2").arg(quintptr(QThread::currentThreadId())).arg(++m_count)),
+          m_db(std::make_unique<TDatabase>(m_name))
+    {
+        m_db->open(s);
+    }
+    ~OwnConnection()
+    {
+        m_db->close();
+        m_db.reset();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+    TDatabase& db() { return *m_db; }
+
+private:
+    static inline std::atomic<int> m_count = 0;
+    QString m_name;
+    std::unique_ptr<TDatabase> m_db;
+};
+
+// The dump tool takes no init command that would bound its session's lock wait, so the server's
+// process list is watched instead: a session of the tool's account and database, opened after the
+// watch began, that has waited for a lock past the bound is ended.
+class LockWatch
+{
+public:
+    explicit LockWatch(const ConnectionSettings& s) : m_user(s.user), m_database(s.database)
+    {
+        try {
+            m_connection.emplace(s);
+            QSqlQuery q(m_connection->db().connection());
+            if (q.exec(QStringLiteral("SELECT MAX(ID) FROM information_schema.PROCESSLIST")) && q.next())
+                m_lastId = q.value(0).toLongLong();
+            else
+                m_connection.reset();
+        } catch (const DbError&) {
+            // Unwatched: the tool reports the server's state itself.
+            m_connection.reset();
+        }
+    }
+
+    // True when a waiting session was ended.
+    bool endLongWait()
+    {
+        if (!m_connection)
+            return false;
+        QSqlQuery q(m_connection->db().connection());
+        q.prepare(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID > ? AND USER = ? "
+                                 "AND DB = ? AND COMMAND = 'Query' AND STATE LIKE 'Waiting for%lock' "
+                                 "AND TIME >= ?"));
+        q.addBindValue(m_lastId);
+        q.addBindValue(m_user);
+        q.addBindValue(m_database);
+        q.addBindValue(lockWaitSeconds());
+        if (!q.exec())
+            return false;
+        bool ended = false;
+        while (q.next()) {
+            QSqlQuery kill(m_connection->db().connection());
+            ended |= kill.exec(QStringLiteral("KILL CONNECTION %1").arg(q.value(0).toLongLong()));
+        }
+        return ended;
+    }
+
+private:
+    QString m_user;
+    QString m_database;
+    qint64 m_lastId = 0;
+    std::optional<OwnConnection> m_connection;
+};
 
 QString findTool(const QStringList& names)
 {
@@ -95,9 +188,13 @@ private:
     bool m_ok = false;
 };
 
-Result run(const QString& program, const QStringList& arguments, const QString& inputFile, int timeoutMs)
+Result run(const QString& program, const QStringList& arguments, const QString& inputFile, int timeoutMs,
+           const ConnectionSettings* watched = nullptr)
 {
     const QString name = QFileInfo(program).fileName();
+    std::optional<LockWatch> watch;
+    if (watched)
+        watch.emplace(*watched);
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
@@ -109,16 +206,37 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
         return {false, Texts::cannotStart.arg(name, p.errorString())};
     if (observer())
         observer()(program, arguments);
-    // Blocks the GUI thread on purpose: no timer may touch the database while the tool works on it.
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return {false, Texts::timedOut.arg(name)};
+    const QDeadlineTimer deadline(timeoutMs);
+    bool heldOff = false;
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(pollMs)) {
+        if (!heldOff && watch && watch->endLongWait())
+            heldOff = true; // the tool ends with the lost connection
+        if (deadline.hasExpired()) {
+            p.kill();
+            p.waitForFinished(5000);
+            return {false, Texts::timedOut.arg(name)};
+        }
     }
     const QString errors = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (heldOff)
+            return {false, Texts::busy, true};
         return {false, errors.isEmpty() ? Texts::exitCode.arg(name).arg(p.exitCode()) : errors};
+    }
     return {true, errors};
+}
+
+// The client's statements wait for a lock no longer than the bound.
+QString boundedLockWait()
+{
+    return QStringLiteral("lock_wait_timeout = %1, innodb_lock_wait_timeout = %1").arg(lockWaitSeconds());
+}
+
+// The tool could not write its file for lack of space (ENOSPC is errno 28).
+bool diskFull(const QString& toolErrors)
+{
+    static const QRegularExpression noSpace(QStringLiteral("\\b(?:errno|Errcode):? 28\\b"));
+    return noSpace.match(toolErrors).hasMatch();
 }
 
 // A dump holds the whole database (password hashes, clients' phones): only its owner may read it.
@@ -149,6 +267,16 @@ Result putInPlace(const QString& part, const QString& target)
 }
 
 } // namespace
+
+int lockWaitSeconds()
+{
+    return lockWait;
+}
+
+void setLockWaitSeconds(int seconds)
+{
+    lockWait = seconds;
+}
 
 QString dumpTool()
 {
@@ -231,9 +359,12 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
                                    QStringLiteral("--default-character-set=utf8mb4"),
                                    QStringLiteral("--result-file=") + part,
                                    s.database};
-    const Result r = run(tool, arguments, {}, timeoutMs);
+    Result r = run(tool, arguments, {}, timeoutMs, &s);
     if (!r.ok) {
         QFile::remove(part);
+        if (diskFull(r.error))
+            r.error = Texts::diskFull.arg(isolateLeftToRight(QFileInfo(filePath).absolutePath())) +
+                      QLatin1Char('\n') + isolateLeftToRight(r.error);
         return r;
     }
     return putInPlace(part, filePath);
@@ -245,7 +376,7 @@ Result copyDump(const QString& from, const QString& to)
     QFile::remove(part);
     if (!QFile::copy(from, part) || QFileInfo(part).size() != QFileInfo(from).size()) {
         QFile::remove(part);
-        return {false, Texts::cannotWrite.arg(to)};
+        return {false, Texts::cannotWrite.arg(isolateLeftToRight(to))};
     }
     return putInPlace(part, to);
 }
@@ -271,17 +402,24 @@ Result restore(const ConnectionSettings& s, const QString& filePath, int timeout
                        "SET @s := CONCAT('CREATE DATABASE `%1` COLLATE ', IFNULL(@c, '%2')); "
                        "PREPARE st FROM @s; EXECUTE st; DEALLOCATE PREPARE st;")
             .arg(s.database, defaultCollation);
+    // A drop that cannot lock every table within the bound gives up before it drops any.
     Result r = run(tool,
                    {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
+                    QStringLiteral("--init-command=SET SESSION ") + boundedLockWait(),
                     QStringLiteral("--execute=") + recreate},
                    {}, timeoutMs);
-    if (!r.ok)
+    if (!r.ok) {
+        static const QRegularExpression lockWaitTimeout(QStringLiteral("\\bERROR 1205\\b"));
+        if (lockWaitTimeout.match(r.error).hasMatch())
+            return {false, Texts::busy, true};
         return r;
+    }
     // The owners' table only passes InnoDB's worst-case row size check with strict mode off,
     // as when the schema creates it.
     return run(tool,
                {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
-                QStringLiteral("--init-command=SET SESSION innodb_strict_mode = 0"), s.database},
+                QStringLiteral("--init-command=SET SESSION innodb_strict_mode = 0, ") + boundedLockWait(),
+                s.database},
                filePath, timeoutMs);
 }
 
@@ -312,6 +450,51 @@ QString localFolder(const QString& configured)
     return QDir::cleanPath(parts.join(QLatin1Char('/')));
 }
 
+namespace {
+
+// The tools' part of a restore, on the worker thread; the program's connection is closed meanwhile.
+RestoreOutcome restoreWithTools(const ConnectionSettings& s, const QString& filePath,
+                                const QString& safetyPath)
+{
+    RestoreOutcome o;
+    const Result safety = dump(s, safetyPath);
+    if (!safety.ok) {
+        o.error = safety.error;
+        o.busy = safety.busy;
+        return o;
+    }
+    o.safetyCopyMade = true;
+    Result loaded = restore(s, filePath);
+    if (loaded.busy) {
+        // Nothing was dropped: there is nothing to put back.
+        o.error = loaded.error;
+        o.busy = true;
+        return o;
+    }
+    if (loaded.ok) {
+        // A file that held only part of the data loads without an error: every table must be there.
+        try {
+            OwnConnection check(s);
+            if (const QStringList missing = missingTables(check.db()); !missing.isEmpty())
+                loaded = {false, Texts::missingTables.arg(missing.join(QStringLiteral("، ")))};
+        } catch (const DbError& e) {
+            loaded = {false, e.text()};
+        }
+    }
+    if (loaded.ok) {
+        o.restored = true;
+    } else {
+        o.error = loaded.error;
+        const Result back = restore(s, safetyPath);
+        o.rolledBack = back.ok;
+        if (!back.ok)
+            o.error += QLatin1Char('\n') + back.error;
+    }
+    return o;
+}
+
+} // namespace
+
 RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QString& safetyPath)
 {
     RestoreOutcome o;
@@ -321,41 +504,19 @@ RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QSt
         o.reconnected = db.isOpen();
         return o;
     }
-    const Result safety = dump(s, safetyPath);
-    if (!safety.ok) {
-        o.error = safety.error;
-    } else {
-        o.safetyCopyMade = true;
-        db.close();
-        Result loaded = restore(s, filePath);
-        if (loaded.ok) {
-            // A file that held only part of the data loads without an error: every table must be there.
-            try {
-                db.open(s);
-                if (const QStringList missing = missingTables(db); !missing.isEmpty())
-                    loaded = {false, Texts::missingTables.arg(missing.join(QStringLiteral("، ")))};
-            } catch (const DbError& e) {
-                loaded = {false, e.text()};
-            }
-            if (!loaded.ok)
-                db.close();
-        }
-        if (loaded.ok) {
-            o.restored = true;
-        } else {
-            o.error = loaded.error;
-            const Result back = restore(s, safetyPath);
-            o.rolledBack = back.ok;
-            if (!back.ok)
-                o.error += QLatin1Char('\n') + back.error;
-        }
+    // The program's own session holds nothing while the database is replaced.
+    db.close();
+    try {
+        runWithWaitWindow([&] { o = restoreWithTools(s, filePath, safetyPath); });
+    } catch (const Error& e) {
+        o.error = e.text();
+    } catch (const std::exception& e) {
+        o.error = QString::fromUtf8(e.what());
     }
-    if (!db.isOpen()) {
-        try {
-            db.open(s);
-        } catch (const DbError& e) {
-            o.error += (o.error.isEmpty() ? QString() : QStringLiteral("\n")) + e.text();
-        }
+    try {
+        db.open(s);
+    } catch (const DbError& e) {
+        o.error += (o.error.isEmpty() ? QString() : QStringLiteral("\n")) + e.text();
     }
     o.reconnected = db.isOpen();
     return o;

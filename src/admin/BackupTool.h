@@ -17,11 +17,17 @@ namespace BackupTool {
 // Generous: a large office database takes minutes, a stuck tool is stopped after this.
 inline constexpr int defaultTimeoutMs = 60 * 60 * 1000;
 
+// How long a tool's session waits for a table or row another workstation holds before it gives up.
+int lockWaitSeconds();
+void setLockWaitSeconds(int seconds);
+
 struct Result
 {
     bool ok = false;
     // Why it failed: the tool's own error output, or our reason when the tool could not run.
     QString error;
+    // Another workstation held what the tool needed past the lock wait; nothing was changed.
+    bool busy = false;
 };
 
 // The dump tool (mariadb-dump, else mysqldump) beside the program, else on the PATH; empty when none.
@@ -33,11 +39,14 @@ QString clientTool();
 QString optionFileText(const ConnectionSettings& s);
 
 // Dumps the database of s into filePath. It is written under a temporary name and kept only when
-// the tool ends with exit code 0 and the file ends with the dump's completion line.
+// the tool ends with exit code 0 and the file ends with the dump's completion line. A dump that waits
+// for another workstation's lock past the lock wait is ended. Runs on any thread.
 Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs = defaultTimeoutMs);
 // Copies a finished dump; the copy is checked like a dump.
 Result copyDump(const QString& from, const QString& to);
-// Drops the database of s, creates it anew with the collation it had, and loads filePath into it.
+// Drops the database of s, creates it anew with the collation it had, and loads filePath into it. When
+// the drop cannot get its locks within the lock wait, nothing is dropped and the result is busy.
+// Runs on any thread.
 Result restore(const ConnectionSettings& s, const QString& filePath, int timeoutMs = defaultTimeoutMs);
 
 // True when the file is not empty and its last lines hold the dump's completion line.
@@ -59,13 +68,14 @@ struct RestoreOutcome
     bool restored = false;       // the chosen file was loaded
     bool rolledBack = false;     // the load failed and the safety copy was loaded again
     bool reconnected = false;    // the program's connection is open afterwards
+    bool busy = false;           // another workstation held the data; it was left as it was
     QString error;
 };
 
-// Replaces the connected database with the file: refuses a file that is not a whole dump, dumps the current
-// data into safetyPath first (and stops when that fails), closes the connection, loads the file, loads the
-// safety copy again when the load fails or leaves a table of the program missing, and opens the connection
-// again on every path.
+// Replaces the connected database with the file: refuses a file that is not a whole dump, closes the
+// connection, dumps the current data into safetyPath first (and stops when that fails), loads the file,
+// loads the safety copy again when the load fails or leaves a table of the program missing, and opens the
+// connection again on every path. The tools run while the wait window is shown.
 RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QString& safetyPath);
 
 // Tests watch every tool start: the program and its arguments, while the options file exists.

@@ -29,6 +29,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Services.h"
 #include "common/Version.h"
+#include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/ReminderDates.h"
@@ -335,6 +336,9 @@ void TF_Main::calendarClicked(const QDate& date)
 
 void TF_Main::timerStep()
 {
+    // A backup or restore tool works on the database; the next tick comes soon enough.
+    if (waitJobRunning())
+        return;
     if (services().checkForUpdates)
         services().checkForUpdates();
     TDatabase& db = TDatabase::instance();

@@ -1,11 +1,17 @@
 #include "app/Updater.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +21,7 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
@@ -47,6 +54,35 @@ const QString restartText = QStringLiteral(
 const QString savedText = QStringLiteral("پوشه برنامه قابل نوشتن نیست و نسخه جدید نصب نشد. بسته بروزرسانی در "
                                          "مسیر زیر ذخیره شد، آن را با دسترسی مدیر در پوشه برنامه باز کنید:");
 
+// Why an update stopped. Addresses, paths and the tools' own words follow in isolates.
+namespace Reasons {
+const QString badAddress = QStringLiteral("نشانی سرور بروزرسانی درست نیست: ");
+const QString noInformation = QStringLiteral("فایل اطلاعات بروزرسانی از سرور دریافت نشد: ");
+const QString badInformation = QStringLiteral("فایل اطلاعات بروزرسانی خوانا نیست: ");
+const QString noDownloadFolder = QStringLiteral("پوشه دریافت بسته بروزرسانی ساخته نشد: ");
+const QString noPackage = QStringLiteral("بسته بروزرسانی از سرور دریافت نشد: ");
+const QString packageNotSaved = QStringLiteral("بسته بروزرسانی ذخیره نشد: ");
+const QString checksum = QStringLiteral("بسته دریافت شده با بسته اعلام شده یکی نیست: ");
+const QString noStaging = QStringLiteral("پوشه موقت بروزرسانی ساخته نشد: ");
+const QString notUnpacked = QStringLiteral("بسته بروزرسانی باز نشد و فایل های برنامه تغییری نکرد: ");
+const QString notWhole = QStringLiteral("بسته بروزرسانی کامل نیست و فایل های برنامه تغییری نکرد: ");
+const QString notPlaced =
+    QStringLiteral("فایل های نسخه جدید در پوشه برنامه جای نگرفت و فایل های قبلی سر جای خود برگشت: ");
+const QString notRestored = QStringLiteral("فایل های نسخه جدید در پوشه برنامه جای نگرفت و برخی فایل های قبلی "
+                                           "برنگشت؛ آنها در این پوشه مانده است: ");
+} // namespace Reasons
+
+// A reason with what it names, and the tool's own words below it.
+QString reasonText(const QString& reason, const QString& subject, const QString& toolText = {})
+{
+    QString text = reason + isolateLeftToRight(subject);
+    // A line break ends an isolate: each line gets its own.
+    for (const QString& line : toolText.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.trimmed().isEmpty())
+            text += QLatin1Char('\n') + isolateLeftToRight(line.trimmed());
+    return text;
+}
+
 bool isWebUrl(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -68,6 +104,43 @@ bool isSha256Hex(const QByteArray& text)
 QString pathLine(const QString& path)
 {
     return isolateLeftToRight(QDir::toNativeSeparators(path));
+}
+
+// A rename within one file system: never a copy, never over an existing name's back.
+bool renamePath(const QString& from, const QString& to, QString* error = nullptr)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// The file type and device of what stands at path, links not followed; nothing when nothing stands there.
+std::optional<std::pair<mode_t, dev_t>> pathStat(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair{st.st_mode, st.st_dev};
+}
+
+bool sameDevice(const QString& a, const QString& b)
+{
+    const auto x = pathStat(a), y = pathStat(b);
+    return x && y && x->second == y->second;
+}
+
+// True when something, even a dangling link, stands at path.
+bool pathTaken(const QString& path)
+{
+    return pathStat(path).has_value();
+}
+
+bool isRealDir(const QString& path)
+{
+    const auto st = pathStat(path);
+    return st && S_ISDIR(st->first);
 }
 
 // The offer: the fixed question above, the server's message below; Esc and close answer no.
@@ -218,7 +291,7 @@ bool Updater::check(Mode mode)
     m_info = {};
     const QUrl url = informationFileUrl();
     if (!url.isValid()) {
-        abort(QStringLiteral("no usable update address: %1").arg(updateAddress()));
+        abort(reasonText(Reasons::badAddress, updateAddress()));
         return true;
     }
     QNetworkRequest request(url);
@@ -235,16 +308,14 @@ void Updater::onInformationFile()
     m_reply = nullptr;
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        abort(QStringLiteral("%1: %2").arg(reply->url().toString(), reply->errorString()));
+        abort(reasonText(Reasons::noInformation, reply->url().toString(), reply->errorString()));
         return;
     }
-    if (reply->bytesAvailable() > maxInformationSize) {
-        abort(QStringLiteral("%1: information file too large").arg(reply->url().toString()));
-        return;
-    }
-    const auto info = parseUpdateInfo(reply->readAll(), reply->url());
+    const auto info = reply->bytesAvailable() > maxInformationSize
+                          ? std::nullopt
+                          : parseUpdateInfo(reply->readAll(), reply->url());
     if (!info) {
-        abort(QStringLiteral("%1: unreadable information file").arg(reply->url().toString()));
+        abort(reasonText(Reasons::badInformation, reply->url().toString()));
         return;
     }
     m_info = *info;
@@ -277,12 +348,12 @@ void Updater::startDownload()
 {
     const QString dir = downloadDir();
     if (!QDir().mkpath(dir)) {
-        abort(QStringLiteral("cannot create %1").arg(dir));
+        abort(reasonText(Reasons::noDownloadFolder, dir));
         return;
     }
     m_package.setFileName(dir + QStringLiteral("/varnik-%1.tar.gz.part").arg(m_info.version));
     if (!m_package.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        abort(QStringLiteral("%1: %2").arg(m_package.fileName(), m_package.errorString()));
+        abort(reasonText(Reasons::packageNotSaved, m_package.fileName(), m_package.errorString()));
         return;
     }
     m_hash.reset();
@@ -306,7 +377,7 @@ void Updater::onPackageData()
         return; // the error page is no part of the package
     m_hash.addData(chunk);
     if (m_package.write(chunk) != chunk.size()) {
-        abort(QStringLiteral("%1: %2").arg(m_package.fileName(), m_package.errorString()));
+        abort(reasonText(Reasons::packageNotSaved, m_package.fileName(), m_package.errorString()));
         return;
     }
 }
@@ -333,23 +404,23 @@ void Updater::onPackageFinished()
     m_reply = nullptr;
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        abort(QStringLiteral("%1: %2").arg(reply->url().toString(), reply->errorString()));
+        abort(reasonText(Reasons::noPackage, reply->url().toString(), reply->errorString()));
         return;
     }
     if (!m_package.flush()) {
-        abort(QStringLiteral("%1: %2").arg(m_package.fileName(), m_package.errorString()));
+        abort(reasonText(Reasons::packageNotSaved, m_package.fileName(), m_package.errorString()));
         return;
     }
     m_package.close();
     if (m_hash.result().toHex() != m_info.sha256) {
-        abort(QStringLiteral("%1: checksum mismatch").arg(reply->url().toString()));
+        abort(reasonText(Reasons::checksum, reply->url().toString()));
         return;
     }
     QString complete = m_package.fileName();
     complete.chop(5); // ".part"
     QFile::remove(complete);
     if (!m_package.rename(complete)) {
-        abort(QStringLiteral("%1: %2").arg(complete, m_package.errorString()));
+        abort(reasonText(Reasons::packageNotSaved, complete, m_package.errorString()));
         return;
     }
     onPackageProgress(1, 1);
@@ -374,17 +445,37 @@ bool Updater::programDirWritable() const
     return probe.open();
 }
 
+QString Updater::stagingParent() const
+{
+    // Beside the program's folder where that is writable and on the same file system, so that every
+    // file moves in by a rename; else a hidden folder inside it.
+    const QString dir = QDir::cleanPath(programDir());
+    const QString parent = QFileInfo(dir).absolutePath();
+    if (parent != dir && sameDevice(parent, dir) &&
+        QTemporaryFile(parent + QStringLiteral("/.probe-XXXXXX")).open())
+        return parent;
+    return dir;
+}
+
 void Updater::install()
 {
+    QTemporaryDir staging(stagingParent() + QLatin1Char('/') + QFileInfo(programDir()).fileName() +
+                          QStringLiteral(".update-XXXXXX"));
+    if (!staging.isValid() || !QDir(staging.path()).mkpath(QStringLiteral("new"))) {
+        abort(reasonText(Reasons::noStaging, staging.path(), staging.errorString()));
+        return;
+    }
+    staging.setAutoRemove(false);
+    m_staging = staging.path();
     m_tar = new QProcess(this);
     m_tar->setProgram(QStringLiteral("tar"));
     m_tar->setArguments({QStringLiteral("-xzf"), m_package.fileName(), QStringLiteral("--no-same-owner"),
-                         QStringLiteral("-C"), programDir()});
+                         QStringLiteral("-C"), m_staging + QStringLiteral("/new")});
     m_tar->setProcessChannelMode(QProcess::MergedChannels);
     connect(m_tar, &QProcess::finished, this, &Updater::onInstalled);
     connect(m_tar, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            abort(QStringLiteral("tar: %1").arg(m_tar->errorString()));
+            abort(reasonText(Reasons::notUnpacked, m_package.fileName(), m_tar->errorString()));
     });
     m_tar->start();
 }
@@ -395,9 +486,36 @@ void Updater::onInstalled()
     m_tar = nullptr;
     tar->deleteLater();
     if (tar->exitStatus() != QProcess::NormalExit || tar->exitCode() != 0) {
-        abort(QStringLiteral("tar: %1").arg(QString::fromLocal8Bit(tar->readAll()).trimmed()));
+        abort(reasonText(Reasons::notUnpacked, m_package.fileName(), QString::fromLocal8Bit(tar->readAll())));
         return;
     }
+    // tar has read the package to its end and checked its compression; what it wrote must be plain
+    // files, links and folders.
+    const QString unpacked = m_staging + QStringLiteral("/new");
+    QStringList files;
+    QDirIterator it(unpacked, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString relative = QDir(unpacked).relativeFilePath(entry.filePath());
+        if (entry.isSymLink() || entry.isFile())
+            files << relative;
+        else if (!entry.isDir()) {
+            abort(reasonText(Reasons::notWhole, m_package.fileName(), relative));
+            return;
+        }
+    }
+    if (files.isEmpty()) {
+        abort(reasonText(Reasons::notWhole, m_package.fileName()));
+        return;
+    }
+    files.sort();
+    if (const QString failure = putInPlace(files); !failure.isEmpty()) {
+        abort(failure);
+        return;
+    }
+    QDir(m_staging).removeRecursively(); // the replaced files with it
+    m_staging.clear();
     QFile::remove(m_package.fileName());
     m_handledVersion = m_info.version;
     m_savedPackage.clear();
@@ -406,6 +524,79 @@ void Updater::onInstalled()
     emit upgraded(m_info.version);
     remindOfHandled();
     finish();
+}
+
+QString Updater::putInPlace(const QStringList& files)
+{
+    const QString program = QDir::cleanPath(programDir());
+    const QString unpacked = m_staging + QStringLiteral("/new/");
+    const QString previous = m_staging + QStringLiteral("/old/");
+    struct Step
+    {
+        QString relative;
+        bool replaced; // the old file went to previous
+    };
+    QList<Step> done;
+    QStringList madeFolders;
+    QString failed, error;
+
+    for (const QString& relative : files) {
+        const QString target = program + QLatin1Char('/') + relative;
+        // Missing folders on the way are made one by one, so that a failure removes just those.
+        QStringList missing;
+        for (QString folder = QFileInfo(target).path(); folder != program && !pathTaken(folder);
+             folder = QFileInfo(folder).path())
+            missing.prepend(folder);
+        bool made = true;
+        for (const QString& folder : missing) {
+            if (!QDir().mkdir(folder)) {
+                made = false;
+                break;
+            }
+            madeFolders << folder;
+        }
+        if (!made || !isRealDir(QFileInfo(target).path())) {
+            failed = relative;
+            break;
+        }
+        bool replaced = false;
+        if (pathTaken(target)) {
+            // A folder of the program is never replaced by a file of the package.
+            if (isRealDir(target) || !QDir().mkpath(QFileInfo(previous + relative).path()) ||
+                !renamePath(target, previous + relative, &error)) {
+                failed = relative;
+                break;
+            }
+            replaced = true;
+        }
+        if (!renamePath(unpacked + relative, target, &error)) {
+            if (replaced)
+                renamePath(previous + relative, target);
+            failed = relative;
+            break;
+        }
+        done << Step{relative, replaced};
+    }
+    if (failed.isEmpty())
+        return {};
+
+    // Everything back as it was, newest step first.
+    bool restored = true;
+    for (auto step = done.crbegin(); step != done.crend(); ++step) {
+        const QString target = program + QLatin1Char('/') + step->relative;
+        if (!renamePath(target, unpacked + step->relative))
+            restored = false;
+        else if (step->replaced && !renamePath(previous + step->relative, target))
+            restored = false;
+    }
+    for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder)
+        QDir().rmdir(*folder);
+    if (!restored) {
+        m_keepStaging = true; // it holds the program's old files
+        return reasonText(Reasons::notRestored, previous, failed);
+    }
+    return reasonText(Reasons::notPlaced, program,
+                      error.isEmpty() ? failed : failed + QStringLiteral(": ") + error);
 }
 
 void Updater::remindOfHandled()
@@ -445,6 +636,12 @@ void Updater::cleanUp()
         m_tar->waitForFinished(1000);
         m_tar->deleteLater();
         m_tar = nullptr;
+    }
+    if (!m_staging.isEmpty()) {
+        if (!m_keepStaging)
+            QDir(m_staging).removeRecursively();
+        m_staging.clear();
+        m_keepStaging = false;
     }
     if (m_package.isOpen())
         m_package.close();

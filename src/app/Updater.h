@@ -72,7 +72,7 @@ public:
 
     // An empty handler restores the offer dialog.
     void setOfferHandler(OfferHandler handler);
-    // Where the package is extracted; empty means the program's own folder.
+    // The folder the package updates; empty means the program's own folder.
     void setProgramDir(const QString& dir) { m_programDir = dir; }
     QString programDir() const;
     // Where downloaded packages are kept; empty means the user's cache folder.
@@ -101,6 +101,10 @@ private:
     void onPackageFinished();
     void install();
     void onInstalled();
+    QString stagingParent() const;
+    // Moves the unpacked files into the program's folder, or puts back every file moved when one
+    // cannot go; returns the reason of a failure, empty when all are in place.
+    QString putInPlace(const QStringList& files);
     void abort(const QString& reason);
     void finish();
     void cleanUp();
@@ -119,6 +123,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     QPointer<QProcess> m_tar;
     QFile m_package;
+    QString m_staging;          // the unpacked package ("new") and the files it replaces ("old")
+    bool m_keepStaging = false; // a failed move could not put every old file back
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     int m_percent = -1;
 

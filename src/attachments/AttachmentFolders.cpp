@@ -117,19 +117,15 @@ qint64 nextRecordNumber(AttachmentKind kind, TDatabase& db)
 Resolved resolve(AttachmentKind kind, qint64 recordId, const QString& currentFolder, const QString& root,
                  TDatabase& db)
 {
-    if (recordId > 0) {
-        const QString logLine = logPrefix(kind) + QString::number(recordId);
-        if (isRealFolder(currentFolder))
-            return {withSlash(currentFolder), logLine};
-        return {withSlash(root + QLatin1Char('/') + prefix(kind) + QString::number(recordId)), logLine};
-    }
-    // A new record keeps the folder chosen by an earlier attachment in the same window.
+    // A record keeps the folder it stores, or the one chosen by an earlier attachment in the same window.
     if (isRealFolder(currentFolder))
-        return {withSlash(currentFolder), {}};
-    const qint64 number = nextRecordNumber(kind, db);
+        return {withSlash(currentFolder),
+                recordId > 0 ? logPrefix(kind) + QString::number(recordId) : QString()};
+    const qint64 number = recordId > 0 ? recordId : nextRecordNumber(kind, db);
     const QString base = root + QLatin1Char('/') + prefix(kind) + QString::number(number);
-    // Two new records can get the same number (another workstation, or one not saved after attaching):
-    // a folder that already holds files belongs to another record.
+    // A folder that already holds files belongs to another record: two new records can get the same
+    // number (another workstation, or one not saved after attaching), and the one saved under another
+    // id keeps the folder its number named.
     QString folder = base;
     for (int n = 2; holdsFiles(folder); ++n)
         folder = base + QLatin1Char('_') + QString::number(n);

@@ -33,8 +33,8 @@ struct Resolved
 };
 
 // The folder for a record's files: currentFolder when it is a real one (a stored record's folder, or one
-// chosen earlier for a new record); else, for a stored record, the folder named from its id; else the
-// folder named from the next record number, with a suffix when that folder already holds files.
+// chosen earlier in the same window); else the folder named from the record's id (the next record number
+// for a new record), with a suffix when that folder already holds files of another record.
 Resolved resolve(AttachmentKind kind, qint64 recordId, const QString& currentFolder, const QString& root,
                  TDatabase& db = TDatabase::instance());
 

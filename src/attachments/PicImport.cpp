@@ -1,11 +1,14 @@
 #include "attachments/PicImport.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include "common/Dialogs.h"
@@ -28,18 +31,28 @@ const QString copyFailed = QStringLiteral("فایل «%1» کپی نشد.");
 const QString folderFailed = QStringLiteral("پوشه «%1» ساخته نشد.");
 } // namespace Texts
 
-// Copies through a temporary name, so that a failed copy never leaves half a file or loses the old one.
+// Copies through a short temporary name in the target folder (a name at the file system's limit has no
+// room for a suffix), so that a failed copy never leaves half a file or loses the old one.
 bool copyFile(const QString& from, const QString& to)
 {
-    const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(from, part))
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
         return false;
-    if (QFile::exists(to) && !QFile::remove(to)) {
-        QFile::remove(part);
+    QTemporaryFile part(QFileInfo(to).path() + QStringLiteral("/.part-XXXXXX"));
+    if (!part.open())
         return false;
-    }
-    return QFile::rename(part, to);
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty())
+        if (part.write(chunk) != chunk.size())
+            return false;
+    if (source.error() != QFileDevice::NoError || !part.flush())
+        return false;
+    part.setPermissions(source.permissions());
+    // rename replaces an old file of the name in one step.
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    part.setAutoRemove(false);
+    return true;
 }
 
 } // namespace

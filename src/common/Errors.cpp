@@ -9,6 +9,11 @@ namespace Texts {
 // Our own: a text longer than its column.
 const QString tooLong = QStringLiteral("متن «%1» بیش از گنجایش آن است (%2 بایت، حداکثر %3 بایت).\n"
                                        "لطفا آن را کوتاه کنید؛ چیزی ذخیره نشد.");
+// Our own: a save that met another workstation's save of the same record.
+const QString changedElsewhere =
+    QStringLiteral("ایستگاه دیگری این اطلاعات را پس از باز شدن این پنجره تغییر داده است و تغییرات شما "
+                   "ذخیره نشد.\nآیا مایلید اطلاعات ذخیره شده بارگذاری شود؟ (با پاسخ خیر، آنچه وارد کرده اید "
+                   "در پنجره می ماند.)");
 } // namespace Texts
 
 } // namespace
@@ -18,6 +23,8 @@ TextTooLong::TextTooLong(const QString& table, const QString& column, qint64 byt
       m_column(column), m_bytes(bytes), m_capacity(capacity)
 {
 }
+
+ChangedElsewhere::ChangedElsewhere() : Error(Texts::changedElsewhere) {}
 
 SchemaError::SchemaError(const QString& table, const QString& column)
     : DbError(QStringLiteral("Table '%1' has no column '%2'").arg(table, column)), m_table(table),

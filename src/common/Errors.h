@@ -48,6 +48,14 @@ private:
     qint64 m_capacity;
 };
 
+// Another workstation saved a record after this window loaded it; nothing was written. The text tells the
+// clerk so and asks whether to load the stored record (see data/RecordEdit.h).
+class ChangedElsewhere : public Error
+{
+public:
+    ChangedElsewhere();
+};
+
 // A table lacks a column the program needs.
 class SchemaError : public DbError
 {

@@ -12,12 +12,15 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTransform>
 #include <QUuid>
 
 #include "common/Errors.h"
@@ -49,6 +52,53 @@ QPageLayout templatePaper(const ReportForm& form)
     const bool turned = (size.width() > size.height()) != (standard.width() > standard.height());
     return QPageLayout(QPageSize(id), turned ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
                        QPageLayout::Millimeter);
+}
+
+namespace Texts {
+const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد: پوشه آن نوشتنی نیست یا جای خالی ندارد. "
+                                           "فایلی ساخته یا عوض نشد.");
+const QString printerFailed = QStringLiteral("چاپگر %1 چاپ را آغاز نکرد و چیزی چاپ نشد. "
+                                             "روشن و وصل بودن چاپگر را بررسی کنید.");
+const QString noPrinter = QStringLiteral("چاپگری برای چاپ در دسترس نیست و چیزی چاپ نشد.");
+} // namespace Texts
+
+// A file's full path as a message shows it: in one left-to-right isolate.
+QString shownPath(const QString& path)
+{
+    return isolateLeftToRight(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+// Why a device would not start: the printer named, or the file a printer writes.
+QString cannotStart(QPagedPaintDevice* device)
+{
+    const auto* printer = dynamic_cast<const QPrinter*>(device);
+    if (printer && !printer->outputFileName().isEmpty())
+        return Texts::cannotWrite.arg(shownPath(printer->outputFileName()));
+    if (printer && !printer->printerName().isEmpty())
+        return Texts::printerFailed.arg(isolateLeftToRight(printer->printerName()));
+    return Texts::noPrinter;
+}
+
+enum class Written { All, Cancelled, Failed };
+
+// Writes a file through write(device): to a temporary name beside it, renamed over it when all was
+// written, so a cancel or a failure leaves the path as it was.
+void saveFile(const QString& path, const std::function<Written(QIODevice*)>& write)
+{
+    QSaveFile file(path);
+    const Error failed(Texts::cannotWrite.arg(shownPath(path)));
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed;
+    const Written written = write(&file);
+    if (written == Written::Failed)
+        throw failed;
+    if (written == Written::Cancelled) {
+        file.cancelWriting();
+        return;
+    }
+    // A full disk fails a write on the way, and the commit then.
+    if (!file.commit())
+        throw failed;
 }
 
 const QRegularExpression& pageSetup()
@@ -457,8 +507,7 @@ ReportForm ReportForm::fromFile(const QString& name, const QString& path)
 {
     const auto unusable = [&path](const QString& why) {
         return Error(
-            QStringLiteral("قالب گزارش «%1» قابل استفاده نیست: %2. چیزی چاپ نشد.")
-                .arg(isolateLeftToRight(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())), why));
+            QStringLiteral("قالب گزارش «%1» قابل استفاده نیست: %2. چیزی چاپ نشد.").arg(shownPath(path), why));
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -713,21 +762,62 @@ QSizeF Report::contentSize() const
     return m_paper.paintRect(QPageLayout::Millimeter).size() * pxPerMm;
 }
 
-void Report::paintPage(QPainter* painter, int page) const
+void Report::eachBand(int page, const std::function<void(QTextDocument&, qreal, const QRectF&)>& act) const
 {
     const Layout& laid = laidOut();
     const qreal width = contentSize().width() / laid.scale;
-    painter->save();
-    painter->scale(laid.scale, laid.scale);
     for (const Placed& band : laid.pages.value(page)) {
         BandDocument doc(m_form.css, band.html, width, band.pageHeight, band.lead);
-        painter->save();
-        painter->translate(0, band.y - band.from);
         // A part of a band: what lies within it.
-        doc.doc.drawContents(painter, band.height > 0 ? QRectF(0, band.from, width, band.height) : QRectF());
-        painter->restore();
+        act(doc.doc, band.y - band.from,
+            band.height > 0 ? QRectF(0, band.from, width, band.height) : QRectF());
     }
+}
+
+void Report::paintPage(QPainter* painter, int page) const
+{
+    const qreal scale = laidOut().scale;
+    painter->save();
+    painter->scale(scale, scale);
+    eachBand(page, [painter](QTextDocument& doc, qreal top, const QRectF& part) {
+        painter->save();
+        painter->translate(0, top);
+        doc.drawContents(painter, part);
+        painter->restore();
+    });
     painter->restore();
+}
+
+QList<QRectF> Report::find(int page, const QString& text) const
+{
+    QList<QRectF> found;
+    if (text.isEmpty())
+        return found;
+    const qreal scale = laidOut().scale;
+    eachBand(page, [&](QTextDocument& doc, qreal top, const QRectF& part) {
+        for (QTextCursor at = doc.find(text); !at.isNull(); at = doc.find(text, at)) {
+            // A match lies in one block; a rectangle for each of its lines.
+            const QTextBlock block = at.block();
+            const QTextLayout* lines = block.layout();
+            const QPointF origin = doc.documentLayout()->blockBoundingRect(block).topLeft();
+            const int from = at.selectionStart() - block.position();
+            const int to = at.selectionEnd() - block.position();
+            for (int n = 0; n < lines->lineCount(); ++n) {
+                const QTextLine line = lines->lineAt(n);
+                const int start = std::max(from, line.textStart());
+                const int end = std::min(to, line.textStart() + line.textLength());
+                if (start >= end)
+                    continue;
+                const qreal x1 = line.cursorToX(start);
+                const qreal x2 = line.cursorToX(end);
+                const QRectF rect =
+                    QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()).translated(origin);
+                if (part.isNull() || part.contains(rect.center()))
+                    found << QTransform::fromScale(scale, scale).mapRect(rect.translated(0, top));
+            }
+        }
+    });
+    return found;
 }
 
 void Report::setPageLayout(QPagedPaintDevice* device) const
@@ -745,7 +835,7 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
     const int count = int(chosen.size());
     QPainter painter(device);
     if (!painter.isActive())
-        throw Error(QStringLiteral("Cannot paint the report"));
+        throw Error(cannotStart(device));
     painter.scale(device->logicalDpiX() / 96.0, device->logicalDpiY() / 96.0);
     for (int i = 0; i < count; ++i) {
         if (progress && !progress(i, count))
@@ -761,40 +851,22 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
 
 void Report::writePdf(const QString& path, const std::function<bool(int, int)>& progress) const
 {
-    // Written beside the target and renamed over it, so a cancel or a failure leaves no partial file.
-    const QString target = QFileInfo(path).absoluteFilePath();
-    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.") +
-                              QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                              QStringLiteral(".pdf.part");
-    bool done = false;
-    try {
-        QPdfWriter writer(temporary);
+    saveFile(path, [&](QIODevice* file) {
+        QPdfWriter writer(file);
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("Varnik"));
         setPageLayout(&writer);
-        done = render(&writer, progress);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
-    if (!done) {
-        QFile::remove(temporary);
-        return;
-    }
-    QFile::remove(target);
-    QFile written(temporary);
-    if (!written.rename(target)) {
-        const QString text = written.errorString();
-        QFile::remove(temporary);
-        throw Error(text);
-    }
+        return render(&writer, progress) ? Written::All : Written::Cancelled;
+    });
 }
 
 void Report::writeHtml(const QString& path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(html().toUtf8()) < 0)
-        throw Error(file.errorString());
+    saveFile(path, [this](QIODevice* file) {
+        const QByteArray bytes = html().toUtf8();
+        // A full disk may take a part of one write without an error.
+        return file->write(bytes) == bytes.size() ? Written::All : Written::Failed;
+    });
 }
 
 QList<Report::SheetColumn> Report::sheetColumns(QList<QStringList>* objectLines) const

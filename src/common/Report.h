@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPageLayout>
 #include <QPageRanges>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
@@ -17,6 +18,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QTextDocument;
 
 namespace vrn {
 
@@ -74,14 +76,19 @@ public:
     // Draws a page (from 0) with its top left inside the margins at the painter's origin, in units of
     // 1/96 inch. The preview, the printer and the PDF all draw their pages through it.
     void paintPage(QPainter* painter, int page) const;
+    // Where a text prints on a page, in paintPage's units: a rectangle for each line of each place,
+    // in the page's order, letters matched without regard to case. An empty text is found nowhere.
+    QList<QRectF> find(int page, const QString& text) const;
     // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given: those in
     // `pages` (numbered from 1) when it names any, else all. progress(done, total) returning false
-    // stops and gives false.
+    // stops and gives false. A printer that cannot start throws Error naming the printer, or the file
+    // it prints to.
     bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {},
                 const QPageRanges& pages = {}) const;
     // Gives the device the paper.
     void setPageLayout(QPagedPaintDevice* device) const;
-    // Throw Error when the file cannot be written. A cancelled progress leaves the path as it was.
+    // Throw Error naming the file when it cannot be written; then, as after a cancelled progress, the
+    // path is left as it was.
     void writePdf(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
     void writeHtml(const QString& path) const;
     // A right-to-left sheet: the row band's fields as columns under their printed titles, in the printed
@@ -122,6 +129,9 @@ private:
     // The layout at a scale. With `needed`, it stops at the first band that does not fit and gives
     // there the factor the scale lacks (1 when everything fits).
     Layout layoutAt(qreal scale, qreal* needed) const;
+    // Each band of a page in the layout's units (paintPage's divided by the page's scale): its
+    // document, the height its top is drawn at, and the part of it that shows (null: all of it).
+    void eachBand(int page, const std::function<void(QTextDocument&, qreal, const QRectF&)>& act) const;
     // The layout, made once for the paper, objects and rows set.
     const Layout& laidOut() const;
 

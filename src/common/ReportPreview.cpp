@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageRanges>
 #include <QPageSetupDialog>
 #include <QPaintEvent>
@@ -39,6 +40,10 @@ const QString firstPage = QStringLiteral("صفحه اول");
 const QString previousPage = QStringLiteral("صفحه قبل");
 const QString nextPage = QStringLiteral("صفحه بعد");
 const QString lastPage = QStringLiteral("صفحه آخر");
+const QString find = QStringLiteral("جستجو در گزارش");
+const QString findNext = QStringLiteral("یافتن بعدی");
+const QString findPrevious = QStringLiteral("یافتن قبلی");
+const QString notFound = QStringLiteral("«%1» در این گزارش پیدا نشد.");
 } // namespace Texts
 
 ReportPreviewHandler* handler = nullptr;
@@ -132,6 +137,23 @@ public:
         return m_report.paper().fullRect(QPageLayout::Millimeter).size() * (96.0 / 25.4) * scale();
     }
     int pageTop(int page) const { return gap + page * (int(pageSize().height()) + gap); }
+    // From a page's own units (paintPage's) to this widget.
+    QTransform pageTransform(int page) const
+    {
+        const QPointF margin =
+            m_report.paper().paintRect(QPageLayout::Millimeter).topLeft() * (96.0 / 25.4) * scale();
+        return QTransform::fromScale(scale(), scale()) *
+               QTransform::fromTranslate((width() - pageSize().width()) / 2 + margin.x(),
+                                         pageTop(page) + margin.y());
+    }
+    // Marks the places found on a page, the current one stronger; an empty list clears the marks.
+    void setMarks(int page, const QList<QRectF>& places, int current)
+    {
+        m_markPage = page;
+        m_marks = places;
+        m_current = current;
+        update();
+    }
     // The page under the point y of this widget.
     int pageAt(int y) const
     {
@@ -144,8 +166,6 @@ protected:
         QPainter painter(this);
         painter.fillRect(event->rect(), palette().color(QPalette::Dark));
         const QSizeF size = pageSize();
-        const QPointF margin =
-            m_report.paper().paintRect(QPageLayout::Millimeter).topLeft() * (96.0 / 25.4) * scale();
         for (int p = 0; p < m_pages; ++p) {
             const QRectF sheet(QPointF((width() - size.width()) / 2, pageTop(p)), size);
             if (!sheet.intersects(event->rect()))
@@ -154,9 +174,12 @@ protected:
             painter.fillRect(sheet, Qt::white);
             painter.save();
             painter.setClipRect(sheet);
-            painter.translate(sheet.topLeft() + margin);
-            painter.scale(scale(), scale());
+            painter.setTransform(pageTransform(p), true);
             m_report.paintPage(&painter, p);
+            if (p == m_markPage)
+                for (int m = 0; m < m_marks.size(); ++m)
+                    painter.fillRect(m_marks.at(m),
+                                     m == m_current ? QColor(255, 140, 0, 130) : QColor(255, 230, 0, 110));
             painter.restore();
         }
     }
@@ -172,6 +195,9 @@ private:
     const Report& m_report;
     int m_pages;
     qreal m_zoom = 1.0;
+    int m_markPage = -1;
+    QList<QRectF> m_marks;
+    int m_current = -1;
 };
 
 class PreviewDialog : public QDialog
@@ -226,6 +252,15 @@ public:
         add("last_page", rtl ? "go-first" : "go-last", Texts::lastPage,
             [this] { showPage(m_sheets->pages() - 1); });
         bar->addSeparator();
+        m_find = new QLineEdit(bar);
+        m_find->setObjectName(QStringLiteral("find"));
+        m_find->setPlaceholderText(Texts::find);
+        m_find->setToolTip(Texts::find);
+        m_find->setMaximumWidth(180);
+        bar->addWidget(m_find);
+        add("find_previous", "", Texts::findPrevious, [this] { find(-1); });
+        add("find_next", "", Texts::findNext, [this] { find(1); });
+        bar->addSeparator();
         addExport(this, bar, QStringLiteral("PDF"), QStringLiteral("PDF file (*.pdf)"), QStringLiteral("pdf"),
                   [this](const QString& name, Progress& progress) {
                       m_report.writePdf(name, progress.callback());
@@ -241,6 +276,16 @@ public:
                   });
 
         connect(m_page, &QSpinBox::editingFinished, this, [this] { showPage(m_page->value() - 1); });
+        // Enter finds the next place; another text starts again from the first page.
+        connect(m_find, &QLineEdit::returnPressed, this, [this] { guarded([this] { find(1); }, this); });
+        connect(m_find, &QLineEdit::textEdited, this, [this] {
+            m_found.clear();
+            m_sheets->setMarks(-1, {}, -1);
+        });
+        auto* findKey = new QAction(this);
+        findKey->setShortcut(QKeySequence::Find);
+        connect(findKey, &QAction::triggered, m_find, [this] { m_find->setFocus(Qt::ShortcutFocusReason); });
+        addAction(findKey);
         connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
             const QSignalBlocker blocker(m_page);
             m_page->setValue(m_sheets->pageAt(value + m_scroll->viewport()->height() / 2) + 1);
@@ -270,6 +315,53 @@ private:
         m_page->setValue(page + 1);
     }
 
+    // The places of the text on a page, found once for each text.
+    const QList<QRectF>& placesOn(int page)
+    {
+        auto it = m_places.find(page);
+        if (it == m_places.end())
+            it = m_places.insert(page, m_report.find(page, m_found));
+        return it.value();
+    }
+
+    // Goes to the next place of the find box's text (step 1) or the previous one (-1), on through the
+    // pages and round from the last to the first; a new text starts before the first page's first place
+    // (or, going back, after the last page's last).
+    void find(int step)
+    {
+        const QString text = m_find->text();
+        const int pages = m_sheets->pages();
+        if (text.isEmpty() || pages == 0)
+            return;
+        if (text != m_found) {
+            m_found = text;
+            m_places.clear();
+            m_foundPage = step > 0 ? 0 : pages - 1;
+            m_foundIndex = step > 0 ? -1 : int(placesOn(m_foundPage).size());
+        }
+        int page = m_foundPage;
+        int index = m_foundIndex + step;
+        for (int tried = 0; tried <= pages; ++tried) {
+            const QList<QRectF>& places = placesOn(page);
+            if (index >= 0 && index < places.size()) {
+                m_foundPage = page;
+                m_foundIndex = index;
+                m_sheets->setMarks(page, places, index);
+                const QRectF place = m_sheets->pageTransform(page).mapRect(places.at(index));
+                showPage(page);
+                m_scroll->ensureVisible(int(place.center().x()), int(place.center().y()),
+                                        int(place.width() / 2) + 40, int(place.height() / 2) + 60);
+                const QSignalBlocker blocker(m_page);
+                m_page->setValue(page + 1);
+                return;
+            }
+            page = (page + step + pages) % pages;
+            index = step > 0 ? 0 : int(placesOn(page).size()) - 1;
+        }
+        m_sheets->setMarks(-1, {}, -1);
+        Messages::information(Texts::notFound.arg(text), this);
+    }
+
     void showPageCount()
     {
         m_page->setRange(1, std::max(1, m_sheets->pages()));
@@ -283,6 +375,10 @@ private:
             return;
         const int page = m_page->value() - 1;
         m_report.setPaper(paper);
+        // The places found were on the pages as they were.
+        m_found.clear();
+        m_places.clear();
+        m_sheets->setMarks(-1, {}, -1);
         m_sheets->relaid();
         showPageCount();
         showPage(page);
@@ -321,6 +417,11 @@ private:
     PageSheets* m_sheets;
     QSpinBox* m_page;
     QLabel* m_count;
+    QLineEdit* m_find;
+    QString m_found; // the text the places are of
+    QHash<int, QList<QRectF>> m_places;
+    int m_foundPage = 0;
+    int m_foundIndex = -1;
 };
 
 class DialogPreview : public ReportPreviewHandler

@@ -1,10 +1,15 @@
 #include "common/WaitForm.h"
 
+#include <exception>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace vrn {
@@ -65,6 +70,88 @@ WaitWindow::~WaitWindow()
         m_form->close();
         delete m_form;
     }
+}
+
+namespace {
+
+int runningJobs = 0;
+
+// Drops what the clerk types or clicks while a job runs, and requests to close a window: replayed
+// afterwards they would start the action again or act on a window the job has changed. A modal box
+// opened meanwhile still takes its answer, else the job's end would wait for it forever.
+class InputDropper : public QObject
+{
+public:
+    InputDropper() { qApp->installEventFilter(this); }
+    ~InputDropper() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            auto* target = qobject_cast<QWidget*>(watched);
+            if (target && (target == modal || modal->isAncestorOf(target)))
+                return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        case QEvent::Close:
+            if (event->spontaneous()) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void runWithWaitWindow(const std::function<void()>& job, const QString& message)
+{
+    WaitWindow wait(message);
+    InputDropper dropper;
+    ++runningJobs;
+    const auto done = qScopeGuard([] { --runningJobs; });
+    std::exception_ptr failure;
+    QEventLoop loop;
+    QThread* worker = QThread::create([&job, &failure] {
+        try {
+            job();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    // Input held back by the loop is delivered now, to the dropper.
+    QCoreApplication::processEvents();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool waitJobRunning()
+{
+    return runningJobs > 0;
 }
 
 } // namespace vrn

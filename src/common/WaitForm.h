@@ -1,6 +1,8 @@
 // The wait window shown while a long job (schema upgrade, restore) runs; it cannot be closed.
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -34,5 +36,12 @@ public:
 private:
     QPointer<TF_WaitForm> m_form;
 };
+
+// Runs job on a worker thread while the wait window (message, or its own text) is shown and kept drawn;
+// user input is set aside until it ends; rethrows the job's exception on the GUI thread.
+// The job must not use the GUI thread's database connection: it opens its own when it needs one.
+void runWithWaitWindow(const std::function<void()>& job, const QString& message = {});
+// True while runWithWaitWindow runs a job: the program's timers keep off the database meanwhile.
+bool waitJobRunning();
 
 } // namespace vrn

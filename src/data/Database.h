@@ -86,6 +86,8 @@ public:
     // Runs a script of statements separated by ";" (quotes and comments respected).
     void runScript(const QString& script);
     static QStringList splitScript(const QString& script);
+    // Throws DbError unless name is a plain table or column name.
+    void checkIdentifier(const QString& name) const;
 
     // Runs an action that opens its own Transaction. When the server ends the transaction with a deadlock
     // or a lock wait time-out, the whole action runs again from its first read, a few times with a short
@@ -110,7 +112,6 @@ public:
 private:
     friend class Transaction;
     void openWith(const ConnectionSettings& settings);
-    void checkIdentifier(const QString& name) const;
     void runRetried(const std::function<void()>& action);
     // Tells TableWrites of the table a statement wrote: now, or when the transaction is committed.
     void noteWrite(const QString& sql);

@@ -285,13 +285,16 @@ void PagedQueryModel::refreshInPlace()
     m_pages.clear();
     m_recent.clear();
     m_lastError.clear();
-    // Keys not read yet (a counted-first list) stand as 0, which no listed row has.
+    // Keys not read yet (a counted-first list), before and now, stand as 0, which no listed row has:
+    // such rows stay rows, and only a change in their number adds or removes some at the end.
     m_ids.resize(m_count, 0);
     m_idsComplete = true;
+    QList<qint64> target = fresh;
+    target.resize(count, 0);
 
     // Rows whose keys are no longer listed go, a run of rows at a time from the end.
     QHash<qint64, int> wanted;
-    for (qint64 id : fresh)
+    for (qint64 id : target)
         ++wanted[id];
     QList<bool> kept(m_count, false);
     for (int row = 0; row < m_count; ++row) {
@@ -316,27 +319,23 @@ void PagedQueryModel::refreshInPlace()
         last = first - 1;
     }
 
-    // The keys newly listed, and those of a counted-first list not read yet, join at the end.
+    // The keys newly listed join at the end.
     QList<qint64> added;
-    for (qint64 id : fresh) {
+    for (qint64 id : target) {
         const auto it = wanted.find(id);
         if (it.value() > 0) {
             added << id;
             --it.value();
         }
     }
-    const int adding = int(added.size()) + (count - int(fresh.size()));
-    if (adding > 0) {
-        beginInsertRows({}, m_count, m_count + adding - 1);
+    if (!added.isEmpty()) {
+        beginInsertRows({}, m_count, m_count + int(added.size()) - 1);
         m_ids += added;
-        m_count += adding;
-        m_ids.resize(m_count, 0);
+        m_count += int(added.size());
         endInsertRows();
     }
 
     // Then every row moves to its place in the list's order.
-    QList<qint64> target = fresh;
-    target.resize(count, 0);
     if (m_ids != target) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         // The new rows of each key, the first in firstRow and each one's next in nextRow.

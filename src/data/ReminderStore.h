@@ -40,6 +40,7 @@ struct ReminderListFilter
     QString from;       // "yyyy/mm/dd", both ends included
     QString to;
     ReminderGroup group = ReminderGroup::All;
+    bool operator==(const ReminderListFilter&) const = default;
 };
 
 // What a reminder points to: the first set link in the order file, request, contract.

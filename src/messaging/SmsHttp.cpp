@@ -9,9 +9,59 @@
 #include <QEventLoop>
 
 #include "common/ProgramPaths.h"
+#include "common/WindowHabits.h"
 
 namespace vrn {
 namespace {
+
+namespace Texts {
+const QString noAnswer = QStringLiteral("سرور در %1 ثانیه پاسخ نداد");
+const QString refused = QStringLiteral("سرور با خطای %1 پاسخ داد");
+const QString noHttpReply = QStringLiteral("سرور پاسخ درستی نفرستاد");
+const QString hostNotFound = QStringLiteral("نام سرور پیدا نشد");
+const QString cannotConnect = QStringLiteral("اتصال به سرور برقرار نشد");
+const QString cutOff = QStringLiteral("ارتباط با سرور پیش از رسیدن پاسخ قطع شد");
+const QString notSecure = QStringLiteral("اتصال امن به سرور برقرار نشد");
+const QString failed = QStringLiteral("ارتباط با سرور ناموفق بود");
+const QString unreadable = QStringLiteral("پاسخ سرور در قالب مورد انتظار نبود");
+const QString lacks = QStringLiteral("پاسخ سرور %1 را نداشت");
+const QString notText = QStringLiteral("%1 در پاسخ سرور متن یا عدد نبود");
+const QString code = QStringLiteral("کد پاسخ سرور: %1");
+} // namespace Texts
+
+// A server's text after our own words, kept in its own order.
+QString withServerText(const QString& ours, const QString& theirs)
+{
+    return theirs.isEmpty() ? ours : ours + QStringLiteral(": ") + isolateLeftToRight(theirs);
+}
+
+// What became of the connection, by the client's result. The client's own English follows only where its
+// detail is the cause (a certificate) or the kind is not one of ours.
+QString transferFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return Texts::hostNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return Texts::cannotConnect;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return Texts::cutOff;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return withServerText(Texts::notSecure, QString::fromUtf8(curl_easy_strerror(code)));
+    default:
+        return withServerText(Texts::failed, QString::fromUtf8(curl_easy_strerror(code)));
+    }
+}
 
 // Reserved names: nothing is contacted until the office sets its provider's addresses.
 const QString defaultHost = QStringLiteral("http://sms.varnik.invalid");
@@ -188,18 +238,19 @@ HttpAnswer BlockingHttp::perform(const QUrl& url, const QByteArray* body, const 
     const bool refusedByStatus = answer.status != 0 && (answer.status < 200 || answer.status > 299);
     if (refusedByStatus) {
         // A refusal is an answer, even when its body was cut short. The messages are chosen by its number.
-        answer.error = QStringLiteral("HTTP %1 %2").arg(answer.status).arg(transfer.reason).trimmed();
+        answer.error = withServerText(Texts::refused.arg(answer.status), transfer.reason.trimmed());
         answer.body = transfer.body;
         answer.unanswered = answerLostOnTheWay(answer.status);
     } else if (timedOut) {
-        answer.error = QStringLiteral("No answer within %1 ms").arg(m_timeoutMs);
+        // In seconds, so that the figure never passes for a status number.
+        answer.error = Texts::noAnswer.arg(QString::number(m_timeoutMs / 1000.0));
         answer.unanswered = transfer.requestSent;
     } else if (!result || *result != CURLE_OK) {
-        // The client's own words name no address: its numbers and key could pass for a status.
-        answer.error = QString::fromUtf8(curl_easy_strerror(result.value_or(CURLE_RECV_ERROR)));
+        // Never the address: its numbers and key could pass for a status.
+        answer.error = transferFailure(result.value_or(CURLE_RECV_ERROR));
         answer.unanswered = transfer.requestSent;
     } else if (answer.status == 0) {
-        answer.error = QStringLiteral("No HTTP reply");
+        answer.error = Texts::noHttpReply;
         answer.unanswered = transfer.requestSent;
     } else {
         answer.ok = true;
@@ -211,6 +262,30 @@ HttpAnswer BlockingHttp::perform(const QUrl& url, const QByteArray* body, const 
     curl_slist_free_all(headerList);
     return answer;
 }
+
+namespace ReplyFailure {
+
+QString unreadable()
+{
+    return Texts::unreadable;
+}
+
+QString lacks(const QString& name)
+{
+    return Texts::lacks.arg(isolateLeftToRight(name));
+}
+
+QString notText(const QString& name)
+{
+    return Texts::notText.arg(isolateLeftToRight(name));
+}
+
+QString code(const QString& code)
+{
+    return Texts::code.arg(isolateLeftToRight(code));
+}
+
+} // namespace ReplyFailure
 
 namespace SmsAddresses {
 

@@ -18,7 +18,8 @@ struct HttpAnswer
     bool ok = false; // a reply with a 2xx status arrived whole
     int status = 0;  // the HTTP status; 0 without a reply
     QByteArray body;
-    // Why it failed: "HTTP 401 Unauthorized", the time-out, or the client's own text (without the address).
+    // Why it failed, in Persian: the HTTP status number with the server's reason phrase, the time-out, or
+    // what became of the connection (never the address).
     QString error;
     // The request went out but no whole reply came back, or a proxy in front of the server says so (502,
     // 504, 520-524): the server may have acted on it.
@@ -46,6 +47,19 @@ private:
     TimeOut m_kind;
     bool m_followRedirects;
 };
+
+// The Persian detail lines for a reply the senders cannot use; names and texts of the server stand in
+// left-to-right isolates.
+namespace ReplyFailure {
+// The reply is not the document the sender expects (no JSON object, no SOAP response).
+QString unreadable();
+// The reply lacks the named value.
+QString lacks(const QString& name);
+// The named value is neither text nor a number.
+QString notText(const QString& name);
+// The reply's own result code, which the sender does not know.
+QString code(const QString& code);
+} // namespace ReplyFailure
 
 // Where the SMS providers are reached, from the program's settings file (section [sms]) or the
 // environment; the defaults name no real provider.

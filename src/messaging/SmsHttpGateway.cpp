@@ -19,6 +19,7 @@ namespace Texts {
 const QString sent = QStringLiteral("ارسال با موفقیت انجام شد");
 const QString balanceBefore = QStringLiteral("مقدار شارژ باقیمانده: ");
 const QString balanceAfter = QStringLiteral(" تومان");
+const QString noNumber = QStringLiteral("شماره‌ای برای ارسال نیست");
 } // namespace Texts
 
 const QString accepted = QStringLiteral("200");
@@ -35,13 +36,13 @@ std::optional<QString> pathText(const QByteArray& body, const QString& path, QSt
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
-        error = QStringLiteral("The reply is not a JSON object");
+        error = ReplyFailure::unreadable();
         return std::nullopt;
     }
     QJsonValue value = doc.object();
     for (const QString& name : path.split(QLatin1Char('.'))) {
         if (!value.isObject() || !value.toObject().contains(name)) {
-            error = QStringLiteral("The reply has no %1").arg(path);
+            error = ReplyFailure::lacks(path);
             return std::nullopt;
         }
         value = value.toObject().value(name);
@@ -55,7 +56,7 @@ std::optional<QString> pathText(const QByteArray& body, const QString& path, QSt
                    ? QString::number(whole)
                    : QString::number(d, 'g', 17);
     }
-    error = QStringLiteral("The reply's %1 is no text or number").arg(path);
+    error = ReplyFailure::notText(path);
     return std::nullopt;
 }
 
@@ -84,8 +85,7 @@ SmsSendResult SmsHttpGateway::send(const QStringList& numbers, const QString& te
     result.outcomes = QList<SmsOutcome>(numbers.size(), SmsOutcome::NotSent);
     if (numbers.isEmpty()) {
         // No request, so no reply to read.
-        result.notices << SmsNotice{MessageIcon::Error, SmsText::connectionMessage(QStringLiteral(
-                                                            "No reply: there is no number to send to"))};
+        result.notices << SmsNotice{MessageIcon::Error, SmsText::connectionMessage(Texts::noNumber)};
         return result;
     }
     const QString line = runtimeSettings().sms.sms_line_no.trimmed();
@@ -110,7 +110,7 @@ SmsSendResult SmsHttpGateway::send(const QStringList& numbers, const QString& te
                 continue;
             }
             if (code)
-                failure = *code;
+                failure = ReplyFailure::code(*code);
         }
         result.notices << SmsNotice{MessageIcon::Error, SmsText::gatewayErrorMessage(failure)};
         return result;

@@ -7,6 +7,7 @@
 #include <QXmlStreamWriter>
 
 #include "common/Clock.h"
+#include "common/WindowHabits.h"
 #include "data/RuntimeSettings.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsHttp.h"
@@ -173,10 +174,12 @@ SmsSendResult SmsSoapSender::send(const QStringList& numbers, const QString& tex
         return unanswered(numbers, answer.error);
     if (!answer.ok) {
         const QString fault = values.value(QStringLiteral("faultstring"));
-        return failed(numbers, fault.isEmpty() ? answer.error : answer.error + QStringLiteral(": ") + fault);
+        return failed(numbers, fault.isEmpty()
+                                   ? answer.error
+                                   : answer.error + QLatin1Char('\r') + isolateLeftToRight(fault));
     }
     if (!wellFormed || !values.contains(QStringLiteral("Status")))
-        return failed(numbers, QStringLiteral("The reply holds no SendResponse"));
+        return failed(numbers, ReplyFailure::unreadable());
     const QString status = values.value(QStringLiteral("Status"));
     const QString count = values.value(QStringLiteral("MessageCount"));
     SmsSendResult result;
@@ -207,7 +210,7 @@ SmsSendResult SmsRestSender::send(const QStringList& numbers, const QString& tex
     const std::optional<QString> status =
         doc.isObject() ? member(doc.object(), QStringLiteral("Status")) : std::nullopt;
     if (!status)
-        return failed(numbers, QStringLiteral("The reply has no Status"));
+        return failed(numbers, ReplyFailure::lacks(QStringLiteral("Status")));
     const QString count = member(doc.object(), QStringLiteral("MessageCount")).value_or(QString());
     static const QHash<QString, QString> refusals = {
         {QStringLiteral("-11"), Texts::rest11}, {QStringLiteral("-22"), Texts::rest22},
@@ -221,7 +224,8 @@ SmsSendResult SmsRestSender::send(const QStringList& numbers, const QString& tex
     else if (refusals.contains(*status))
         result.notices << SmsNotice{MessageIcon::Error, Texts::notSent + cr + refusals.value(*status) + cr};
     else
-        result.notices << SmsNotice{MessageIcon::Error, SmsText::connectionMessage(*status)};
+        result.notices << SmsNotice{MessageIcon::Error,
+                                    SmsText::connectionMessage(ReplyFailure::code(*status))};
     result.clearWindow = true;
     result.readBalance = true;
     return result;

@@ -190,8 +190,16 @@ void TF_Yadavari::listReminders()
                                     groups.value(m_group->currentIndex(), ReminderGroup::All)};
     guarded(
         [this, &filter] {
+            // The same search again (the window activated, a reminder saved or deleted) reads the rows
+            // in place: the current row, the scroll and the heights the clerk dragged stay.
+            if (m_listed == filter) {
+                m_model->refreshInPlace();
+                return;
+            }
+            m_listed.reset();
             ReminderStore::setListFilter(*m_model, filter);
             m_model->refresh();
+            m_listed = filter;
         },
         this);
 }

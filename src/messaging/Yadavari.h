@@ -1,8 +1,11 @@
 // The reminder list: reminders by text, user, group and days; add, edit, delete, open the linked record.
 #pragma once
 
+#include <optional>
+
 #include <QWidget>
 
+#include "data/ReminderStore.h"
 #include "data/TickedQueryModel.h"
 
 class QComboBox;
@@ -49,6 +52,7 @@ private:
     ReminderRows* m_rows = nullptr;
     TypingSearch* m_typing = nullptr;
     bool m_ready = false;
+    std::optional<ReminderListFilter> m_listed; // the filter the rows were last read with
 };
 
 } // namespace vrn

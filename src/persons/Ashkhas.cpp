@@ -25,6 +25,7 @@
 #include "common/Services.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RecordEdit.h"
 #include "persons/jostojoo_ashkhas.h"
 
 namespace vrn {
@@ -225,6 +226,19 @@ void TF_Ashkhas::fill(const Person& person)
     m_id_ashkhas->setText(QString::number(person.id));
     if (!person.aks.isEmpty())
         m_aks->setText(person.aks);
+    m_loaded = f;
+    m_shown = fields();
+}
+
+bool TF_Ashkhas::reloadStored()
+{
+    const std::optional<Person> person = m_store.find(m_personId);
+    if (!person) {
+        say(Texts::personMissing, this);
+        return false;
+    }
+    fill(*person);
+    return true;
 }
 
 PersonFields TF_Ashkhas::fields() const
@@ -314,7 +328,17 @@ void TF_Ashkhas::BitBtn2Click()
         say(problem, this);
         return;
     }
-    if (m_store.edit(m_personId, fields(), m_attachFolder) == PersonStore::Outcome::Missing) {
+    // Only what the clerk changed is written: a list's preset over an unset column stays unset.
+    const Row changes = changedColumns(PersonStore::columns(m_shown), PersonStore::columns(fields()));
+    PersonStore::Outcome outcome;
+    try {
+        outcome = m_store.edit(m_personId, m_loaded, changes, m_attachFolder);
+    } catch (const ChangedElsewhere& e) {
+        if (Messages::question(e.text(), this))
+            reloadStored();
+        return;
+    }
+    if (outcome == PersonStore::Outcome::Missing) {
         say(Texts::personMissing, this);
         return;
     }

@@ -44,8 +44,10 @@ protected:
 
 private:
     void setMode(Mode mode);
-    // Fills the controls from a stored person.
+    // Fills the controls from a stored person and keeps it as loaded.
     void fill(const Person& person);
+    // Fills the controls again from the stored person; false when it is gone.
+    bool reloadStored();
     PersonFields fields() const;
     // The first failing check's message, or an empty text.
     QString check(qint64 exceptId);
@@ -65,6 +67,8 @@ private:
     qint64 m_personId = 0;
     QString m_handBackToken;
     QString m_attachFolder; // the folder attached from this window, empty until then
+    PersonFields m_loaded;  // the shown person as stored when loaded
+    PersonFields m_shown;   // what the controls gave right after loading
     bool m_centred = false;
 
     QGroupBox* m_group;

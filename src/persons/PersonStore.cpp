@@ -8,6 +8,7 @@
 #include "common/TextCut.h"
 #include "data/AuditLog.h"
 #include "data/PagedQueryModel.h"
+#include "data/RecordEdit.h"
 #include "data/UserHistory.h"
 #include "data/LikePattern.h"
 
@@ -26,23 +27,18 @@ QString logLine(const QString& action, qint64 id, const QString& name, const QSt
     return action + QString::number(id) + Texts::separator + name + Texts::separator + phones;
 }
 
-// The columns the window writes, with their values; empty texts are left out.
-Row filledColumns(const PersonFields& f)
+// The columns of the window's fields as they are written: empty texts are left out.
+Row storedColumns(const Row& fields)
 {
     Row row;
-    const auto put = [&row](const char* column, const QString& value) {
-        if (!value.isEmpty())
-            row.append({QString::fromLatin1(column), value});
-    };
-    put("name_ashkhas", f.name_ashkhas);
-    put("code_melli", f.code_melli);
-    put("sex_ashkhas", f.sex_ashkhas);
-    put("tell_ashkhas", f.tell_ashkhas);
-    put("address_ashkhas", f.address_ashkhas);
-    put("maharat_ashkhas", f.maharat_ashkhas);
-    if (!f.emtiyaz_ashkhas.isEmpty())
-        row.append({QStringLiteral("emtiyaz_ashkhas"), f.emtiyaz_ashkhas.toInt()});
-    put("info_ashkhas", f.info_ashkhas);
+    for (const auto& [column, value] : fields) {
+        if (value.toString().isEmpty())
+            continue;
+        if (column == QStringLiteral("emtiyaz_ashkhas"))
+            row.append({column, value.toInt()});
+        else
+            row.append({column, value});
+    }
     return row;
 }
 
@@ -64,6 +60,18 @@ QString placeholders(qsizetype n)
 } // namespace
 
 PersonStore::PersonStore(TDatabase& db) : m_db(db) {}
+
+Row PersonStore::columns(const PersonFields& f)
+{
+    return {{QStringLiteral("name_ashkhas"), f.name_ashkhas},
+            {QStringLiteral("code_melli"), f.code_melli},
+            {QStringLiteral("sex_ashkhas"), f.sex_ashkhas},
+            {QStringLiteral("tell_ashkhas"), f.tell_ashkhas},
+            {QStringLiteral("address_ashkhas"), f.address_ashkhas},
+            {QStringLiteral("maharat_ashkhas"), f.maharat_ashkhas},
+            {QStringLiteral("emtiyaz_ashkhas"), f.emtiyaz_ashkhas},
+            {QStringLiteral("info_ashkhas"), f.info_ashkhas}};
+}
 
 std::optional<Person> PersonStore::find(qint64 id)
 {
@@ -112,7 +120,7 @@ qint64 PersonStore::add(const PersonFields& fields, const QString& attachFolder)
 
 qint64 PersonStore::addOnce(const PersonFields& fields, const QString& attachFolder)
 {
-    Row row = filledColumns(fields);
+    Row row = storedColumns(PersonStore::columns(fields));
     row.append({QStringLiteral("ashkhas_date"), shamsiTodayText()});
     row.append({QStringLiteral("ashkhas_time"), Clock::timeText()});
     row.append({QStringLiteral("user_name"), appState().username});
@@ -125,31 +133,43 @@ qint64 PersonStore::addOnce(const PersonFields& fields, const QString& attachFol
     return id;
 }
 
-PersonStore::Outcome PersonStore::edit(qint64 id, const PersonFields& fields, const QString& attachFolder)
+PersonStore::Outcome PersonStore::edit(qint64 id, const PersonFields& loaded, const Row& changes,
+                                       const QString& attachFolder)
 {
-    return m_db.retried([&] { return editOnce(id, fields, attachFolder); });
+    return m_db.retried([&] { return editOnce(id, loaded, changes, attachFolder); });
 }
 
-PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& fields, const QString& attachFolder)
+PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded, const Row& changes,
+                                           const QString& attachFolder)
 {
     Transaction t(m_db);
-    QSqlQuery q =
-        m_db.exec(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ? FOR UPDATE"), {id});
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT name_ashkhas, tell_ashkhas FROM ashkhas WHERE id_ashkhas = ? FOR UPDATE"),
+        {id});
     if (!q.next())
         return Outcome::Missing;
     const QString storedName = q.value(0).toString();
-    if (!fields.name_ashkhas.isEmpty() && storedName != fields.name_ashkhas)
-        carryRename(id, storedName, fields.name_ashkhas);
+    QString name = storedName, phones = q.value(1).toString();
 
-    Row row = filledColumns(fields);
+    // An emptied field leaves its column alone.
+    Row row = storedColumns(changes);
+    for (const auto& [column, value] : row) {
+        if (column == QStringLiteral("name_ashkhas"))
+            name = value.toString();
+        else if (column == QStringLiteral("tell_ashkhas"))
+            phones = value.toString();
+    }
     // The attachment window keeps a stored folder that is a real one, so an attached folder is either
     // that folder or the one that now holds the files.
     if (!attachFolder.isEmpty())
         row.append({QStringLiteral("aks"), attachFolder});
-    m_db.update(QStringLiteral("ashkhas"), row, QStringLiteral("id_ashkhas"), id);
+    writeChangedColumns(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, columns(loaded),
+                        row);
+    if (name != storedName)
+        carryRename(id, storedName, name);
     appendToLog(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), {id},
                 auditLine(appState().username));
-    user_history(logLine(Texts::editLog, id, fields.name_ashkhas, fields.tell_ashkhas), m_db);
+    user_history(logLine(Texts::editLog, id, name, phones), m_db);
     t.commit();
     return Outcome::Done;
 }

@@ -52,10 +52,16 @@ public:
     // Inserts a person stamped now with the logged-in user, with the attachment folder when one is given,
     // and logs it; one transaction. Returns the new row's id.
     qint64 add(const PersonFields& fields, const QString& attachFolder);
-    // Writes the non-empty fields of a stored person, the attachment folder when one is given, an audit
-    // line, and the log entry. A changed name is carried into the person's own files, requests and
-    // contracts that still hold the old name. One transaction; nothing is written for a missing person.
-    Outcome edit(qint64 id, const PersonFields& fields, const QString& attachFolder);
+    // Writes the clerk's changes to a stored person (changedColumns of columns() as the window showed the
+    // person when loaded and as it is now; an emptied field leaves its column alone), the attachment folder
+    // when one is given, an audit line, and the log entry. loaded is the person as stored when the window
+    // loaded it: where another workstation changed a changed field meanwhile, ChangedElsewhere is thrown
+    // and nothing is written (see writeChangedColumns). A changed name is carried into the person's own
+    // files, requests and contracts that still hold the old name. One transaction; nothing is written for
+    // a missing person.
+    Outcome edit(qint64 id, const PersonFields& loaded, const Row& changes, const QString& attachFolder);
+    // The eight fields by column, empty texts included.
+    static Row columns(const PersonFields& fields);
     // Deletes the person with the files and requests of the person and every contract the person is a
     // party to; the other party's file or request loses its contract flag when no contract names it any
     // more. One transaction with its log entry.
@@ -77,7 +83,7 @@ private:
     // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
     // or a lock wait time-out (TDatabase::retried).
     qint64 addOnce(const PersonFields& fields, const QString& attachFolder);
-    Outcome editOnce(qint64 id, const PersonFields& fields, const QString& attachFolder);
+    Outcome editOnce(qint64 id, const PersonFields& loaded, const Row& changes, const QString& attachFolder);
     Outcome setCodeMelliOnce(qint64 id, const QString& code);
     Outcome removeOnce(qint64 id);
 };

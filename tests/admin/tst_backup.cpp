@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMap>
@@ -11,6 +12,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -19,6 +22,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
+#include "common/WaitForm.h"
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
 #include "data/SettingsStore.h"
@@ -44,6 +48,13 @@ const QString noFileChosen = QStringLiteral("فایلی جهت بازگردان�
 const QString restoreFailed = QStringLiteral("خطا در بازگردانی اطلاعات ");
 const QString restored = QStringLiteral("اطلاعات با موفقیت بازگردانی شد");
 const QString restoreLog = QStringLiteral("بازگردانی اطلاعات انجام شد");
+const QString noSafetyCopy = QStringLiteral("از اطلاعات فعلی نسخه پشتیبان تهیه نشد، بنابراین بازگردانی انجام "
+                                            "نشد و اطلاعات فعلی تغییری نکرد.");
+const QString notRestored = QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی تغییری نکرد.");
+const QString busy = QStringLiteral("ایستگاه دیگری در حال کار با اطلاعات است؛ برنامه را در آن ایستگاه "
+                                    "ببندید و دوباره تلاش کنید.");
+const QString diskFull = QStringLiteral("دیسک پر است و فایل پشتیبان در این پوشه نوشته نشد: %1");
+const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد");
 } // namespace Texts
 
 // A path as a message shows it: in a left-to-right isolate, so that it reads whole.
@@ -193,6 +204,74 @@ bool tableExists(const TestDatabase& t, const QString& table)
     return q.next() && q.value(0).toInt() > 0;
 }
 
+// Ticks of the GUI thread's timers while an action runs, and whether the wait window was up at one.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            ++ticks;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TF_WaitForm*>(w) && w->isVisible())
+                    waitShown = true;
+        });
+        m_timer.start();
+    }
+    // More than the one look the wait window's first paint gives.
+    bool loopRan() const { return ticks >= 3 && waitShown; }
+    int ticks = 0;
+    bool waitShown = false;
+
+private:
+    QTimer m_timer;
+};
+
+// Another workstation: a client session of its own that runs statements and keeps what they took for
+// holdSeconds, then lets go.
+class OtherWorkstation
+{
+public:
+    OtherWorkstation(const TestDatabase& t, const QString& statements, int holdSeconds) : m_admin(t.admin())
+    {
+        if (!m_options.open() || m_options.write(BackupTool::optionFileText(t.settings()).toUtf8()) < 0 ||
+            !m_options.flush())
+            return;
+        m_client.start(BackupTool::clientTool(),
+                       {QStringLiteral("--defaults-extra-file=") + m_options.fileName(),
+                        QStringLiteral("--execute=%1; SELECT SLEEP(%2);").arg(statements).arg(holdSeconds),
+                        t.name()});
+        // Holding once its sleep shows in the server's process list.
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && m_id == 0) {
+            QSqlQuery q(m_admin);
+            q.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                                  "INFO LIKE 'SELECT SLEEP(%'")
+                       .arg(t.name()));
+            if (q.next())
+                m_id = q.value(0).toLongLong();
+            else
+                QThread::msleep(20);
+        }
+    }
+    ~OtherWorkstation() { letGo(); }
+    bool holding() const { return m_id != 0; }
+    void letGo()
+    {
+        if (m_id != 0)
+            QSqlQuery(m_admin).exec(QStringLiteral("KILL CONNECTION %1").arg(m_id));
+        m_id = 0;
+        m_client.waitForFinished(5000);
+    }
+
+private:
+    QSqlDatabase m_admin;
+    QTemporaryFile m_options;
+    QProcess m_client;
+    qint64 m_id = 0;
+};
+
 } // namespace
 
 class TestBackup : public QObject
@@ -223,6 +302,7 @@ private slots:
     {
         Clock::setSource({});
         BackupTool::setStartObserver({});
+        BackupTool::setLockWaitSeconds(10);
     }
 
     void localFolders_data()
@@ -445,7 +525,9 @@ private slots:
     {
         TestDatabase t;
         MessageRecorder messages;
+        LoopWatch loop;
         QVERIFY(TF_Backup::runExitBackup());
+        QVERIFY2(loop.loopRan(), qPrintable(QString::number(loop.ticks)));
         const QString p1 = m_documents + QStringLiteral("/c/Redaz_Varnik_backup/") + stampedName;
         const QString p2 = m_documents + QStringLiteral("/d/Redaz_Varnik_backup/") + stampedName;
         QVERIFY(BackupTool::isCompleteDump(p1 + QStringLiteral(".sql")));
@@ -511,7 +593,12 @@ private slots:
 
         const QMap<QString, qint64> before = checksums(t);
         QVERIFY(before.contains(QStringLiteral("ashkhas")) && before.contains(QStringLiteral("malekin")));
-        child<QPushButton>(w, "BitBtn2")->click();
+        {
+            // The program stays drawn while the tool works, the wait window showing.
+            LoopWatch loop;
+            child<QPushButton>(w, "BitBtn2")->click();
+            QVERIFY2(loop.loopRan(), qPrintable(QString::number(loop.ticks)));
+        }
         const QString backup = QDir(folder1).filePath(stampedName + QStringLiteral(".sql"));
         QVERIFY2(BackupTool::isCompleteDump(backup), qPrintable(messages.texts().join(QLatin1Char('\n'))));
         QCOMPARE(messages.shown().size(), 2);
@@ -527,7 +614,11 @@ private slots:
 
         messages.clear();
         dialogs.file = backup;
-        child<QPushButton>(w, "BitBtn3")->click();
+        {
+            LoopWatch loop;
+            child<QPushButton>(w, "BitBtn3")->click();
+            QVERIFY2(loop.loopRan(), qPrintable(QString::number(loop.ticks)));
+        }
 
         QCOMPARE(dialogs.filters, QStringList{QStringLiteral("MySQL File (*.sql)")});
         QCOMPARE(dialogs.dirs, QStringList{folder1});
@@ -715,6 +806,139 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("x.sql")});
         QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));
         QVERIFY(logLines().isEmpty());
+    }
+
+    // Another workstation holds a row in an open transaction, or a table under a write lock, for longer
+    // than the tools' lock wait: the action gives up within the bound, the data stays as it was, and the
+    // clerk is told to close the program there. A backup that gets its locks goes on.
+    void anotherWorkstationsHoldIsWaitedForABoundedTime_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::addColumn<bool>("restore");      // else a backup
+        QTest::addColumn<QString>("reason");    // empty: the action succeeds
+        QTest::addColumn<QStringList>("tools"); // what was started: dump, client
+        const QString rowHeld = QStringLiteral("BEGIN; SELECT * FROM ashkhas LIMIT 1 FOR UPDATE");
+        const QString tableLocked = QStringLiteral("LOCK TABLES ashkhas WRITE");
+        const QString dump = QStringLiteral("dump"), client = QStringLiteral("client");
+        // The safety copy is made; the drop finds the row held and drops nothing: nothing to put back.
+        QTest::newRow("restore, row held")
+            << rowHeld << true << Texts::notRestored << QStringList{dump, client};
+        QTest::newRow("restore, table locked")
+            << tableLocked << true << Texts::noSafetyCopy << QStringList{dump};
+        QTest::newRow("backup, table locked") << tableLocked << false << Texts::tryLater << QStringList{dump};
+        QTest::newRow("backup, row held") << rowHeld << false << QString() << QStringList{dump};
+    }
+
+    void anotherWorkstationsHoldIsWaitedForABoundedTime()
+    {
+        QFETCH(QString, hold);
+        QFETCH(bool, restore);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, tools);
+        TestDatabase t;
+        fillOffice();
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("backups"));
+        const QString chosen = dir.filePath(QStringLiteral("earlier.sql"));
+        QVERIFY(BackupTool::dump(TDatabase::instance().settings(), chosen).ok);
+        // Changed since the chosen backup: a restore that went ahead would take this row away.
+        TDatabase::instance().insert(QStringLiteral("ashkhas"),
+                                     {{QStringLiteral("name_ashkhas"), QStringLiteral("نفر تازه")}});
+        const QMap<QString, qint64> before = checksums(t);
+        const QStringList logBefore = logLines();
+        QStringList started;
+        BackupTool::setStartObserver([&](const QString& program, const QStringList&) {
+            started << (program == BackupTool::dumpTool() ? QStringLiteral("dump")
+                                                          : QStringLiteral("client"));
+        });
+        BackupTool::setLockWaitSeconds(1);
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        TF_Backup w;
+        w.show();
+        child<QLineEdit>(w, "Edit1")->setText(folder);
+        child<QLineEdit>(w, "Edit2")->clear();
+
+        // Held past the bound, and long before the other workstation lets go by itself.
+        OtherWorkstation other(t, hold, 12);
+        QVERIFY(other.holding());
+        QElapsedTimer took;
+        took.start();
+        LoopWatch loop;
+        child<QPushButton>(w, restore ? "BitBtn3" : "BitBtn2")->click();
+        QVERIFY2(took.elapsed() < 7000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY2(loop.loopRan(), qPrintable(QString::number(loop.ticks)));
+        other.letGo();
+
+        QCOMPARE(started, tools);
+        QVERIFY(TDatabase::instance().isOpen());
+        const QString failure = messages.texts().value(restore ? 1 : 0);
+        if (reason.isEmpty()) {
+            QCOMPARE(filesIn(folder), QStringList{stampedName + QStringLiteral(".sql")});
+            QVERIFY(BackupTool::isCompleteDump(QDir(folder).filePath(filesIn(folder).first())));
+            QVERIFY(failure.startsWith(Texts::saved1));
+            return;
+        }
+        QCOMPARE(messages.shown().size(), restore ? 2 : 1);
+        QCOMPARE(messages.shown().last().icon, MessageIcon::Error);
+        const QString failed = restore ? Texts::restoreFailed : Texts::backupFailed;
+        const QString paragraph = QStringLiteral("\r\r");
+        QStringList parts{failed, Texts::tryLater};
+        if (reason != Texts::tryLater)
+            parts << reason;
+        parts << Texts::busy;
+        QCOMPARE(failure, parts.join(paragraph));
+        // As it was: no table dropped, no row lost, no log line, no backup file.
+        QCOMPARE(checksums(t), before);
+        QCOMPARE(logLines(), logBefore);
+        QCOMPARE(filesIn(folder).filter(QStringLiteral("Backup")), QStringList());
+        QCOMPARE(filesIn(folder).filter(QStringLiteral(".part")), QStringList());
+    }
+
+    // A dump onto a full disk names the folder in Persian, the tool's own words after it.
+    void fullDiskIsToldInPersian()
+    {
+        TestDatabase t;
+        QTemporaryDir bin;
+        const QString fake = bin.filePath(QStringLiteral("mariadb-dump"));
+        writeFile(fake, "#!/bin/sh\necho 'mariadb-dump: Got errno 28 on write' >&2\nexit 2\n");
+        QFile::setPermissions(fake, QFile::permissions(fake) | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+        QCOMPARE(BackupTool::dumpTool(), fake);
+
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("full disk"));
+        MessageRecorder messages;
+        TF_Backup w;
+        child<QLineEdit>(w, "Edit1")->setText(folder);
+        child<QLineEdit>(w, "Edit2")->setText(dir.filePath(QStringLiteral("second")));
+        child<QPushButton>(w, "BitBtn2")->click();
+
+        QCOMPARE(messages.texts(),
+                 QStringList{Texts::backupFailed + QStringLiteral("\r\r") + Texts::tryLater +
+                             QStringLiteral("\r\r") + Texts::diskFull.arg(isolated(folder)) +
+                             QStringLiteral("\n") +
+                             isolated(QStringLiteral("mariadb-dump: Got errno 28 on write"))});
+        QVERIFY(filesIn(folder).isEmpty());
+        QVERIFY(logLines().isEmpty());
+    }
+
+    // The copy into the second folder names the file it could not write in a left-to-right isolate.
+    void failedCopyNamesItsPathIsolated()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("b.sql"));
+        writeFile(from, asDump("CREATE TABLE t (a INT);"));
+        const QString to = dir.filePath(QStringLiteral("second/b.sql"));
+        // A folder where the copy's part file would go.
+        QVERIFY(QDir().mkpath(to + QStringLiteral(".part")));
+        const BackupTool::Result r = BackupTool::copyDump(from, to);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, Texts::cannotWrite.arg(isolated(to)));
+        QVERIFY(!QFile::exists(to));
     }
 
     void passwordStaysOffTheCommandLine()

@@ -98,9 +98,9 @@ private slots:
              "id_ashkhas",
              {{"name_ashkhas", QStringLiteral("علی")}},
              [](qint64 id) {
-                 PersonFields f;
-                 f.name_ashkhas = QStringLiteral("علی رضایی");
-                 QCOMPARE(PersonStore().edit(id, f, {}), PersonStore::Outcome::Done);
+                 PersonStore store;
+                 const Row changes{{QStringLiteral("name_ashkhas"), QStringLiteral("علی رضایی")}};
+                 QCOMPARE(store.edit(id, store.find(id)->fields, changes, {}), PersonStore::Outcome::Done);
              },
              "name_ashkhas",
              QStringLiteral("علی رضایی"),

@@ -5,6 +5,7 @@
 
 #include "app/Main.h"
 #include "common/Services.h"
+#include "common/WaitForm.h"
 #include "data/Database.h"
 #include "support/MessageRecorder.h"
 
@@ -66,6 +67,39 @@ private slots:
         QVERIFY(db(QStringLiteral("start")));
         main.timerStep();
         QCOMPARE(database.scalar(QStringLiteral("SELECT COUNT(*) FROM user")).toInt(), 1);
+        database.close();
+    }
+
+    // While a backup or restore tool works, the timer leaves the connection alone: a restore has it
+    // closed, and reopening it would queue behind the tool's drop.
+    void timerKeepsOffTheDatabaseWhileAToolWorks()
+    {
+        QVERIFY(db(QStringLiteral("start")));
+        TDatabase& database = TDatabase::instance();
+        database.open(ConnectionSettings::fromFile(m_dir.path() + QStringLiteral("/connection.ini")));
+        database.close();
+        test::MessageRecorder messages;
+        services() = Services();
+        int updateChecks = 0;
+        services().checkForUpdates = [&] { ++updateChecks; };
+        TF_Main main;
+        bool openDuringTheJob = true;
+        runWithWaitWindow([&] {
+            QMetaObject::invokeMethod(
+                &main,
+                [&] {
+                    main.timerStep();
+                    openDuringTheJob = database.isOpen();
+                },
+                Qt::BlockingQueuedConnection);
+        });
+        QVERIFY(!openDuringTheJob);
+        QCOMPARE(updateChecks, 0);
+        QVERIFY(messages.texts().isEmpty());
+
+        main.timerStep();
+        QVERIFY(database.isOpen());
+        QCOMPARE(updateChecks, 1);
         database.close();
     }
 };

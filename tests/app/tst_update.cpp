@@ -15,6 +15,7 @@
 #include "common/AppState.h"
 #include "common/ProgramPaths.h"
 #include "common/Version.h"
+#include "common/WindowHabits.h"
 #include "support/HttpServer.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
@@ -80,7 +81,12 @@ class TestUpdate : public QObject
     QByteArray m_package;
 
     QString webRoot() const { return m_web->path(); }
-    QString programDir() const { return m_program->path(); }
+    // A folder of its own inside the temporary one, so that what is left beside it shows.
+    QString programDir() const { return m_program->path() + QStringLiteral("/varnik"); }
+    QStringList besideProgram() const
+    {
+        return QDir(m_program->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
     // Publishes an information file naming a package; the checksum is the package's unless given.
     void publish(const QString& version, const QString& message, const QString& package = {},
@@ -95,21 +101,40 @@ class TestUpdate : public QObject
         writeFile(webRoot() + informationPath, QJsonDocument(o).toJson());
     }
 
-    // A gzipped tar of the given files, served beside the information file.
-    void buildPackage(const QMap<QString, QByteArray>& files)
+    QString packagePath() const
+    {
+        return webRoot() + QFileInfo(informationPath).path() + QStringLiteral("/varnik-new.tar.gz");
+    }
+
+    // A gzipped tar of the given files in their order, served beside the information file; cut short
+    // by cutBytes when given.
+    void buildPackage(const QList<std::pair<QString, QByteArray>>& files, qsizetype cutBytes = 0)
     {
         QTemporaryDir staging;
-        for (auto it = files.begin(); it != files.end(); ++it)
-            writeFile(staging.path() + QLatin1Char('/') + it.key(), it.value());
-        const QString out =
-            webRoot() + QFileInfo(informationPath).path() + QStringLiteral("/varnik-new.tar.gz");
+        QStringList members;
+        for (const auto& [name, content] : files) {
+            writeFile(staging.path() + QLatin1Char('/') + name, content);
+            members << name;
+        }
+        const QString out = packagePath();
         QDir().mkpath(QFileInfo(out).absolutePath());
         QProcess tar;
         tar.start(QStringLiteral("tar"),
-                  {QStringLiteral("-czf"), out, QStringLiteral("-C"), staging.path(), QStringLiteral(".")});
+                  QStringList{QStringLiteral("-czf"), out, QStringLiteral("-C"), staging.path()} + members);
         QVERIFY(tar.waitForFinished());
         QCOMPARE(tar.exitCode(), 0);
         m_package = readFile(out);
+        if (cutBytes > 0) {
+            m_package.chop(cutBytes);
+            writeFile(out, m_package);
+        }
+    }
+
+    // What the window says beside its caption, with every isolated run taken out.
+    static QString outsideIsolates(const QString& text)
+    {
+        static const QRegularExpression isolated(QStringLiteral("\\x{2066}[^\\x{2069}]*\\x{2069}"));
+        return QString(text).remove(isolated);
     }
 
     QStringList logRows(TestDatabase& t)
@@ -153,6 +178,7 @@ private slots:
         writeFile(programDir() + QStringLiteral("/notes.txt"), "old");
         buildPackage(
             {{QStringLiteral("notes.txt"), "new"}, {QStringLiteral("skins/blue.qss"), "QWidget {}"}});
+        QVERIFY(QDir().mkpath(programDir()));
     }
 
     void cleanup()
@@ -290,6 +316,7 @@ private slots:
         QCOMPARE(messages.shown().size(), 1); // restart the program
         QCOMPARE(messages.shown().first().icon, MessageIcon::Information);
         QVERIFY(downloadedFiles().isEmpty());
+        QCOMPARE(besideProgram(), QStringList{QStringLiteral("varnik")});
 
         // Until the restart, the installed version is not fetched again: the timer stays quiet and
         // the button repeats the advice.
@@ -385,12 +412,78 @@ private slots:
         const QString reason = aborted.first().first().toString();
         QVERIFY(!reason.isEmpty());
         QVERIFY(window.findChild<QLabel*>(QStringLiteral("reason"))->text().endsWith(reason));
+        // Said in Persian; addresses, paths and the tools' own words only inside isolates.
+        QCOMPARE(reason.at(0).script(), QChar::Script_Arabic);
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z/]"));
+        QVERIFY2(!outsideIsolates(reason).contains(latin), qPrintable(reason));
         QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 0);
         QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
         QVERIFY(!QFile::exists(programDir() + QStringLiteral("/skins")));
         QVERIFY(logRows(t).isEmpty());
         QVERIFY(messages.texts().isEmpty());
         QVERIFY(downloadedFiles().isEmpty()); // nor a partial or unverified package
+        QCOMPARE(besideProgram(), QStringList{QStringLiteral("varnik")});
+    }
+
+    // The package breaks off in the program's own binary, after the other files were unpacked.
+    void halfUnpackedPackageChangesNothing()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        writeFile(programDir() + QStringLiteral("/varnik"), "old binary");
+        QByteArray binary;
+        for (int i = 0; i < 20000; ++i) // hardly compressible, so the cut falls inside it
+            binary += QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Md5);
+        buildPackage({{QStringLiteral("notes.txt"), "new"},
+                      {QStringLiteral("skins/blue.qss"), "QWidget {}"},
+                      {QStringLiteral("varnik"), binary}},
+                     binary.size() / 2);
+        publish(newerVersion(), {});
+        TF_update window(m_updater.get());
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(Updater::Mode::Interactive));
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(aborted.size(), 1);
+        QCOMPARE(window.windowTitle(), abortedCaption);
+        QCOMPARE(readFile(programDir() + QStringLiteral("/varnik")), QByteArray("old binary"));
+        QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
+        QVERIFY(!QFile::exists(programDir() + QStringLiteral("/skins")));
+        QCOMPARE(besideProgram(), QStringList{QStringLiteral("varnik")});
+        QVERIFY(logRows(t).isEmpty());
+        QVERIFY(downloadedFiles().isEmpty());
+    }
+
+    // A folder of the program stands where the package has a file: the files moved in before it go back.
+    void failedMoveRestoresEveryFile()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        writeFile(programDir() + QStringLiteral("/varnik"), "old binary");
+        writeFile(programDir() + QStringLiteral("/zz/keep.txt"), "kept");
+        buildPackage({{QStringLiteral("notes.txt"), "new"},
+                      {QStringLiteral("skins/blue.qss"), "QWidget {}"},
+                      {QStringLiteral("varnik"), "new binary"},
+                      {QStringLiteral("zz"), "a file"}});
+        publish(newerVersion(), {});
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy upgraded(m_updater.get(), &Updater::upgraded);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(Updater::Mode::Silent));
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(aborted.size(), 1);
+        QCOMPARE(upgraded.size(), 0);
+        QVERIFY(aborted.first().first().toString().contains(isolateLeftToRight(programDir())));
+        QCOMPARE(readFile(programDir() + QStringLiteral("/varnik")), QByteArray("old binary"));
+        QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
+        QCOMPARE(readFile(programDir() + QStringLiteral("/zz/keep.txt")), QByteArray("kept"));
+        QVERIFY(!QFile::exists(programDir() + QStringLiteral("/skins")));
+        QCOMPARE(QDir(programDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("notes.txt"), QStringLiteral("varnik"), QStringLiteral("zz")}));
+        QCOMPARE(besideProgram(), QStringList{QStringLiteral("varnik")});
+        QVERIFY(logRows(t).isEmpty());
     }
 
     void declinedOfferDownloadsNothing()

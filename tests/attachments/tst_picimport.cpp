@@ -183,6 +183,9 @@ private slots:
                                              << "Malek5" << Texts::ownerLog + "5";
         QTest::newRow("stored, windows folder") << person << qint64(5) << "D:\\pics\\Shakhs2\\" << qint64(9)
                                                 << none << "Shakhs5" << Texts::personLog + "5";
+        QTest::newRow("stored, folder holds another's files")
+            << person << qint64(5) << Texts::placeholder << qint64(9) << QStringList{"Shakhs5", "Shakhs5_2"}
+            << "Shakhs5_3" << Texts::personLog + "5";
         QTest::newRow("stored, its own folder") << contract << qint64(5) << "<root>/Gharardad2/" << qint64(9)
                                                 << none << "Gharardad2" << Texts::contractLog + "5";
     }
@@ -276,6 +279,72 @@ private slots:
         QCOMPARE(readFile(folder + QStringLiteral("b.jpg")), QByteArray("new b"));
         QCOMPARE(readFile(folder + QStringLiteral("c.jpg")), QByteArray("new c"));
         QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 100);
+    }
+
+    void longFileNameIsCopied_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QString letters(125, QChar(0x0628)); // two bytes each in UTF-8
+        QTest::newRow("254 bytes") << letters + QStringLiteral(".png");
+        QTest::newRow("255 bytes") << letters + QStringLiteral("a.png");
+    }
+    void longFileNameIsCopied()
+    {
+        QFETCH(QString, name);
+        MessageRecorder messages;
+        const QString folder = m_root + QStringLiteral("/Malek1/");
+        const QString source = writeFile(m_dir.path() + QStringLiteral("/in/") + name, "picture");
+        QVERIFY2(QFile::exists(source), "the file system takes 255-byte names");
+        TF_PicImport window;
+        QCOMPARE(window.copyInto({source}, folder), QStringList{name});
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(readFile(folder + name), QByteArray("picture"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
+
+    // A new person's card attaches into the folder of the id it expects, but another workstation saves a
+    // person first and takes that id.
+    void twoWorkstationsNeverShareAFolder()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        db().insert(QStringLiteral("ashkhas"),
+                    {{QStringLiteral("name_ashkhas"), "علی"}, {QStringLiteral("tell_ashkhas"), "0912"}});
+        TF_Ashkhas* card = TF_Ashkhas::openNew();
+        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/3/card.jpg"), "person 3")};
+        card->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+        const QString expected = m_root + QStringLiteral("/Shakhs2/");
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("aks"))->text(), expected);
+
+        QSqlQuery other(t.admin());
+        QVERIFY(other.exec(QStringLiteral("INSERT INTO `%1`.ashkhas (name_ashkhas, tell_ashkhas) "
+                                          "VALUES ('رضا', '0935')")
+                               .arg(t.name())));
+        QCOMPARE(other.lastInsertId().toLongLong(), 2);
+        card->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))->setText(QStringLiteral("مریم"));
+        card->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))
+            ->setPlainText(QStringLiteral("0919"));
+        card->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        const auto aksOf = [](qint64 id) {
+            return db()
+                .scalar(QStringLiteral("SELECT aks FROM ashkhas WHERE id_ashkhas = ?"), {id})
+                .toString();
+        };
+        QCOMPARE(aksOf(3), expected);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        TF_Ashkhas* edit = TF_Ashkhas::openStored(2, TF_Ashkhas::Mode::Edit);
+        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/2/card.jpg"), "person 2")};
+        edit->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+        edit->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+        for (const MessageRecorder::Shown& shown : messages.shown())
+            QVERIFY2(shown.icon != MessageIcon::Question, qPrintable(shown.text));
+        QCOMPARE(readFile(expected + QStringLiteral("card.jpg")), QByteArray("person 3"));
+        QVERIFY(!aksOf(2).isEmpty());
+        QVERIFY(aksOf(2) != aksOf(3));
+        QCOMPARE(readFile(aksOf(2) + QStringLiteral("card.jpg")), QByteArray("person 2"));
+        QVERIFY(logLines().contains(Texts::personLog + QStringLiteral("2")));
     }
 
     void newPersonKeepsTheFolderChosenFirst()

@@ -10,24 +10,32 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "common/Report.h"
 #include "common/StatementReport.h"
+#include "common/WindowHabits.h"
 #include "common/XlsxSheet.h"
+#include "support/MessageRecorder.h"
 #include "support/PdfText.h"
 
 using namespace vrn;
@@ -60,6 +68,11 @@ const QString total = QStringLiteral("جمع:");
 const QString balance = QStringLiteral("مانده حساب:");
 const QString unit = QStringLiteral("واحد:");
 const QString chequeReceived = QStringLiteral("دریافت بصورت چک");
+// Our own.
+const QString notFound = QStringLiteral("«%1» در این گزارش پیدا نشد.");
+const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد: پوشه آن نوشتنی نیست یا جای خالی ندارد. "
+                                           "فایلی ساخته یا عوض نشد.");
+const QString noPrinter = QStringLiteral("چاپگری برای چاپ در دسترس نیست و چیزی چاپ نشد.");
 } // namespace Texts
 
 // The first sheet's XML of a workbook.
@@ -169,6 +182,51 @@ void inPreview(const Report& report, const std::function<void(QDialog*)>& act)
     poll.start();
     ReportPreview::show(report, nullptr);
 }
+
+// The pages (from 0) whose text, read back from a PDF, holds a word.
+QList<int> pagesHolding(const QString& pdf, const QString& word)
+{
+    QList<int> pages;
+    const QStringList texts = test::pdfText(pdf).split(QLatin1Char('\f'));
+    for (int p = 0; p < texts.size(); ++p)
+        if (test::bareWords(texts.at(p)).contains(word))
+            pages << p;
+    return pages;
+}
+
+// The Error a call throws; empty when it throws none.
+QString errorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.text();
+    }
+    return {};
+}
+
+// Files written from here on fail past a few kilobytes, as on a full disk, until it goes.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = nullptr;
+};
 
 // A statement of one line, debit 2,500.
 Report oneLineStatement(const QString& dateText, const QString& date, const QString& text)
@@ -1176,6 +1234,208 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("old.pdf")});
         QVERIFY(run(QStringLiteral("pdfinfo"), {existing}).contains(QStringLiteral("Pages:")));
+    }
+
+    // A text is found where it prints: on the pages a reader of the PDF finds it on, once each (a card
+    // going on over pages gives each line to one page), letters matched without regard to case, and
+    // each place over the ink of its text.
+    void findGivesThePlacesAsPrinted()
+    {
+        QTemporaryDir dir;
+        QString note;
+        for (int i = 10001; i <= 10900; ++i)
+            note += QStringLiteral("بند %1 ").arg(i);
+        Report report(ReportForm::builtIn(QStringLiteral("malekin")));
+        ReportRow first = file(1), second = file(2);
+        first.insert(QStringLiteral("info_melk"), note);
+        report.setRows({first, second});
+        const QString pdf = dir.filePath(QStringLiteral("tall.pdf"));
+        report.writePdf(pdf);
+        QVERIFY(report.pageCount() > 2);
+
+        const QSize size = report.contentSize().toSize();
+        for (const QString& word : {QStringLiteral("10001"), QStringLiteral("10450"), QStringLiteral("10900"),
+                                    QStringLiteral("OWNER"), Texts::software}) {
+            const QList<int> printed = pagesHolding(pdf, word.split(QLatin1Char(' ')).first().toLower());
+            QVERIFY2(!printed.isEmpty(), qPrintable(word));
+            QList<int> found;
+            for (int page = 0; page < report.pageCount(); ++page) {
+                const QList<QRectF> places = report.find(page, word);
+                if (places.isEmpty())
+                    continue;
+                found << page;
+                QImage image(size, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                report.paintPage(&painter, page);
+                painter.end();
+                for (const QRectF& place : places) {
+                    QVERIFY2(QRectF(QPointF(), size).contains(place), qPrintable(word));
+                    // Ink: pixels far from the ground the place mostly has (dark text on a light
+                    // box, white text on a bar).
+                    const QRect pixels = place.toAlignedRect() & image.rect();
+                    QHash<QRgb, int> colours;
+                    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                        for (int x = pixels.left(); x <= pixels.right(); ++x)
+                            ++colours[image.pixel(x, y)];
+                    const QRgb ground = std::max_element(colours.begin(), colours.end()).key();
+                    int ink = 0;
+                    for (auto it = colours.begin(); it != colours.end(); ++it)
+                        if (std::abs(qRed(it.key()) - qRed(ground)) +
+                                std::abs(qGreen(it.key()) - qGreen(ground)) +
+                                std::abs(qBlue(it.key()) - qBlue(ground)) >
+                            150)
+                            ink += it.value();
+                    QVERIFY2(ink > pixels.width() * pixels.height() / 40, qPrintable(word));
+                }
+                if (word.startsWith(QLatin1Char('1')))
+                    QCOMPARE(places.size(), 1);
+            }
+            QVERIFY2(found == printed, qPrintable(word));
+        }
+        QVERIFY(report.find(0, QString()).isEmpty());
+        QVERIFY(report.find(0, QStringLiteral("nowhere")).isEmpty());
+        QVERIFY(report.find(report.pageCount(), QStringLiteral("owner")).isEmpty());
+    }
+
+    // The preview's find: Enter goes to the first page that prints the text and marks it there, next
+    // and previous go on through the pages and round, another text starts again from the first page,
+    // and a text printed nowhere is told.
+    void previewFindGoesThroughThePages()
+    {
+        QTemporaryDir dir;
+        test::MessageRecorder messages;
+        Report report(ReportForm::builtIn(QStringLiteral("ashkhas")));
+        QList<ReportRow> persons;
+        for (int i = 1; i <= 120; ++i)
+            persons << ReportRow{{"name_ashkhas", i == 30 || i == 95 ? QStringLiteral("Sought %1").arg(i)
+                                                                     : QStringLiteral("person %1").arg(i)}};
+        report.setRows(persons);
+        const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+        report.writePdf(pdf);
+        const QList<int> sought = pagesHolding(pdf, QStringLiteral("Sought"));
+        QCOMPARE(sought.size(), 2);
+        QVERIFY(sought.first() > 0);
+
+        QList<int> shown;
+        bool marked = false;
+        inPreview(report, [&](QDialog* dialog) {
+            auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("find"));
+            auto* page = dialog->findChild<QSpinBox*>(QStringLiteral("page"));
+            auto* next = dialog->findChild<QAction*>(QStringLiteral("find_next"));
+            auto* previous = dialog->findChild<QAction*>(QStringLiteral("find_previous"));
+            QVERIFY(box && page && next && previous);
+            dialog->setWindowState(Qt::WindowNoState);
+            dialog->resize(900, 700);
+            QTest::keyClicks(box, QStringLiteral("sought"));
+            QTest::keyClick(box, Qt::Key_Return);
+            shown << page->value() - 1;
+            // The place is marked where the preview shows it.
+            const QImage view = dialog->findChild<QScrollArea*>()->viewport()->grab().toImage();
+            for (int y = 0; y < view.height() && !marked; ++y)
+                for (int x = 0; x < view.width() && !marked; ++x) {
+                    const QColor c = view.pixelColor(x, y);
+                    marked = c.red() > 235 && c.green() > 170 && c.green() < 220 && c.blue() > 90 &&
+                             c.blue() < 160;
+                }
+            for (QAction* step : {next, next, previous, previous}) {
+                step->trigger();
+                shown << page->value() - 1;
+            }
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("Sought 95"));
+            QTest::keyClick(box, Qt::Key_Return);
+            shown << page->value() - 1;
+            QVERIFY(messages.texts().isEmpty());
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("nowhere"));
+            QTest::keyClick(box, Qt::Key_Return);
+            shown << page->value() - 1;
+        });
+        const int a = sought.at(0), b = sought.at(1);
+        QCOMPARE(shown, (QList<int>{a, b, a, b, a, b, b}));
+        QVERIFY(marked);
+        QCOMPARE(messages.texts(), QStringList{Texts::notFound.arg(QStringLiteral("nowhere"))});
+    }
+
+    // A PDF or HTML file that cannot be written is told in Persian with its path, and leaves the path
+    // as it was: nothing new, an older file unchanged.
+    void unwritableFileIsToldAndLeavesThePath_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("place"); // "missing", "read-only", "full"
+        for (const char* kind : {"pdf", "html"})
+            for (const char* place : {"missing", "read-only", "full"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind), QLatin1String(place))))
+                    << QString::fromLatin1(kind) << QString::fromLatin1(place);
+    }
+    void unwritableFileIsToldAndLeavesThePath()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, place);
+        QTemporaryDir dir;
+        Report report(ReportForm::builtIn(QStringLiteral("malekin")));
+        QList<ReportRow> list;
+        for (int i = 1; i <= 30; ++i)
+            list << file(i);
+        report.setRows(list);
+        // Root writes into a folder without write permission; /proc takes no new files from anyone.
+        const QString path =
+            place == QLatin1String("missing")     ? dir.filePath(QStringLiteral("gone/r.") + kind)
+            : place == QLatin1String("read-only") ? QStringLiteral("/proc/vrn-report.") + kind
+                                                  : dir.filePath(QStringLiteral("r.") + kind);
+        if (place == QLatin1String("full")) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        const auto write = [&] {
+            if (kind == QLatin1String("pdf"))
+                report.writePdf(path);
+            else
+                report.writeHtml(path);
+        };
+        QString error;
+        if (place == QLatin1String("full")) {
+            FullDisk full;
+            error = errorOf(write);
+        } else {
+            error = errorOf(write);
+        }
+        QCOMPARE(error, Texts::cannotWrite.arg(isolateLeftToRight(path)));
+        if (place == QLatin1String("full")) {
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QFileInfo(path).fileName()});
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old"));
+        } else {
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        }
+    }
+
+    // A print that cannot start is told in Persian, with the file it prints to.
+    void printerThatCannotStartIsNamed()
+    {
+        QTemporaryDir dir;
+        Report report(ReportForm::builtIn(QStringLiteral("malekin")));
+        report.setRows({file(1)});
+
+        QPrinter toFile(QPrinter::HighResolution);
+        toFile.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = dir.filePath(QStringLiteral("gone/p.pdf"));
+        toFile.setOutputFileName(path);
+        report.setPageLayout(&toFile);
+        QCOMPARE(errorOf([&] { report.render(&toFile); }), Texts::cannotWrite.arg(isolateLeftToRight(path)));
+        QVERIFY(!QFileInfo::exists(path));
+
+        // A printer the system does not know leaves Qt's printer without a printer or a file.
+        QPrinter missing(QPrinter::HighResolution);
+        missing.setPrinterName(QStringLiteral("Office_Laser"));
+        report.setPageLayout(&missing);
+        QCOMPARE(errorOf([&] { report.render(&missing); }), Texts::noPrinter);
     }
 
     void xlsxWriteFailureLeavesNoFile()

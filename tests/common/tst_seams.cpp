@@ -1,5 +1,8 @@
 // The handler guard, the message recorder, the window registry, the wait window and the dialogs' start.
+#include <atomic>
+
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -125,6 +128,104 @@ private slots:
         }
         QVERIFY(thrown);
         QVERIFY(waitForms().isEmpty());
+    }
+
+    void waitJobKeepsTheWindowDrawnAndSetsInputAside()
+    {
+        QPushButton button(QStringLiteral("x"));
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+
+        // Counts the wait window's paints while the job runs.
+        struct PaintCounter : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        const QString message = QStringLiteral("پشتیبان گیری");
+        std::atomic<bool> release = false;
+        bool jobRunningSeen = false;
+        QPointer<TF_WaitForm> form;
+        int ticks = 0;
+        QTimer gui;
+        gui.setInterval(10);
+        connect(&gui, &QTimer::timeout, [&] {
+            ++ticks;
+            jobRunningSeen = waitJobRunning();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TF_WaitForm*>(w); f && f->isVisible() && !form) {
+                    form = f;
+                    f->installEventFilter(&counter);
+                }
+            if (!form)
+                return;
+            form->update();
+            if (ticks == 3) {
+                QTest::mouseClick(&button, Qt::LeftButton);
+                QTest::keyClick(&button, Qt::Key_Space);
+            }
+            if (ticks >= 5 && counter.paints > 0)
+                release = true;
+        });
+        gui.start();
+        bool jobEnded = false;
+        runWithWaitWindow(
+            [&] {
+                QDeadlineTimer deadline(5000);
+                while (!release && !deadline.hasExpired())
+                    QThread::msleep(5);
+                jobEnded = true;
+            },
+            message);
+        gui.stop();
+
+        QVERIFY(jobEnded);
+        QVERIFY2(release, "the GUI thread's timers stood still or the wait window was not drawn");
+        QVERIFY(jobRunningSeen);
+        QVERIFY(!waitJobRunning());
+        QVERIFY(!form); // freed
+        QCOMPARE(clicks, 0);
+        // Input reaches the program again once the job is done.
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    void waitJobShowsItsMessageAndRethrowsOnTheGuiThread()
+    {
+        QString shown;
+        QThread* thrownOn = nullptr;
+        bool caught = false;
+        try {
+            runWithWaitWindow(
+                [&] {
+                    thrownOn = QThread::currentThread();
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [&shown] {
+                            for (QWidget* w : QApplication::topLevelWidgets())
+                                if (qobject_cast<TF_WaitForm*>(w) && w->isVisible())
+                                    shown = w->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+                        },
+                        Qt::BlockingQueuedConnection);
+                    throw DbError(QStringLiteral("lost connection"));
+                },
+                QStringLiteral("بازگردانی"));
+        } catch (const DbError& e) {
+            caught = true;
+            QCOMPARE(e.text(), QStringLiteral("lost connection"));
+        }
+        QVERIFY(caught);
+        QVERIFY(thrownOn && thrownOn != QThread::currentThread());
+        QCOMPARE(shown, QStringLiteral("بازگردانی"));
+        QVERIFY(!waitJobRunning());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TF_WaitForm*>(w));
     }
 
     void userFileDialogsStartInTheFolderLastChosenElseHome()

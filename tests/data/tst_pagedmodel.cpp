@@ -537,6 +537,68 @@ private slots:
         QCOMPARE(headerTick(4), int(Qt::Checked));
     }
 
+    // A counted-first list that has read only its first page refreshes in place without reading the
+    // rest while its first page's keys still lead the list: the rows after that page stay rows of the
+    // view (a selection over them holds), only a change in their number adds or removes rows at the end,
+    // and the keys after the first page are read when first asked for, as they are then.
+    void countedFirstKeepsItsFirstPageInPlace_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QList<qint64>>("listed"); // as the rows are read afterwards
+        QTest::addColumn<int>("selected");
+        // Ten rows sorted by time: ids 10 down to 1; the first page holds 10, 9, 8 and 7.
+        QTest::newRow("a later row deleted") << QStringLiteral("DELETE FROM user_log WHERE id_user_log = 3")
+                                             << QList<qint64>{10, 9, 8, 7, 6, 5, 4, 2, 1} << 9;
+        QTest::newRow("a row added after the first page")
+            << QStringLiteral(
+                   "INSERT INTO user_log (id_user_log, user_log_date, user_log_time, user_name, info) "
+                   "VALUES (11, '1402/01/01', '0000045', 'u1', 'line 11')")
+            << QList<qint64>{10, 9, 8, 7, 6, 11, 5, 4, 3, 2, 1} << 10;
+        QTest::newRow("the first page's rows change places")
+            << QStringLiteral("UPDATE user_log SET user_log_time = '' WHERE id_user_log = 8")
+            << QList<qint64>{8, 10, 9, 7, 6, 5, 4, 3, 2, 1} << 10;
+    }
+    void countedFirstKeepsItsFirstPageInPlace()
+    {
+        QFETCH(QString, write);
+        QFETCH(QList<qint64>, listed);
+        QFETCH(int, selected);
+        TestDatabase t;
+        fillLog(10);
+        PagedQueryModel model;
+        configureLog(model);
+        model.setPageSize(4);
+        model.setCountFirst(true);
+        model.setOrder(2);
+        model.refresh();
+        QTableView view;
+        view.setModel(&model);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setCurrentIndex(model.index(1, 4));
+        view.selectAll();
+        QCOMPARE(view.selectionModel()->selectedRows().size(), 10);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QVERIFY(QSqlQuery(t.admin()).exec(write));
+        model.refreshInPlace();
+        QCOMPARE(model.rowCount(), listed.size());
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(removed.count() + inserted.count(), listed.size() == 10 ? 0 : 1);
+        QCOMPARE(view.selectionModel()->selectedRows().size(), selected);
+        QCOMPARE(model.idAt(view.currentIndex().row()), 9);
+        QCOMPARE(view.currentIndex().column(), 4);
+
+        // Still counted first: the last row, gone before its key is read, shows empty.
+        QVERIFY(QSqlQuery(t.admin()).exec(QStringLiteral("DELETE FROM user_log WHERE id_user_log = 1")));
+        QList<qint64> read = listed;
+        read.removeOne(1);
+        read << 0;
+        QCOMPARE(modelIds(model), read);
+        QCOMPARE(text(model, model.rowOfId(listed.first()), 4),
+                 QStringLiteral("line %1").arg(listed.first()));
+    }
+
     void followsTheProgramsWritesInPlace_data()
     {
         QTest::addColumn<QString>("write");

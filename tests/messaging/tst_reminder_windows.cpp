@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "data/ReminderStore.h"
 #include "data/RuntimeSettings.h"
 #include "data/TickedQueryModel.h"
+#include "messaging/ReminderRows.h"
 #include "messaging/RemindersWiring.h"
 #include "messaging/Yadavari.h"
 #include "messaging/Yadavari_afzoodan.h"
@@ -472,6 +474,43 @@ private slots:
         for (qint64 id : chosen)
             kept.removeOne(id);
         QCOMPARE(listed(w->model()), kept);
+    }
+
+    // The same search again, when the window comes back to the front or a reminder was saved elsewhere,
+    // reads the rows in place: a reminder written meanwhile shows in its place, and the current row and
+    // the row heights the clerk dragged stay with their reminders.
+    void listSearchesAgainInPlace()
+    {
+        QList<qint64> ids;
+        for (int day = 25; day <= 28; ++day)
+            ids << reminder(QStringLiteral("1403/07/%1").arg(day));
+        TF_Yadavari* w = TF_Yadavari::openFresh();
+        QTRY_VERIFY(w->isActiveWindow());
+        auto* grid = child<QTableView>(w, "DBGridEh1");
+        QHeaderView* numbers = grid->verticalHeader();
+        numbers->resizeSection(2, numbers->sectionSize(2) + 30);
+        const int tall = numbers->sectionSize(2);
+        const int plain = numbers->sectionSize(3);
+        clickRow(grid, 2);
+        QSignalSpy resets(w->model(), &QAbstractItemModel::modelReset);
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(!w->isActiveWindow());
+        const qint64 elsewhere = reminder(QStringLiteral("1403/07/26"));
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        QCOMPARE(listed(w->model()), (QList<qint64>{ids.at(0), ids.at(1), elsewhere, ids.at(2), ids.at(3)}));
+
+        const qint64 saved = reminder(QStringLiteral("1403/07/25"));
+        emit ReminderNotices::instance().changed();
+        QCOMPARE(listed(w->model()),
+                 (QList<qint64>{ids.at(0), saved, ids.at(1), elsewhere, ids.at(2), ids.at(3)}));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(w->model()->idAt(grid->currentIndex().row()), ids.at(2));
+        QCOMPARE(numbers->sectionSize(w->model()->rowOfId(ids.at(2))), tall);
+        QCOMPARE(numbers->sectionSize(w->model()->rowOfId(ids.at(3))), plain);
     }
 
     // The row handlers: memo and buttons by link, the linked record and the SMS through the hooks.

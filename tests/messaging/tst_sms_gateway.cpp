@@ -188,7 +188,8 @@ private slots:
             << message401 + QStringLiteral("\r\rارسال شد: 50 شماره\rارسال نشد: 70 شماره (در فهرست ماند)");
         QTest::newRow("status.code 500 first")
             << QList<QByteArray>{"200:" + SmsFixture::status("500"), "200:" + SmsFixture::status("200")} << 1
-            << repeated(120, 0) << SmsTexts::connectionStart + QStringLiteral("500");
+            << repeated(120, 0)
+            << SmsTexts::connectionStart + QStringLiteral("کد پاسخ سرور: \u2066500\u2069");
         QTest::newRow("status.code as text")
             << QList<QByteArray>{"200:" + SmsFixture::status("\"200\""),
                                  "200:" + SmsFixture::status("\"422\"")}
@@ -197,13 +198,14 @@ private slots:
                    QStringLiteral("\r\rارسال شد: 50 شماره\rارسال نشد: 70 شماره (در فهرست ماند)");
         QTest::newRow("not JSON") << QList<QByteArray>{"200:<html>ok</html>"} << 1 << repeated(120, 0)
                                   << SmsTexts::connectionStart +
-                                         QStringLiteral("The reply is not a JSON object");
+                                         QStringLiteral("پاسخ سرور در قالب مورد انتظار نبود");
         QTest::newRow("no status.code")
             << QList<QByteArray>{"200:{\"status\":{\"message\":\"ok\"}}"} << 1 << repeated(120, 0)
-            << SmsTexts::connectionStart + QStringLiteral("The reply has no status.code");
+            << SmsTexts::connectionStart + QStringLiteral("پاسخ سرور \u2066status.code\u2069 را نداشت");
         QTest::newRow("HTTP 500") << QList<QByteArray>{"500:oops"} << 1 << repeated(120, 0)
                                   << SmsTexts::connectionStart +
-                                         QStringLiteral("HTTP 500 Internal Server Error");
+                                         QStringLiteral(
+                                             "سرور با خطای 500 پاسخ داد: \u2066Internal Server Error\u2069");
     }
     void eachBatchIsRecordedByItsOwnReply()
     {
@@ -298,8 +300,8 @@ private slots:
         QCOMPARE(f.results(), results);
         const QStringList shown = f.messages.texts();
         QCOMPARE(shown.size(), 2);
-        QVERIFY2(shown.at(1).startsWith(SmsTexts::unconfirmedStart), qPrintable(shown.at(1)));
-        QVERIFY2(shown.at(1).endsWith(summary), qPrintable(shown.at(1)));
+        QCOMPARE(shown.at(1), SmsTexts::unconfirmedStart +
+                                  QStringLiteral("ارتباط با سرور پیش از رسیدن پاسخ قطع شد") + summary);
         QCOMPARE(f.logLines().count(SmsTexts::unconfirmedLog + numbers.at(dropped * 50)), 1);
         QCOMPARE(c.recipients(), numbers.mid(count - left));
         QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
@@ -351,12 +353,18 @@ private slots:
         for (const auto& [status, reason] : lostOnTheWay)
             QTest::addRow("%d", status)
                 << status << repeated(50, 2) + repeated(10, 0)
-                << SmsTexts::unconfirmedStart + QStringLiteral("HTTP %1 ").arg(status) + reason + lost;
+                << SmsTexts::unconfirmedStart +
+                       QStringLiteral("سرور با خطای %1 پاسخ داد: \u2066").arg(status) + reason +
+                       QStringLiteral("\u2069") + lost;
         QTest::newRow("503") << 503 << repeated(60, 0)
-                             << SmsTexts::connectionStart + QStringLiteral("HTTP 503 Service Unavailable");
+                             << SmsTexts::connectionStart +
+                                    QStringLiteral(
+                                        "سرور با خطای 503 پاسخ داد: \u2066Service Unavailable\u2069");
         QTest::newRow("400") << 400 << repeated(60, 0) << QStringLiteral("پارامترها ناقص هستند");
         QTest::newRow("429") << 429 << repeated(60, 0)
-                             << SmsTexts::connectionStart + QStringLiteral("HTTP 429 Too Many Requests");
+                             << SmsTexts::connectionStart +
+                                    QStringLiteral(
+                                        "سرور با خطای 429 پاسخ داد: \u2066Too Many Requests\u2069");
     }
     void lostAnswerIsNotConfirmed()
     {
@@ -383,8 +391,9 @@ private slots:
         c.fill({}, QStringLiteral("متن"));
         c.click("BitBtn1");
         QVERIFY(f.server.requests().isEmpty());
-        QCOMPARE(f.messages.texts().size(), 2);
-        QVERIFY(f.messages.texts().at(1).startsWith(SmsTexts::connectionStart));
+        QCOMPARE(f.messages.texts().mid(1),
+                 QStringList{SmsTexts::connectionStart +
+                             QStringLiteral("شماره‌ای برای ارسال نیست")});
         QVERIFY(f.rows().isEmpty());
     }
 
@@ -444,7 +453,7 @@ private slots:
         QCOMPARE(
             f.messages.texts().mid(1),
             QStringList{
-                SmsTexts::unconfirmedStart + QStringLiteral("No answer within 300 ms") +
+                SmsTexts::unconfirmedStart + QStringLiteral("سرور در 0.3 ثانیه پاسخ نداد") +
                 QStringLiteral(
                     "\r\rتایید نشده: 50 شماره (از فهرست برداشته شد)\rارسال نشد: 10 شماره (در فهرست ماند)")});
         QCOMPARE(f.results(), repeated(50, 2) + repeated(10, 0));
@@ -458,7 +467,7 @@ private slots:
         QTest::addColumn<QString>("press");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QList<int>>("results");
-        const QString noAnswer = SmsTexts::connectionStart + QStringLiteral("No answer within 300 ms");
+        const QString noAnswer = SmsTexts::connectionStart + QStringLiteral("سرور در 0.3 ثانیه پاسخ نداد");
         QTest::newRow("send") << QStringLiteral("BitBtn1") << noAnswer << QList<int>{0, 0};
         QTest::newRow("balance") << QStringLiteral("BitBtn2") << noAnswer << QList<int>{};
         QTest::newRow("REST send") << QStringLiteral("rest") << noAnswer << QList<int>{};
@@ -502,8 +511,8 @@ private slots:
         qputenv("VRN_SMS_URL", "http://127.0.0.1:1/v1/");
         c.fill({QStringLiteral("09125550187")}, QStringLiteral("x"));
         c.click("BitBtn1");
-        QCOMPARE(f.messages.texts().size(), 2);
-        QVERIFY(f.messages.texts().at(1).startsWith(SmsTexts::connectionStart));
+        QCOMPARE(f.messages.texts().mid(1),
+                 QStringList{SmsTexts::connectionStart + QStringLiteral("اتصال به سرور برقرار نشد")});
         QCOMPARE(f.results(), QList<int>{0});
     }
 
@@ -574,9 +583,14 @@ private slots:
                                   << QStringLiteral("مقدار شارژ باقیمانده: 9800 تومان");
         QTest::newRow("no balance") << 200 << QByteArray("{\"entry\":{}}") << QStringLiteral("0")
                                     << SmsTexts::connectionStart +
-                                           QStringLiteral("The reply has no entry.balance");
+                                           QStringLiteral("پاسخ سرور \u2066entry.balance\u2069 را نداشت");
+        QTest::newRow("balance as a list")
+            << 200 << QByteArray("{\"entry\":{\"balance\":[1]}}") << QStringLiteral("0")
+            << SmsTexts::connectionStart +
+                   QStringLiteral("\u2066entry.balance\u2069 در پاسخ سرور متن یا عدد نبود");
         QTest::newRow("401") << 401 << QByteArray("{}") << QStringLiteral("0")
-                             << SmsTexts::connectionStart + QStringLiteral("HTTP 401 Unauthorized");
+                             << SmsTexts::connectionStart +
+                                    QStringLiteral("سرور با خطای 401 پاسخ داد: \u2066Unauthorized\u2069");
     }
     void balanceShowsTheFigure()
     {

@@ -131,11 +131,12 @@ private slots:
             << QByteArray("<?xml version=\"1.0\"?><Envelope><Body><Fault><faultcode>Server</faultcode>"
                           "<faultstring>Auth failed</faultstring></Fault></Body></Envelope>")
             << QStringList{SmsTexts::connectionStart +
-                           QStringLiteral("HTTP 500 Internal Server Error: Auth failed")}
+                           QStringLiteral("سرور با خطای 500 پاسخ داد: \u2066Internal Server Error\u2069\r"
+                                          "\u2066Auth failed\u2069")}
             << false;
         QTest::newRow("no response element")
             << 200 << QByteArray("<a/>")
-            << QStringList{SmsTexts::connectionStart + QStringLiteral("The reply holds no SendResponse")}
+            << QStringList{SmsTexts::connectionStart + QStringLiteral("پاسخ سرور در قالب مورد انتظار نبود")}
             << false;
     }
     void soapStatusesAndFailures()
@@ -205,14 +206,17 @@ private slots:
                                     QStringLiteral("تعداد درخواست ها بیش از حد مجاز است") + QLatin1Char('\r')
                              << notSentRows << true;
         QTest::newRow("outside the table")
-            << 200 << QByteArray("{\"Status\":-66}") << SmsTexts::connectionStart + QStringLiteral("-66")
-            << notSentRows << true;
+            << 200 << QByteArray("{\"Status\":-66}")
+            << SmsTexts::connectionStart + QStringLiteral("کد پاسخ سرور: \u2066-66\u2069") << notSentRows
+            << true;
         QTest::newRow("HTTP 500") << 500 << QByteArray("{}")
                                   << SmsTexts::connectionStart +
-                                         QStringLiteral("HTTP 500 Internal Server Error")
+                                         QStringLiteral(
+                                             "سرور با خطای 500 پاسخ داد: \u2066Internal Server Error\u2069")
                                   << QList<int>{} << false;
         QTest::newRow("no Status") << 200 << QByteArray("[1]")
-                                   << SmsTexts::connectionStart + QStringLiteral("The reply has no Status")
+                                   << SmsTexts::connectionStart +
+                                          QStringLiteral("پاسخ سرور \u2066Status\u2069 را نداشت")
                                    << QList<int>{} << false;
     }
     void restStatusesAndFailures()
@@ -255,7 +259,7 @@ private slots:
         SmsRestSender rest;
         const SmsAfterSend after = deliverSms(rest, SmsFixture::numbers(1), QStringLiteral("x"), nullptr);
         QCOMPARE(f.messages.texts(),
-                 QStringList{SmsTexts::unconfirmedStart + QStringLiteral("No answer within 300 ms") +
+                 QStringList{SmsTexts::unconfirmedStart + QStringLiteral("سرور در 0.3 ثانیه پاسخ نداد") +
                              QStringLiteral("\r\rتایید نشده: 1 شماره (از فهرست برداشته شد)")});
         QCOMPARE(f.results(), QList<int>{2});
         QVERIFY(!after.clearWindow);
@@ -319,7 +323,8 @@ private slots:
             {429, QStringLiteral("Too Many Requests"), false}};
         for (const bool soap : {false, true}) {
             for (const auto& [status, reason, isLost] : statuses) {
-                const QString error = QStringLiteral("HTTP %1 ").arg(status) + reason;
+                const QString error = QStringLiteral("سرور با خطای %1 پاسخ داد: \u2066").arg(status) +
+                                      reason + QStringLiteral("\u2069");
                 QTest::addRow("%s %d", soap ? "SOAP" : "REST", status)
                     << soap << status
                     << (isLost ? SmsTexts::unconfirmedStart + error + lost

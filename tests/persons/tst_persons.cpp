@@ -23,10 +23,12 @@
 #include "persons/PersonStore.h"
 #include "persons/PersonsWiring.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using test::MessageRecorder;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -145,6 +147,26 @@ struct Window
         return shown;
     }
     bool open() const { return w && w->isVisible(); }
+    // Types value into the control of a column, as the clerk would.
+    void type(const QString& column, const QString& value) const
+    {
+        QWidget* c = w->findChild<QWidget*>(column);
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            e->setText(value);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(c))
+            m->setPlainText(value);
+        else if (auto* l = qobject_cast<QComboBox*>(c))
+            l->setCurrentText(value);
+    }
+    QString shown(const QString& column) const
+    {
+        QWidget* c = w->findChild<QWidget*>(column);
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            return e->text();
+        if (auto* m = qobject_cast<QPlainTextEdit*>(c))
+            return m->toPlainText();
+        return qobject_cast<QComboBox*>(c)->currentText();
+    }
     // Window shortcuts need the window active.
     bool activate() const
     {
@@ -340,6 +362,102 @@ private slots:
         g.click("BitBtn2");
         QCOMPARE(messages.texts(), QStringList{Texts::namesake});
         QCOMPARE(logLines().size(), 1);
+    }
+
+    // Another workstation saves the person between this window's load and its save. Only the fields the
+    // clerk changed are written, so another field saved meanwhile stays; where both changed the same field,
+    // nothing is written and the clerk is asked whether to load the stored person, the typed value staying
+    // in the window on No. The gender and rating lists' presets over unset columns are never written.
+    void editMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("myColumn");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        const QString tell = QStringLiteral("tell_ashkhas"), job = QStringLiteral("maharat_ashkhas");
+        const QString name = QStringLiteral("name_ashkhas");
+        QTest::newRow("phone added, job edited") << tell << "0912\n0935" << job << "معلم" << false;
+        QTest::newRow("gender set, rating edited") << "sex_ashkhas" << Texts::woman << "emtiyaz_ashkhas"
+                                                   << "4" << false;
+        QTest::newRow("same job typed at both") << job << "معلم" << job << "معلم" << false;
+        QTest::newRow("job edited at both") << job << "راننده" << job << "معلم" << true;
+        QTest::newRow("renamed at both") << name << "علی رضایی نژاد" << name << "علی رضائی" << true;
+        QTest::newRow("rating set, rating edited") << "emtiyaz_ashkhas"
+                                                   << "2"
+                                                   << "emtiyaz_ashkhas"
+                                                   << "4" << true;
+    }
+    void editMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, theirColumn);
+        QFETCH(QString, theirs);
+        QFETCH(QString, myColumn);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        TestDatabase t;
+        const QString a = QStringLiteral("علی رضایی");
+        const qint64 id = addPerson(a, {}, QStringLiteral("0912"));
+        db().exec(QStringLiteral("UPDATE ashkhas SET maharat_ashkhas = 'کارمند' WHERE id_ashkhas = ?"), {id});
+        const auto stored = [&](const QString& column) {
+            return cell(QStringLiteral("ashkhas"), column, QStringLiteral("id_ashkhas"), id);
+        };
+        MessageRecorder messages;
+        Window f(TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit));
+        {
+            SecondWorkstation other(t);
+            other.db().update(QStringLiteral("ashkhas"), {{theirColumn, theirs}},
+                              QStringLiteral("id_ashkhas"), id);
+        }
+        messages.answer(QMessageBox::No);
+        f.type(myColumn, mine);
+        f.click("BitBtn2");
+
+        QCOMPARE(stored(theirColumn).toString(), theirs);
+        if (refused) {
+            QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+            QCOMPARE(messages.shown().first().icon, MessageIcon::Question);
+            QVERIFY(f.open());
+            QCOMPARE(f.shown(myColumn), mine);
+            QVERIFY(stored(QStringLiteral("log")).isNull());
+            QVERIFY(logLines().isEmpty());
+        } else {
+            QCOMPARE(messages.texts(), QStringList{Texts::saved});
+            QCOMPARE(stored(myColumn).toString(), mine);
+            QVERIFY(!f.open());
+            QCOMPARE(logLines().size(), 1);
+        }
+        // Neither touched the rest: what is unset stays unset.
+        for (const QString& column : {QStringLiteral("sex_ashkhas"), QStringLiteral("emtiyaz_ashkhas"),
+                                      QStringLiteral("address_ashkhas"), QStringLiteral("code_melli")})
+            if (column != theirColumn && column != myColumn)
+                QVERIFY2(stored(column).isNull(), qPrintable(column));
+    }
+
+    // Yes loads the stored person into the window; a save from there writes the clerk's change.
+    void aRefusedEditLoadsTheStoredPersonOnYes()
+    {
+        TestDatabase t;
+        const qint64 id = addPerson(QStringLiteral("علی"), {}, QStringLiteral("0912"));
+        MessageRecorder messages;
+        Window f(TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit));
+        db().exec(QStringLiteral("UPDATE ashkhas SET maharat_ashkhas = 'راننده', tell_ashkhas = '0935' "
+                                 "WHERE id_ashkhas = ?"),
+                  {id});
+        f.type(QStringLiteral("maharat_ashkhas"), QStringLiteral("معلم"));
+        f.click("BitBtn2");
+        QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+        QVERIFY(f.open());
+        QCOMPARE(f.shown(QStringLiteral("maharat_ashkhas")), QStringLiteral("راننده"));
+        QCOMPARE(f.shown(QStringLiteral("tell_ashkhas")), QStringLiteral("0935"));
+
+        messages.clear();
+        f.type(QStringLiteral("maharat_ashkhas"), QStringLiteral("معلم"));
+        f.click("BitBtn2");
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        QCOMPARE(cell("ashkhas", "maharat_ashkhas", "id_ashkhas", id).toString(), QStringLiteral("معلم"));
+        QCOMPARE(cell("ashkhas", "tell_ashkhas", "id_ashkhas", id).toString(), QStringLiteral("0935"));
+        QVERIFY(cell("ashkhas", "sex_ashkhas", "id_ashkhas", id).isNull());
     }
 
     void renameReachesOnlyThePersonsOwnRows()
