@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
+#include "data/RecordEdit.h"
 #include "data/UserHistory.h"
 
 namespace vrn::forms {
@@ -72,6 +73,13 @@ void RecordForm::openStored(const QSqlRecord& row)
     const QString table = family().table;
     showCreationStamp(row.value(table + QStringLiteral("_date")), row.value(table + QStringLiteral("_time")),
                       row.value(QStringLiteral("user_name")));
+    // Kept so that an edit writes only what the clerk changes from here on.
+    m_loaded = row;
+    try {
+        m_shown = columns(WriteKind::Edit);
+    } catch (const InputError&) {
+        m_shown.clear();
+    }
 }
 
 void RecordForm::saveRecord()
@@ -119,7 +127,21 @@ void RecordForm::editRecord()
         Messages::warning(e.text(), this);
         return;
     }
-    const StoredRecord stored = updateRecord(*id, row);
+    const Row changes = changedColumns(m_shown, row);
+    Row loaded;
+    for (const auto& [column, value] : changes)
+        if (m_loaded.contains(column))
+            loaded.append({column, m_loaded.value(column)});
+    StoredRecord stored;
+    try {
+        stored = updateRecord(*id, loaded, changes);
+    } catch (const ChangedElsewhere& e) {
+        afterStoreAttempt();
+        // On No the typed values stay in this form.
+        if (Messages::question(e.text(), this) && openStoredAgain(*id))
+            close();
+        return;
+    }
     afterStoreAttempt();
     if (!stored.found) {
         Messages::warning(Texts::missing, this);
