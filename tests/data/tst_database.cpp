@@ -14,9 +14,11 @@
 #include "data/ReminderStore.h"
 #include "data/SchemaColumns.h"
 #include "data/TableWrites.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -442,14 +444,8 @@ private slots:
                               .arg(db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong())));
         QCOMPARE(waits(db), seconds);
 
-        const QString name = QStringLiteral("second_workstation");
-        {
-            TDatabase second(name);
-            second.open(t.settings());
-            QCOMPARE(waits(second), seconds);
-            second.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        SecondWorkstation second(t);
+        QCOMPARE(waits(second.db()), seconds);
     }
 
     // A delete that meets a row another workstation holds gives up after its tries in seconds with the
