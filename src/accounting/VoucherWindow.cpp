@@ -22,6 +22,7 @@
 #include "accounting/Tarif_hesab.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/Modal.h"

@@ -14,6 +14,7 @@
 #include "common/HandlerGuard.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RecordEdit.h"
 #include "data/RightsGuard.h"
 
 namespace vrn {
@@ -94,6 +95,11 @@ void SettingsWindow::digitsOnly(QLineEdit* edit)
 void SettingsWindow::fixSize(QSize designed)
 {
     setFixedSize(sizeHint().expandedTo(designed));
+}
+
+Row SettingsWindow::changedKeys(const Row& keys) const
+{
+    return changedColumns(m_shownKeys, keys);
 }
 
 void SettingsWindow::showEvent(QShowEvent* event)

@@ -4,6 +4,7 @@
 
 #include "accounting/AccountingWiring.h"
 #include "admin/Backup.h"
+#include "admin/SchemaUpgradeRun.h"
 #include "applicants/ApplicantsWiring.h"
 #include "admin/SettingsWindow.h"
 #include "admin/Taarif.h"
@@ -17,7 +18,6 @@
 #include "common/WindowRegistry.h"
 #include "contracts/ContractsWiring.h"
 #include "data/RightsGuard.h"
-#include "data/SchemaUpgrade.h"
 #include "messaging/RemindersWiring.h"
 #include "messaging/SmsWiring.h"
 #include "owners/OwnersWiring.h"
@@ -78,7 +78,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     s.runSchemaUpgrade = [] {
         // Freed once the steps are done, before the closing message.
         auto wait = std::make_unique<WaitWindow>();
-        return runSchemaUpgrade(TDatabase::instance(), [&wait] { wait.reset(); });
+        return runSchemaUpgradeShown(TDatabase::instance(), [&wait] { wait.reset(); });
     };
     s.openBackup = [] { WindowRegistry::fresh<TF_Backup>(WindowKind::Normal)->show(); };
     s.runBackup = [] { TF_Backup::runExitBackup(); };

@@ -1,5 +1,7 @@
 #include "forms/RecordForm.h"
 
+#include <algorithm>
+
 #include <QPushButton>
 #include <QSqlRecord>
 
@@ -127,7 +129,13 @@ void RecordForm::editRecord()
         Messages::warning(e.text(), this);
         return;
     }
-    const Row changes = changedColumns(m_shown, row);
+    Row changes = changedColumns(m_shown, row);
+    // What a form derives on its own (the other-property form's type from its kind) is written as now.
+    Row extra;
+    collectExtra(extra, WriteKind::Edit);
+    for (const auto& [column, value] : extra)
+        if (std::none_of(changes.cbegin(), changes.cend(), [&](const auto& c) { return c.first == column; }))
+            changes.append({column, value});
     Row loaded;
     for (const auto& [column, value] : changes)
         if (m_loaded.contains(column))

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/DateLists.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"

@@ -16,6 +16,7 @@
 
 #include "common/AppState.h"
 #include "common/Controls.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"

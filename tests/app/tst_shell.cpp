@@ -323,7 +323,9 @@ private slots:
                                        "ORDER BY id_setting DESC LIMIT 1"))
                 .toString();
         };
-        QCOMPARE(stored(), QStringLiteral("D:\\Redaz_varnik_pic"));
+        // Nothing is appended for it: the setting in effect is the one the window loaded.
+        QVERIFY(stored().isEmpty());
+        QCOMPARE(loadGeneralSettings().pic_dir, QStringLiteral("D:\\Redaz_varnik_pic"));
         TF_Setting_total again;
         again.show();
         again.findChild<QLineEdit*>(QStringLiteral("pic_dir"))->setText(QStringLiteral("/srv/pictures"));
