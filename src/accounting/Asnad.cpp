@@ -20,6 +20,7 @@
 #include "common/Modal.h"
 #include "common/NumberEdit.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 
 namespace vrn {
 namespace {
@@ -84,7 +85,7 @@ TF_Asnad::TF_Asnad(QWidget* parent)
     amounts->addWidget(m_sabt);
     m_accountGrid->addLayout(amounts, 3, 1);
 
-    connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { addLine(); }, this); });
+    connect(m_sabt, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { addLine(); }, this); });
 }
 
 TF_Asnad* TF_Asnad::open()

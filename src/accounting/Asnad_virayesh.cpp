@@ -18,6 +18,7 @@
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 
 namespace vrn {
 namespace {
@@ -112,7 +113,7 @@ TF_Asnad_virayesh::TF_Asnad_virayesh(const StoredLine& line, LineSaved saved, QW
     };
     connect(m_name_hesab, &QLineEdit::textChanged, this, openPicker);
     connect(m_BitBtn4, &QPushButton::clicked, this, openPicker);
-    connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    connect(m_sabt, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { save(); }, this); });
     enterPresses(m_sabt, {m_mablagh_bed, m_mablagh_bes});
 }
 

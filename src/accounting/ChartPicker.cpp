@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTableView>
 
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 

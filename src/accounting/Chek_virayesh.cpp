@@ -16,6 +16,7 @@
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 
 namespace vrn {
 namespace {
@@ -59,7 +60,7 @@ TF_Chek_virayesh::TF_Chek_virayesh(qint64 chequeId, QWidget* parent)
     l->addWidget(m_group);
     l->addWidget(m_BitBtn3);
     resize(380, 400);
-    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { save(); }, this); });
     enterPresses(m_BitBtn3, {m_group->amount()});
 }
 

@@ -17,6 +17,7 @@
 #include "common/NumberEdit.h"
 #include "common/TokenRouter.h"
 #include "data/PagedQueryModel.h"
+#include "data/RightsGuard.h"
 
 namespace vrn {
 namespace {
@@ -67,7 +68,7 @@ ChequeBatchWindow::ChequeBatchWindow(const Shape& shape, const QList<qint64>& id
     resize(720, 420);
     // The token while shown; closing puts the previous one back.
     TokenRouter::takeOverWhileShown(this, shape.token);
-    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { save(); }, this); });
 }
 
 void ChequeBatchWindow::firstShown()

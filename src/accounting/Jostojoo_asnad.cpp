@@ -9,6 +9,7 @@
 
 #include "accounting/Books.h"
 #include "common/Controls.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/TypingSearch.h"

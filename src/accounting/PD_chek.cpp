@@ -13,6 +13,7 @@
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 
 namespace vrn {
 namespace {
@@ -36,7 +37,7 @@ TF_PD_chek::TF_PD_chek(const TreasuryHeader& header, TreasuryWindow* opener, QWi
     l->addWidget(m_group);
     l->addWidget(m_BitBtn3);
     resize(380, 360);
-    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { save(); }, this); });
     enterPresses(m_BitBtn3, {m_group->amount()});
 }
 

@@ -15,6 +15,7 @@
 #include "common/Messages.h"
 #include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 #include "data/TickedQueryModel.h"
 
 namespace vrn {
@@ -71,7 +72,7 @@ TF_PD_kharj_chek::TF_PD_kharj_chek(const TreasuryHeader& header, QWidget* parent
     new TypingSearch(m_Edit1, [this] { guarded([this] { search(); }, this); });
     connect(m_BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { add(); }, this); });
     connect(m_BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { remove(); }, this); });
-    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { save(); }, this); });
 }
 
 TF_PD_kharj_chek* TF_PD_kharj_chek::create(const TreasuryHeader& header)

@@ -17,6 +17,7 @@
 #include "accounting/Jostojoo_hesab.h"
 #include "accounting/LineDeletion.h"
 #include "accounting/VoucherWindow.h"
+#include "common/FetchErrors.h"
 #include "common/StatementReport.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"

@@ -14,6 +14,7 @@
 #include "accounting/VoucherStore.h"
 #include "common/ColumnRow.h"
 #include "common/Controls.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/TickHeader.h"

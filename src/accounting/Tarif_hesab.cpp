@@ -27,6 +27,7 @@
 #include "common/TokenRouter.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 #include "persons/PersonStore.h"
 #include "persons/jostojoo_ashkhas.h"
 
@@ -212,9 +213,14 @@ TF_Tarif_hesab::TF_Tarif_hesab(QWidget* parent) : QWidget(parent)
     connectButton(m_BitBtn1, &TF_Tarif_hesab::BitBtn1Click);
     connectButton(m_BitBtn2, &TF_Tarif_hesab::BitBtn2Click);
     connectButton(m_BitBtn3, &TF_Tarif_hesab::BitBtn3Click);
-    connectButton(m_BitBtn4, &TF_Tarif_hesab::BitBtn4Click);
-    connectButton(m_BitBtn9, &TF_Tarif_hesab::BitBtn9Click);
-    connectButton(m_BitBtn5, &TF_Tarif_hesab::BitBtn5Click);
+    // Adding, editing and deleting an account check the window's right again at the click.
+    const auto connectWrite = [this](QPushButton* b, void (TF_Tarif_hesab::*handler)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { RightsGuard::acting([this, handler] { (this->*handler)(); }, this); });
+    };
+    connectWrite(m_BitBtn4, &TF_Tarif_hesab::BitBtn4Click);
+    connectWrite(m_BitBtn9, &TF_Tarif_hesab::BitBtn9Click);
+    connectWrite(m_BitBtn5, &TF_Tarif_hesab::BitBtn5Click);
     connectButton(m_BitBtn6, &TF_Tarif_hesab::BitBtn6Click);
     connectButton(m_BitBtn7, &TF_Tarif_hesab::BitBtn7Click);
     connectButton(m_BitBtn8, &TF_Tarif_hesab::BitBtn8Click);

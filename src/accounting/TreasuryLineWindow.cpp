@@ -10,6 +10,7 @@
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 
 namespace vrn {
 namespace {
@@ -33,7 +34,7 @@ TreasuryLineWindow::TreasuryLineWindow(const QString& objectName, const QString&
     m_grid->addWidget(new QLabel(Texts::amount, this), 10, 0);
     m_grid->addWidget(m_mablagh_bes, 10, 1);
     m_grid->addWidget(m_sabt, 11, 1);
-    connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    connect(m_sabt, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { save(); }, this); });
     enterPresses(m_sabt, {m_mablagh_bes});
 }
 

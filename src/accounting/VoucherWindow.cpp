@@ -22,6 +22,7 @@
 #include "accounting/Tarif_hesab.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/Modal.h"
@@ -29,6 +30,7 @@
 #include "common/TokenRouter.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 #include "data/TickedQueryModel.h"
 
 namespace vrn {
@@ -208,7 +210,8 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
     connect(m_BitBtn5, &QPushButton::clicked, this, [] { TF_Tarif_hesab::open()->startNewDetail(); });
     connect(m_BitBtn8, &QPushButton::clicked, this, [this] { guarded([this] { openSearch(); }, this); });
     connect(m_DBGridEh1, &QTableView::clicked, this, [this] { run(&VoucherWindow::gridClicked); });
-    connect(m_BitBtn6, &QPushButton::clicked, this, [this] { run(&VoucherWindow::deleteCurrent); });
+    connect(m_BitBtn6, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { deleteCurrent(); }, this); });
     connect(m_BitBtn7, &QPushButton::clicked, this, [this] { run(&VoucherWindow::editCurrent); });
 
     AccountHandBack::registerReceiver(

@@ -143,7 +143,7 @@ TF_Backup::TF_Backup(QWidget* parent) : SettingsWindow(Texts::caption, CloseQues
     onClick(m_speedButton1, [this] { chooseFolder(m_edit1, QStringLiteral("backup_dir1")); });
     onClick(m_speedButton2, [this] { chooseFolder(m_edit2, QStringLiteral("backup_dir2")); });
     onClick(m_backupButton, [this] { backUp(); });
-    onClick(m_restoreButton, [this] { restore(); });
+    onSave(m_restoreButton, [this] { restore(); });
     fixSize(QSize(622, 231));
 }
 

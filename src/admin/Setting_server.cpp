@@ -113,7 +113,7 @@ TF_Setting_server::TF_Setting_server(QWidget* parent)
     setTabOrder(m_user, m_password);
     setTabOrder(m_password, m_database);
 
-    onClick(m_connectButton, [this] { save(); });
+    onSave(m_connectButton, [this] { save(); });
     fixSize(QSize(524, 268));
 }
 

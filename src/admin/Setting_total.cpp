@@ -110,12 +110,23 @@ TF_Setting_total::TF_Setting_total(QWidget* parent)
     body()->addStretch();
     body()->addLayout(buttons);
 
-    onClick(m_saveButton, [this] { save(); });
+    onSave(m_saveButton, [this] { save(); });
     clickOnF5(m_saveButton);
     onClick(m_folderButton, [this] { chooseFolder(); });
     onClick(m_skinButton, [this] { chooseSkin(); });
-    onClick(m_upgradeButton, [this] { upgradeSchema(); });
+    onSave(m_upgradeButton, [this] { upgradeSchema(); });
     fixSize(QSize(658, 319));
+}
+
+Row TF_Setting_total::keysOf(const GeneralSettings& s)
+{
+    return {{QStringLiteral("pic_dir"), s.pic_dir},
+            {QStringLiteral("name_daftar"), s.name_daftar},
+            {QStringLiteral("tel_daftar"), s.tel_daftar},
+            {QStringLiteral("address_daftar"), s.address_daftar},
+            {QStringLiteral("skin_add"), s.skin_add},
+            {QStringLiteral("yadavari_ghabl"), s.yadavari_ghabl},
+            {QStringLiteral("yadavari_baad"), s.yadavari_baad}};
 }
 
 GeneralSettings TF_Setting_total::fields() const
@@ -147,25 +158,18 @@ void TF_Setting_total::load()
     if (!m_shownPicDir.isEmpty())
         m_picDir->setText(m_shownPicDir);
     runtimeSettings().general = s;
+    keepShownKeys(keysOf(fields()));
 }
 
 void TF_Setting_total::save()
 {
     // The log line comes first: when it cannot be written nothing is stored.
     user_history(Texts::saveLog);
-    const GeneralSettings s = fields();
-    // Every save adds its row, changed or not, so that the success message is never a false one.
-    SettingsStore().append({{QStringLiteral("pic_dir"), s.pic_dir},
-                            {QStringLiteral("name_daftar"), s.name_daftar},
-                            {QStringLiteral("tel_daftar"), s.tel_daftar},
-                            {QStringLiteral("address_daftar"), s.address_daftar},
-                            {QStringLiteral("skin_add"), s.skin_add},
-                            {QStringLiteral("yadavari_ghabl"), s.yadavari_ghabl},
-                            {QStringLiteral("yadavari_baad"), s.yadavari_baad}},
-                           appState().username);
+    // Every save adds its row, changed or not, so that the success message is never a false one; it
+    // holds the keys changed here only.
+    SettingsStore().append(changedKeys(keysOf(fields())), appState().username);
     // The program goes on with what the next start will read: empty fields take their defaults.
-    GeneralSettings current = s;
-    fillGeneralDefaults(current);
+    const GeneralSettings current = loadGeneralSettings();
     runtimeSettings().general = current;
     emit SettingsNotices::instance().officeNameChanged(current.name_daftar);
     Messages::information(Texts::saved, this);

@@ -27,6 +27,7 @@ protected:
 private:
     // Logs, adds a settings row, updates the run-time settings and tells the main window.
     void save();
+    static Row keysOf(const GeneralSettings& s);
     void chooseFolder();
     void chooseSkin();
     void upgradeSchema();

@@ -14,6 +14,8 @@
 #include "common/HandlerGuard.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RecordEdit.h"
+#include "data/RightsGuard.h"
 
 namespace vrn {
 
@@ -58,6 +60,11 @@ void SettingsWindow::onClick(QAbstractButton* button, const std::function<void()
     connect(button, &QAbstractButton::clicked, this, [this, body] { run(body); });
 }
 
+void SettingsWindow::onSave(QAbstractButton* button, const std::function<void()>& body)
+{
+    connect(button, &QAbstractButton::clicked, this, [this, body] { RightsGuard::acting(body, this); });
+}
+
 void SettingsWindow::clickOnF5(QAbstractButton* button)
 {
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -88,6 +95,11 @@ void SettingsWindow::digitsOnly(QLineEdit* edit)
 void SettingsWindow::fixSize(QSize designed)
 {
     setFixedSize(sizeHint().expandedTo(designed));
+}
+
+Row SettingsWindow::changedKeys(const Row& keys) const
+{
+    return changedColumns(m_shownKeys, keys);
 }
 
 void SettingsWindow::showEvent(QShowEvent* event)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "data/Database.h"
+
 class QAbstractButton;
 class QFormLayout;
 class QLineEdit;
@@ -56,6 +58,8 @@ protected:
     bool run(const std::function<void()>& body);
     // Clicking button runs body under the guard.
     void onClick(QAbstractButton* button, const std::function<void()>& body);
+    // The same for a button that writes: the window's right is checked again at the click.
+    void onSave(QAbstractButton* button, const std::function<void()>& body);
     // F5 anywhere in the window clicks button (the save key).
     void clickOnF5(QAbstractButton* button);
 
@@ -70,6 +74,11 @@ protected:
     // Fixes the window's size: at least the designed client size, more when the texts need it.
     void fixSize(QSize designed);
 
+    // The keys as the show step left them in the fields. A save appends only changedKeys of the fields as
+    // they stand, so that a key another workstation saved since the window loaded stays in effect.
+    void keepShownKeys(const Row& keys) { m_shownKeys = keys; }
+    Row changedKeys(const Row& keys) const;
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -78,6 +87,7 @@ private:
     QFormLayout* m_form;
     bool m_loaded = false;
     bool m_centred = false;
+    Row m_shownKeys;
 };
 
 } // namespace vrn

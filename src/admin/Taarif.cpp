@@ -20,6 +20,7 @@
 #include "common/Messages.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
+#include "data/RightsGuard.h"
 #include "data/SettingsStore.h"
 
 namespace vrn {
@@ -138,9 +139,12 @@ TF_Taarif::TF_Taarif(QWidget* parent) : QWidget(parent)
     connect(m_noe_taarif, &QComboBox::currentIndexChanged, this,
             [this] { run(&TF_Taarif::noe_taarifChange); });
     connect(m_meghdare_taarif, &QListWidget::itemClicked, this, &TF_Taarif::meghdare_taarifClick);
-    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { run(&TF_Taarif::BitBtn3Click); });
-    connect(m_BitBtn7, &QPushButton::clicked, this, [this] { run(&TF_Taarif::BitBtn7Click); });
-    connect(m_BitBtn6, &QPushButton::clicked, this, [this] { run(&TF_Taarif::BitBtn6Click); });
+    // Adding, editing and deleting check the window's right again at the click.
+    for (const auto& [b, handler] : {std::pair{m_BitBtn3, &TF_Taarif::BitBtn3Click},
+                                     std::pair{m_BitBtn7, &TF_Taarif::BitBtn7Click},
+                                     std::pair{m_BitBtn6, &TF_Taarif::BitBtn6Click}})
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { RightsGuard::acting([this, handler] { (this->*handler)(); }, this); });
 
     guarded([this] { m_lengths = TDatabase::instance().columnLengths(QStringLiteral("setting")); }, this);
     setFixedSize(sizeHint().expandedTo(QSize(527, 508)));

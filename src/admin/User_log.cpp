@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/Errors.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/TypingSearch.h"

@@ -25,6 +25,7 @@
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/RecordEdit.h"
+#include "data/RightsGuard.h"
 #include "data/UserHistory.h"
 
 namespace vrn {
@@ -176,9 +177,12 @@ TF_Users::TF_Users(QWidget* parent) : QWidget(parent)
     setTabOrder(m_pass1, m_pass2);
     setTabOrder(m_pass2, m_info);
 
-    connect(m_BitBtn4, &QPushButton::clicked, this, [this] { run(&TF_Users::BitBtn4Click); });
-    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { run(&TF_Users::BitBtn1Click); });
-    connect(m_BitBtn6, &QPushButton::clicked, this, [this] { run(&TF_Users::BitBtn6Click); });
+    // Adding, editing and deleting check the window's right again at the click.
+    for (const auto& [b, handler] :
+         {std::pair{m_BitBtn4, &TF_Users::BitBtn4Click}, std::pair{m_BitBtn1, &TF_Users::BitBtn1Click},
+          std::pair{m_BitBtn6, &TF_Users::BitBtn6Click}})
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { RightsGuard::acting([this, handler] { (this->*handler)(); }, this); });
     connect(m_BitBtn2, &QPushButton::clicked, this, [this] { run(&TF_Users::BitBtn2Click); });
     connect(m_BitBtn3, &QPushButton::clicked, this, [this] { run(&TF_Users::BitBtn3Click); });
     installWindowKeys(this, EscKey::AskThenClose, CloseQuestion::persian);

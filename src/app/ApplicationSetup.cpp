@@ -4,12 +4,14 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThread>
 #include <QTranslator>
 
 #include "app/Main.h"
 #include "common/Messages.h"
 #include "common/Version.h"
 #include "common/WindowHabits.h"
+#include "data/Database.h"
 
 namespace vrn {
 
@@ -29,6 +31,16 @@ void setUpApplication()
     QApplication::setFont(font);
     Messages::setTitle(TF_Main::title);
     installWindowHabits();
+    // A save or a delete shows the busy cursor while it runs, waits for a lock included.
+    TDatabase::setBusyHook([](bool busy) {
+        // Only the windows' thread owns the cursor.
+        if (QThread::currentThread() != qApp->thread())
+            return;
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
 }
 
 QString startupConnectionFailure(const QString& serverText)

@@ -33,9 +33,9 @@
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/ReminderDates.h"
+#include "data/RightsGuard.h"
 #include "data/RuntimeSettings.h"
 #include "data/UserHistory.h"
-#include "data/Users.h"
 
 namespace vrn {
 
@@ -192,38 +192,26 @@ QPushButton* TF_Main::addAreaButton(const QString& name, const QString& picture,
     b->setFlat(true);
     b->setToolTip(picture);
     b->setAccessibleName(picture);
-    static const QHash<QString, QString> rights = {
-        {QStringLiteral("BitBtn1"), Rights::sabt_file}, {QStringLiteral("BitBtn2"), Rights::jostojoo_file},
-        {QStringLiteral("BitBtn3"), Rights::sabt_file}, {QStringLiteral("BitBtn4"), Rights::hesabdari},
-        {QStringLiteral("BitBtn6"), QString()},         {QStringLiteral("BitBtn5"), Rights::tanzimat},
-        {QStringLiteral("BitBtn7"), Rights::sms}};
+    // The hooks check their windows' rights; the two menus opened here check theirs the same way.
     const QHash<QString, std::function<void()>> opens = {
         {QStringLiteral("BitBtn1"),
-         [] { WindowRegistry::fresh<TF_InfoImport1>(WindowKind::Normal)->show(); }},
+         [this] {
+             if (RightsGuard::allowsWindow<TF_InfoImport1>(this))
+                 WindowRegistry::fresh<TF_InfoImport1>(WindowKind::Normal)->show();
+         }},
         {QStringLiteral("BitBtn2"), [] { call(services().openQuickSearch); }},
         {QStringLiteral("BitBtn3"), [] { call(services().openContracts); }},
         {QStringLiteral("BitBtn4"), [] { call(services().openAccounting); }},
         {QStringLiteral("BitBtn6"), [] { call(services().openReminders); }},
-        {QStringLiteral("BitBtn5"), [] { WindowRegistry::fresh<TF_Setting>(WindowKind::Normal)->show(); }},
+        {QStringLiteral("BitBtn5"),
+         [this] {
+             if (RightsGuard::allowsWindow<TF_Setting>(this))
+                 WindowRegistry::fresh<TF_Setting>(WindowKind::Normal)->show();
+         }},
         {QStringLiteral("BitBtn7"), [] { call(services().openSmsMenu); }}};
-    const QString right = rights.value(name);
     const std::function<void()> open = opens.value(name);
-    connect(b, &QPushButton::clicked, this, [this, right, open] { openGuarded(right, open); });
+    connect(b, &QPushButton::clicked, this, [this, open] { guarded(open, this); });
     return b;
-}
-
-void TF_Main::openGuarded(const QString& right, const std::function<void()>& open)
-{
-    guarded(
-        [&] {
-            if (!right.isEmpty() && !UserStore().hasRight(appState().username, right)) {
-                Messages::warning(QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!"), this);
-                return;
-            }
-            if (open)
-                open();
-        },
-        this);
 }
 
 void TF_Main::applyStartup(StartupOutcome outcome)

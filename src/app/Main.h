@@ -32,8 +32,6 @@ public:
     void timerStep();
     // Marks the days of one Shamsi month that hold reminders.
     void markReminders(int year, int month);
-    // Opens an area when the user holds its right (no right needed when right is empty).
-    void openGuarded(const QString& right, const std::function<void()>& open);
     // Runs when the main window is closed, before the program ends; tests replace it.
     std::function<void()> endProgram;
 

@@ -28,6 +28,7 @@
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/ProgramPaths.h"
+#include "common/WaitForm.h"
 #include "common/Version.h"
 #include "common/WindowHabits.h"
 #include "data/UserHistory.h"
@@ -289,6 +290,7 @@ bool Updater::check(Mode mode)
     m_busy = true;
     m_mode = mode;
     m_info = {};
+    showWait(true);
     const QUrl url = informationFileUrl();
     if (!url.isValid()) {
         abort(reasonText(Reasons::badAddress, updateAddress()));
@@ -320,6 +322,7 @@ void Updater::onInformationFile()
     }
     m_info = *info;
 
+    showWait(false); // every way on asks or tells the clerk something
     if (compareVersions(m_info.version, kfVersionInfo()) <= 0) {
         emit noUpdateAvailable();
         if (m_mode == Mode::Interactive)
@@ -358,6 +361,7 @@ void Updater::startDownload()
     }
     m_hash.reset();
     m_percent = -1;
+    showWait(true);
     onPackageProgress(0, 1);
     QNetworkRequest request(m_info.package);
     request.setTransferTimeout(transferTimeoutMs);
@@ -428,6 +432,7 @@ void Updater::onPackageFinished()
         install();
         return;
     }
+    showWait(false);
     m_handledVersion = m_info.version;
     m_savedPackage = complete;
     emit packageSaved(complete);
@@ -519,6 +524,7 @@ void Updater::onInstalled()
     QFile::remove(m_package.fileName());
     m_handledVersion = m_info.version;
     m_savedPackage.clear();
+    showWait(false);
     // A failed log write is reported like any other database error; the files are in place already.
     guarded([] { user_history(logBefore + kfVersionInfo() + logAfter); });
     emit upgraded(m_info.version);
@@ -615,8 +621,23 @@ void Updater::abort(const QString& reason)
     finish();
 }
 
+struct Updater::Wait
+{
+    WaitWindow window;
+    InputSetAside input;
+};
+
+void Updater::showWait(bool shown)
+{
+    if (!shown)
+        m_wait.reset();
+    else if (m_mode == Mode::Interactive && !m_wait)
+        m_wait = std::make_unique<Wait>();
+}
+
 void Updater::finish()
 {
+    showWait(false);
     m_package.setFileName(QString());
     m_busy = false;
     emit finished();
@@ -624,6 +645,7 @@ void Updater::finish()
 
 void Updater::cleanUp()
 {
+    showWait(false);
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -106,6 +107,8 @@ private:
     // cannot go; returns the reason of a failure, empty when all are in place.
     QString putInPlace(const QStringList& files);
     void abort(const QString& reason);
+    // The wait window over the clerk's own check while the server is asked or the package comes.
+    void showWait(bool shown);
     void finish();
     void cleanUp();
     bool programDirWritable() const;
@@ -127,6 +130,8 @@ private:
     bool m_keepStaging = false; // a failed move could not put every old file back
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     int m_percent = -1;
+    struct Wait;
+    std::unique_ptr<Wait> m_wait;
 
     // The newest version installed or downloaded in this run, so that a check does not fetch it
     // again before the restart.

@@ -4,6 +4,7 @@
 
 #include "accounting/AccountingWiring.h"
 #include "admin/Backup.h"
+#include "admin/SchemaUpgradeRun.h"
 #include "applicants/ApplicantsWiring.h"
 #include "admin/SettingsWindow.h"
 #include "admin/Taarif.h"
@@ -16,7 +17,7 @@
 #include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
 #include "contracts/ContractsWiring.h"
-#include "data/SchemaUpgrade.h"
+#include "data/RightsGuard.h"
 #include "messaging/RemindersWiring.h"
 #include "messaging/SmsWiring.h"
 #include "owners/OwnersWiring.h"
@@ -24,6 +25,50 @@
 #include "search/SearchWiring.h"
 
 namespace vrn {
+
+namespace {
+
+// Every hook that opens a window standing behind a right checks it first, whoever calls it: the main
+// window's buttons and keys, F3 in every window, other windows' buttons.
+void guardOpenings()
+{
+    using RightsGuard::guardOpening;
+    Services& s = services();
+    guardOpening(s.openQuickSearch, QStringLiteral("TF_jostojoo"));
+    guardOpening(s.openOwnersMenu, QStringLiteral("TF_Malekin"));
+    guardOpening(s.openApplicantsMenu, QStringLiteral("TF_Motaghaziyan"));
+    guardOpening(s.openPersons, QStringLiteral("TF_Ashkhas"));
+    guardOpening(s.openContracts, QStringLiteral("TF_Gharardad"));
+    guardOpening(s.openAccounting, QStringLiteral("TF_Hesabdari"));
+    guardOpening(s.openSmsMenu, QStringLiteral("TF_Sms"));
+    guardOpening(s.openUsers, QStringLiteral("TF_Users"));
+    guardOpening(s.openBackup, QStringLiteral("TF_Backup"));
+    guardOpening(s.openSmsSettings, QStringLiteral("TF_Setting_sms"));
+    guardOpening(s.openDefinitions, QStringLiteral("TF_Taarif"));
+    guardOpening(s.payamak, QStringLiteral("TF_Sms_ersal"));
+    guardOpening(s.showSmsCompose, QStringLiteral("TF_Sms_ersal"));
+    guardOpening(s.openAdvancedSearch, QStringLiteral("TF_jostojoo_pish"));
+    guardOpening(s.showTaxOfficeFile, QStringLiteral("TF_Daraei"));
+    // New owners' files and requests open in the forms of the two menus' area.
+    guardOpening(s.openNewOwnerFile, QStringLiteral("TF_Malekin"));
+    guardOpening(s.openNewRequest, QStringLiteral("TF_Motaghaziyan"));
+    guardOpening(s.attachPersonFiles, QStringLiteral("TF_PicImport"));
+    // A stored record opens for editing behind its form's right; a read-only view is part of the
+    // search that found it.
+    const auto guardEditing = [](std::function<void(qint64, bool)>& hook, const QString& windowClass) {
+        if (!hook)
+            return;
+        hook = [open = hook, windowClass](qint64 id, bool readOnly) {
+            if (readOnly || RightsGuard::allowsWindow(windowClass))
+                open(id, readOnly);
+        };
+    };
+    guardEditing(s.namayesh_malekin, QStringLiteral("TF_Malekin"));
+    guardEditing(s.namayesh_motaghaziyan, QStringLiteral("TF_Motaghaziyan"));
+    guardEditing(s.namayesh_gharardad, QStringLiteral("TF_Gharardad"));
+}
+
+} // namespace
 
 void wireServices(TF_Login* login, TF_Main* main)
 {
@@ -33,7 +78,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     s.runSchemaUpgrade = [] {
         // Freed once the steps are done, before the closing message.
         auto wait = std::make_unique<WaitWindow>();
-        return runSchemaUpgrade(TDatabase::instance(), [&wait] { wait.reset(); });
+        return runSchemaUpgradeShown(TDatabase::instance(), [&wait] { wait.reset(); });
     };
     s.openBackup = [] { WindowRegistry::fresh<TF_Backup>(WindowKind::Normal)->show(); };
     s.runBackup = [] { TF_Backup::runExitBackup(); };
@@ -48,6 +93,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     wireSms();
     wireReminders();
     wireSearch();
+    guardOpenings();
     main->endProgram = [login] { login->close(); };
     QObject::connect(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged, main,
                      &TF_Main::setOfficeName);

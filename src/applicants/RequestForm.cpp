@@ -93,13 +93,12 @@ qint64 RequestForm::insertRecord(const Row& columns)
     return RequestStore().insert(request);
 }
 
-forms::StoredRecord RequestForm::updateRecord(qint64 id, const Row& columns)
+forms::StoredRecord RequestForm::updateRecord(qint64 id, const Row& loaded, const Row& changes)
 {
     RequestStore::RequestEdit edit;
     edit.id = id;
-    edit.columns = columns;
-    edit.name = personName();
-    edit.personId = personId();
+    edit.columns = changes;
+    edit.loaded = loaded;
     edit.learned = newLookupValues(forms::WriteKind::Edit);
     edit.userName = appState().username;
     const RequestStore::Stored stored = RequestStore().update(edit);
@@ -127,6 +126,11 @@ void RequestForm::showAmenities()
 RequestForm* RequestForm::openStored(qint64 id, bool readOnly)
 {
     return namayesh_motaghaziyan(id, readOnly);
+}
+
+bool RequestForm::openStoredAgain(qint64 id)
+{
+    return namayesh_motaghaziyan(id, false) != nullptr;
 }
 
 } // namespace vrn

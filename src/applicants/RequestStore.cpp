@@ -75,22 +75,17 @@ RequestStore::Stored RequestStore::update(const RequestEdit& edit)
 RequestStore::Stored RequestStore::updateOnce(const RequestEdit& edit)
 {
     Transaction transaction(m_db);
-    QSqlQuery stored = m_db.exec(QStringLiteral("SELECT name_motaghazi, moamele_type, melk_type FROM "
+    QSqlQuery stored = m_db.exec(QStringLiteral("SELECT moamele_type, melk_type FROM "
                                                 "motaghaziyan WHERE id_motaghaziyan = ? FOR UPDATE"),
                                  {edit.id});
     if (!stored.next())
         return {};
-    const QVariant storedName = stored.value(0);
-    if (storedName.isNull() || storedName.toString() != edit.name)
-        forms::renameInContracts(m_db, forms::ContractSide::Request, edit.id, edit.name, edit.personId);
-
-    Row row = edit.columns;
-    row.append({QStringLiteral("tell_ashkhas"), forms::personPhones(m_db, edit.personId)});
-    m_db.update(table, row, key, edit.id);
+    if (!forms::writeRecordEdit(m_db, forms::ContractSide::Request, edit.id, edit.loaded, edit.columns))
+        return {};
     appendToLog(m_db, table, key, {edit.id}, auditLine(edit.userName));
     learn(m_db, edit.learned);
     transaction.commit();
-    return {true, stored.value(1).toString(), stored.value(2).toString()};
+    return {true, stored.value(0).toString(), stored.value(1).toString()};
 }
 
 RequestStore::Stored RequestStore::remove(qint64 id)

@@ -28,9 +28,10 @@ public:
     struct RequestEdit
     {
         qint64 id = 0;
-        Row columns;                    // the form's columns, empty ones as null
-        QString name;                   // carried into the request's contracts when it differs
-        std::optional<qint64> personId; // the applicant; also the contracts' id_motaghazi on a rename
+        // The columns the clerk changed, empty ones as null. A changed name_motaghazi goes into the
+        // request's contracts with the applicant (id_ashkhas of these columns, else the stored one).
+        Row columns;
+        Row loaded; // those columns as stored when the form loaded the request (forms::writeRecordEdit)
         Row learned;
         QString userName;
     };

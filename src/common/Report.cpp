@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTransform>
 #include <QUuid>
 
 #include "common/Errors.h"
@@ -31,6 +33,26 @@ namespace {
 
 // Layout unit: pixels at 96 per inch, as the templates' CSS sizes are.
 constexpr qreal pxPerMm = 96.0 / 25.4;
+// The smallest a page is drawn to fit its paper.
+constexpr qreal minimumScale = 0.25;
+
+// The template's page and margins, as a standard paper in its orientation where the size is one, so
+// the print and page setup dialogs can show it.
+QPageLayout templatePaper(const ReportForm& form)
+{
+    const QSizeF size = form.pageMm;
+    const qreal m = form.marginMm;
+    const QMarginsF margins(m, m, m, m);
+    const QPageSize::PageSizeId id =
+        QPageSize::id(size, QPageSize::Millimeter, QPageSize::FuzzyOrientationMatch);
+    if (id == QPageSize::Custom)
+        return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                           QPageLayout::Portrait, margins, QPageLayout::Millimeter);
+    const QSizeF standard = QPageSize(id).size(QPageSize::Millimeter);
+    const bool turned = (size.width() > size.height()) != (standard.width() > standard.height());
+    return QPageLayout(QPageSize(id), turned ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                       QPageLayout::Millimeter);
+}
 
 namespace Texts {
 const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد: پوشه آن نوشتنی نیست یا جای خالی ندارد. "
@@ -521,20 +543,20 @@ bool ReportForm::hasObject(const QString& object) const
     return false;
 }
 
-Report::Report(ReportForm form) : m_form(std::move(form)) {}
+Report::Report(ReportForm form) : m_form(std::move(form)), m_paper(templatePaper(m_form)) {}
 
 void Report::setObject(const QString& name, const QString& text)
 {
     if (m_form.hasObject(name)) {
         m_objects.insert(name, text);
-        m_pages.reset();
+        m_layout.reset();
     }
 }
 
 void Report::setRows(QList<ReportRow> rows)
 {
     m_rows = std::move(rows);
-    m_pages.reset();
+    m_layout.reset();
 }
 
 QString Report::object(const QString& name) const
@@ -589,23 +611,68 @@ QString Report::text() const
     return doc.toPlainText();
 }
 
-QList<Report::Page> Report::layout() const
+Report::Layout Report::layout() const
 {
-    const qreal width = (m_form.pageMm.width() - 2 * m_form.marginMm) * pxPerMm;
-    const qreal height = (m_form.pageMm.height() - 2 * m_form.marginMm) * pxPerMm;
+    // Shrinks the page until every band fits, each round by what the last one lacked.
+    qreal scale = 1;
+    for (int round = 0; round < 8; ++round) {
+        qreal needed = 1;
+        Layout laid = layoutAt(scale, &needed);
+        if (needed >= 1)
+            return laid;
+        const qreal next = std::max(minimumScale, scale * needed * 0.99);
+        if (next >= scale)
+            break;
+        scale = next;
+    }
+    return layoutAt(scale, nullptr);
+}
+
+Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
+{
+    const QSizeF content = contentSize() / scale;
+    const qreal width = content.width();
+    const qreal height = content.height();
+    const auto lacking = [&](qreal factor) {
+        if (needed)
+            *needed = std::min(*needed, factor);
+    };
     const auto bandHeight = [&](const QString& html) {
-        return html.isEmpty() ? 0.0 : BandDocument(m_form.css, html, width).height();
+        if (html.isEmpty())
+            return 0.0;
+        const BandDocument band(m_form.css, html, width);
+        // Wider than the page (a fixed width in the template): a side of it would be cut.
+        const qreal used = band.doc.size().width();
+        if (used > width + 1)
+            lacking(width / used);
+        return band.height();
     };
     const QString header = m_form.bands.value(QStringLiteral("header"));
     const QString footer = m_form.bands.value(QStringLiteral("footer"));
     const qreal footerHeight = bandHeight(fill(footer, nullptr, 1));
     const qreal bottom = height - footerHeight;
 
-    QList<Page> pages;
+    Layout laid{{}, scale};
+    QList<Page>& pages = laid.pages;
     qreal y = 0;
     int rowsOnPage = 0;
     // The room below the header of a page.
     const qreal pageRoom = bottom - (header.isEmpty() ? 0 : bandHeight(fill(header, nullptr, 1)));
+    // Whether a band fits a page of the template's own paper below its header: there it prints whole,
+    // so it must on any paper.
+    const bool ownPaper = scale == 1 && m_paper.isEquivalentTo(templatePaper(m_form));
+    const auto fitsOwnPage = [&](const QString& html) {
+        if (ownPaper)
+            return false;
+        const QPageLayout own = templatePaper(m_form);
+        const qreal ownWidth = own.paintRect(QPageLayout::Millimeter).width() * pxPerMm;
+        const auto heightOf = [&](const QString& band) {
+            return band.isEmpty() ? 0.0 : BandDocument(m_form.css, band, ownWidth).height();
+        };
+        const qreal ownRoom = own.paintRect(QPageLayout::Millimeter).height() * pxPerMm -
+                              heightOf(fill(footer, nullptr, 1)) - heightOf(fill(header, nullptr, 1));
+        return heightOf(html) <= ownRoom;
+    };
     const auto newPage = [&] {
         pages.append(Page());
         y = 0;
@@ -620,6 +687,8 @@ QList<Report::Page> Report::layout() const
         if (filled.isEmpty())
             return;
         const qreal h = bandHeight(filled);
+        if (needed && h > pageRoom && fitsOwnPage(filled))
+            lacking(pageRoom > 0 ? pageRoom / h : 0.5);
         const bool full = isRow && m_form.rowsPerPage > 0 && rowsOnPage >= m_form.rowsPerPage;
         // A band that fits a page is never split: it starts a new page unless it is already the first
         // thing below a page's header.
@@ -645,6 +714,7 @@ QList<Report::Page> Report::layout() const
         if (isRow)
             ++rowsOnPage;
     };
+    const auto stopped = [&] { return needed && *needed < 1; };
 
     pages.append(Page());
     const QString title = fill(m_form.bands.value(QStringLiteral("title")), nullptr, 1);
@@ -657,36 +727,46 @@ QList<Report::Page> Report::layout() const
         pages.last().append({filled, y});
         y += bandHeight(filled);
     }
-    for (const ReportRow& row : m_rows)
+    for (const ReportRow& row : m_rows) {
+        if (stopped())
+            return laid;
         place(fill(m_form.bands.value(QStringLiteral("row")), &row, int(pages.size())), true);
+    }
     place(fill(m_form.bands.value(QStringLiteral("summary")), nullptr, int(pages.size())), false);
     if (!footer.isEmpty())
         for (int p = 0; p < pages.size(); ++p)
             pages[p].append({fill(footer, nullptr, p + 1), bottom});
-    return pages;
+    return laid;
 }
 
 int Report::pageCount() const
 {
-    return int(pages().size());
+    return int(laidOut().pages.size());
 }
 
-const QList<Report::Page>& Report::pages() const
+const Report::Layout& Report::laidOut() const
 {
-    if (!m_pages)
-        m_pages = std::make_shared<const QList<Page>>(layout());
-    return *m_pages;
+    if (!m_layout)
+        m_layout = std::make_shared<const Layout>(layout());
+    return *m_layout;
+}
+
+void Report::setPaper(const QPageLayout& paper)
+{
+    m_paper = paper;
+    m_layout.reset();
 }
 
 QSizeF Report::contentSize() const
 {
-    return (m_form.pageMm - QSizeF(2 * m_form.marginMm, 2 * m_form.marginMm)) * pxPerMm;
+    return m_paper.paintRect(QPageLayout::Millimeter).size() * pxPerMm;
 }
 
 void Report::eachBand(int page, const std::function<void(QTextDocument&, qreal, const QRectF&)>& act) const
 {
-    const qreal width = contentSize().width();
-    for (const Placed& band : pages().value(page)) {
+    const Layout& laid = laidOut();
+    const qreal width = contentSize().width() / laid.scale;
+    for (const Placed& band : laid.pages.value(page)) {
         BandDocument doc(m_form.css, band.html, width, band.pageHeight, band.lead);
         // A part of a band: what lies within it.
         act(doc.doc, band.y - band.from,
@@ -696,12 +776,16 @@ void Report::eachBand(int page, const std::function<void(QTextDocument&, qreal, 
 
 void Report::paintPage(QPainter* painter, int page) const
 {
+    const qreal scale = laidOut().scale;
+    painter->save();
+    painter->scale(scale, scale);
     eachBand(page, [painter](QTextDocument& doc, qreal top, const QRectF& part) {
         painter->save();
         painter->translate(0, top);
         doc.drawContents(painter, part);
         painter->restore();
     });
+    painter->restore();
 }
 
 QList<QRectF> Report::find(int page, const QString& text) const
@@ -709,6 +793,7 @@ QList<QRectF> Report::find(int page, const QString& text) const
     QList<QRectF> found;
     if (text.isEmpty())
         return found;
+    const qreal scale = laidOut().scale;
     eachBand(page, [&](QTextDocument& doc, qreal top, const QRectF& part) {
         for (QTextCursor at = doc.find(text); !at.isNull(); at = doc.find(text, at)) {
             // A match lies in one block; a rectangle for each of its lines.
@@ -728,7 +813,7 @@ QList<QRectF> Report::find(int page, const QString& text) const
                 const QRectF rect =
                     QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()).translated(origin);
                 if (part.isNull() || part.contains(rect.center()))
-                    found << rect.translated(0, top);
+                    found << QTransform::fromScale(scale, scale).mapRect(rect.translated(0, top));
             }
         }
     });
@@ -737,25 +822,27 @@ QList<QRectF> Report::find(int page, const QString& text) const
 
 void Report::setPageLayout(QPagedPaintDevice* device) const
 {
-    const qreal m = m_form.marginMm;
-    device->setPageLayout(
-        QPageLayout(QPageSize(m_form.pageMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                    QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter));
+    device->setPageLayout(m_paper);
 }
 
-bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress) const
+bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress,
+                    const QPageRanges& pages) const
 {
-    const int count = pageCount();
+    QList<int> chosen;
+    for (int p = 0; p < pageCount(); ++p)
+        if (pages.isEmpty() || pages.contains(p + 1))
+            chosen << p;
+    const int count = int(chosen.size());
     QPainter painter(device);
     if (!painter.isActive())
         throw Error(cannotStart(device));
     painter.scale(device->logicalDpiX() / 96.0, device->logicalDpiY() / 96.0);
-    for (int p = 0; p < count; ++p) {
-        if (progress && !progress(p, count))
+    for (int i = 0; i < count; ++i) {
+        if (progress && !progress(i, count))
             return false;
-        if (p > 0)
+        if (i > 0)
             device->newPage();
-        paintPage(&painter, p);
+        paintPage(&painter, chosen.at(i));
     }
     if (progress)
         progress(count, count);

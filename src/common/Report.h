@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QPageLayout>
+#include <QPageRanges>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -57,6 +59,13 @@ public:
     void setRows(QList<ReportRow> rows);
     const QList<ReportRow>& rows() const { return m_rows; }
 
+    // The paper the pages are laid out for: the template's page and margins, as a standard size where
+    // the template's is one (210 x 148 is A5 landscape), until another is set.
+    const QPageLayout& paper() const { return m_paper; }
+    // Lays the bands out again for the paper page setup chose: wider paper gives wider rows and more
+    // of them a page; a page whose bands cannot fit the paper is drawn smaller, never cut.
+    void setPaper(const QPageLayout& paper);
+
     // The filled document: every band once, rows in order (the HTML export).
     QString html() const;
     // The filled document as plain text (what the tests read).
@@ -70,10 +79,13 @@ public:
     // Where a text prints on a page, in paintPage's units: a rectangle for each line of each place,
     // in the page's order, letters matched without regard to case. An empty text is found nowhere.
     QList<QRectF> find(int page, const QString& text) const;
-    // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given.
-    // progress(done, total) returning false stops and gives false. A printer that cannot start throws
-    // Error naming the printer, or the file it prints to.
-    bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {}) const;
+    // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given: those in
+    // `pages` (numbered from 1) when it names any, else all. progress(done, total) returning false
+    // stops and gives false. A printer that cannot start throws Error naming the printer, or the file
+    // it prints to.
+    bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {},
+                const QPageRanges& pages = {}) const;
+    // Gives the device the paper.
     void setPageLayout(QPagedPaintDevice* device) const;
     // Throw Error naming the file when it cannot be written; then, as after a cancelled progress, the
     // path is left as it was.
@@ -105,19 +117,29 @@ private:
         qreal lead = 0;
     };
     using Page = QList<Placed>;
+    // The pages in units of 1/96 inch divided by scale: drawn scale times as large, they fill the paper.
+    struct Layout
+    {
+        QList<Page> pages;
+        qreal scale = 1;
+    };
 
     QString fill(const QString& band, const ReportRow* row, int page) const;
-    QList<Page> layout() const;
-    // Each band of a page as paintPage draws it: its document, the height its top is drawn at, and the
-    // part of it that shows (null: all of it).
+    Layout layout() const;
+    // The layout at a scale. With `needed`, it stops at the first band that does not fit and gives
+    // there the factor the scale lacks (1 when everything fits).
+    Layout layoutAt(qreal scale, qreal* needed) const;
+    // Each band of a page in the layout's units (paintPage's divided by the page's scale): its
+    // document, the height its top is drawn at, and the part of it that shows (null: all of it).
     void eachBand(int page, const std::function<void(QTextDocument&, qreal, const QRectF&)>& act) const;
-    // The layout, made once for the objects and rows set.
-    const QList<Page>& pages() const;
+    // The layout, made once for the paper, objects and rows set.
+    const Layout& laidOut() const;
 
     ReportForm m_form;
+    QPageLayout m_paper;
     QHash<QString, QString> m_objects;
     QList<ReportRow> m_rows;
-    mutable std::shared_ptr<const QList<Page>> m_pages;
+    mutable std::shared_ptr<const Layout> m_layout;
 };
 
 namespace ReportTexts {

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageRanges>
 #include <QPageSetupDialog>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -75,6 +77,32 @@ QIcon previewIcon(const char* name)
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
+// The paper Qt's page dialogs put in the place of a size they cannot show: the first of their list.
+QPageSize firstPaperOffered(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QList<QPageSize> sizes = QPrinterInfo(printer).supportedPageSizes();
+        if (!sizes.isEmpty())
+            return sizes.first();
+    }
+    return QPageSize(QPageSize::PageSizeId(0));
+}
+
+// Runs a print or page setup dialog on the printer. Those dialogs cannot show a custom page size and
+// give the printer their first paper instead on OK: the custom size stays unless another was chosen.
+bool acceptedKeepingSize(QDialog& dialog, QPrinter& printer)
+{
+    const QPageSize before = printer.pageLayout().pageSize();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QPageLayout after = printer.pageLayout();
+    if (before.id() == QPageSize::Custom && after.pageSize().isEquivalentTo(firstPaperOffered(printer))) {
+        after.setPageSize(before);
+        printer.setPageLayout(after);
+    }
+    return true;
+}
+
 // The pages one under the other on a grey ground, each drawn by the report itself.
 class PageSheets : public QWidget
 {
@@ -87,6 +115,13 @@ public:
         resizeToPages();
     }
 
+    // After the report was laid out again.
+    void relaid()
+    {
+        m_pages = m_report.pageCount();
+        resizeToPages();
+        update();
+    }
     int pages() const { return m_pages; }
     qreal zoom() const { return m_zoom; }
     void setZoom(qreal zoom)
@@ -97,14 +132,19 @@ public:
     }
     // Device pixels per 1/96 inch of the page.
     qreal scale() const { return m_zoom * logicalDpiX() / 96.0; }
-    QSizeF pageSize() const { return m_report.form().pageMm * (96.0 / 25.4) * scale(); }
+    QSizeF pageSize() const
+    {
+        return m_report.paper().fullRect(QPageLayout::Millimeter).size() * (96.0 / 25.4) * scale();
+    }
     int pageTop(int page) const { return gap + page * (int(pageSize().height()) + gap); }
     // From a page's own units (paintPage's) to this widget.
     QTransform pageTransform(int page) const
     {
-        const qreal margin = m_report.form().marginMm * (96.0 / 25.4) * scale();
+        const QPointF margin =
+            m_report.paper().paintRect(QPageLayout::Millimeter).topLeft() * (96.0 / 25.4) * scale();
         return QTransform::fromScale(scale(), scale()) *
-               QTransform::fromTranslate((width() - pageSize().width()) / 2 + margin, pageTop(page) + margin);
+               QTransform::fromTranslate((width() - pageSize().width()) / 2 + margin.x(),
+                                         pageTop(page) + margin.y());
     }
     // Marks the places found on a page, the current one stronger; an empty list clears the marks.
     void setMarks(int page, const QList<QRectF>& places, int current)
@@ -153,7 +193,7 @@ private:
     }
 
     const Report& m_report;
-    const int m_pages;
+    int m_pages;
     qreal m_zoom = 1.0;
     int m_markPage = -1;
     QList<QRectF> m_marks;
@@ -169,12 +209,12 @@ public:
         setObjectName(QStringLiteral("report_preview"));
         setWindowTitle(Texts::caption);
         setWindowFlag(Qt::WindowMaximizeButtonHint);
-        report.setPageLayout(&m_printer);
+        m_report.setPageLayout(&m_printer);
 
         m_scroll = new QScrollArea(this);
         m_scroll->setBackgroundRole(QPalette::Dark);
         m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        m_sheets = new PageSheets(report, m_scroll);
+        m_sheets = new PageSheets(m_report, m_scroll);
         m_scroll->setWidget(m_sheets);
 
         QToolBar* bar = new QToolBar(this);
@@ -186,8 +226,7 @@ public:
             return action;
         };
         add("print", "printer", Texts::print, [this] { print(); });
-        add("page_setup", "page-setup", Texts::pageSetup,
-            [this] { QPageSetupDialog(&m_printer, this).exec(); });
+        add("page_setup", "page-setup", Texts::pageSetup, [this] { pageSetup(); });
         bar->addSeparator();
         add("zoom_in", "zoom-in", Texts::zoomIn, [this] { setZoom(m_sheets->zoom() * 1.25); });
         add("zoom_out", "zoom-out", Texts::zoomOut, [this] { setZoom(m_sheets->zoom() / 1.25); });
@@ -203,9 +242,11 @@ public:
             [this] { showPage(m_page->value() - 2); });
         m_page = new QSpinBox(bar);
         m_page->setObjectName(QStringLiteral("page"));
-        m_page->setRange(1, std::max(1, m_sheets->pages()));
         bar->addWidget(m_page);
-        bar->addWidget(new QLabel(QStringLiteral(" / %1 ").arg(m_sheets->pages()), bar));
+        m_count = new QLabel(bar);
+        m_count->setObjectName(QStringLiteral("page_count"));
+        bar->addWidget(m_count);
+        showPageCount();
         add("next_page", rtl ? "go-previous" : "go-next", Texts::nextPage,
             [this] { showPage(m_page->value()); });
         add("last_page", rtl ? "go-first" : "go-last", Texts::lastPage,
@@ -221,15 +262,15 @@ public:
         add("find_next", "", Texts::findNext, [this] { find(1); });
         bar->addSeparator();
         addExport(this, bar, QStringLiteral("PDF"), QStringLiteral("PDF file (*.pdf)"), QStringLiteral("pdf"),
-                  [&report](const QString& name, Progress& progress) {
-                      report.writePdf(name, progress.callback());
+                  [this](const QString& name, Progress& progress) {
+                      m_report.writePdf(name, progress.callback());
                   });
         addExport(this, bar, QStringLiteral("HTML"), QStringLiteral("HTML file (*.html)"),
                   QStringLiteral("html"),
-                  [&report](const QString& name, Progress&) { report.writeHtml(name); });
+                  [this](const QString& name, Progress&) { m_report.writeHtml(name); });
         addExport(this, bar, QStringLiteral("XLSX"), QStringLiteral("Xlsx file (*.xlsx)"),
-                  QStringLiteral("xlsx"), [this, &report](const QString& name, Progress& progress) {
-                      const int cut = report.writeXlsx(name, progress.callback());
+                  QStringLiteral("xlsx"), [this](const QString& name, Progress& progress) {
+                      const int cut = m_report.writeXlsx(name, progress.callback());
                       if (cut > 0)
                           Messages::warning(XlsxSheet::cutMessage(cut), this);
                   });
@@ -321,21 +362,61 @@ private:
         Messages::information(Texts::notFound.arg(text), this);
     }
 
-    // The printer gets the pages the preview shows, drawn by the same call.
-    void print()
+    void showPageCount()
     {
-        QPrintDialog dialog(&m_printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        Progress progress(this);
-        m_report.render(&m_printer, progress.callback());
+        m_page->setRange(1, std::max(1, m_sheets->pages()));
+        m_count->setText(QStringLiteral(" / %1 ").arg(m_sheets->pages()));
     }
 
-    const Report& m_report;
+    // The report laid out for the paper, the preview showing it from the page shown.
+    void usePaper(const QPageLayout& paper)
+    {
+        if (paper.isEquivalentTo(m_report.paper()))
+            return;
+        const int page = m_page->value() - 1;
+        m_report.setPaper(paper);
+        // The places found were on the pages as they were.
+        m_found.clear();
+        m_places.clear();
+        m_sheets->setMarks(-1, {}, -1);
+        m_sheets->relaid();
+        showPageCount();
+        showPage(page);
+    }
+
+    void pageSetup()
+    {
+        QPageSetupDialog dialog(&m_printer, this);
+        if (acceptedKeepingSize(dialog, m_printer))
+            usePaper(m_printer.pageLayout());
+    }
+
+    // The printer gets the pages the preview shows, drawn by the same call; the range chosen in the
+    // print dialog counts them as the preview does.
+    void print()
+    {
+        const int count = m_report.pageCount();
+        m_printer.setPrintRange(QPrinter::AllPages);
+        m_printer.setFromTo(1, count);
+        QPrintDialog dialog(&m_printer, this);
+        dialog.setMinMax(1, std::max(1, count));
+        if (!acceptedKeepingSize(dialog, m_printer))
+            return;
+        // A paper chosen in the dialog's own properties.
+        usePaper(m_printer.pageLayout());
+        const QPageRanges pages =
+            m_printer.printRange() == QPrinter::PageRange ? m_printer.pageRanges() : QPageRanges();
+        Progress progress(this);
+        m_report.render(&m_printer, progress.callback(), pages);
+    }
+
+    // A copy: page setup lays it out again for its paper.
+    Report m_report;
     QPrinter m_printer;
     QScrollArea* m_scroll;
     PageSheets* m_sheets;
     QSpinBox* m_page;
+    QLabel* m_count;
     QLineEdit* m_find;
     QString m_found; // the text the places are of
     QHash<int, QList<QRectF>> m_places;

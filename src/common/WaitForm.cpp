@@ -78,17 +78,18 @@ int runningJobs = 0;
 
 // Drops what the clerk types or clicks while a job runs, and requests to close a window: replayed
 // afterwards they would start the action again or act on a window the job has changed. A modal box
-// opened meanwhile still takes its answer, else the job's end would wait for it forever.
+// opened meanwhile still takes its answer, else the job's end would wait for it forever; the modal
+// window the job started from does not.
 class InputDropper : public QObject
 {
 public:
-    InputDropper() { qApp->installEventFilter(this); }
+    InputDropper() : m_startModal(QApplication::activeModalWidget()) { qApp->installEventFilter(this); }
     ~InputDropper() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != m_startModal) {
             auto* target = qobject_cast<QWidget*>(watched);
             if (target && (target == modal || modal->isAncestorOf(target)))
                 return false;
@@ -119,9 +120,16 @@ protected:
             return false;
         }
     }
+
+private:
+    QPointer<QWidget> m_startModal;
 };
 
 } // namespace
+
+InputSetAside::InputSetAside() : m_filter(std::make_unique<InputDropper>()) {}
+
+InputSetAside::~InputSetAside() = default;
 
 void runWithWaitWindow(const std::function<void()>& job, const QString& message)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QPointer>
 #include <QWidget>
@@ -35,6 +36,20 @@ public:
 
 private:
     QPointer<TF_WaitForm> m_form;
+};
+
+// Sets aside what the clerk types or clicks for its lifetime, as runWithWaitWindow does, for work that
+// runs on the GUI thread's own event loop (network replies, processes).
+class InputSetAside
+{
+public:
+    InputSetAside();
+    ~InputSetAside();
+    InputSetAside(const InputSetAside&) = delete;
+    InputSetAside& operator=(const InputSetAside&) = delete;
+
+private:
+    std::unique_ptr<QObject> m_filter;
 };
 
 // Runs job on a worker thread while the wait window (message, or its own text) is shown and kept drawn;

@@ -55,6 +55,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("TF_jostojoo_malekin"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_jostojoo_motaghaziyan"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_Gharardad_tasviye"), QStringLiteral("sabt_file")},
+        // The quick search.
+        {QStringLiteral("TF_jostojoo"), QStringLiteral("jostojoo_file")},
         // The advanced search: chooser, criteria and results.
         {QStringLiteral("TF_jostojoo_pish"), QStringLiteral("jostojoo_pish")},
         {QStringLiteral("TF_jostojoo_pish_malekin"), QStringLiteral("jostojoo_pish")},
@@ -96,12 +98,17 @@ const QHash<QString, QString>& table()
     return rights;
 }
 
-QString rightOf(const QWidget* window)
+QString rightOf(const QString& className)
 {
-    QString name = QString::fromLatin1(window->metaObject()->className());
+    QString name = className;
     if (const qsizetype colons = name.lastIndexOf(QLatin1String("::")); colons >= 0)
         name = name.mid(colons + 2);
     return table().value(name);
+}
+
+QString rightOf(const QWidget* window)
+{
+    return rightOf(QString::fromLatin1(window->metaObject()->className()));
 }
 
 QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight)

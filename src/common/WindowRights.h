@@ -13,6 +13,8 @@ namespace vrn::WindowRights {
 
 // Window class name (without namespace) -> the right column of `user` it stands behind.
 const QHash<QString, QString>& table();
+// The right a window class stands behind (with or without namespace); empty when it needs none.
+QString rightOf(const QString& className);
 // The right a window stands behind; empty when it needs none.
 QString rightOf(const QWidget* window);
 // Closes every open top-level window whose right hasRight denies (after a change of user);

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "accounting/Books.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 

@@ -9,6 +9,7 @@
 #include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
+#include "data/RecordEdit.h"
 #include "data/ReminderStore.h"
 #include "data/UserHistory.h"
 #include "persons/PersonStore.h"
@@ -464,20 +465,8 @@ ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QL
     return Outcome::Done;
 }
 
-ContractStore::Outcome ContractStore::edit(qint64 id, const ContractFields& f)
+Row ContractStore::editColumns(const ContractFields& f)
 {
-    return m_db.retried([&] { return editOnce(id, f); });
-}
-
-ContractStore::Outcome ContractStore::editOnce(qint64 id, const ContractFields& f)
-{
-    Transaction t(m_db);
-    QSqlQuery q =
-        m_db.exec(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ? FOR UPDATE"), {id});
-    if (!q.next())
-        return Outcome::Missing;
-    const QString storedFolder = textOf(q.value(0));
-
     Row row{{QStringLiteral("fee_kol"), amount(f.feeKol)},
             {QStringLiteral("fee_metri"), amount(f.feeMetri)},
             {QStringLiteral("fee_komeision_malek"), f.ownerCommission},
@@ -488,12 +477,48 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const ContractFields& 
     // An emptied settlement keeps the stored text.
     if (!f.settlement.isEmpty())
         row.append({QStringLiteral("tasviye_hesab"), f.settlement});
+    if (f.expiry)
+        row.append({QStringLiteral("engheza_date"), storedDateText(*f.expiry)});
+    return row;
+}
+
+Row ContractStore::storedColumns(const StoredContract& c)
+{
+    const ContractFields& f = c.fields;
+    return {{QStringLiteral("fee_kol"), amount(f.feeKol)},
+            {QStringLiteral("fee_metri"), amount(f.feeMetri)},
+            {QStringLiteral("fee_komeision_malek"), c.ownerCommission},
+            {QStringLiteral("fee_komeision_motaghazi"), c.applicantCommission},
+            {QStringLiteral("moamele_type"), f.deal},
+            {QStringLiteral("gharardad_type"), f.contractType},
+            {QStringLiteral("melk_type"), f.propertyType},
+            {QStringLiteral("tasviye_hesab"), f.settlement},
+            {QStringLiteral("engheza_date"), c.engheza_date}};
+}
+
+ContractStore::Outcome ContractStore::edit(qint64 id, const Row& loaded, const Row& changes,
+                                           const ContractFields& f)
+{
+    return m_db.retried([&] { return editOnce(id, loaded, changes, f); });
+}
+
+ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, const Row& changes,
+                                               const ContractFields& f)
+{
+    Transaction t(m_db);
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ? FOR UPDATE"), {id});
+    if (!q.next())
+        return Outcome::Missing;
+    const QString storedFolder = textOf(q.value(0));
+
+    Row row = changes;
     // Scans chosen now go in only where no folder is stored yet (null counts as none).
     if (!f.folder.isEmpty() && (storedFolder.isEmpty() || storedFolder == Texts::placeholderFolder))
         row.append({QStringLiteral("aks"), f.folder});
-    if (f.expiry)
-        row.append({QStringLiteral("engheza_date"), storedDateText(*f.expiry)});
-    m_db.update(QStringLiteral("gharardad"), row, QStringLiteral("id_gharardad"), id);
+    if (!writeChangedColumns(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, loaded,
+                             row))
+        return Outcome::Missing;
     appendToLog(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), {id},
                 auditLine(appState().username));
     user_history(ContractRules::editLog(id, f), m_db);

@@ -159,9 +159,16 @@ public:
     // locked, writes the retyped codes, the row, the expiry reminder, both flags and the log line.
     // The new id goes to newId.
     Outcome save(const ContractFields& f, const QList<RetypedCode>& codes, qint64* newId);
-    // The amounts, commissions, settlement (when given), the three words, the folder over an unset one,
-    // the audit line, the expiry while shown, and the log line. Missing when the contract is gone.
-    Outcome edit(qint64 id, const ContractFields& f);
+    // The columns an edit writes from the window's fields: the amounts, commissions, the three words,
+    // the settlement when given and the expiry while shown.
+    static Row editColumns(const ContractFields& f);
+    // The same columns as a stored contract holds them (null where the column is null).
+    static Row storedColumns(const StoredContract& c);
+    // Writes the columns the clerk changed (changedColumns of editColumns as the window showed the
+    // contract when opened and as it is now), checked against loaded (storedColumns then; see
+    // writeChangedColumns), the folder over an unset one, the audit line and the log line from f.
+    // Missing when the contract is gone.
+    Outcome edit(qint64 id, const Row& loaded, const Row& changes, const ContractFields& f);
     // The row, its reminders, the flags no other contract needs, and the log from the stored row.
     Outcome remove(qint64 id);
 
@@ -177,7 +184,7 @@ private:
     // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
     // or a lock wait time-out (TDatabase::retried).
     Outcome saveOnce(const ContractFields& f, const QList<RetypedCode>& codes, qint64* newId);
-    Outcome editOnce(qint64 id, const ContractFields& f);
+    Outcome editOnce(qint64 id, const Row& loaded, const Row& changes, const ContractFields& f);
     Outcome removeOnce(qint64 id);
 };
 

@@ -18,6 +18,7 @@
 #include "common/WaitForm.h"
 #include "contracts/TaxOfficeFile.h"
 #include "data/Database.h"
+#include "data/RightsGuard.h"
 #include "data/SettingsStore.h"
 
 namespace vrn {
@@ -161,7 +162,7 @@ TF_Daraei_info::TF_Daraei_info(QWidget* parent) : SettingsWindow(Texts::caption,
     connect(m_noe_shakhs, &QComboBox::activated, this, [this] { personTypeChosen(); });
     connect(m_tabeiyat, &QComboBox::activated, this, [this] { nationalityChosen(); });
     connect(m_vaziyat_sabtename, &QComboBox::activated, this, [this] { registrationChosen(); });
-    onClick(m_save, [this] { save(); });
+    onSave(m_save, [this] { save(); });
     fixSize(QSize(560, 620));
 }
 

@@ -25,10 +25,12 @@
 #include "common/Services.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 #include "contracts/CommissionPosting.h"
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
 #include "contracts/jostojoo_pish_gharardad.h"
+#include "data/RecordEdit.h"
 #include "persons/jostojoo_ashkhas.h"
 
 namespace vrn {
@@ -299,9 +301,12 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { openNewRecord(Side::Owner); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { openNewRecord(Side::Applicant); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-    connect(sabt, &QPushButton::clicked, this, [this] { sabtClick(); });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    // Saving, editing and deleting check the window's right again at the click.
+    connect(sabt, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { sabtClick(); }, this); });
+    connect(BitBtn7, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { BitBtn7Click(); }, this); });
+    connect(BitBtn6, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { BitBtn6Click(); }, this); });
     connect(search, &QPushButton::clicked, this, [] { TF_jostojoo_pish_gharardad::showInstance(); });
     installWindowKeys(this, EscKey::AskThenClose, CloseQuestion::persian);
 }
@@ -587,7 +592,21 @@ void TF_Gharardad::BitBtn7Click()
     if (!collect(f))
         return;
     ContractStore::Outcome outcome = ContractStore::Outcome::Missing;
-    if (!guarded([&] { outcome = ContractStore().edit(m_storedId, f); }, this))
+    const Row changes = changedColumns(m_shown, ContractStore::editColumns(f));
+    bool changedElsewhere = false;
+    if (!guarded(
+            [&] {
+                try {
+                    outcome = ContractStore().edit(m_storedId, m_loaded, changes, f);
+                } catch (const ChangedElsewhere& e) {
+                    changedElsewhere = true;
+                    // On No the typed values stay in the window.
+                    if (Messages::question(e.text(), this))
+                        openStored(m_storedId, false);
+                }
+            },
+            this) ||
+        changedElsewhere)
         return;
     if (outcome == ContractStore::Outcome::Missing) {
         Messages::information(Texts::gone, this);
@@ -693,6 +712,10 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
         w->setEnabled(false);
     setLabelText(QStringLiteral("aks"), c.aks.isNull() ? QString() : c.aks.toString());
     setWindowTitle(Texts::caption + Texts::captionNumber + QString::number(c.id));
+    // Kept so that an edit writes only what the clerk changes from here on.
+    m_loaded = ContractStore::storedColumns(c);
+    ContractFields shown;
+    m_shown = collect(shown) ? ContractStore::editColumns(shown) : Row();
     if (readOnly) {
         for (const char* name : {"ثبت", "BitBtn5", "BitBtn6", "BitBtn7"})
             findChild<QPushButton*>(QString::fromUtf8(name))->hide();

@@ -69,6 +69,8 @@ private:
     void setLabelText(const QString& name, const QString& text);
 
     qint64 m_storedId = 0;
+    Row m_loaded; // the stored contract's edited columns as opened
+    Row m_shown;  // what the window gave for them right after opening
     QString m_folder;
     bool m_filling = false;   // the opener is writing the name boxes
     bool m_receiving = false; // a pick is writing the name boxes

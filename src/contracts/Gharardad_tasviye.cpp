@@ -9,6 +9,7 @@
 #include "common/HandlerGuard.h"
 #include "common/Modal.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 
 namespace vrn {
 namespace {
@@ -36,10 +37,12 @@ TF_Gharardad_tasviye::TF_Gharardad_tasviye(qint64 contractId, const PostedCommis
     layout->addWidget(m_BitBtn2);
     setFixedSize(sizeHint().expandedTo(QSize(280, 110)));
     // No keys of its own: Esc does nothing.
-    connect(m_BitBtn1, &QPushButton::clicked, this,
-            [this] { settle(m_posted.ownerAccountName, m_posted.ownerAccount); });
-    connect(m_BitBtn2, &QPushButton::clicked, this,
-            [this] { settle(m_posted.applicantAccountName, m_posted.applicantAccount); });
+    connect(m_BitBtn1, &QPushButton::clicked, this, [this] {
+        RightsGuard::acting([this] { settle(m_posted.ownerAccountName, m_posted.ownerAccount); }, this);
+    });
+    connect(m_BitBtn2, &QPushButton::clicked, this, [this] {
+        RightsGuard::acting([this] { settle(m_posted.applicantAccountName, m_posted.applicantAccount); }, this);
+    });
 }
 
 QString TF_Gharardad_tasviye::receiptText(qint64 contractId)

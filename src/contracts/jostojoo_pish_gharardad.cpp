@@ -20,6 +20,7 @@
 #include "common/ColumnRow.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"

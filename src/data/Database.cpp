@@ -57,6 +57,19 @@ const QString strictModeStatement = QStringLiteral(
     "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_ALL_TABLES', @@SESSION.sql_mode) > 0, "
     "@@SESSION.sql_mode, CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES'))");
 
+std::function<void(bool)>& busyHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+QString lockWaitStatement(int seconds)
+{
+    // Row locks and table (metadata) locks alike.
+    return QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, SESSION lock_wait_timeout = %1")
+        .arg(seconds);
+}
+
 bool connectionLost(const QSqlError& e)
 {
     static const QStringList codes = {QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("1927"),
@@ -122,6 +135,25 @@ void TDatabase::openWith(const ConnectionSettings& s)
         db.close();
         throw DbError(error);
     }
+    QSqlQuery wait(db);
+    if (!wait.exec(lockWaitStatement(m_lockWaitSeconds))) {
+        error = errorText(wait.lastError());
+        db.close();
+        throw DbError(error);
+    }
+}
+
+int TDatabase::setLockWaitSeconds(int seconds)
+{
+    const int previous = std::exchange(m_lockWaitSeconds, seconds);
+    if (isOpen())
+        exec(lockWaitStatement(seconds));
+    return previous;
+}
+
+void TDatabase::setBusyHook(std::function<void(bool busy)> hook)
+{
+    busyHook() = std::move(hook);
 }
 
 bool TDatabase::makeSessionStrict(QSqlDatabase& db, QString* error)
@@ -256,6 +288,21 @@ void TDatabase::runRetried(const std::function<void()>& action)
         explicit Depth(int& d) : depth(d) { ++depth; }
         ~Depth() { --depth; }
     } depth(m_retriedDepth);
+    // Busy from the first try to the last, the pauses between them included.
+    struct Busy
+    {
+        const std::function<void(bool)> hook = busyHook();
+        Busy()
+        {
+            if (hook)
+                hook(true);
+        }
+        ~Busy()
+        {
+            if (hook)
+                hook(false);
+        }
+    } busy;
     for (int retry = 0;; ++retry) {
         try {
             action();

@@ -47,6 +47,13 @@ public:
     void reconnect();
     // Runs a trivial statement; reconnects when it fails. False when still not connected.
     bool keepAlive();
+    // Seconds a session waits for a row or table lock another session holds before the server ends
+    // the statement (1205); short, so that a retried save gives up in seconds, not minutes.
+    static constexpr int defaultLockWaitSeconds = 5;
+    // Sets the lock wait of this connection's session now and of every session it opens later
+    // (reconnects included); returns the previous wait. Throws DbError when the open session refuses.
+    int setLockWaitSeconds(int seconds);
+    int lockWaitSeconds() const { return m_lockWaitSeconds; }
     void close();
 
     bool isOpen() const;
@@ -99,6 +106,9 @@ public:
     static constexpr int lockPauseMs = 100;
     // True for a deadlock (1213) or a lock wait time-out (1205): the server's advice is to try again.
     static bool lockConflict(const DbError& e);
+    // Called with true when an outermost retried action (a save, a delete) begins and with false when
+    // it ends, on every connection; the windows install one that shows the busy cursor.
+    static void setBusyHook(std::function<void(bool busy)> hook);
 
     bool inTransaction() const { return m_transactionDepth > 0; }
     // Forgets what was learned of the tables' columns, after the schema changed.
@@ -121,6 +131,7 @@ private:
     ConnectionSettings m_settings;
     int m_transactionDepth = 0;
     int m_retriedDepth = 0;
+    int m_lockWaitSeconds = defaultLockWaitSeconds;
     QSet<QString> m_writtenTables; // written inside the open transaction
     QHash<QString, QStringList> m_columnsCache;
     QHash<QString, QHash<QString, int>> m_lengthsCache;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
 #include <utility>
 
 #include <QBrush>
@@ -15,7 +14,6 @@
 #include <QSqlQuery>
 
 #include "common/Errors.h"
-#include "common/Messages.h"
 #include "data/TableWrites.h"
 
 namespace vrn {
@@ -601,21 +599,6 @@ Qt::ItemFlags PagedQueryModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-}
-
-void showFetchErrors(PagedQueryModel* model, QWidget* window, FetchErrors which)
-{
-    auto shown = std::make_shared<bool>(false);
-    QObject::connect(model, &PagedQueryModel::fetchFailed, window, [window, which, shown](const QString& e) {
-        if (which == FetchErrors::First && *shown)
-            return;
-        *shown = true;
-        Messages::error(e, window);
-    });
-    // Each new listing may show its first error again.
-    if (which == FetchErrors::First)
-        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, window,
-                         [shown] { *shown = false; });
 }
 
 } // namespace vrn

@@ -11,8 +11,6 @@
 
 #include "data/Database.h"
 
-class QWidget;
-
 namespace vrn {
 
 // One shown column of a PagedQueryModel.
@@ -172,10 +170,5 @@ private:
     QMetaObject::Connection m_followed;
     bool m_refreshWaiting = false;
 };
-
-// Shows the model's fetch errors in an error box over window: every one, or only the first of each
-// listing (a list that fetches while scrolling would otherwise repeat the same error).
-enum class FetchErrors { Each, First };
-void showFetchErrors(PagedQueryModel* model, QWidget* window, FetchErrors which = FetchErrors::Each);
 
 } // namespace vrn

@@ -13,7 +13,6 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/Errors.h"
-#include "common/Messages.h"
 #include "common/ShamsiDate.h"
 #include "data/SchemaColumns.h"
 #include "data/UserHistory.h"
@@ -208,16 +207,56 @@ private:
     bool m_active = false;
 };
 
-void say(bool ok, const QString& success, const QString& failure)
+// The upgrade's table changes wait for the other workstations' work on a table to end, longer than a
+// save waits for a row, but never without bound.
+class LongerLockWait
 {
-    if (ok)
-        Messages::information(success);
-    else
-        Messages::warning(failure);
+public:
+    static constexpr int seconds = 60;
+    explicit LongerLockWait(TDatabase& db) : m_db(db)
+    {
+        try {
+            m_saved = m_db.setLockWaitSeconds(seconds);
+            m_active = true;
+        } catch (const std::exception&) {
+            // The steps report the failures of a lost connection themselves.
+        }
+    }
+    ~LongerLockWait()
+    {
+        if (!m_active)
+            return;
+        try {
+            m_db.setLockWaitSeconds(m_saved);
+        } catch (const std::exception&) {
+        }
+    }
+    LongerLockWait(const LongerLockWait&) = delete;
+    LongerLockWait& operator=(const LongerLockWait&) = delete;
+
+private:
+    TDatabase& m_db;
+    int m_saved = TDatabase::defaultLockWaitSeconds;
+    bool m_active = false;
+};
+
+void tell(const UpgradeNotes& note, UpgradeNote::Kind kind, const QString& text)
+{
+    if (note)
+        note({kind, text});
 }
 
-// One step under its own guard: the error itself is never shown, only the step's message.
-void step(const QString& success, const QString& failure, const std::function<void()>& work)
+void say(const UpgradeNotes& note, bool ok, const QString& success, const QString& failure)
+{
+    if (ok)
+        tell(note, UpgradeNote::Kind::Information, success);
+    else
+        tell(note, UpgradeNote::Kind::Warning, failure);
+}
+
+// One step under its own guard: the error itself is never told, only the step's message.
+void step(const UpgradeNotes& note, const QString& success, const QString& failure,
+          const std::function<void()>& work)
 {
     bool ok = true;
     try {
@@ -227,11 +266,11 @@ void step(const QString& success, const QString& failure, const std::function<vo
     } catch (const std::exception&) {
         ok = false;
     }
-    say(ok, success, failure);
+    say(note, ok, success, failure);
 }
 
 // Older versions kept tables in MyISAM; the program needs InnoDB for its transactions.
-void convertToInnoDb(TDatabase& db)
+void convertToInnoDb(TDatabase& db, const UpgradeNotes& note)
 {
     QStringList failed;
     try {
@@ -257,11 +296,11 @@ void convertToInnoDb(TDatabase& db)
     QString text = QStringLiteral("خطا در تبدیل جداول پایگاه داده به InnoDB");
     if (!failed.isEmpty())
         text += QStringLiteral(": ") + failed.join(QStringLiteral("، "));
-    Messages::warning(text);
+    tell(note, UpgradeNote::Kind::Warning, text);
 }
 
 // The secondary indexes schema.sql gives each table, added where an older table lacks them.
-void addMissingIndexes(TDatabase& db)
+void addMissingIndexes(TDatabase& db, const UpgradeNotes& note)
 {
     QStringList failed;
     try {
@@ -300,12 +339,13 @@ void addMissingIndexes(TDatabase& db)
     QString text = QStringLiteral("خطا در ساخت ایندکس های جداول پایگاه داده");
     if (!failed.isEmpty())
         text += QStringLiteral(": ") + failed.join(QStringLiteral("، "));
-    Messages::warning(text);
+    tell(note, UpgradeNote::Kind::Warning, text);
 }
 
 // Owners' or applicants' phones: the column, with its own message, then the persons' phones
 // copied into the rows that have none.
-void copyPersonsPhones(TDatabase& db, const QString& table, const QString& added, const QString& notAdded)
+void copyPersonsPhones(TDatabase& db, const UpgradeNotes& note, const QString& table, const QString& added,
+                       const QString& notAdded)
 {
     bool ok = true;
     try {
@@ -314,7 +354,7 @@ void copyPersonsPhones(TDatabase& db, const QString& table, const QString& added
     } catch (const DbError&) {
         ok = false;
     }
-    say(ok, added, notAdded);
+    say(note, ok, added, notAdded);
     db.exec(QStringLiteral("UPDATE %1 f LEFT JOIN `ashkhas` p ON p.`id_ashkhas` = f.`id_ashkhas` "
                            "SET f.`tell_ashkhas` = p.`tell_ashkhas` "
                            "WHERE f.`tell_ashkhas` IS NULL OR f.`tell_ashkhas` = ''")
@@ -366,7 +406,7 @@ bool isText(const QString& dataType)
 
 // Long texts that older tables keep in TEXT, whose 64 KB a growing audit log outgrows: widened to the
 // LONGTEXT that schema.sql declares. A column already that wide, or missing, is left alone.
-void widenLongTexts(TDatabase& db)
+void widenLongTexts(TDatabase& db, const UpgradeNotes& note)
 {
     QStringList failed;
     try {
@@ -401,7 +441,7 @@ void widenLongTexts(TDatabase& db)
     QString text = QStringLiteral("خطا در افزایش اندازه ستون های متنی جداول پایگاه داده");
     if (!failed.isEmpty())
         text += QStringLiteral(": ") + failed.join(QStringLiteral("، "));
-    Messages::warning(text);
+    tell(note, UpgradeNote::Kind::Warning, text);
 }
 
 // Money columns from text to BIGINT. Every value is checked before anything is written, so a
@@ -542,66 +582,66 @@ void addOfficePhoneAndAddress(TDatabase& db)
                                "AFTER `name_daftar`"));
 }
 
-void runSteps(TDatabase& db)
+void runSteps(TDatabase& db, const UpgradeNotes& note)
 {
-    step(QStringLiteral("ستون عکس در جدول اشخاص ایجاد گردید"),
+    step(note, QStringLiteral("ستون عکس در جدول اشخاص ایجاد گردید"),
          QStringLiteral("خطا در ساخت ستون عکس در جدول اشخاص"), [&] {
              db.exec(
                  QStringLiteral("ALTER TABLE `ashkhas` ADD COLUMN `aks` TEXT NULL DEFAULT NULL AFTER `log`"));
          });
-    step(QStringLiteral("تلفن ها در جدول مالکین بروز گردید"),
+    step(note, QStringLiteral("تلفن ها در جدول مالکین بروز گردید"),
          QStringLiteral("خطا در بروزرسانی تلفن اشخاص در جدول مالکین"), [&] {
-             copyPersonsPhones(db, QStringLiteral("malekin"),
+             copyPersonsPhones(db, note, QStringLiteral("malekin"),
                                QStringLiteral("تلفن اشخاص در جدول مالکین ایجاد گردید"),
                                QStringLiteral("خطا در ساخت تلفن اشخاص در جدول مالکین"));
          });
-    step(QStringLiteral("تلفن ها در جدول متقاضیان بروز گردید"),
+    step(note, QStringLiteral("تلفن ها در جدول متقاضیان بروز گردید"),
          QStringLiteral("خطا در ساخت تلفن اشخاص در جدول متقاضیان"), [&] {
-             copyPersonsPhones(db, QStringLiteral("motaghaziyan"),
+             copyPersonsPhones(db, note, QStringLiteral("motaghaziyan"),
                                QStringLiteral("تلفن اشخاص در جدول متقاضیان ایجاد گردید"),
                                QStringLiteral("خطا در ساخت تلفن اشخاص در جدول متقاضیان"));
          });
-    step(QStringLiteral("مبلغ کمیسیون مالک به جدول قرارداد اضافه گردید"),
+    step(note, QStringLiteral("مبلغ کمیسیون مالک به جدول قرارداد اضافه گردید"),
          QStringLiteral("خطا در ساخت مبلغ کمیسیون مالک در جدول قرارداد"), [&] {
              db.exec(QStringLiteral(
                  "ALTER TABLE `gharardad` ADD COLUMN `fee_komeision_malek` BIGINT(20) DEFAULT 0 "
                  "AFTER `log`"));
          });
-    step(QStringLiteral("مبلغ کمیسیون متقاضی به جدول قرارداد اضافه گردید"),
+    step(note, QStringLiteral("مبلغ کمیسیون متقاضی به جدول قرارداد اضافه گردید"),
          QStringLiteral("خطا در ساخت مبلغ کمیسیون متقاضی در جدول قرارداد"), [&] {
              db.exec(QStringLiteral("ALTER TABLE `gharardad` ADD COLUMN `fee_komeision_motaghazi` BIGINT(20) "
                                     "DEFAULT 0 AFTER `log`"));
          });
-    step(QStringLiteral("تغییر نوع جدول مالکین انجام شد"), QStringLiteral("خطا در تغییر نوع جدول مالکین"),
-         [&] {
+    step(note, QStringLiteral("تغییر نوع جدول مالکین انجام شد"),
+         QStringLiteral("خطا در تغییر نوع جدول مالکین"), [&] {
              convertMoneyColumns(db, QStringLiteral("malekin"),
                                  {QStringLiteral("fee_metri"), QStringLiteral("fee_kol"),
                                   QStringLiteral("fee_metri_vahedha"), QStringLiteral("fee_kol_vahedha"),
                                   QStringLiteral("karshenasi_mablagh")});
          });
-    step(QStringLiteral("تغییر نوع جدول متقاضیان انجام شد"), QStringLiteral("خطا در تغییر نوع جدول متقاضیان"),
-         [&] {
+    step(note, QStringLiteral("تغییر نوع جدول متقاضیان انجام شد"),
+         QStringLiteral("خطا در تغییر نوع جدول متقاضیان"), [&] {
              convertMoneyColumns(db, QStringLiteral("motaghaziyan"),
                                  {QStringLiteral("min_fee_metri"), QStringLiteral("max_fee_metri"),
                                   QStringLiteral("min_fee_kol"), QStringLiteral("max_fee_kol")});
          });
-    step(QStringLiteral("تغییر نوع جدول قرارداد انجام شد"), QStringLiteral("خطا در تغییر نوع جدول قرارداد"),
-         [&] {
+    step(note, QStringLiteral("تغییر نوع جدول قرارداد انجام شد"),
+         QStringLiteral("خطا در تغییر نوع جدول قرارداد"), [&] {
              convertMoneyColumns(db, QStringLiteral("gharardad"),
                                  {QStringLiteral("fee_metri"), QStringLiteral("fee_kol")});
          });
-    step(QStringLiteral("بروزرسانی جدول کاربران انجام شد"), QStringLiteral("خطا در بروزرسانی جدول کاربران"),
-         [&] { updateUserAccounts(db); });
-    step(QStringLiteral("جدول تاریخچه عملیات کاربران ساخته شد"),
+    step(note, QStringLiteral("بروزرسانی جدول کاربران انجام شد"),
+         QStringLiteral("خطا در بروزرسانی جدول کاربران"), [&] { updateUserAccounts(db); });
+    step(note, QStringLiteral("جدول تاریخچه عملیات کاربران ساخته شد"),
          QStringLiteral("خطا در ساخت جدول عملیات کاربران"), [&] { createUserLog(db); });
-    step(QStringLiteral("جدول پیامک پیش نویس ساخته شد"), QStringLiteral("خطا در ساخت جدول پیامک پیش نویس"),
-         [&] { createSmsTemplates(db); });
-    step(QStringLiteral("بروزرسانی مقادیر پیش فرض جدول پیامک پیشنویس انجام شد"),
+    step(note, QStringLiteral("جدول پیامک پیش نویس ساخته شد"),
+         QStringLiteral("خطا در ساخت جدول پیامک پیش نویس"), [&] { createSmsTemplates(db); });
+    step(note, QStringLiteral("بروزرسانی مقادیر پیش فرض جدول پیامک پیشنویس انجام شد"),
          QStringLiteral("خطا در بروزرسانی مقادیر پیش فرض جدول پیامک پیشنویس"), [&] { seedKeyTemplates(db); });
-    step(QStringLiteral("تلفن و آدرس دفتر اضافه شد"), QStringLiteral("خطا در اضافه کردن تلفن و آدرس دفتر"),
-         [&] { addOfficePhoneAndAddress(db); });
-    step(QStringLiteral("وضعیت ارسال پیامک اضافه شد"), QStringLiteral("خطا در اضافه کردن وضعیت ارسال پیامک"),
-         [&] {
+    step(note, QStringLiteral("تلفن و آدرس دفتر اضافه شد"),
+         QStringLiteral("خطا در اضافه کردن تلفن و آدرس دفتر"), [&] { addOfficePhoneAndAddress(db); });
+    step(note, QStringLiteral("وضعیت ارسال پیامک اضافه شد"),
+         QStringLiteral("خطا در اضافه کردن وضعیت ارسال پیامک"), [&] {
              db.exec(
                  QStringLiteral("ALTER TABLE `sms` ADD COLUMN `vaziyat_ersal` TINYINT(1) NULL DEFAULT NULL "
                                 "AFTER `log`"));
@@ -615,14 +655,15 @@ QList<SmsTemplate> keySmsTemplates()
     return schemaScript().templates;
 }
 
-bool runSchemaUpgrade(TDatabase& db, const std::function<void()>& stepsDone)
+bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db, const std::function<void()>& stepsDone)
 {
     {
         StrictModeOff relaxed(db);
-        convertToInnoDb(db);
-        runSteps(db);
-        widenLongTexts(db);
-        addMissingIndexes(db);
+        LongerLockWait patient(db);
+        convertToInnoDb(db, note);
+        runSteps(db, note);
+        widenLongTexts(db, note);
+        addMissingIndexes(db, note);
     }
     db.forgetSchema();
     std::optional<QString> logError;
@@ -636,10 +677,10 @@ bool runSchemaUpgrade(TDatabase& db, const std::function<void()>& stepsDone)
     if (stepsDone)
         stepsDone();
     if (logError) {
-        Messages::error(*logError);
+        tell(note, UpgradeNote::Kind::Error, *logError);
         return false;
     }
-    Messages::information(QStringLiteral("پایان عملیات بروز رسانی"));
+    tell(note, UpgradeNote::Kind::Information, QStringLiteral("پایان عملیات بروز رسانی"));
     return true;
 }
 

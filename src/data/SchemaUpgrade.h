@@ -20,9 +20,21 @@ struct SmsTemplate
 // The key SMS templates as schema.sql seeds them, in their order (ids 1 to 10).
 QList<SmsTemplate> keySmsTemplates();
 
-// Runs every upgrade step on the active connection's database, each with its own message, then
-// logs the run, calls stepsDone (the caller frees its wait window there) and says that it ended.
-// Returns false when the closing log entry could not be written; its error has been shown then.
-bool runSchemaUpgrade(TDatabase& db = TDatabase::instance(), const std::function<void()>& stepsDone = {});
+// One message of the upgrade: a step's success or failure, the end, or the error that kept the run
+// from being logged.
+struct UpgradeNote
+{
+    enum class Kind { Information, Warning, Error };
+    Kind kind;
+    QString text;
+};
+using UpgradeNotes = std::function<void(const UpgradeNote&)>;
+
+// Runs every upgrade step on the connection's database, telling note each step's message as the step
+// ends, then logs the run, calls stepsDone (the caller frees its wait window there) and tells that it
+// ended. Returns false when the closing log entry could not be written; its error is told then instead.
+// The steps wait longer for the locks of other sessions than a save does, and still within a bound.
+bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db = TDatabase::instance(),
+                      const std::function<void()>& stepsDone = {});
 
 } // namespace vrn

@@ -36,6 +36,7 @@
 #include "common/WindowRegistry.h"
 #include "common/YesNo.h"
 #include "common/DigitsValidator.h"
+#include "data/RightsGuard.h"
 #include "forms/LookupLists.h"
 #include "persons/Ashkhas.h"
 #include "persons/jostojoo_ashkhas.h"
@@ -157,11 +158,16 @@ void EntryForm::build()
         {Buttons::attach, &EntryForm::attachFiles},      {Buttons::personSearch, &EntryForm::openPicker},
         {Buttons::newPerson, &EntryForm::openNewPerson}, {Buttons::personCard, &EntryForm::showPersonCard},
     };
+    // Saving, editing and deleting check the form's right again at the click.
+    const QStringList writes = {Buttons::save, Buttons::edit, Buttons::remove};
     for (auto it = actions.cbegin(); it != actions.cend(); ++it) {
         if (QPushButton* b = button(it.key())) {
             const auto action = it.value();
-            connect(b, &QPushButton::clicked, this,
-                    [this, action] { run([this, action] { (this->*action)(); }); });
+            const bool acts = writes.contains(it.key());
+            connect(b, &QPushButton::clicked, this, [this, action, acts] {
+                const auto body = [this, action] { (this->*action)(); };
+                acts ? RightsGuard::acting(body, this) : run(body);
+            });
         }
     }
     if (auto* person = qobject_cast<QLineEdit*>(control(m_personField)))
@@ -780,7 +786,7 @@ bool EntryForm::handleKey(QObject* watched, int key, Qt::KeyboardModifiers modif
     case Qt::Key_F5:
         // A stored or read-only record is never saved as a new one.
         if (mode() == FormMode::New)
-            run([this] { saveRecord(); });
+            RightsGuard::acting([this] { saveRecord(); }, this);
         return true;
     case Qt::Key_F6:
         run([this] { showPersonCard(); });

@@ -1,11 +1,14 @@
 #include "forms/RecordForm.h"
 
+#include <algorithm>
+
 #include <QPushButton>
 #include <QSqlRecord>
 
 #include "common/Messages.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
+#include "data/RecordEdit.h"
 #include "data/UserHistory.h"
 
 namespace vrn::forms {
@@ -72,6 +75,13 @@ void RecordForm::openStored(const QSqlRecord& row)
     const QString table = family().table;
     showCreationStamp(row.value(table + QStringLiteral("_date")), row.value(table + QStringLiteral("_time")),
                       row.value(QStringLiteral("user_name")));
+    // Kept so that an edit writes only what the clerk changes from here on.
+    m_loaded = row;
+    try {
+        m_shown = columns(WriteKind::Edit);
+    } catch (const InputError&) {
+        m_shown.clear();
+    }
 }
 
 void RecordForm::saveRecord()
@@ -119,7 +129,27 @@ void RecordForm::editRecord()
         Messages::warning(e.text(), this);
         return;
     }
-    const StoredRecord stored = updateRecord(*id, row);
+    Row changes = changedColumns(m_shown, row);
+    // What a form derives on its own (the other-property form's type from its kind) is written as now.
+    Row extra;
+    collectExtra(extra, WriteKind::Edit);
+    for (const auto& [column, value] : extra)
+        if (std::none_of(changes.cbegin(), changes.cend(), [&](const auto& c) { return c.first == column; }))
+            changes.append({column, value});
+    Row loaded;
+    for (const auto& [column, value] : changes)
+        if (m_loaded.contains(column))
+            loaded.append({column, m_loaded.value(column)});
+    StoredRecord stored;
+    try {
+        stored = updateRecord(*id, loaded, changes);
+    } catch (const ChangedElsewhere& e) {
+        afterStoreAttempt();
+        // On No the typed values stay in this form.
+        if (Messages::question(e.text(), this) && openStoredAgain(*id))
+            close();
+        return;
+    }
     afterStoreAttempt();
     if (!stored.found) {
         Messages::warning(Texts::missing, this);

@@ -3,9 +3,9 @@
 // the log, the SMS and a fresh hidden instance). The family supplies the store, the texts and the hooks.
 #pragma once
 
-#include "forms/EntryForm.h"
+#include <QSqlRecord>
 
-class QSqlRecord;
+#include "forms/EntryForm.h"
 
 namespace vrn::forms {
 
@@ -61,9 +61,14 @@ protected:
     // What a form adds to the columns, and fills after the engine filled the fields.
     virtual void collectExtra(Row& row, WriteKind kind) const;
     virtual void fillExtra(const QSqlRecord& row);
-    // The store's actions, each in one transaction; found is false when the record is gone.
+    // The store's actions, each in one transaction; found is false when the record is gone. An update
+    // writes the columns the clerk changed since the form was opened, with those columns as loaded then;
+    // it throws ChangedElsewhere when another workstation changed one of them meanwhile.
     virtual qint64 insertRecord(const Row& columns) = 0;
-    virtual StoredRecord updateRecord(qint64 id, const Row& columns) = 0;
+    virtual StoredRecord updateRecord(qint64 id, const Row& loaded, const Row& changes) = 0;
+    // Opens the stored record in a fresh form of its family, as the record opener does; false when it is
+    // gone.
+    virtual bool openStoredAgain(qint64 id) = 0;
     virtual StoredRecord removeRecord(qint64 id) = 0;
     // A fresh, empty instance of the same class (not registered, not shown).
     virtual EntryForm* freshInstance() const = 0;
@@ -85,6 +90,8 @@ private:
     void replaceByFresh();
 
     RecordTexts m_texts;
+    QSqlRecord m_loaded; // the stored record as opened
+    Row m_shown;         // what columns(Edit) gave right after it was opened
 };
 
 } // namespace vrn::forms

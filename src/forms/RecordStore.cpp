@@ -1,7 +1,10 @@
 #include "forms/RecordStore.h"
 
+#include <QSqlQuery>
+
 #include "common/AppState.h"
 #include "common/TextCut.h"
+#include "data/RecordEdit.h"
 
 namespace vrn::forms {
 namespace {
@@ -27,7 +30,59 @@ Columns columnsOf(ContractSide side)
             QStringLiteral("malekin"),         QStringLiteral("gharardad_malekin")};
 }
 
+const QString personColumn = QStringLiteral("id_ashkhas");
+
+struct Record
+{
+    QString table;
+    QString key;
+    QString name;
+};
+
+Record recordOf(ContractSide side)
+{
+    if (side == ContractSide::OwnerFile)
+        return {QStringLiteral("malekin"), QStringLiteral("id_malekin"), QStringLiteral("name_malek")};
+    return {QStringLiteral("motaghaziyan"), QStringLiteral("id_motaghaziyan"),
+            QStringLiteral("name_motaghazi")};
+}
+
+const QVariant* valueIn(const Row& row, const QString& column)
+{
+    for (const auto& [c, v] : row)
+        if (c == column)
+            return &v;
+    return nullptr;
+}
+
 } // namespace
+
+bool writeRecordEdit(TDatabase& db, ContractSide side, qint64 id, const Row& loaded, const Row& changes)
+{
+    const Record r = recordOf(side);
+    QSqlQuery stored = db.exec(QStringLiteral("SELECT `%1`, id_ashkhas FROM `%2` WHERE `%3` = ? FOR UPDATE")
+                                   .arg(r.name, r.table, r.key),
+                               {id});
+    if (!stored.next())
+        return false;
+    const QVariant storedName = stored.value(0);
+    QVariant person = stored.value(1);
+    if (const QVariant* chosen = valueIn(changes, personColumn))
+        person = *chosen;
+    const std::optional<qint64> personId =
+        person.isNull() ? std::nullopt : std::optional<qint64>(person.toLongLong());
+
+    // The copy of the phones follows the person the record holds, whoever chose it.
+    Row row = changes;
+    row.append({QStringLiteral("tell_ashkhas"), personPhones(db, personId)});
+    if (!writeChangedColumns(db, r.table, r.key, id, loaded, row))
+        return false;
+    // A stored null name differs from any text, so the contracts take the new one.
+    if (const QVariant* name = valueIn(changes, r.name);
+        name && (storedName.isNull() || storedName.toString() != name->toString()))
+        renameInContracts(db, side, id, name->toString(), personId);
+    return true;
+}
 
 QVariant personPhones(TDatabase& db, std::optional<qint64> personId)
 {

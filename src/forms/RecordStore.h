@@ -23,6 +23,13 @@ QVariant personPhones(TDatabase& db, std::optional<qint64> personId);
 void renameInContracts(TDatabase& db, ContractSide side, qint64 id, const QString& name,
                        std::optional<qint64> personId);
 
+// Writes a form's edit of a stored record of side's table: the columns the clerk changed, checked against
+// loaded (see writeChangedColumns), the phones of the person the record holds afterwards (id_ashkhas
+// of changes, else the stored one), and a changed name with that person into the record's contracts.
+// False, with nothing written, when the record is gone; ChangedElsewhere when another workstation
+// changed one of those columns since the form loaded the record.
+bool writeRecordEdit(TDatabase& db, ContractSide side, qint64 id, const Row& loaded, const Row& changes);
+
 // Deletes the contracts of a record and frees the records of the other side that no remaining contract
 // names any more.
 void deleteContracts(TDatabase& db, ContractSide side, qint64 id);

@@ -52,7 +52,7 @@ TF_Setting_sms::TF_Setting_sms(QWidget* parent)
     body()->addStretch();
     body()->addLayout(buttons);
 
-    onClick(m_saveButton, [this] { save(); });
+    onSave(m_saveButton, [this] { save(); });
     fixSize(QSize(400, 210));
 }
 
@@ -69,11 +69,25 @@ void TF_Setting_sms::setFields(const SmsAccountSettings& s)
     m_key->setText(s.sms_webse_pass);
 }
 
+Row TF_Setting_sms::keysOf(const SmsAccountSettings& s)
+{
+    return {{keys.at(0), s.sms_user},
+            {keys.at(1), s.sms_pass},
+            {keys.at(2), s.sms_line_no},
+            {keys.at(3), s.sms_webse_pass}};
+}
+
 void TF_Setting_sms::load()
 {
     KeyboardLayout::activate(KeyboardLayout::us);
+    setFields(stored(fields()));
+    runtimeSettings().sms = fields();
+    keepShownKeys(keysOf(fields()));
+}
+
+SmsAccountSettings TF_Setting_sms::stored(SmsAccountSettings s)
+{
     const auto v = SettingsStore().values(keys);
-    SmsAccountSettings s = fields();
     auto take = [&v](QString& field, const QString& key) {
         if (const std::optional<QString> value = v.value(key))
             field = *value;
@@ -83,24 +97,21 @@ void TF_Setting_sms::load()
     take(s.sms_line_no, keys.at(2));
     take(s.sms_webse_pass, keys.at(3));
     fillSmsDefaults(s);
-    setFields(s);
-    runtimeSettings().sms = s;
+    return s;
 }
 
 void TF_Setting_sms::save()
 {
     const SmsAccountSettings s = fields();
+    // Only the keys changed here: another workstation's key stays in effect.
+    const Row changed = changedKeys(keysOf(s));
     TDatabase::instance().retried([&] {
         Transaction t;
-        SettingsStore().append({{keys.at(0), s.sms_user},
-                                {keys.at(1), s.sms_pass},
-                                {keys.at(2), s.sms_line_no},
-                                {keys.at(3), s.sms_webse_pass}},
-                               appState().username);
+        SettingsStore().append(changed, appState().username);
         user_history(Texts::saveLog);
         t.commit();
     });
-    runtimeSettings().sms = s;
+    runtimeSettings().sms = stored(s);
     close();
 }
 

@@ -26,6 +26,10 @@ protected:
 private:
     // Appends a settings row with the fields as typed, logs it and closes; the values count at once.
     void save();
+    static Row keysOf(const SmsAccountSettings& s);
+    // s with every key that is stored taken from the settings, the built-in values for the keys never
+    // stored.
+    static SmsAccountSettings stored(SmsAccountSettings s);
 
     QLineEdit* m_user;
     QLineEdit* m_pass;

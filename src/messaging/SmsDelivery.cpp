@@ -4,6 +4,7 @@
 
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "common/WaitForm.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsStore.h"
 #include "messaging/SmsText.h"
@@ -28,7 +29,10 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
             return {};
         }
     }
-    SmsSendResult result = gateway.send(numbers, text);
+    // Every batch under one wait window; the checks above and the recording below stay on this thread,
+    // with its database connection.
+    SmsSendResult result;
+    runWithWaitWindow([&] { result = gateway.send(numbers, text); });
     SmsAfterSend after{result.clearWindow, result.readBalance, std::nullopt};
     const qsizetype sent = result.outcomes.count(SmsOutcome::Sent);
     const qsizetype unconfirmed = result.outcomes.count(SmsOutcome::Unconfirmed);

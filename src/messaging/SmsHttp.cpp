@@ -4,11 +4,12 @@
 
 #include <curl/curl.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QThread>
 
 #include "common/ProgramPaths.h"
+#include "common/WaitForm.h"
 #include "common/WindowHabits.h"
 
 namespace vrn {
@@ -157,6 +158,19 @@ HttpAnswer BlockingHttp::post(const QUrl& url, const QByteArray& body, const Hea
 
 HttpAnswer BlockingHttp::perform(const QUrl& url, const QByteArray* body, const Headers& headers)
 {
+    // On the GUI thread the exchange runs under the wait window, so that windows are drawn and take no
+    // input while the server takes its time; inside such a job it runs as it is.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app && QThread::currentThread() == app->thread()) {
+        HttpAnswer answer;
+        runWithWaitWindow([&] { answer = exchange(url, body, headers); });
+        return answer;
+    }
+    return exchange(url, body, headers);
+}
+
+HttpAnswer BlockingHttp::exchange(const QUrl& url, const QByteArray* body, const Headers& headers)
+{
     initialiseCurl();
     Transfer transfer;
     CURL* easy = curl_easy_init();
@@ -202,7 +216,6 @@ HttpAnswer BlockingHttp::perform(const QUrl& url, const QByteArray* body, const 
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
     curl_multi_add_handle(multi, easy);
 
-    // The window blocks while the gateway answers: clicks and keys wait, painting goes on.
     QElapsedTimer clock;
     clock.start();
     qint64 lastActivity = 0;
@@ -230,7 +243,6 @@ HttpAnswer BlockingHttp::perform(const QUrl& url, const QByteArray* body, const 
             break;
         }
         curl_multi_poll(multi, nullptr, 0, 10, nullptr);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
     HttpAnswer answer;

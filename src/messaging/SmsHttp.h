@@ -1,4 +1,4 @@
-// Blocking HTTP for the SMS gateways: one request at a time on the GUI thread, user input held back,
+// Blocking HTTP for the SMS gateways: one request at a time, off the GUI thread under the wait window,
 // with a time-out that holds whatever the name lookup does, and failures described by a text that holds
 // an HTTP status number when there is one.
 // Each request goes out at most once, on a connection of its own: nothing is ever re-sent by the client,
@@ -42,6 +42,7 @@ public:
 
 private:
     HttpAnswer perform(const QUrl& url, const QByteArray* body, const Headers& headers);
+    HttpAnswer exchange(const QUrl& url, const QByteArray* body, const Headers& headers);
 
     int m_timeoutMs;
     TimeOut m_kind;

@@ -26,6 +26,7 @@
 #include "common/Modal.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 #include "data/RuntimeSettings.h"
 #include "messaging/SmsDelivery.h"
 #include "messaging/SmsGateway.h"
@@ -336,7 +337,7 @@ void TF_Sms_ersal::send(SmsGateway& gateway, const QStringList& numbers)
 
 void TF_Sms_ersal::BitBtn1Click()
 {
-    guarded(
+    RightsGuard::acting(
         [this] {
             if (!Messages::confirm(Texts::askBefore + m_tedad_tell->text() + Texts::askAfter +
                                        QStringLiteral("\r\n") + messageText(),
@@ -350,7 +351,7 @@ void TF_Sms_ersal::BitBtn1Click()
 
 void TF_Sms_ersal::ersalClick()
 {
-    guarded(
+    RightsGuard::acting(
         [this] {
             // Collected from a copy: a failed send leaves the numbers as they were typed.
             SmsSoapSender gateway;

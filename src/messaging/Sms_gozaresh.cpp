@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/DateLists.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
@@ -21,6 +22,7 @@
 #include "common/WindowHabits.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RightsGuard.h"
 #include "data/TickedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
@@ -216,7 +218,7 @@ void TF_Sms_gozaresh::runSearch()
 
 void TF_Sms_gozaresh::BitBtn6Click()
 {
-    guarded(
+    RightsGuard::acting(
         [this] {
             const QList<qint64> ids = m_model->chosenIds(m_grid->currentIndex().row());
             if (ids.isEmpty()) {

@@ -17,6 +17,7 @@
 #include "common/AppState.h"
 #include "common/Controls.h"
 #include "common/Errors.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
@@ -26,6 +27,7 @@
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
 #include "data/RecordEdit.h"
+#include "data/RightsGuard.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
 #include "messaging/SmsTemplateStore.h"
@@ -164,9 +166,12 @@ TF_sms_pishnevis::TF_sms_pishnevis(TF_Sms_ersal* compose)
     connect(m_grid, &QTableView::clicked, this, &TF_sms_pishnevis::DBGridEh1CellClick);
     connect(m_grid, &QTableView::doubleClicked, this, &TF_sms_pishnevis::DBGridEh1DblClick);
     connect(m_new, &QPushButton::clicked, this, [this] { run(&TF_sms_pishnevis::BitBtn2Click); });
-    connect(m_add, &QPushButton::clicked, this, [this] { run(&TF_sms_pishnevis::BitBtn4Click); });
-    connect(m_edit, &QPushButton::clicked, this, [this] { run(&TF_sms_pishnevis::BitBtn1Click); });
-    connect(m_delete, &QPushButton::clicked, this, [this] { run(&TF_sms_pishnevis::BitBtn6Click); });
+    // Adding, editing and deleting check the window's right again at the click.
+    for (const auto& [b, handler] : {std::pair{m_add, &TF_sms_pishnevis::BitBtn4Click},
+                                     std::pair{m_edit, &TF_sms_pishnevis::BitBtn1Click},
+                                     std::pair{m_delete, &TF_sms_pishnevis::BitBtn6Click}})
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { RightsGuard::acting([this, handler] { (this->*handler)(); }, this); });
     showFetchErrors(m_model, this);
     // F3 only: Esc is the window's own, when no control has the focus.
     installWindowKeys(this, EscKey::Nothing);

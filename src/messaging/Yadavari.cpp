@@ -14,6 +14,7 @@
 
 #include "common/Controls.h"
 #include "common/DateLists.h"
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"

@@ -80,24 +80,17 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(
-        QStringLiteral("SELECT name_malek, aks, moamele_type, melk_type FROM malekin WHERE id_malekin = ? "
-                       "FOR UPDATE"),
+        QStringLiteral("SELECT aks, moamele_type, melk_type FROM malekin WHERE id_malekin = ? FOR UPDATE"),
         {edit.id});
     if (!stored.next())
         return {};
-    const QVariant storedName = stored.value(0);
-    const QString storedAks = stored.value(1).toString();
-
-    // A stored null name differs from any text, so the contracts take the new one.
-    if (storedName.isNull() || storedName.toString() != edit.ownerName)
-        forms::renameInContracts(m_db, forms::ContractSide::OwnerFile, edit.id, edit.ownerName,
-                                 edit.personId);
+    const QString storedAks = stored.value(0).toString();
 
     Row row = edit.columns;
-    row.append({QStringLiteral("tell_ashkhas"), personPhones(edit.personId)});
     if (!edit.attachFolder.isEmpty() && (storedAks.isEmpty() || storedAks == Texts::attachPlaceholder))
         row.append({QStringLiteral("aks"), edit.attachFolder});
-    m_db.update(table, row, key, edit.id);
+    if (!forms::writeRecordEdit(m_db, forms::ContractSide::OwnerFile, edit.id, edit.loaded, row))
+        return {};
     appendToLog(m_db, table, key, {edit.id}, auditLine(edit.userName));
     if (!edit.learned.isEmpty())
         SettingsStore(m_db).append(edit.learned, edit.userName);
@@ -105,8 +98,8 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
 
     Stored result;
     result.found = true;
-    result.moameleType = valueOf(row, QStringLiteral("moamele_type"), stored.value(2)).toString();
-    result.melkType = valueOf(row, QStringLiteral("melk_type"), stored.value(3)).toString();
+    result.moameleType = valueOf(row, QStringLiteral("moamele_type"), stored.value(1)).toString();
+    result.melkType = valueOf(row, QStringLiteral("melk_type"), stored.value(2)).toString();
     return result;
 }
 

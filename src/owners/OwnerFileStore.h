@@ -28,10 +28,11 @@ public:
     struct FileEdit
     {
         qint64 id = 0;
-        Row columns;                    // the form's columns, empty ones as null
-        QString ownerName;              // carried into the file's contracts when it differs from the stored
-        std::optional<qint64> personId; // the owner; also the contracts' id_malek on a rename
-        QString attachFolder;           // taken as aks when the stored one is empty or the placeholder
+        // The columns the clerk changed, empty ones as null. A changed name_malek goes into the file's
+        // contracts with the owner (id_ashkhas of these columns, else the stored one).
+        Row columns;
+        Row loaded; // those columns as stored when the form loaded the file (forms::writeRecordEdit)
+        QString attachFolder; // taken as aks when the stored one is empty or the placeholder
         Row learned;
         QString userName;
     };
@@ -54,7 +55,8 @@ public:
     // new file's id.
     qint64 insert(const NewFile& file);
     // Writes the edit, the contract rename, the audit line and the learned row. A file that no longer
-    // exists is not written (found is false) and nothing else changes.
+    // exists is not written (found is false) and nothing else changes; a file another workstation
+    // changed meanwhile throws ChangedElsewhere and nothing is written.
     Stored update(const FileEdit& edit);
     // Frees the requests of the file's contracts, deletes the file and its contracts. Nothing changes
     // when the file no longer exists.

@@ -97,13 +97,12 @@ qint64 OwnerForm::insertRecord(const Row& columns)
     return OwnerFileStore().insert(file);
 }
 
-forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& columns)
+forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& loaded, const Row& changes)
 {
     OwnerFileStore::FileEdit edit;
-    edit.columns = columns;
+    edit.columns = changes;
+    edit.loaded = loaded;
     edit.id = id;
-    edit.ownerName = personName();
-    edit.personId = personId();
     edit.attachFolder = m_attachFolder;
     edit.learned = newLookupValues(forms::WriteKind::Edit);
     edit.userName = appState().username;
@@ -167,6 +166,11 @@ void OwnerForm::fillFamily(const QSqlRecord& row)
 OwnerForm* OwnerForm::openStored(qint64 id, bool readOnly)
 {
     return namayesh_malekin(id, readOnly);
+}
+
+bool OwnerForm::openStoredAgain(qint64 id)
+{
+    return namayesh_malekin(id, false) != nullptr;
 }
 
 } // namespace vrn

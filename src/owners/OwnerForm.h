@@ -72,7 +72,8 @@ protected:
     void familyColumns(Row& row, forms::WriteKind kind) const override;
     void fillFamily(const QSqlRecord& row) override;
     qint64 insertRecord(const Row& columns) override;
-    forms::StoredRecord updateRecord(qint64 id, const Row& columns) override;
+    forms::StoredRecord updateRecord(qint64 id, const Row& loaded, const Row& changes) override;
+    bool openStoredAgain(qint64 id) override;
     forms::StoredRecord removeRecord(qint64 id) override;
     forms::EntryForm* freshInstance() const override;
     void afterStoreAttempt() override;

@@ -26,6 +26,7 @@
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/RecordEdit.h"
+#include "data/RightsGuard.h"
 #include "persons/jostojoo_ashkhas.h"
 
 namespace vrn {
@@ -144,9 +145,12 @@ TF_Ashkhas::TF_Ashkhas(QWidget* parent) : QWidget(parent)
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 
-    connect(m_BitBtn1, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn1Click); });
-    connect(m_BitBtn2, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn2Click); });
-    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn3Click); });
+    // Saving, editing and deleting check the window's right again at the click.
+    for (const auto& [b, handler] : {std::pair{m_BitBtn1, &TF_Ashkhas::BitBtn1Click},
+                                     std::pair{m_BitBtn2, &TF_Ashkhas::BitBtn2Click},
+                                     std::pair{m_BitBtn3, &TF_Ashkhas::BitBtn3Click}})
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { RightsGuard::acting([this, handler] { (this->*handler)(); }, this); });
     connect(m_BitBtn4, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn4Click); });
     connect(m_BitBtn5, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn5Click); });
     const auto key = [this](Qt::Key k, void (TF_Ashkhas::*handler)()) {
@@ -387,7 +391,7 @@ void TF_Ashkhas::F5Key()
 {
     // F5 saves only while the save button is shown: a card or an opened person is never saved as a new one.
     if (m_mode == Mode::New)
-        BitBtn1Click();
+        RightsGuard::acting([this] { BitBtn1Click(); }, this);
 }
 
 void TF_Ashkhas::EscKey()

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTableView>
 
+#include "common/FetchErrors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/PersonHandBack.h"

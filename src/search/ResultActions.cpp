@@ -13,6 +13,7 @@
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
+#include "data/RightsGuard.h"
 #include "data/UserHistory.h"
 #include "persons/Ashkhas.h"
 #include "search/Arshiv.h"
@@ -45,6 +46,9 @@ void open(SearchList list, qint64 id, bool readOnly)
         call(services().namayesh_motaghaziyan, id, readOnly);
         break;
     case SearchList::Persons:
+        // The card opens for editing behind the data-entry right, as the two hooks above do.
+        if (!readOnly && !RightsGuard::allowsWindow<TF_Ashkhas>())
+            break;
         TF_Ashkhas::openStored(id, readOnly ? TF_Ashkhas::Mode::Card : TF_Ashkhas::Mode::Edit);
         break;
     }

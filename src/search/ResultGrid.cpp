@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "common/FetchErrors.h"
 #include "common/GridLayouts.h"
 #include "common/Messages.h"
 #include "common/Report.h"

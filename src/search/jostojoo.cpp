@@ -25,6 +25,7 @@
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
+#include "data/RightsGuard.h"
 #include "data/UserHistory.h"
 #include "data/Users.h"
 #include "data/UsersFilter.h"
@@ -178,8 +179,12 @@ TF_jostojoo::TF_jostojoo(QWidget* parent) : QWidget(parent)
     on(ownersEdit, [=] { ResultActions::edit(SearchList::Files, owners); });
     on(requestsEdit, [=] { ResultActions::edit(SearchList::Requests, requests); });
     on(personsEdit, [=] { ResultActions::edit(SearchList::Persons, persons); });
-    on(ownersArchive, [=, this] { ResultActions::archive(SearchList::Files, owners, this); });
-    on(requestsArchive, [=, this] { ResultActions::archive(SearchList::Requests, requests, this); });
+    // Archiving checks the window's right again at the click.
+    for (const auto& [b, list, g] : {std::tuple{ownersArchive, SearchList::Files, owners},
+                                     std::tuple{requestsArchive, SearchList::Requests, requests}})
+        connect(b, &QPushButton::clicked, this, [this, list, g] {
+            RightsGuard::acting([this, list, g] { ResultActions::archive(list, g, this); }, this);
+        });
     on(ownersMatch, [=, this] { ResultActions::match(SearchList::Files, owners, this); });
     on(requestsMatch, [=, this] { ResultActions::match(SearchList::Requests, requests, this); });
     on(ownersSms, [=, this] { ResultActions::sms(SearchList::Files, owners, this); });

@@ -19,6 +19,7 @@
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
+#include "data/RightsGuard.h"
 #include "data/UserHistory.h"
 #include "search/AdvancedSearch.h"
 #include "search/Arshiv.h"
@@ -218,8 +219,11 @@ TF_jostojoo_pish_natije::TF_jostojoo_pish_natije(const SearchCriteria& criteria,
     on(ownersPictures, [=, this] { ResultActions::showPictures(SearchList::Files, owners, this); });
     on(ownersEdit, [=] { ResultActions::edit(SearchList::Files, owners); });
     on(requestsEdit, [=] { ResultActions::edit(SearchList::Requests, requests); });
-    on(ownersArchive, [this] { archive(SearchList::Files); });
-    on(requestsArchive, [this] { archive(SearchList::Requests); });
+    // Archiving and re-activating check the window's right again at the click.
+    for (const auto& [b, list] :
+         {std::pair{ownersArchive, SearchList::Files}, std::pair{requestsArchive, SearchList::Requests}})
+        connect(b, &QPushButton::clicked, this,
+                [this, list] { RightsGuard::acting([this, list] { archive(list); }, this); });
     on(ownersMatch, [=, this] { ResultActions::match(SearchList::Files, owners, this); });
     on(requestsMatch, [=, this] { ResultActions::match(SearchList::Requests, requests, this); });
     on(ownersSms, [=, this] { ResultActions::sms(SearchList::Files, owners, this); });

@@ -148,7 +148,7 @@ class TestChart : public QObject
 private slots:
     void init()
     {
-        appState().username = QStringLiteral("sara");
+        TestDatabase::actAs(QStringLiteral("sara"));
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 28), QTime(9, 15, 0)); });
         TokenRouter::clearWaiting();
     }

@@ -118,7 +118,7 @@ class TestChequeWindows : public QObject
 private slots:
     void init()
     {
-        appState().username = QStringLiteral("sara");
+        TestDatabase::actAs(QStringLiteral("sara"));
         TokenRouter::clearWaiting();
         installChequeWindows();
     }

@@ -144,7 +144,7 @@ class TestCheques : public QObject
 private slots:
     void init()
     {
-        appState().username = QStringLiteral("sara");
+        TestDatabase::actAs(QStringLiteral("sara"));
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 28), QTime(9, 15, 0)); });
     }
     void cleanup()

@@ -167,7 +167,7 @@ class TestVoucherWindows : public QObject
 private slots:
     void init()
     {
-        appState().username = QStringLiteral("sara");
+        TestDatabase::actAs(QStringLiteral("sara"));
         TokenRouter::clearWaiting();
     }
     void cleanup() { test::closeWindows(); }

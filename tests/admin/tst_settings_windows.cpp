@@ -21,10 +21,12 @@
 #include "data/RuntimeSettings.h"
 #include "data/SettingsStore.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using test::MessageRecorder;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -296,7 +298,7 @@ private slots:
         MessageRecorder messages;
         QSignalSpy officeName(&SettingsNotices::instance(), &SettingsNotices::officeNameChanged);
 
-        // Unchanged values are saved too: the success message is never a false one.
+        // A save without a change adds its row too: the success message is never a false one.
         for (int round = 1; round <= 2; ++round) {
             TF_Setting_total w;
             showActive(w);
@@ -307,10 +309,12 @@ private slots:
             else
                 QTest::keyClick(&w, Qt::Key_F5);
             QCOMPARE(settingRows(), round);
-            QVariantList stored;
-            for (const QString& s : shown)
-                stored << s;
-            QCOMPARE(lastRow(generalKeys), stored);
+            // Nothing was changed: the row holds no key, and what counts is what was shown.
+            QCOMPARE(lastRow(generalKeys), QVariantList(generalKeys.size()));
+            const GeneralSettings g = loadGeneralSettings();
+            QCOMPARE((QStringList{g.pic_dir, g.name_daftar, g.tel_daftar, g.address_daftar, g.skin_add,
+                                  g.yadavari_ghabl, g.yadavari_baad}),
+                     shown);
             QCOMPARE(messages.texts(), QStringList{GeneralText::saved});
             QVERIFY(!w.isVisible());
         }
@@ -332,6 +336,29 @@ private slots:
                  (QVariantList{QStringLiteral("املاک نمونه"), QStringLiteral("تهران، خیابان آزادی")}));
         QCOMPARE(runtimeSettings().general.name_daftar, QStringLiteral("املاک نمونه"));
         QCOMPARE(officeName.last().at(0).toString(), QStringLiteral("املاک نمونه"));
+    }
+
+    // Only the keys changed in the window are appended: an office name another workstation saved since
+    // the window loaded stays in effect, here and in what the program goes on with.
+    void aSaveKeepsAnotherWorkstationsKey()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        SettingsStore().append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر قدیم")}},
+                               QStringLiteral("1"));
+        TF_Setting_total w;
+        w.show();
+        {
+            SecondWorkstation other(t);
+            SettingsStore(other.db())
+                .append({{QStringLiteral("name_daftar"), QStringLiteral("دفتر نو")}}, QStringLiteral("2"));
+        }
+        edit(w, "yadavari_ghabl")->setText(QStringLiteral("9"));
+        button(w, "BitBtn1")->click();
+        QCOMPARE(messages.texts(), QStringList{GeneralText::saved});
+        QCOMPARE(loadGeneralSettings().name_daftar, QStringLiteral("دفتر نو"));
+        QCOMPARE(loadGeneralSettings().yadavari_ghabl, QStringLiteral("9"));
+        QCOMPARE(runtimeSettings().general.name_daftar, QStringLiteral("دفتر نو"));
     }
 
     void fullBoxesAreStoredWhole()

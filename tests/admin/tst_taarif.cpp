@@ -117,7 +117,7 @@ private slots:
     void init()
     {
         Clock::setSource([] { return QDateTime(QDate(2019, 9, 27), QTime(9, 3, 7)); }); // 1398/07/05
-        appState().username = QStringLiteral("ali");
+        TestDatabase::actAs(QStringLiteral("ali"));
     }
     void cleanup() { Clock::setSource({}); }
 

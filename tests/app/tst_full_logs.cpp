@@ -113,7 +113,6 @@ private slots:
                  OwnerFileStore::FileEdit e;
                  e.id = id;
                  e.columns = {{QStringLiteral("address_melk"), QStringLiteral("خیابان نو")}};
-                 e.ownerName = QStringLiteral("مالک");
                  e.userName = QStringLiteral("admin");
                  QVERIFY(OwnerFileStore().update(e).found);
              },
@@ -128,7 +127,6 @@ private slots:
                  RequestStore::RequestEdit e;
                  e.id = id;
                  e.columns = {{QStringLiteral("info_melk"), QStringLiteral("دو خوابه")}};
-                 e.name = QStringLiteral("متقاضی");
                  e.userName = QStringLiteral("admin");
                  QVERIFY(RequestStore().update(e).found);
              },
@@ -139,7 +137,10 @@ private slots:
              "gharardad",
              "id_gharardad",
              {{"fee_kol", 1000}},
-             [&](qint64 id) { QCOMPARE(ContractStore().edit(id, contract), ContractStore::Outcome::Done); },
+             [&](qint64 id) {
+                 QCOMPARE(ContractStore().edit(id, {}, ContractStore::editColumns(contract), contract),
+                          ContractStore::Outcome::Done);
+             },
              "fee_kol",
              5000,
              stamp},

@@ -1,11 +1,18 @@
 // The habits every window shares once the application is set up: exact titles, centred windows and
-// message boxes, Persian buttons, right-aligned memos, readable columns and isolated left-to-right runs.
+// message boxes, Persian buttons, right-aligned memos, readable columns, isolated left-to-right runs and
+// the busy cursor of a save.
+#include <atomic>
+#include <thread>
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -21,6 +28,7 @@
 #include "common/AppState.h"
 #include "common/Messages.h"
 #include "common/WindowHabits.h"
+#include "data/ReminderStore.h"
 #include "owners/MaForoosh.h"
 #include "owners/Malekin.h"
 #include "owners/OwnerForm.h"
@@ -282,6 +290,58 @@ private slots:
             QVERIFY(h->sectionViewportPosition(last) >= 0);
             QCOMPARE(h->length(), h->viewport()->width());
         }
+    }
+
+    // While a delete waits for a row another workstation holds, the busy cursor shows; once that
+    // workstation lets go, the delete ends and the cursor is back.
+    void aSaveWaitingForALockShowsTheBusyCursor()
+    {
+        TestDatabase t;
+        TDatabase& db = TDatabase::instance();
+        const qint64 id =
+            db.insert(QStringLiteral("yadavari"), {{QStringLiteral("matn_yadavari"), QStringLiteral("a")}});
+        const ConnectionSettings s = t.settings();
+        std::atomic<bool> held = false;
+        int seen = -1; // the override cursor's shape while the delete waited; read after the join
+        QString otherError;
+        std::thread other([&] {
+            const QString name = QStringLiteral("second_workstation");
+            {
+                QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                b.setHostName(s.server);
+                b.setPort(s.port.toInt());
+                b.setUserName(s.user);
+                b.setPassword(s.password);
+                b.setDatabaseName(s.database);
+                QSqlQuery q(b);
+                if (!b.open() || !b.transaction() ||
+                    !q.exec(
+                        QStringLiteral("SELECT 1 FROM yadavari WHERE id_yadavari = %1 FOR UPDATE").arg(id)))
+                    otherError = q.lastError().text() + b.lastError().text();
+                held = true;
+                // The delete cannot end while the row is held: a second into it, it waits.
+                if (otherError.isEmpty()) {
+                    QThread::msleep(1000);
+                    const QCursor* cursor = QGuiApplication::overrideCursor();
+                    seen = cursor ? cursor->shape() : Qt::ArrowCursor;
+                }
+                b.rollback();
+                b.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        const auto join = qScopeGuard([&] {
+            if (other.joinable())
+                other.join();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(held, 5000);
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        QCOMPARE(ReminderStore().remove({id}), 1);
+        other.join();
+        QCOMPARE(seen, int(Qt::WaitCursor));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 };
 

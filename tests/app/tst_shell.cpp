@@ -2,6 +2,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -23,6 +24,13 @@
 #include "data/RuntimeSettings.h"
 #include "data/SettingsStore.h"
 #include "data/Users.h"
+#include "search/ResultGrid.h"
+#include "search/jostojoo.h"
+#include "admin/Users.h"
+#include "messaging/Sms.h"
+#include "messaging/Sms_ersal.h"
+#include "messaging/Sms_pishnevis.h"
+#include "persons/Ashkhas.h"
 #include "messaging/Yadavari_namayesh.h"
 #include "messaging/Yadavari_namayesh_taghvim.h"
 #include "support/MessageRecorder.h"
@@ -81,6 +89,32 @@ void addUser(const QString& login, const QString& password, const QString& name,
                                   {QStringLiteral("name"), name},
                                   {QStringLiteral("sms"), right},
                                   {QStringLiteral("tanzimat"), 0}});
+}
+
+// The classes of the windows that act opened, a modal one included (closed as it opens).
+QStringList windowsOpenedBy(const std::function<void()>& act)
+{
+    const auto shown = [] {
+        QList<QWidget*> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                windows << w;
+        return windows;
+    };
+    const QList<QWidget*> before = shown();
+    QStringList opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    act();
+    QCoreApplication::processEvents();
+    for (QWidget* w : shown())
+        if (!before.contains(w))
+            opened << QString::fromLatin1(w->metaObject()->className());
+    return opened;
 }
 
 // Rows today's window showed when it ran modally (-1: it did not); the test closes it.
@@ -239,9 +273,11 @@ private slots:
         QTest::mouseClick(s.button("BitBtn5"), Qt::LeftButton); // settings menu
         QTest::mouseClick(s.button("BitBtn1"), Qt::LeftButton); // data-entry menu
         services().openUsers();
+        services().openQuickSearch();
         services().openSmsMenu();
         const QStringList opened = {QStringLiteral("vrn::TF_Setting"), QStringLiteral("vrn::TF_InfoImport1"),
-                                    QStringLiteral("vrn::TF_Users"), QStringLiteral("vrn::TF_Sms")};
+                                    QStringLiteral("vrn::TF_Users"), QStringLiteral("vrn::TF_jostojoo"),
+                                    QStringLiteral("vrn::TF_Sms")};
         for (const QString& name : opened) {
             QWidget* w = WindowRegistry::current(name);
             QVERIFY2(w && w->isVisible(), qPrintable(name));
@@ -257,7 +293,7 @@ private slots:
 
         s.logIn(QStringLiteral("sara"), QStringLiteral("pw"));
         QCOMPARE(appState().username, QStringLiteral("sara"));
-        for (const QString& name : {opened.at(0), opened.at(1), opened.at(2)})
+        for (const QString& name : opened.mid(0, 4))
             QVERIFY2(!WindowRegistry::current(name) || !WindowRegistry::current(name)->isVisible(),
                      qPrintable(name));
         QVERIFY(WindowRegistry::current(QStringLiteral("vrn::TF_Sms"))->isVisible());
@@ -287,7 +323,9 @@ private slots:
                                        "ORDER BY id_setting DESC LIMIT 1"))
                 .toString();
         };
-        QCOMPARE(stored(), QStringLiteral("D:\\Redaz_varnik_pic"));
+        // Nothing is appended for it: the setting in effect is the one the window loaded.
+        QVERIFY(stored().isEmpty());
+        QCOMPARE(loadGeneralSettings().pic_dir, QStringLiteral("D:\\Redaz_varnik_pic"));
         TF_Setting_total again;
         again.show();
         again.findChild<QLineEdit*>(QStringLiteral("pic_dir"))->setText(QStringLiteral("/srv/pictures"));
@@ -331,32 +369,181 @@ private slots:
                                    {value});
         s.show();
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
-        int opened = 0;
-        auto count = [&] { ++opened; };
-        services().openQuickSearch = services().openContracts = services().openAccounting = count;
-        services().openReminders = services().openSmsMenu = count;
-        delete WindowRegistry::current<TF_InfoImport1>();
-        delete WindowRegistry::current<TF_Setting>();
-        QTest::mouseClick(s.main.findChild<QPushButton*>(button), Qt::LeftButton);
-        const bool windowOpened =
-            opened > 0 || WindowRegistry::current<TF_InfoImport1>() || WindowRegistry::current<TF_Setting>();
-        QCOMPARE(windowOpened, opens);
+        const QStringList opened = windowsOpenedBy(
+            [&] { QTest::mouseClick(s.main.findChild<QPushButton*>(button), Qt::LeftButton); });
+        QCOMPARE(!opened.isEmpty(), opens);
         QCOMPARE(messages.texts(), opens ? QStringList() : QStringList{refused});
     }
 
-    void f3OpensTheQuickSearchWithoutARight()
+    // The button's test holds on every other way into a window behind a right: keys, hooks, other
+    // windows' buttons.
+    void everyWayIntoAGuardedWindowChecksItsRight_data()
     {
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("opens"); // the window that opens; none when refused
+        const QString search = QStringLiteral("vrn::TF_jostojoo");
+        const auto row = [](const char* name, const QStringList& rights, const char* way,
+                            const QString& opens) {
+            QTest::newRow(name) << rights << QString::fromLatin1(way) << opens;
+        };
+        row("main F3 without the search right", {Rights::sms}, "main F3", {});
+        row("main F3 with it", {Rights::jostojoo_file}, "main F3", search);
+        row("SMS menu F3 without the search right", {Rights::sms}, "SMS menu F3", {});
+        row("SMS menu F3 with it", {Rights::sms, Rights::jostojoo_file}, "SMS menu F3", search);
+        row("quick search SMS without the SMS right", {Rights::jostojoo_file}, "quick search SMS", {});
+        row("quick search SMS with it", {Rights::jostojoo_file, Rights::sms}, "quick search SMS",
+            QStringLiteral("vrn::TF_Sms_ersal"));
+        row("payamak without the SMS right", {Rights::sabt_file}, "payamak", {});
+        row("users hook without the settings right", {Rights::sms}, "users hook", {});
+        row("users hook with it", {Rights::tanzimat}, "users hook", QStringLiteral("vrn::TF_Users"));
+        row("a file opened for editing without the data-entry right", {Rights::jostojoo_file},
+            "file for editing", {});
+    }
+    void everyWayIntoAGuardedWindowChecksItsRight()
+    {
+        QFETCH(QStringList, rights);
+        QFETCH(QString, way);
+        QFETCH(QString, opens);
         MessageRecorder messages;
         Shell s;
-        TDatabase::instance().exec(QStringLiteral("UPDATE user SET jostojoo_file = 0"));
+        s.db.addAccount(QStringLiteral("sara"), rights);
+        const qint64 person = TDatabase::instance().insert(
+            QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("p")},
+                                        {QStringLiteral("tell_ashkhas"), QStringLiteral("09120000000")}});
+        const qint64 file = TDatabase::instance().insert(
+            QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("m")},
+                                        {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
+                                        {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}});
         s.show();
-        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
-        int opened = 0;
-        services().openQuickSearch = [&] { ++opened; };
-        s.activateMain();
-        QTest::keyClick(&s.main, Qt::Key_F3);
-        QCOMPARE(opened, 1);
-        QVERIFY(messages.texts().isEmpty());
+        s.logIn(QStringLiteral("sara"), QStringLiteral("sara"));
+        QCOMPARE(appState().username, QStringLiteral("sara"));
+
+        // The window the way starts from, opened as the program would have it open.
+        QWidget* from = &s.main;
+        if (way == QLatin1String("SMS menu F3")) {
+            from = TF_Sms::openFresh();
+        } else if (way == QLatin1String("quick search SMS")) {
+            auto* search = TF_jostojoo::open();
+            search->grid(SearchList::Persons)->model()->setTicked(person, true);
+            from = search;
+        }
+        const QStringList opened = windowsOpenedBy([&] {
+            if (way.endsWith(QLatin1String("F3"))) {
+                from->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(from));
+                QTest::keyClick(from, Qt::Key_F3);
+            } else if (way == QLatin1String("quick search SMS")) {
+                QTest::mouseClick(from->findChild<QPushButton*>(QStringLiteral("BitBtn17")), Qt::LeftButton);
+            } else if (way == QLatin1String("payamak")) {
+                services().payamak(person, QStringLiteral("ashkhas"), QStringLiteral("اشخاص"));
+            } else if (way == QLatin1String("users hook")) {
+                services().openUsers();
+            } else if (way == QLatin1String("file for editing")) {
+                services().namayesh_malekin(file, false);
+            }
+        });
+        QCOMPARE(opened, opens.isEmpty() ? QStringList() : QStringList{opens});
+        QCOMPARE(messages.texts(), opens.isEmpty() ? QStringList{refused} : QStringList());
+    }
+
+    // A window left open checks its right again when it writes: meanwhile another workstation deleted the
+    // account or withdrew the right.
+    void aWindowChecksItsRightAgainWhenItWrites_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("deleted");
+        const struct
+        {
+            const char* window;
+            const QString& right;
+            const char* table;
+        } windows[] = {{"person card", Rights::sabt_file, "ashkhas"},
+                       {"owner's file", Rights::sabt_file, "malekin"},
+                       {"users", Rights::tanzimat, "user"},
+                       {"SMS templates", Rights::sms, "sms_pishnevis"},
+                       {"SMS compose", Rights::sms, "sms"}};
+        for (const auto& w : windows) {
+            QTest::addRow("%s, account deleted", w.window) << w.window << w.right << w.table << true;
+            QTest::addRow("%s, right withdrawn", w.window) << w.window << w.right << w.table << false;
+        }
+    }
+    void aWindowChecksItsRightAgainWhenItWrites()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, right);
+        QFETCH(QString, table);
+        QFETCH(bool, deleted);
+        MessageRecorder messages;
+        Shell s;
+        s.db.addAccount(QStringLiteral("sara"));
+        const qint64 person = TDatabase::instance().insert(
+            QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("p")},
+                                        {QStringLiteral("tell_ashkhas"), QStringLiteral("09120000000")}});
+        const qint64 file = TDatabase::instance().insert(
+            QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("p")},
+                                        {QStringLiteral("id_ashkhas"), person},
+                                        {QStringLiteral("address_melk"), QStringLiteral("a")},
+                                        {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
+                                        {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}});
+        s.show();
+        s.logIn(QStringLiteral("sara"), QStringLiteral("sara"));
+        QCOMPARE(appState().username, QStringLiteral("sara"));
+
+        // The window open with work typed in, and the button that writes it.
+        QWidget* w = nullptr;
+        QString button;
+        const auto type = [&w](const char* name, const QString& text) {
+            if (auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(name)))
+                edit->setText(text);
+            else
+                w->findChild<QPlainTextEdit*>(QString::fromLatin1(name))->setPlainText(text);
+        };
+        if (window == QLatin1String("person card")) {
+            w = TF_Ashkhas::openStored(person, TF_Ashkhas::Mode::Edit);
+            type("name_ashkhas", QStringLiteral("q"));
+            button = QStringLiteral("BitBtn2");
+        } else if (window == QLatin1String("owner's file")) {
+            services().namayesh_malekin(file, false);
+            w = WindowRegistry::current(QStringLiteral("TF_MaFoAparteman"));
+            type("address_melk", QStringLiteral("b"));
+            button = QStringLiteral("BitBtn7");
+        } else if (window == QLatin1String("users")) {
+            services().openUsers();
+            w = WindowRegistry::current<TF_Users>();
+            for (const char* box : {"name1", "username", "pass1", "pass2"})
+                type(box, QStringLiteral("reza"));
+            button = QStringLiteral("BitBtn4");
+        } else if (window == QLatin1String("SMS templates")) {
+            w = WindowRegistry::fresh<TF_sms_pishnevis>(WindowKind::Tool);
+            w->show();
+            type("onvan", QStringLiteral("t"));
+            type("matn", QStringLiteral("text"));
+            button = QStringLiteral("BitBtn4");
+        } else {
+            w = TF_Sms_ersal::openFresh();
+            type("telephone", QStringLiteral("09120000000"));
+            type("matn_payamak", QStringLiteral("text"));
+            button = QStringLiteral("BitBtn1");
+        }
+        QVERIFY(w && w->isVisible());
+
+        QSqlQuery other(s.db.admin());
+        QVERIFY(other.exec(deleted ? QStringLiteral("DELETE FROM user WHERE user_name = 'sara'")
+                                   : QStringLiteral("UPDATE user SET `%1` = 0 WHERE user_name = 'sara'").arg(right)));
+        const auto contents = [&table] {
+            QSqlQuery q = TDatabase::instance().exec(QStringLiteral("CHECKSUM TABLE `%1`").arg(table));
+            return q.next() ? q.value(1) : QVariant();
+        };
+        const QVariant before = contents();
+        const int logged = TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt();
+        messages.clear();
+        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{refused});
+        QCOMPARE(contents(), before);
+        QCOMPARE(TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(), logged);
     }
 
     void startUpLoadFillsDefaults()

@@ -486,6 +486,65 @@ private slots:
         QVERIFY(logRows(t).isEmpty());
     }
 
+    // The clerk's check shows the wait while the server is asked and while the package comes, never over
+    // a question; the timer's check shows nothing.
+    void checkShowsItsWait()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const auto waitShown = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("F_WaitForm") && w->isVisible())
+                    return true;
+            return false;
+        };
+        publish(newerVersion(), QStringLiteral("x"));
+        TF_update window(m_updater.get());
+        window.show();
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+        QSignalSpy pressed(button, &QPushButton::clicked);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+
+        // A server that does not answer: the wait stays up and a second press is set aside.
+        m_server->script(HttpServer::Reply{200, {}, {}, {}, 0, true});
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(pressed.size(), 1);
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        QVERIFY(waitShown());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(pressed.size(), 1);
+        m_updater.reset(); // the check ends with its updater
+        QVERIFY(!waitShown());
+
+        // A whole update: the wait is down for the offer and the closing message, up for the download.
+        init();
+        publish(newerVersion(), QStringLiteral("x"));
+        TF_update second(m_updater.get());
+        second.show();
+        bool waitAtOffer = true, waitWhileDownloading = false;
+        m_updater->setOfferHandler([&](const QString&) {
+            waitAtOffer = waitShown();
+            return true;
+        });
+        connect(m_updater.get(), &Updater::progress, this, [&] { waitWhileDownloading |= waitShown(); });
+        QSignalSpy upgraded(m_updater.get(), &Updater::upgraded);
+        QSignalSpy ended(m_updater.get(), &Updater::finished);
+        QTest::mouseClick(second.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(upgraded.size(), 1);
+        QVERIFY(!waitAtOffer);
+        QVERIFY(waitWhileDownloading);
+        QVERIFY(!waitShown());
+        QCOMPARE(messages.texts().size(), 1);
+
+        // The timer's check never shows it.
+        m_server->script(HttpServer::Reply{200, {}, {}, {}, 0, true});
+        m_updater->setOfferHandler([](const QString&) { return false; });
+        QVERIFY(m_updater->check(Updater::Mode::Silent));
+        QTRY_COMPARE(m_server->requests().size(), 3);
+        QVERIFY(!waitShown());
+    }
+
     void declinedOfferDownloadsNothing()
     {
         MessageRecorder messages;

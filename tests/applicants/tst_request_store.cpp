@@ -54,8 +54,7 @@ private slots:
                                                   {QStringLiteral("name_motaghazi"), QStringLiteral("Ali")}});
         RequestStore::RequestEdit edit;
         edit.id = id;
-        edit.name = QStringLiteral("Reza");
-        edit.columns = {{QStringLiteral("name_motaghazi"), edit.name}};
+        edit.columns = {{QStringLiteral("name_motaghazi"), QStringLiteral("Reza")}};
         edit.learned = {{QStringLiteral("no_such_list"), QStringLiteral("x")}};
         QVERIFY_THROWS_EXCEPTION(Error, RequestStore().update(edit));
         QCOMPARE(count("SELECT COUNT(*) FROM gharardad WHERE name_motaghazi = 'Ali'"), 1);
@@ -72,9 +71,7 @@ private slots:
             name += QString::fromUcs4(U"\U0001F3E0");
         RequestStore::RequestEdit edit;
         edit.id = id;
-        edit.name = name;
-        edit.personId = 7;
-        edit.columns = {{QStringLiteral("name_motaghazi"), name}};
+        edit.columns = {{QStringLiteral("name_motaghazi"), name}, {QStringLiteral("id_ashkhas"), 7}};
         QVERIFY(RequestStore().update(edit).found);
         const QString stored =
             db().scalar(QStringLiteral("SELECT name_motaghazi FROM gharardad WHERE id_motaghaziyan = ?"),

@@ -26,11 +26,13 @@
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using forms::FieldKind;
 using test::MessageRecorder;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -194,7 +196,7 @@ private slots:
             db().exec(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(t)));
         Clock::setSource([] { return QDateTime(QDate(2019, 9, 27), QTime(9, 3, 7)); }); // 1398/07/05
         refreshToday();
-        appState().username = QStringLiteral("u1");
+        TestDatabase::actAs(QStringLiteral("u1"));
         appState().captionForm.clear();
         appState().moameleType.clear();
         PersonHandBack::clearWaiting();
@@ -732,6 +734,59 @@ private slots:
                        {contract}),
                  1);
         QVERIFY(logLines().isEmpty());
+    }
+
+    // A request edited at two workstations: the other's column stays, the same column refuses the edit
+    // with nothing written, and unset columns the clerk did not touch stay unset.
+    void editMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("myField");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("region changed, notes edited") << "mantaghe_melk" << "North" << "info_melk" << "two rooms"
+                                                      << false;
+        QTest::newRow("notes edited at both") << "info_melk" << "three rooms" << "info_melk" << "two rooms"
+                                              << true;
+    }
+    void editMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, theirColumn);
+        QFETCH(QString, theirs);
+        QFETCH(QString, myField);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        MessageRecorder messages;
+        const qint64 id = db().insert(QStringLiteral("motaghaziyan"),
+                                      {{QStringLiteral("name_motaghazi"), QStringLiteral("Ali")},
+                                       {QStringLiteral("id_ashkhas"), addPerson(QStringLiteral("Ali"), "1")},
+                                       {QStringLiteral("tell_ashkhas"), QStringLiteral("1")},
+                                       {QStringLiteral("moamele_type"), Texts::purchase},
+                                       {QStringLiteral("melk_type"), Texts::apartment}});
+        QPointer<RequestForm> form = namayesh_motaghaziyan(id);
+        {
+            SecondWorkstation other(*m_db);
+            other.db().update(QStringLiteral("motaghaziyan"), {{theirColumn, theirs}},
+                              QStringLiteral("id_motaghaziyan"), id);
+        }
+        messages.answer(QMessageBox::No);
+        form->setText(myField, mine);
+        form->button(QStringLiteral("BitBtn7"))->click();
+
+        const QSqlRecord row = requestRow(id);
+        QCOMPARE(row.value(theirColumn).toString(), theirs);
+        if (refused) {
+            QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+            QVERIFY(form && form->isVisible());
+            QCOMPARE(form->text(myField), mine);
+            QVERIFY(row.isNull("log"));
+            QVERIFY(logLines().isEmpty());
+        } else {
+            QCOMPARE(messages.texts(), QStringList{Texts::edited});
+            QCOMPARE(row.value(myField).toString(), mine);
+        }
+        QVERIFY(row.isNull("parking"));
     }
 
     void deleteFreesOnlyFilesNoOtherContractHolds()

@@ -3,21 +3,28 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QHash>
-#include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QTimer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -280,6 +287,169 @@ QString previewText(const Report& report, const QString& pdf)
         dialog->render(&writer);
     });
     return test::pdfText(pdf);
+}
+
+// Once a modal dialog of type T is up (within a few seconds), runs act on it and presses its OK, which
+// sets the printer from the dialog's boxes. A message box the OK brings up is closed with a warning, and
+// a dialog that refuses its OK is cancelled, so that a test fails rather than waits.
+template <class T> void acceptNext(std::function<void(T*)> act = {})
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    const QDeadlineTimer deadline(5000);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, deadline] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog && !deadline.hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!dialog)
+            return;
+        if (act)
+            act(dialog);
+        QTimer closer;
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [dialog] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (top && top != dialog) {
+                qWarning("closed on OK: %s",
+                         qPrintable(top->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))
+                                        ? top->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text()
+                                        : top->windowTitle()));
+                top->close();
+            }
+        });
+        closer.start();
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll->start();
+}
+
+// The preview's page setup, choosing a paper, its orientation and margins.
+void choosePaper(QDialog* preview, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+                 qreal marginMm)
+{
+    acceptNext<QPageSetupDialog>([=](QPageSetupDialog* dialog) {
+        auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        for (int i = 0; i < sizes->count(); ++i)
+            if (sizes->itemData(i).value<QPageSize>().id() == paper)
+                sizes->setCurrentIndex(i);
+        auto* units = dialog->findChild<QComboBox*>(QStringLiteral("unitCombo"));
+        units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+        dialog
+            ->findChild<QRadioButton*>(orientation == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                                             : QStringLiteral("portrait"))
+            ->click();
+        for (const char* name : {"leftMargin", "rightMargin", "topMargin", "bottomMargin"})
+            dialog->findChild<QDoubleSpinBox*>(QLatin1String(name))->setValue(marginMm);
+    });
+    preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
+}
+
+// The preview's print button, printing to a PDF file through the print dialog; choose sets the dialog's
+// other boxes.
+void printFromPreview(QDialog* preview, const QString& pdf,
+                      const std::function<void(QPrintDialog*)>& choose = {})
+{
+    acceptNext<QPrintDialog>([=](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        printers->setCurrentIndex(printers->count() - 1); // print to file
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
+        if (choose)
+            choose(dialog);
+    });
+    preview->findChild<QAction*>(QStringLiteral("print"))->trigger();
+}
+
+int previewPageCount(QDialog* preview)
+{
+    return preview->findChild<QSpinBox*>(QStringLiteral("page"))->maximum();
+}
+
+// The size of each page of a PDF in whole points.
+QList<QSize> pdfPageSizes(const QString& pdf)
+{
+    static const QRegularExpression page(
+        QStringLiteral("Page\\s+\\d+\\s+size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    QList<QSize> sizes;
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                         QStringLiteral("-l"), QStringLiteral("9999"), pdf});
+    for (auto it = page.globalMatch(info); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sizes << QSize(qRound(m.captured(1).toDouble()), qRound(m.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+// The text of each page of a PDF.
+QStringList pdfPages(const QString& pdf)
+{
+    QStringList pages = test::pdfText(pdf).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Whether a PDF holds the pages of a report on a paper: each page that size, with the report's footer
+// and its own number when the report has a footer; every listed word once in the whole document.
+// Gives what is wrong, empty when nothing is.
+QString wrongPages(const QString& pdf, const QSize& paperPoints, bool footer, const QStringList& once,
+                   const QList<int>& numbers)
+{
+    const QList<QSize> sizes = pdfPageSizes(pdf);
+    const QStringList pages = pdfPages(pdf);
+    if (sizes.size() != numbers.size() || pages.size() != numbers.size())
+        return QStringLiteral("%1 pages (%2 texts), not %3")
+            .arg(sizes.size())
+            .arg(pages.size())
+            .arg(numbers.size());
+    for (int p = 0; p < pages.size(); ++p) {
+        const QSize size = sizes.at(p);
+        if (std::abs(size.width() - paperPoints.width()) > 1 ||
+            std::abs(size.height() - paperPoints.height()) > 1)
+            return QStringLiteral("page %1 is %2 x %3 pt").arg(p + 1).arg(size.width()).arg(size.height());
+        const QStringList words = test::bareWords(pages.at(p));
+        if (footer && !(hasWords(pages.at(p), Texts::software) && words.contains(Texts::footer) &&
+                        words.contains(QString::number(numbers.at(p)))))
+            return QStringLiteral("page %1 lacks its footer or number %2:\n%3")
+                .arg(p + 1)
+                .arg(numbers.at(p))
+                .arg(pages.at(p));
+    }
+    const QStringList words = test::bareWords(pages.join(QLatin1Char(' ')));
+    for (const QString& word : once)
+        if (words.count(word) != 1)
+            return QStringLiteral("%1 printed %2 times").arg(word).arg(words.count(word));
+    return {};
+}
+
+// A report of the template with rows enough for several pages, each row with its own number, printed
+// once: the numbers.
+Report severalPages(const QString& form, QStringList* numbers)
+{
+    const int rows = form == QLatin1String("soorat")     ? 140
+                     : form == QLatin1String("ashkhas")  ? 120
+                     : form == QLatin1String("malekin2") ? 4
+                                                         : 24;
+    QList<ReportRow> list;
+    for (int i = 0; i < rows; ++i) {
+        const QString number = QString::number(70001 + i);
+        *numbers << number;
+        ReportRow row;
+        for (const auto& field : ReportForm::builtIn(form).fields)
+            row.insert(field.first,
+                       field.second ? QVariant(12500000) : QVariant(QStringLiteral("خیابان نمونه کوچه دوم")));
+        row.insert(QStringLiteral("date"), QStringLiteral("1405/09/21"));
+        for (const char* unique : {"name_ashkhas", "id_malekin", "id_motaghaziyan"})
+            row.insert(QString::fromLatin1(unique), number);
+        row.insert(QStringLiteral("sharh_radif"), QStringLiteral("سند شماره ") + number);
+        list << row;
+    }
+    Report report(ReportForm::builtIn(form));
+    report.setRows(list);
+    return report;
 }
 
 } // namespace
@@ -840,6 +1010,197 @@ private slots:
                     .contains(QStringLiteral("Pages:")));
         QVERIFY(QFile(dir.filePath(QStringLiteral("saved.html"))).size() > 0);
         QVERIFY(sheetXml(dir.filePath(QStringLiteral("saved.xlsx"))).contains(QStringLiteral("12500000")));
+    }
+
+    // Page setup decides the paper of the preview, the print and the PDF alike: the bands laid out
+    // again for it, every row once, every page on that paper with its footer and number.
+    void chosenPaperHoldsEveryRow_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<qreal>("margin");
+        QTest::addColumn<QSize>("points");
+        const struct
+        {
+            QString name;
+            QPageSize::PageSizeId paper;
+            QPageLayout::Orientation orientation;
+            qreal margin;
+            QSize points;
+        } papers[] = {{QStringLiteral("A4 landscape"), QPageSize::A4, QPageLayout::Landscape, 10, {842, 595}},
+                      {QStringLiteral("A5"), QPageSize::A5, QPageLayout::Portrait, 10, {420, 595}},
+                      {QStringLiteral("Letter, wide margins"),
+                       QPageSize::Letter,
+                       QPageLayout::Portrait,
+                       20,
+                       {612, 792}}};
+        for (const QString form : {"ashkhas", "malekin", "malekin2", "malekin3", "motaghaziyan", "soorat"})
+            for (const auto& paper : papers)
+                QTest::newRow(qPrintable(form + QStringLiteral(" on ") + paper.name))
+                    << form << int(paper.paper) << int(paper.orientation) << paper.margin << paper.points;
+        // Too small for a sheet laid out again: each sheet drawn smaller, whole on its page.
+        QTest::newRow("malekin2 on A6") << QStringLiteral("malekin2") << int(QPageSize::A6)
+                                        << int(QPageLayout::Portrait) << qreal(10) << QSize(298, 420);
+    }
+    void chosenPaperHoldsEveryRow()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, paper);
+        QFETCH(int, orientation);
+        QFETCH(qreal, margin);
+        QFETCH(QSize, points);
+        QTemporaryDir dir;
+        QStringList numbers;
+        const Report report = severalPages(form, &numbers);
+        const bool footer = report.form().bands.contains(QStringLiteral("footer"));
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        SavePath answer(dir.filePath(QStringLiteral("saved.pdf")));
+        int previewPages = 0;
+        inPreview(report, [&](QDialog* preview) {
+            choosePaper(preview, QPageSize::PageSizeId(paper), QPageLayout::Orientation(orientation), margin);
+            previewPages = previewPageCount(preview);
+            printFromPreview(preview, printed);
+            preview->findChild<QAction*>(QStringLiteral("export_pdf"))->trigger();
+        });
+        QVERIFY(previewPages > 1);
+        if (report.form().rowsPerPage == 1)
+            QCOMPARE(previewPages, numbers.size());
+        QList<int> all;
+        for (int p = 1; p <= previewPages; ++p)
+            all << p;
+        for (const QString& pdf : {printed, dir.filePath(QStringLiteral("saved.pdf"))}) {
+            const QString wrong = wrongPages(pdf, points, footer, numbers, all);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QFileInfo(pdf).fileName() + QStringLiteral(": ") + wrong));
+        }
+    }
+
+    // A band wider than the paper chosen (a fixed width in an office's template) is drawn smaller, whole.
+    void aBandWiderThanThePaperIsDrawnSmaller()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("wide.html"));
+        QFile form(path);
+        QVERIFY(form.open(QIODevice::WriteOnly));
+        form.write("<!-- page 297x210 margin 10 -->\n<!-- band row --><table width=\"1000\"><tr>"
+                   "<td width=\"100\">{{id_malekin}}</td><td width=\"800\">-</td>"
+                   "<td width=\"100\">{{name_malek}}</td></tr></table><!-- /band -->\n");
+        form.close();
+        Report report(ReportForm::fromFile(QStringLiteral("wide"), path));
+        report.setRows({{{"id_malekin", 70001}, {"name_malek", "80001"}}});
+        const QString saved = dir.filePath(QStringLiteral("saved.pdf"));
+        SavePath answer(saved);
+        inPreview(report, [&](QDialog* preview) {
+            choosePaper(preview, QPageSize::A4, QPageLayout::Portrait, 10);
+            preview->findChild<QAction*>(QStringLiteral("export_pdf"))->trigger();
+        });
+        const QString wrong =
+            wrongPages(saved, {595, 842}, false, {QStringLiteral("70001"), QStringLiteral("80001")}, {1});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // The template's own paper goes through the OK of the page setup and print dialogs: a standard size
+    // as those dialogs show it, a custom size kept.
+    void ownPaperThroughTheDialogs_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QSize>("points");
+        QTest::newRow("one file a sheet, A5 landscape") << QString() << QSize(595, 420);
+        QTest::newRow("an office's custom sheet") << QStringLiteral("200x100") << QSize(567, 283);
+    }
+    void ownPaperThroughTheDialogs()
+    {
+        QFETCH(QString, size);
+        QFETCH(QSize, points);
+        QTemporaryDir dir;
+        ReportForm form = ReportForm::builtIn(QStringLiteral("malekin2"));
+        if (!size.isEmpty()) {
+            const QString path = dir.filePath(QStringLiteral("sheet.html"));
+            QFile sheet(path);
+            QVERIFY(sheet.open(QIODevice::WriteOnly));
+            sheet.write(QStringLiteral("<!-- page %1 margin 10 rows-per-page 1 -->\n"
+                                       "<!-- band row --><p>{{id_malekin}}</p><!-- /band -->\n")
+                            .arg(size)
+                            .toUtf8());
+            sheet.close();
+            form = ReportForm::fromFile(QStringLiteral("sheet"), path);
+        }
+        Report report(form);
+        QList<ReportRow> files;
+        for (int id : {70001, 70002, 70003}) {
+            files << file(id);
+            files.last().insert(QStringLiteral("address_melk"), QStringLiteral("خیابان نمونه"));
+            files.last().insert(QStringLiteral("name_malek"), QStringLiteral("owner"));
+        }
+        report.setRows(files);
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        QString shown;
+        inPreview(report, [&](QDialog* preview) {
+            acceptNext<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+                const auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                shown = sizes->currentText();
+                if (dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked())
+                    shown += QStringLiteral(" landscape");
+            });
+            preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
+            printFromPreview(preview, printed);
+        });
+        if (size.isEmpty())
+            QCOMPARE(shown, QPageSize(QPageSize::A5).name() + QStringLiteral(" landscape"));
+        const QString wrong =
+            wrongPages(printed, points, false, {QStringLiteral("70001"), QStringLiteral("70003")}, {1, 2, 3});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // The print dialog's range counts the preview's pages, and only the pages chosen print.
+    void printRangePrintsThosePages_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("all") << "all" << QString() << QList<int>{};
+        QTest::newRow("pages 2 to 3") << "from-to" << QStringLiteral("2-3") << QList<int>{2, 3};
+        QTest::newRow("list 1,3-4") << "list" << QStringLiteral("1,3-4") << QList<int>{1, 3, 4};
+        QTest::newRow("the last page") << "from-to" << QStringLiteral("last") << QList<int>{};
+    }
+    void printRangePrintsThosePages()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, range);
+        QFETCH(QList<int>, pages);
+        QTemporaryDir dir;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        const int count = report.pageCount();
+        QVERIFY(count >= 4);
+        if (how == QLatin1String("all"))
+            for (int p = 1; p <= count; ++p)
+                pages << p;
+        if (range == QLatin1String("last")) {
+            pages = {count};
+            range = QStringLiteral("%1-%1").arg(count);
+        }
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        QList<int> offered;
+        inPreview(report, [&](QDialog* preview) {
+            printFromPreview(preview, printed, [&](QPrintDialog* dialog) {
+                auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+                auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+                offered = {from->value(), to->value(), to->maximum()};
+                if (how == QLatin1String("from-to")) {
+                    dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+                    from->setValue(range.section(QLatin1Char('-'), 0, 0).toInt());
+                    to->setValue(range.section(QLatin1Char('-'), 1, 1).toInt());
+                } else if (how == QLatin1String("list")) {
+                    dialog->findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->setChecked(true);
+                    dialog->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(range);
+                }
+            });
+        });
+        QCOMPARE(offered, (QList<int>{1, count, count}));
+        const QString wrong = wrongPages(printed, {595, 842}, true,
+                                         how == QLatin1String("all") ? numbers : QStringList(), pages);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     void pdfCancelLeavesTheDestinationAsItWas()

@@ -1,6 +1,7 @@
 // The handler guard, the message recorder, the window registry, the wait window and the dialogs' start.
 #include <atomic>
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -132,11 +133,20 @@ private slots:
 
     void waitJobKeepsTheWindowDrawnAndSetsInputAside()
     {
-        QPushButton button(QStringLiteral("x"));
-        button.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        // The job starts from a modal window, as the SMS window sends; a box opened during the job still
+        // takes its answer.
+        QDialog owner;
+        owner.setModal(true);
+        auto* button = new QPushButton(QStringLiteral("x"), &owner);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
         int clicks = 0;
-        connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        QDialog box;
+        box.setModal(true);
+        auto* answer = new QPushButton(QStringLiteral("y"), &box);
+        int answers = 0;
+        connect(answer, &QPushButton::clicked, [&answers] { ++answers; });
 
         // Counts the wait window's paints while the job runs.
         struct PaintCounter : QObject
@@ -167,8 +177,11 @@ private slots:
                 return;
             form->update();
             if (ticks == 3) {
-                QTest::mouseClick(&button, Qt::LeftButton);
-                QTest::keyClick(&button, Qt::Key_Space);
+                QTest::mouseClick(button, Qt::LeftButton);
+                QTest::keyClick(button, Qt::Key_Space);
+                box.show();
+                QTest::mouseClick(answer, Qt::LeftButton);
+                box.hide();
             }
             if (ticks >= 5 && counter.paints > 0)
                 release = true;
@@ -191,8 +204,9 @@ private slots:
         QVERIFY(!waitJobRunning());
         QVERIFY(!form); // freed
         QCOMPARE(clicks, 0);
+        QCOMPARE(answers, 1);
         // Input reaches the program again once the job is done.
-        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks, 1);
     }
 

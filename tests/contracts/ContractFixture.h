@@ -9,6 +9,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "data/Database.h"
+#include "support/TestDatabase.h"
 
 namespace vrn::test {
 
@@ -20,7 +21,7 @@ inline TDatabase& contractDb()
 // Today is 1402/03/07 (2023-05-28) for the user "sara".
 inline void fixToday()
 {
-    appState().username = QStringLiteral("sara");
+    test::TestDatabase::actAs(QStringLiteral("sara"));
     Clock::setSource([] { return QDateTime(QDate(2023, 5, 28), QTime(9, 15, 0)); });
     refreshToday();
 }

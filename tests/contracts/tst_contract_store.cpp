@@ -443,7 +443,7 @@ private slots:
         e.ownerCommission = 55;
         e.ownerName = QStringLiteral("دیگری"); // names are not written by an edit
         e.folder = QStringLiteral("/tmp/scans/");
-        QCOMPARE(store.edit(id, e), ContractStore::Outcome::Done);
+        QCOMPARE(store.edit(id, {}, ContractStore::editColumns(e), e), ContractStore::Outcome::Done);
         QSqlQuery row =
             contractDb().exec(QStringLiteral("SELECT tasviye_hesab, fee_kol, fee_komeision_malek, aks, "
                                              "log, name_malek FROM gharardad WHERE id_gharardad = ?"),
@@ -460,7 +460,7 @@ private slots:
 
         // A stored real folder stays.
         e.folder = QStringLiteral("/tmp/other/");
-        store.edit(id, e);
+        store.edit(id, {}, ContractStore::editColumns(e), e);
         QCOMPARE(cell(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ?"), {id}).toString(),
                  QStringLiteral("/tmp/scans/"));
     }
@@ -501,7 +501,7 @@ private slots:
 
         const int logs = count(QStringLiteral("user_log"));
         QCOMPARE(store.remove(first), ContractStore::Outcome::Missing);
-        QCOMPARE(store.edit(first, f), ContractStore::Outcome::Missing);
+        QCOMPARE(store.edit(first, {}, ContractStore::editColumns(f), f), ContractStore::Outcome::Missing);
         QCOMPARE(count(QStringLiteral("user_log")), logs);
     }
 };

@@ -37,6 +37,7 @@
 #include "contracts/jostojoo_pish_gharardad.h"
 #include "persons/PersonStore.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/ShellRecorder.h"
 #include "support/TestDatabase.h"
 #include "support/TickedGrids.h"
@@ -832,6 +833,72 @@ private slots:
         QCOMPARE(messages.texts().last(), Texts::deleted);
         QCOMPARE(count(QStringLiteral("gharardad")), 0);
         QVERIFY(!w->isVisible());
+    }
+
+    // Another workstation saves the contract between this window's opening and its edit: only the
+    // columns the clerk changed are written, so another column saved meanwhile stays and an unset
+    // expiry the clerk did not touch stays unset; the same column at both writes nothing and asks
+    // whether to load the stored contract, the typed value staying on No and the stored one shown on Yes.
+    void editMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QVariant>("theirs");
+        QTest::addColumn<QString>("myBox");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("load");
+        QTest::newRow("settlement changed, price edited")
+            << "tasviye_hesab" << QVariant(QStringLiteral("چک")) << "fee_kol"
+            << "2000" << false << false;
+        QTest::newRow("price edited at both, kept") << "fee_kol" << QVariant(1500) << "fee_kol"
+                                                    << "2000" << true << false;
+        QTest::newRow("price edited at both, loaded") << "fee_kol" << QVariant(1500) << "fee_kol"
+                                                      << "2000" << true << true;
+    }
+    void editMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, theirColumn);
+        QFETCH(QVariant, theirs);
+        QFETCH(QString, myBox);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        QFETCH(bool, load);
+        TestDatabase t;
+        MessageRecorder messages;
+        const Parties p = addParties();
+        const qint64 id = storedContract(p, {{QStringLiteral("fee_kol"), 1000},
+                                             {QStringLiteral("tasviye_hesab"), QStringLiteral("نقد")},
+                                             {QStringLiteral("fee_komeision_malek"), 5},
+                                             {QStringLiteral("fee_komeision_motaghazi"), 6},
+                                             {QStringLiteral("engheza_date"), QVariant()}});
+        namayesh_gharardad(id, false);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        {
+            SecondWorkstation other(t);
+            other.db().update(QStringLiteral("gharardad"), {{theirColumn, theirs}},
+                              QStringLiteral("id_gharardad"), id);
+        }
+        messages.answer(load ? QMessageBox::Yes : QMessageBox::No);
+        child<QLineEdit>(w, myBox)->setText(mine);
+        click(w, QStringLiteral("BitBtn7"));
+
+        const auto stored = [&](const QString& column) {
+            return cell(QStringLiteral("SELECT `%1` FROM gharardad WHERE id_gharardad = ?").arg(column),
+                        {id});
+        };
+        QCOMPARE(stored(theirColumn).toString(), theirs.toString());
+        // The window shows its preset expiry over the unset one; untouched, it is not written.
+        QVERIFY(stored(QStringLiteral("engheza_date")).isNull());
+        if (refused) {
+            QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+            QVERIFY(w->isVisible());
+            QCOMPARE(NumberEdit::asciiDigits(text(w, myBox)).remove(QLatin1Char(',')),
+                     load ? theirs.toString() : mine);
+            QVERIFY(stored(QStringLiteral("log")).isNull());
+        } else {
+            QCOMPARE(messages.texts(), QStringList{Texts::edited});
+            QCOMPARE(stored(myBox).toString(), mine);
+        }
     }
 
     // The main window's button, the reminders' opener and the chooser reach the windows through the hooks.

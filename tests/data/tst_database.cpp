@@ -1,4 +1,6 @@
 // The connection: schema, bound statements, inserted ids, transactions, reconnection.
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -9,11 +11,14 @@
 #include "common/Errors.h"
 #include "common/TextBoxLabels.h"
 #include "data/Database.h"
+#include "data/ReminderStore.h"
 #include "data/SchemaColumns.h"
 #include "data/TableWrites.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -417,6 +422,70 @@ private slots:
         });
         QCOMPARE(runs, 1);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(), 1);
+    }
+
+    // Every session the program opens waits seconds, not the server's 50 s (rows) or a day (tables), for
+    // a lock another workstation holds: when opened, after a reconnect, when a dropped session is found
+    // back, and on a connection of its own name.
+    void sessionsWaitSecondsForALock()
+    {
+        TestDatabase t;
+        const auto waits = [](TDatabase& d) {
+            QSqlQuery q = d.exec(
+                QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout"));
+            return q.next() ? q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() : QString();
+        };
+        const QString seconds = QStringLiteral("5 5");
+        QCOMPARE(waits(db), seconds);
+        db.reconnect();
+        QCOMPARE(waits(db), seconds);
+        QSqlQuery kill(t.admin());
+        QVERIFY(kill.exec(QStringLiteral("KILL CONNECTION %1")
+                              .arg(db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong())));
+        QCOMPARE(waits(db), seconds);
+
+        SecondWorkstation second(t);
+        QCOMPARE(waits(second.db()), seconds);
+    }
+
+    // A delete that meets a row another workstation holds gives up after its tries in seconds with the
+    // Persian message, busy from its first try to its last; a wait set for a connection holds across a
+    // reconnect.
+    void aHeldRowKeepsASaveWaitingSecondsNotMinutes()
+    {
+        TestDatabase t;
+        const auto restore = qScopeGuard([this] {
+            db.setLockWaitSeconds(TDatabase::defaultLockWaitSeconds);
+            TDatabase::setBusyHook({});
+        });
+        QCOMPARE(db.setLockWaitSeconds(1), 5);
+        db.reconnect();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")).toInt(), 1);
+        const qint64 id =
+            db.insert(QStringLiteral("yadavari"), {{QStringLiteral("matn_yadavari"), QStringLiteral("a")}});
+        QSqlDatabase other = t.admin();
+        QVERIFY(other.transaction());
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec(QStringLiteral("SELECT 1 FROM `%1`.yadavari WHERE id_yadavari = %2 FOR UPDATE")
+                              .arg(t.name())
+                              .arg(id)));
+        QList<bool> busy;
+        TDatabase::setBusyHook([&](bool on) { busy << on; });
+
+        QElapsedTimer clock;
+        clock.start();
+        QString told;
+        try {
+            ReminderStore(db).remove({id});
+        } catch (const DbError& e) {
+            told = e.text();
+        }
+        const qint64 took = clock.elapsed();
+        QVERIFY(other.rollback());
+        QCOMPARE(told, Texts::busy + QLatin1Char('\n') + Texts::lockWait);
+        QVERIFY2(took >= TDatabase::lockAttempts * 1000 && took < 8000, qPrintable(QString::number(took)));
+        QCOMPARE(busy, (QList<bool>{true, false}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt(), 1);
     }
 
     // A value the server refuses is told in Persian, with the server's own text below.

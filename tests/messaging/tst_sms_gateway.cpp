@@ -1,7 +1,7 @@
 // The compose window's send and balance through the live gateway, against a local HTTP server: batches,
 // each batch recorded by its own reply, a send that went in part and the press after it, a request that
 // got no answer, the error messages, the encoding of the request, the time-out, a recording that fails,
-// a name lookup that never ends, and an older table.
+// a name lookup that never ends, the wait while a gateway hangs, and an older table.
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -502,6 +502,53 @@ private slots:
         QCOMPARE(f.messages.texts().last(), message);
         QCOMPARE(f.results(), results);
         QCOMPARE(c.recipients(), numbers);
+    }
+
+    // The gateway takes the request and never answers: while the press waits, the event loop runs, the
+    // wait window is up, and what the clerk types or clicks in the compose window does nothing.
+    void hangingGatewayShowsTheWait_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        const QString noAnswer = QStringLiteral("سرور در 0.3 ثانیه پاسخ نداد");
+        const QString unconfirmed = SmsTexts::unconfirmedStart + noAnswer +
+                                    QStringLiteral("\r\rتایید نشده: 2 شماره (از فهرست برداشته شد)");
+        QTest::newRow("send") << QStringLiteral("BitBtn1") << unconfirmed;
+        QTest::newRow("balance") << QStringLiteral("BitBtn2") << SmsTexts::connectionStart + noAnswer;
+        QTest::newRow("SOAP send") << QStringLiteral("ersal") << unconfirmed;
+    }
+    void hangingGatewayShowsTheWait()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        SmsFixture f;
+        SmsTimeouts::set(300, 300);
+        f.server.script(HttpServer::Reply{200, {}, "application/json", {}, 0, /*silent=*/true});
+        Compose c;
+        c.fill(SmsFixture::numbers(2), QStringLiteral("متن"));
+        c.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c.w));
+        const auto waitShown = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("F_WaitForm") && w->isVisible())
+                    return true;
+            return false;
+        };
+        bool fired = false;
+        bool shownWhileWaiting = false;
+        QTimer::singleShot(100, &c.w, [&] {
+            fired = true;
+            shownWhileWaiting = waitShown();
+            QTest::keyClicks(c.memo("matn_payamak"), QStringLiteral("zz"));
+            QTest::mouseClick(c.w.findChild<QPushButton*>(QStringLiteral("BitBtn5")), Qt::LeftButton);
+        });
+        c.click(qPrintable(button));
+        QVERIFY(fired);
+        QVERIFY(shownWhileWaiting);
+        QVERIFY(!waitShown());
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
+        QCOMPARE(f.messages.texts().last(), message);
     }
 
     void refusedConnectionIsAConnectionError()

@@ -21,6 +21,7 @@
 #include "messaging/Sms_ersal.h"
 #include "messaging/Sms_gozaresh.h"
 #include "persons/Ashkhas.h"
+#include "support/SecondWorkstation.h"
 #include "support/ShellRecorder.h"
 
 using namespace vrn;
@@ -256,6 +257,26 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
+    // Only the keys changed in the window are appended: a key another workstation saved since the window
+    // loaded stays in effect, here and in the values the program goes on with.
+    void settingsSaveKeepsAnotherWorkstationsKey()
+    {
+        SmsFixture f;
+        services().openSmsSettings();
+        auto* w = WindowRegistry::current<TF_Setting_sms>();
+        {
+            SecondWorkstation other(f.db);
+            SettingsStore(other.db())
+                .append({{QStringLiteral("sms_user"), QStringLiteral("office3")}}, QStringLiteral("2"));
+        }
+        w->findChild<QLineEdit*>(QStringLiteral("sms_line_no"))->setText(QStringLiteral("3000777"));
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        QCOMPARE(SettingsStore().value(QStringLiteral("sms_user")), QStringLiteral("office3"));
+        QCOMPARE(SettingsStore().value(QStringLiteral("sms_line_no")), QStringLiteral("3000777"));
+        QCOMPARE(runtimeSettings().sms.sms_user, QStringLiteral("office3"));
+        QCOMPARE(runtimeSettings().sms.sms_line_no, QStringLiteral("3000777"));
+    }
+
     // Saved as typed, logged, closed without a word; the next send takes the key trimmed.
     void settingsSaveAppendsARowAndTheNextSendUsesIt()
     {
@@ -274,7 +295,9 @@ private slots:
         QCOMPARE(TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM setting")).toInt(),
                  rowsBefore + 1);
         QCOMPARE(SettingsStore().value(QStringLiteral("sms_webse_pass")), QStringLiteral(" newkey "));
-        QCOMPARE(SettingsStore().value(QStringLiteral("sms_user")), Defaults::sms.sms_user);
+        // A key left as shown is not stored: the built-in value still counts.
+        QVERIFY(!SettingsStore().value(QStringLiteral("sms_user")));
+        QCOMPARE(runtimeSettings().sms.sms_user, Defaults::sms.sms_user);
         QCOMPARE(f.logLines(), QStringList{Texts::settingsLog});
 
         // Saving without a change appends one more row.

@@ -17,6 +17,7 @@
 #include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "common/NumberEdit.h"
 #include "common/PersonHandBack.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
@@ -30,11 +31,13 @@
 #include "persons/Ashkhas.h"
 #include "persons/jostojoo_ashkhas.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using forms::FieldKind;
 using test::MessageRecorder;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -177,7 +180,7 @@ private slots:
             db().exec(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(t)));
         Clock::setSource([] { return QDateTime(QDate(2019, 9, 27), QTime(9, 3, 7)); }); // 1398/07/05
         refreshToday();
-        appState().username = QStringLiteral("u1");
+        TestDatabase::actAs(QStringLiteral("u1"));
         appState().captionForm.clear();
         appState().destSit.clear();
         appState().destDir.clear();
@@ -578,6 +581,91 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM setting"), 0);
         QCOMPARE(logLines(), QStringList{});
         QVERIFY(form->isVisible());
+    }
+
+    // Another workstation saves the file between this form's opening and its edit. Only the columns the
+    // clerk changed are written, so another column saved meanwhile stays and an untouched tick or amenity
+    // of an unset column stays unset; where both changed the same column, nothing is written and the
+    // clerk is asked whether to load the stored file, the typed value staying in the form on No.
+    void editMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QVariant>("theirs");
+        QTest::addColumn<QString>("myField");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("address changed, price edited")
+            << "address_melk" << QVariant(QStringLiteral("Street 2")) << "fee_kol" << "1000" << false;
+        QTest::newRow("same price at both") << "fee_kol" << QVariant(1000) << "fee_kol" << "1000" << false;
+        QTest::newRow("price edited at both") << "fee_kol" << QVariant(950) << "fee_kol" << "1000" << true;
+        QTest::newRow("plate set, plate edited") << "pelak" << QVariant(QStringLiteral("8")) << "pelak"
+                                                 << "9" << true;
+    }
+    void editMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, theirColumn);
+        QFETCH(QVariant, theirs);
+        QFETCH(QString, myField);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        MessageRecorder messages;
+        const qint64 ali = addPerson(QStringLiteral("Ali"), QStringLiteral("1"));
+        const qint64 id = db().insert(QStringLiteral("malekin"),
+                                      {{QStringLiteral("name_malek"), QStringLiteral("Ali")},
+                                       {QStringLiteral("address_melk"), QStringLiteral("Street")},
+                                       {QStringLiteral("id_ashkhas"), ali},
+                                       {QStringLiteral("tell_ashkhas"), QStringLiteral("1")},
+                                       {QStringLiteral("fee_kol"), 900LL},
+                                       {QStringLiteral("melk_type"), Texts::apartment},
+                                       {QStringLiteral("moamele_type"), Texts::sale}});
+        QPointer<OwnerForm> form = namayesh_malekin(id);
+        {
+            SecondWorkstation other(*m_db);
+            other.db().update(QStringLiteral("malekin"), {{theirColumn, theirs}}, QStringLiteral("id_malekin"), id);
+        }
+        messages.answer(QMessageBox::No);
+        form->setText(myField, mine);
+        form->button(QStringLiteral("BitBtn7"))->click();
+
+        const QSqlRecord row = fileRow(id);
+        QCOMPARE(row.value(theirColumn).toString(), theirs.toString());
+        if (refused) {
+            QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+            QCOMPARE(messages.shown().first().icon, MessageIcon::Question);
+            QVERIFY(form->isVisible());
+            QCOMPARE(NumberEdit::asciiDigits(form->text(myField)).remove(QLatin1Char(',')), mine);
+            QVERIFY(row.isNull("log"));
+            QVERIFY(logLines().isEmpty());
+        } else {
+            QCOMPARE(messages.texts(), QStringList{Texts::edited});
+            QCOMPARE(row.value(myField).toString(), mine);
+            QCOMPARE(logLines().size(), 1);
+        }
+        // Neither touched these: unset stays unset, though the form shows them unticked or empty.
+        for (const char* column : {"kol_vahedha", "ajale", "estakhr", "nama"})
+            QVERIFY2(row.isNull(column), column);
+    }
+
+    // Yes opens the stored file in a fresh form in place of the refused one.
+    void aRefusedEditLoadsTheStoredFileOnYes()
+    {
+        MessageRecorder messages;
+        const qint64 id = db().insert(QStringLiteral("malekin"),
+                                      {{QStringLiteral("name_malek"), QStringLiteral("Ali")},
+                                       {QStringLiteral("address_melk"), QStringLiteral("Street")},
+                                       {QStringLiteral("id_ashkhas"), addPerson(QStringLiteral("Ali"), "1")},
+                                       {QStringLiteral("melk_type"), Texts::apartment}});
+        QPointer<OwnerForm> form = namayesh_malekin(id);
+        db().exec(QStringLiteral("UPDATE malekin SET address_melk = 'Street 2' WHERE id_malekin = ?"), {id});
+        form->setText(QStringLiteral("address_melk"), QStringLiteral("Street 3"));
+        form->button(QStringLiteral("BitBtn7"))->click();
+        QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+        flush();
+        QVERIFY(!form || !form->isVisible());
+        auto* fresh = qobject_cast<OwnerForm*>(WindowRegistry::current(Texts::className));
+        QVERIFY(fresh && fresh != form && fresh->isVisible());
+        QCOMPARE(fresh->storedId(), std::optional<qint64>(id));
+        QCOMPARE(fresh->text(QStringLiteral("address_melk")), QStringLiteral("Street 2"));
     }
 
     void deleteAsksThenFreesRequests()

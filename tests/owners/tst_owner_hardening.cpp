@@ -60,7 +60,7 @@ private slots:
     {
         for (const char* t : {"malekin", "setting", "gharardad", "motaghaziyan", "ashkhas", "user_log"})
             db().exec(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(t)));
-        appState().username = QStringLiteral("u1");
+        TestDatabase::actAs(QStringLiteral("u1"));
         PersonHandBack::clearWaiting();
         services() = Services();
     }

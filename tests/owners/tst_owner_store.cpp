@@ -57,9 +57,10 @@ OwnerFileStore::FileEdit editOf(qint64 id, const QString& name, std::optional<qi
 {
     OwnerFileStore::FileEdit e;
     e.id = id;
-    e.columns = {{QStringLiteral("name_malek"), name}, {QStringLiteral("pelak"), QVariant()}};
-    e.ownerName = name;
-    e.personId = person;
+    // As the form gives an edit: the owner always, no person as null.
+    e.columns = {{QStringLiteral("name_malek"), name},
+                 {QStringLiteral("pelak"), QVariant()},
+                 {QStringLiteral("id_ashkhas"), person ? QVariant(*person) : QVariant()}};
     e.userName = QStringLiteral("u1");
     return e;
 }

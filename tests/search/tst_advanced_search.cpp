@@ -353,7 +353,7 @@ private slots:
     void initTestCase()
     {
         m_db = std::make_unique<test::TestDatabase>();
-        appState().username = QStringLiteral("admin");
+        test::TestDatabase::actAs(QStringLiteral("admin"));
         appState().mydate = {QStringLiteral("1403"), QStringLiteral("02"), QStringLiteral("09")};
         KeyboardLayout::setSwitcher([](const QString&) {});
         wireSearch();

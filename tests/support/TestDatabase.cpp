@@ -7,12 +7,18 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "common/AppState.h"
 #include "data/Database.h"
+#include "data/Users.h"
 
 namespace vrn::test {
 namespace {
 
 const QString adminName = QStringLiteral("vrn_test_admin");
+// The test database open now, if any.
+const TestDatabase* current = nullptr;
+// The user named by actAs, who gets an account in each test database.
+QString actingUser;
 
 [[noreturn]] void abortTest(const QString& why)
 {
@@ -77,10 +83,15 @@ TestDatabase::TestDatabase(Shape shape)
         db.runScript(readFile(QStringLiteral(":/data/schema.sql")));
     else if (shape == Shape::Old)
         db.runScript(readFile(QStringLiteral(VRN_TEST_FIXTURES "/old_schema.sql")));
+    m_shape = shape;
+    current = this;
+    addActingAccount();
 }
 
 TestDatabase::~TestDatabase()
 {
+    if (current == this)
+        current = nullptr;
     TDatabase::instance().close();
     QSqlQuery q(QSqlDatabase::database(adminName));
     q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
@@ -98,6 +109,35 @@ QSqlDatabase TestDatabase::admin() const
     QSqlDatabase db = QSqlDatabase::database(adminName);
     QSqlQuery(db).exec(QStringLiteral("USE `%1`").arg(m_name));
     return db;
+}
+
+qint64 TestDatabase::addAccount(const QString& userName, const QStringList& rights) const
+{
+    Row row = {{QStringLiteral("user_name"), userName},
+               {QStringLiteral("password"), PasswordHash::make(userName)},
+               {QStringLiteral("name"), userName}};
+    for (const QString& right : Rights::all)
+        row.append({right, rights.isEmpty() || rights.contains(right) ? -1 : 0});
+    return TDatabase::instance().insert(QStringLiteral("user"), row);
+}
+
+void TestDatabase::addActingAccount() const
+{
+    const QString user = appState().username;
+    if (m_shape != Shape::Current || user.isEmpty() || user != actingUser)
+        return;
+    if (TDatabase::instance()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM user WHERE user_name = ?"), {user})
+            .toInt() == 0)
+        addAccount(user);
+}
+
+void TestDatabase::actAs(const QString& userName)
+{
+    appState().username = userName;
+    actingUser = userName;
+    if (current)
+        current->addActingAccount();
 }
 
 } // namespace vrn::test

@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include "data/ConnectionSettings.h"
 
@@ -24,13 +25,23 @@ public:
     ConnectionSettings settings() const;
     // A second connection to the same server, for checks behind the program's back.
     QSqlDatabase admin() const;
+    // An account for a test that acts as userName, holding the given rights (each right column of
+    // user; all six when none are named) and no others; returns its id.
+    qint64 addAccount(const QString& userName, const QStringList& rights = {}) const;
+    // The test acts as userName from now on, with an account that holds every right: made now in the
+    // open test database and in each one made later while the test still acts as userName.
+    static void actAs(const QString& userName);
 
     // The test server named by $VRN_CONNECTION_FILE; aborts the test when it is not set.
     static ConnectionSettings server();
     static QString readFile(const QString& path);
 
 private:
+    // Gives the user the test acts as an account with every right when it has none.
+    void addActingAccount() const;
+
     QString m_name;
+    Shape m_shape;
 };
 
 } // namespace vrn::test

@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include "admin/SchemaUpgradeRun.h"
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "data/Database.h"
@@ -278,7 +279,7 @@ private slots:
         // The caller's wait window goes after the steps and the log entry, before the closing message.
         qsizetype shownWhenDone = -1;
         int logRowsWhenDone = -1;
-        QVERIFY(runSchemaUpgrade(db, [&] {
+        QVERIFY(runSchemaUpgradeShown(db, [&] {
             shownWhenDone = recorder.shown().size();
             logRowsWhenDone = text(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt();
         }));
@@ -363,7 +364,7 @@ private slots:
 
         {
             MessageRecorder quiet;
-            QVERIFY(runSchemaUpgrade());
+            QVERIFY(runSchemaUpgradeShown());
         }
         // After the widening the next login stores the hash, and the hash logs in.
         QVERIFY(UserStore().login(QStringLiteral("1"), QStringLiteral("1")));
@@ -401,14 +402,14 @@ private slots:
         TestDatabase t(TestDatabase::Shape::Old);
         {
             MessageRecorder quiet;
-            QVERIFY(runSchemaUpgrade());
+            QVERIFY(runSchemaUpgradeShown());
         }
         const QStringList shape = shapeOf(t, t.name());
         const QStringList content = contentOf(t);
         const int logRows = text(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt();
 
         MessageRecorder recorder;
-        QVERIFY(runSchemaUpgrade());
+        QVERIFY(runSchemaUpgradeShown());
         QCOMPARE(shownMessages(recorder), expectedMessages(secondRunOutcomes, false, false));
         QCOMPARE(shapeOf(t, t.name()), shape);
         // Only the log has a row more: the run's own entry.
@@ -424,12 +425,12 @@ private slots:
     {
         TestDatabase t(TestDatabase::Shape::Old);
         MessageRecorder recorder;
-        QVERIFY(runSchemaUpgrade());
+        QVERIFY(runSchemaUpgradeShown());
         db.exec(QStringLiteral("UPDATE malekin SET tell_ashkhas = CASE id_malekin WHEN 1 THEN 'own phone' "
                                "WHEN 2 THEN '' ELSE NULL END"));
         db.exec(QStringLiteral("UPDATE motaghaziyan SET tell_ashkhas = NULL WHERE id_motaghaziyan = 1"));
         recorder.clear();
-        QVERIFY(runSchemaUpgrade());
+        QVERIFY(runSchemaUpgradeShown());
         QVERIFY(recorder.texts().contains(steps.at(1).success));
         QVERIFY(recorder.texts().contains(steps.at(2).success));
         QCOMPARE(rowsOf(db.exec(QStringLiteral("SELECT tell_ashkhas FROM malekin ORDER BY id_malekin"))),
@@ -468,7 +469,7 @@ private slots:
         TestDatabase t(TestDatabase::Shape::Old);
         db.exec(QStringLiteral("UPDATE malekin SET fee_kol = ? WHERE id_malekin = 3"), {value});
         MessageRecorder recorder;
-        QVERIFY(runSchemaUpgrade());
+        QVERIFY(runSchemaUpgradeShown());
 
         const QStringList shown = shownMessages(recorder);
         QCOMPARE(shown.contains(ok(steps.at(5).success)), converts);
@@ -518,7 +519,7 @@ private slots:
         QFETCH(QStringList, expected);
         TestDatabase t(TestDatabase::Shape::Old);
         MessageRecorder recorder;
-        QVERIFY(runSchemaUpgrade());
+        QVERIFY(runSchemaUpgradeShown());
         db.exec(QStringLiteral("DELETE FROM sms_pishnevis WHERE id_sms_pishnevis > 7"));
         if (retitleSeventh) {
             QString lookalike = keySmsTemplates().at(8).title;
@@ -528,7 +529,7 @@ private slots:
                 {lookalike});
         }
         recorder.clear();
-        QVERIFY(runSchemaUpgrade());
+        QVERIFY(runSchemaUpgradeShown());
         QVERIFY(recorder.texts().contains(steps.at(11).success));
         QCOMPARE(templatesInTable(), expected);
     }
@@ -549,7 +550,7 @@ private slots:
         TestDatabase t(TestDatabase::Shape::Old);
         db.exec(present);
         MessageRecorder recorder;
-        QVERIFY(runSchemaUpgrade());
+        QVERIFY(runSchemaUpgradeShown());
         QVERIFY(shownMessages(recorder).contains(ok(steps.at(12).success)));
         QCOMPARE(shapeOf(t, t.name()), shapeOf(t, current.name()));
     }
@@ -566,7 +567,7 @@ private slots:
                  QStringLiteral("0"));
         const QString strictMode = text(QStringLiteral("SELECT @@SESSION.innodb_strict_mode"));
         MessageRecorder recorder;
-        QVERIFY(runSchemaUpgrade());
+        QVERIFY(runSchemaUpgradeShown());
         // The conversion itself says nothing when it succeeds.
         QCOMPARE(shownMessages(recorder), expectedMessages(firstRunOutcomes, true, true));
         QCOMPARE(rowsOf(db.exec(QStringLiteral("SELECT DISTINCT ENGINE FROM information_schema.TABLES "
@@ -576,6 +577,25 @@ private slots:
         QCOMPARE(text(QStringLiteral("SELECT @@SESSION.innodb_strict_mode")), strictMode);
     }
 
+    // The steps wait for other workstations' locks longer than a save does, yet within a bound; the
+    // session waits its usual seconds again once they are done.
+    void stepsWaitLongerForLocks()
+    {
+        TestDatabase t(TestDatabase::Shape::Old);
+        const auto waits = [this] {
+            QSqlQuery q = db.exec(
+                QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout"));
+            return q.next() ? q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() : QString();
+        };
+        QStringList told;
+        QVERIFY(runSchemaUpgrade([&](const UpgradeNote&) { told << waits(); }, db));
+        QCOMPARE(told.size(), expectedMessages(firstRunOutcomes, true, true).size());
+        QCOMPARE(told.takeLast(), QStringLiteral("5 5"));
+        told.removeDuplicates();
+        QCOMPARE(told, QStringList{QStringLiteral("60 60")});
+        QCOMPARE(waits(), QStringLiteral("5 5"));
+    }
+
     void logThatCannotBeWrittenIsReported()
     {
         TestDatabase t(TestDatabase::Shape::Old);
@@ -583,7 +603,7 @@ private slots:
         db.exec(QStringLiteral("CREATE VIEW user_log AS SELECT 1 AS id_user_log"));
         MessageRecorder recorder;
         bool done = false;
-        QVERIFY(!runSchemaUpgrade(db, [&] { done = true; }));
+        QVERIFY(!runSchemaUpgradeShown(db, [&] { done = true; }));
         QVERIFY(done); // the wait window is freed on this path too
         const QList<MessageRecorder::Shown>& shown = recorder.shown();
         QVERIFY(!shown.isEmpty());
