@@ -390,8 +390,8 @@ private slots:
         QCOMPARE(text(storedPassword), QStringLiteral("first-pass"));
         QCOMPARE(users.login(QStringLiteral("reza"), QStringLiteral("first-pass")), QStringLiteral("Reza"));
 
-        a.id = id;
-        QCOMPARE(users.edit(a, QStringLiteral("second-pass"), QStringLiteral("1")), AccountChange::Done);
+        QCOMPARE(users.edit(*users.account(id), {}, QStringLiteral("second-pass"), QStringLiteral("1")),
+                 AccountChange::Done);
         QCOMPARE(text(storedPassword), QStringLiteral("second-pass"));
         QVERIFY(users.login(QStringLiteral("reza"), QStringLiteral("second-pass")));
         QVERIFY(!users.login(QStringLiteral("reza"), QStringLiteral("first-pass")));
