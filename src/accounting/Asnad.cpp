@@ -20,7 +20,7 @@
 #include "common/Modal.h"
 #include "common/NumberEdit.h"
 #include "common/WindowRegistry.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 
 namespace vrn {
 namespace {

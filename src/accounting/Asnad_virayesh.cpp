@@ -18,7 +18,7 @@
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 
 namespace vrn {
 namespace {

@@ -17,7 +17,7 @@
 #include "common/NumberEdit.h"
 #include "common/TokenRouter.h"
 #include "data/PagedQueryModel.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 
 namespace vrn {
 namespace {

@@ -15,7 +15,7 @@
 #include "common/Messages.h"
 #include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/TickedQueryModel.h"
 
 namespace vrn {

@@ -27,7 +27,7 @@
 #include "common/TokenRouter.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "persons/PersonStore.h"
 #include "persons/jostojoo_ashkhas.h"
 

@@ -30,7 +30,7 @@
 #include "common/TokenRouter.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/TickedQueryModel.h"
 
 namespace vrn {

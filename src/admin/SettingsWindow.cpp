@@ -15,7 +15,7 @@
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/RecordEdit.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 
 namespace vrn {
 

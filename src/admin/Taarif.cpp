@@ -20,7 +20,7 @@
 #include "common/Messages.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/SettingsStore.h"
 
 namespace vrn {

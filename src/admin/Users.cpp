@@ -25,7 +25,7 @@
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/RecordEdit.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/UserHistory.h"
 
 namespace vrn {

@@ -33,7 +33,7 @@
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/ReminderDates.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/RuntimeSettings.h"
 #include "data/UserHistory.h"
 

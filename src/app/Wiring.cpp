@@ -13,11 +13,13 @@
 #include "app/Main.h"
 #include "app/Updater.h"
 #include "attachments/AttachmentsWiring.h"
+#include "common/AppState.h"
 #include "common/Services.h"
 #include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
+#include "common/RightsGuard.h"
 #include "contracts/ContractsWiring.h"
-#include "data/RightsGuard.h"
+#include "data/Users.h"
 #include "messaging/RemindersWiring.h"
 #include "messaging/SmsWiring.h"
 #include "owners/OwnersWiring.h"
@@ -72,6 +74,8 @@ void guardOpenings()
 
 void wireServices(TF_Login* login, TF_Main* main)
 {
+    RightsGuard::setRightReader(
+        [](const QString& right) { return UserStore().hasRight(appState().username, right); });
     Services& s = services();
     s.changeUser = [login] { login->changeUser(); };
     s.checkForUpdates = [] { Updater::instance().check(Updater::Mode::Silent); };

@@ -18,7 +18,7 @@
 #include "common/WaitForm.h"
 #include "contracts/TaxOfficeFile.h"
 #include "data/Database.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/SettingsStore.h"
 
 namespace vrn {

@@ -25,7 +25,7 @@
 #include "common/Services.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "contracts/CommissionPosting.h"
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"

@@ -9,7 +9,7 @@
 #include "common/HandlerGuard.h"
 #include "common/Modal.h"
 #include "common/WindowRegistry.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 
 namespace vrn {
 namespace {

@@ -36,7 +36,7 @@
 #include "common/WindowRegistry.h"
 #include "common/YesNo.h"
 #include "common/DigitsValidator.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "forms/LookupLists.h"
 #include "persons/Ashkhas.h"
 #include "persons/jostojoo_ashkhas.h"

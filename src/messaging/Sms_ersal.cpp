@@ -26,7 +26,7 @@
 #include "common/Modal.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/RuntimeSettings.h"
 #include "messaging/SmsDelivery.h"
 #include "messaging/SmsGateway.h"

@@ -22,7 +22,7 @@
 #include "common/WindowHabits.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/TickedQueryModel.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"

@@ -27,7 +27,7 @@
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
 #include "data/RecordEdit.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
 #include "messaging/SmsTemplateStore.h"

@@ -26,7 +26,7 @@
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/RecordEdit.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "persons/jostojoo_ashkhas.h"
 
 namespace vrn {

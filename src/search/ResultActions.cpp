@@ -13,7 +13,7 @@
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/UserHistory.h"
 #include "persons/Ashkhas.h"
 #include "search/Arshiv.h"

@@ -25,7 +25,7 @@
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/UserHistory.h"
 #include "data/Users.h"
 #include "data/UsersFilter.h"

@@ -19,7 +19,7 @@
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 #include "data/UserHistory.h"
 #include "search/AdvancedSearch.h"
 #include "search/Arshiv.h"

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include "common/AppState.h"
+#include "common/RightsGuard.h"
 #include "data/Database.h"
 #include "data/Users.h"
 
@@ -77,6 +78,9 @@ TestDatabase::TestDatabase(Shape shape)
     adminExec(
         QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_persian_ci").arg(m_name));
 
+    // As the program wires it at start-up: rights are read from this database.
+    RightsGuard::setRightReader(
+        [](const QString& right) { return UserStore().hasRight(appState().username, right); });
     TDatabase& db = TDatabase::instance();
     db.open(settings());
     if (shape == Shape::Current)

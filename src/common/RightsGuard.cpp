@@ -1,23 +1,34 @@
-#include "data/RightsGuard.h"
+#include "common/RightsGuard.h"
 
 #include <QWidget>
 
-#include "common/AppState.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/WindowRights.h"
-#include "data/Users.h"
 
 namespace vrn::RightsGuard {
 
 const QString refusal = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
+
+namespace {
+std::function<bool(const QString&)>& rightReader()
+{
+    static std::function<bool(const QString&)> reader;
+    return reader;
+}
+} // namespace
+
+void setRightReader(std::function<bool(const QString& right)> reader)
+{
+    rightReader() = std::move(reader);
+}
 
 bool allows(const QString& right, QWidget* parent)
 {
     if (right.isEmpty())
         return true;
     bool held = false;
-    if (!guarded([&] { held = UserStore().hasRight(appState().username, right); }, parent))
+    if (rightReader() && !guarded([&] { held = rightReader()(right); }, parent))
         return false;
     if (!held)
         Messages::warning(refusal, parent);

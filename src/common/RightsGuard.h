@@ -12,6 +12,11 @@ namespace vrn::RightsGuard {
 // What a user without the right is told.
 extern const QString refusal;
 
+// Reads whether the logged-in account holds a right as the database has it now; the program installs
+// the users' store at start-up (and the tests' database fixture does the same). Without one, every
+// guarded right is refused.
+void setRightReader(std::function<bool(const QString& right)> reader);
+
 // Whether the logged-in account holds right as the database has it now (an account that no longer
 // exists holds none; an empty right needs none). A refusal, or a failure to read the right, is shown
 // over parent.
