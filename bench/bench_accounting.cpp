@@ -251,8 +251,10 @@ void runVoucherLines(TDatabase& db, qint64 party, qint64 fund)
     store.postCash(h, 1000);
     const qint64 edited = db.scalar(QStringLiteral("SELECT MAX(id_asnad) - 1 FROM asnad")).toLongLong();
     qint64 amount = 1000;
+    StoredLine loaded = *store.line(edited);
     const double edit = measure([&] {
-        store.editPaired(edited, h.date, h.sharhSanad, QStringLiteral("اجاره"), std::nullopt, amount += 10);
+        store.editPaired(edited, loaded, {{QStringLiteral("amount"), amount += 10}});
+        (loaded.bes != 0 ? loaded.bes : loaded.bed) = amount;
     });
     const double editBare = measure([&] {
         Transaction tx(db);

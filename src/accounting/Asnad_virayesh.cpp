@@ -13,12 +13,14 @@
 #include "accounting/Jostojoo_hesab.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
+#include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "common/RightsGuard.h"
+#include "data/RecordEdit.h"
 
 namespace vrn {
 namespace {
@@ -55,9 +57,7 @@ TF_Asnad_virayesh::TF_Asnad_virayesh(const StoredLine& line, LineSaved saved, QW
     m_id_asnad = namedLabel(QStringLiteral("id_asnad"), QString::number(line.id), voucherBox);
     m_id_asnad->hide();
     m_date = new DateLists(voucherBox);
-    m_date->setStoredText(line.date);
     m_sharh_sanad = namedMemo(QStringLiteral("sharh_sanad"), voucherBox);
-    m_sharh_sanad->setPlainText(line.sharhSanad);
     auto* vg = new QGridLayout(voucherBox);
     vg->addWidget(new QLabel(Texts::voucherNumber, voucherBox), 0, 0);
     vg->addWidget(m_shemare_sanad, 0, 1);
@@ -74,15 +74,12 @@ TF_Asnad_virayesh::TF_Asnad_virayesh(const StoredLine& line, LineSaved saved, QW
     m_id_hesab = namedLabel(QStringLiteral("id_hesab"), QString::number(line.accountId), accountBox);
     m_id_hesab->hide();
     m_sharh_radif = namedMemo(QStringLiteral("sharh_radif"), accountBox);
-    m_sharh_radif->setPlainText(line.sharhRadif);
     m_mablagh_bed = new NumberEdit(accountBox);
     m_mablagh_bed->setObjectName(QStringLiteral("mablagh_bed"));
-    m_mablagh_bed->setText(QString::number(line.bed));
     m_mablagh_bes = new NumberEdit(accountBox);
     m_mablagh_bes->setObjectName(QStringLiteral("mablagh_bes"));
-    m_mablagh_bes->setText(QString::number(line.bes));
-    m_bed_hesab = namedLabel(QStringLiteral("bed_hesab"), QString::number(line.bed), accountBox);
-    m_bes_hesab = namedLabel(QStringLiteral("bes_hesab"), QString::number(line.bes), accountBox);
+    m_bed_hesab = namedLabel(QStringLiteral("bed_hesab"), {}, accountBox);
+    m_bes_hesab = namedLabel(QStringLiteral("bes_hesab"), {}, accountBox);
     m_bed_hesab->hide();
     m_bes_hesab->hide();
     m_sabt = namedButton(QStringLiteral("ثبت"), Texts::save, accountBox);
@@ -106,6 +103,7 @@ TF_Asnad_virayesh::TF_Asnad_virayesh(const StoredLine& line, LineSaved saved, QW
     layout->addWidget(voucherBox);
     layout->addWidget(accountBox);
     resize(620, 380);
+    fill(line);
 
     // The picker's choice goes to the window whose token stands; this line keeps its account.
     const auto openPicker = [this] {
@@ -115,6 +113,27 @@ TF_Asnad_virayesh::TF_Asnad_virayesh(const StoredLine& line, LineSaved saved, QW
     connect(m_BitBtn4, &QPushButton::clicked, this, openPicker);
     connect(m_sabt, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { save(); }, this); });
     enterPresses(m_sabt, {m_mablagh_bed, m_mablagh_bes});
+}
+
+void TF_Asnad_virayesh::fill(const StoredLine& line)
+{
+    m_line = line;
+    m_date->setStoredText(line.date);
+    m_sharh_sanad->setPlainText(line.sharhSanad);
+    m_sharh_radif->setPlainText(line.sharhRadif);
+    m_mablagh_bed->setText(QString::number(line.bed));
+    m_mablagh_bes->setText(QString::number(line.bes));
+    m_bed_hesab->setText(QString::number(line.bed));
+    m_bes_hesab->setText(QString::number(line.bes));
+    m_shown = shownColumns();
+}
+
+Row TF_Asnad_virayesh::shownColumns() const
+{
+    return VoucherStore::typedColumns(m_date->storedText(), m_sharh_sanad->toPlainText(),
+                                      m_sharh_radif->toPlainText(),
+                                      VoucherStore::parseAmount(m_mablagh_bed->text()).value_or(0),
+                                      VoucherStore::parseAmount(m_mablagh_bes->text()).value_or(0));
 }
 
 TF_Asnad_virayesh* TF_Asnad_virayesh::create(const StoredLine& line, LineSaved saved)
@@ -138,9 +157,22 @@ void TF_Asnad_virayesh::save()
     const std::optional<qint64> bes = VoucherStore::parseAmount(m_mablagh_bes->text());
     if (!bed || !bes || (*bed == 0 && *bes == 0))
         return say(Texts::noAmount);
-    const VoucherStore::Outcome outcome =
-        VoucherStore().editTyped(m_line.id, m_date->storedText(), m_sharh_sanad->toPlainText(),
-                                 m_sharh_radif->toPlainText(), *bed, *bes);
+    // Only what the clerk changed is written.
+    VoucherStore store;
+    const Row now = VoucherStore::typedColumns(m_date->storedText(), m_sharh_sanad->toPlainText(),
+                                               m_sharh_radif->toPlainText(), *bed, *bes);
+    VoucherStore::Outcome outcome;
+    try {
+        outcome = store.editTyped(m_line.id, m_line, changedColumns(m_shown, now));
+    } catch (const ChangedElsewhere& e) {
+        if (!Messages::question(e.text(), this))
+            return;
+        if (const std::optional<StoredLine> stored = store.line(m_line.id))
+            fill(*stored);
+        else
+            say(VoucherStore::missingText());
+        return;
+    }
     if (outcome == VoucherStore::Outcome::Missing) {
         say(VoucherStore::missingText());
         return;

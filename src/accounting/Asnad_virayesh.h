@@ -15,8 +15,13 @@ public:
 
 private:
     void save();
+    // Shows the line's stored values and keeps them as loaded.
+    void fill(const StoredLine& line);
+    // The columns as the controls give them now.
+    Row shownColumns() const;
 
-    StoredLine m_line;
+    StoredLine m_line; // as stored when loaded
+    Row m_shown;       // what the controls gave right after loading
     LineSaved m_saved;
     QLabel* m_shemare_sanad;
     QLabel* m_id_asnad;

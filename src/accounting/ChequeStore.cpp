@@ -469,29 +469,6 @@ bool ChequeStore::lineAmountEditable(const StoredLine& line)
     return chequeStep(*c->kind, *c->state, ChequeAction::EditLine).writesCheque && lineCount(c->id) <= 2;
 }
 
-void ChequeStore::writeFields(const ChequeFields& f, const QString& extraSql, const QVariantList& extra,
-                              qint64 id)
-{
-    QString sql =
-        QStringLiteral("UPDATE chek SET bank_name = ?, bank_shobe = ?, hesab_chek = ?, serial_chek = ?, "
-                       "mablagh_chek = ?, shobe_code = ?, date_chek = ?");
-    QVariantList values = {cutToCharacters(f.bankName, shortText),
-                           cutToCharacters(f.bankShobe, shortText),
-                           cutToCharacters(f.hesabChek, shortText),
-                           cutToCharacters(f.serial, shortText),
-                           f.amount,
-                           cutToCharacters(f.shobeCode, shortText),
-                           f.dateChek};
-    if (!f.info.isEmpty()) {
-        sql += QStringLiteral(", info_chek = ?");
-        values << f.info;
-    }
-    sql += extraSql + QStringLiteral(" WHERE id_chek = ?");
-    values += extra;
-    values << id;
-    m_db.exec(sql, values);
-}
-
 std::optional<qint64> ChequeStore::editLine(qint64 lineId, const ChequeLineEdit& e)
 {
     return m_db.retried([&] { return editLineOnce(lineId, e); });
@@ -521,31 +498,44 @@ std::optional<qint64> ChequeStore::editLineOnce(qint64 lineId, const ChequeLineE
 
     const bool writesCheque =
         c->kind && c->state && chequeStep(*c->kind, *c->state, ChequeAction::EditLine).writesCheque;
-    const qint64 amount = e.fields.amount;
+    std::optional<qint64> amount;
+    for (const auto& [column, value] : e.lineChanges)
+        if (column == QStringLiteral("amount"))
+            amount = value.toLongLong();
     const qint64 stored = line->bes > 0 ? line->bes : line->bed;
-    if (amount != stored && (!writesCheque || lineCount(c->id) > 2))
+    if (amount && *amount != stored && (!writesCheque || lineCount(c->id) > 2))
         throw Refused(Texts::amountLocked);
-    const QString time = Clock::timeText();
-    if (writesCheque) {
-        refuseDuplicate(e.fields.serial, c->id);
-        writeFields(e.fields, QStringLiteral(", date = ?, time = ?, user_name = ?"),
-                    {e.date, time, appState().username}, c->id);
+
+    ChequeFields f = c->fields;
+    Row row;
+    for (const auto& [column, value] : e.chequeChanges) {
+        if (column == QStringLiteral("mablagh_chek") ||
+            (column == QStringLiteral("info_chek") && value.toString().isEmpty()))
+            continue;
+        if (column == QStringLiteral("serial_chek"))
+            refuseDuplicate(value.toString(), c->id);
+        else if (column == QStringLiteral("bank_name"))
+            f.bankName = value.toString();
+        else if (column == QStringLiteral("bank_shobe"))
+            f.bankShobe = value.toString();
+        row.append({column, value});
     }
-    // Each line takes the new amount on its side; its account gets new minus its own stored amount.
-    const auto rewrite = [&](const StoredLine& l, bool onBes) {
-        m_db.exec(
-            QStringLiteral("UPDATE asnad SET sharh_sanad = ?, sharh_radif = ?, %1 = ?, date = ?, time = ?, "
-                           "user_name = ? WHERE id_asnad = ?")
-                .arg(onBes ? QStringLiteral("bes") : QStringLiteral("bed")),
-            {cutToCharacters(e.sharhSanad, 255), cutToCharacters(e.sharhRadif, 255), amount, e.date, time,
-             appState().username, l.id});
-        const qint64 old = onBes ? l.bes : l.bed;
-        ledger.addToTotals(l.accountId, onBes ? 0 : amount - old, onBes ? amount - old : 0);
-    };
-    rewrite(*line, line->bes > 0);
-    rewrite(*partner, !(partner->bed > 0));
-    if (writesCheque)
-        learnNames(e.fields.bankName, e.fields.bankShobe);
+    // Fields typed while the cheque allowed it, which has moved on since.
+    if (!writesCheque && !row.isEmpty())
+        throw ChangedElsewhere();
+    lines.writePair(*line, partner, e.line, e.lineChanges, ledger);
+    if (writesCheque) {
+        if (amount)
+            row.append({QStringLiteral("mablagh_chek"), *amount});
+        for (const auto& [column, value] : e.lineChanges)
+            if (column == QStringLiteral("date"))
+                row.append({QStringLiteral("date"), value});
+        writeChangedColumns(m_db, QStringLiteral("chek"), QStringLiteral("id_chek"), c->id, columns(e.cheque),
+                            row);
+        m_db.exec(QStringLiteral("UPDATE chek SET time = ?, user_name = ? WHERE id_chek = ?"),
+                  {Clock::timeText(), appState().username, c->id});
+        learnNames(f.bankName, f.bankShobe);
+    }
     tx.commit();
     return line->voucher;
 }

@@ -40,13 +40,13 @@ struct StoredCheque
     QString date;
 };
 
-// A cheque line's edit: the voucher data of the line and, when the cheque allows, its fields.
+// A cheque line's edit: the line and the cheque as the window loaded them, and what the clerk changed.
 struct ChequeLineEdit
 {
-    QString date;
-    QString sharhSanad;
-    QString sharhRadif;
-    ChequeFields fields;
+    StoredLine line;     // the line as stored when the window loaded it
+    ChequeFields cheque; // the cheque's fields as stored then
+    Row lineChanges;     // changed columns of VoucherStore::pairedColumns; "amount" is the cheque's too
+    Row chequeChanges;   // changed columns of columns(ChequeFields); its mablagh_chek is not read
 };
 
 // What deleting a cheque line would do, decided from the stored cheque.
@@ -82,8 +82,10 @@ public:
     int collect(const QList<qint64>& ids, qint64 accountId, const QString& date);
     int bounce(const QList<qint64>& ids, const QString& date);
 
-    // A cheque line and its partner, and the cheque while it allows; returns the voucher, nothing when
-    // the line or its partner is gone.
+    // A cheque line and its partner (as VoucherStore::editPaired), and the cheque while it allows;
+    // returns the voucher, nothing when the line or its partner is gone. Where another workstation changed
+    // a changed field, or moved the cheque on so that its changed fields cannot be written, since the
+    // window loaded, ChangedElsewhere is thrown and nothing is written.
     std::optional<qint64> editLine(qint64 lineId, const ChequeLineEdit& edit);
     // Whether a line edit may change the amount: the cheque allows it and has no lines beyond the pair.
     bool lineAmountEditable(const StoredLine& line);
@@ -118,7 +120,6 @@ private:
     void postAction(class Ledger& ledger, const StoredCheque& c, ChequePair pair, qint64 accountId,
                     const QString& date);
     qint64 counterparty(const StoredCheque& c, qint64 received, qint64 issued);
-    void writeFields(const ChequeFields& f, const QString& extraSql, const QVariantList& extra, qint64 id);
 
     TDatabase& m_db;
 

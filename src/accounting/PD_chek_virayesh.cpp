@@ -10,12 +10,14 @@
 #include "accounting/ChequeFieldsGroup.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
+#include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "common/RightsGuard.h"
+#include "data/RecordEdit.h"
 
 namespace vrn {
 namespace {
@@ -77,9 +79,15 @@ void TF_PD_chek_virayesh::firstShown()
 {
     ChequeStore store;
     m_group->fillNames(store);
+    load();
+}
+
+bool TF_PD_chek_virayesh::load()
+{
+    ChequeStore store;
     const std::optional<StoredLine> line = VoucherStore().line(m_lineId);
     if (!line)
-        return;
+        return false;
     m_id_asnad->setText(QString::number(line->id));
     m_shemare_sanad->setText(QString::number(line->voucher));
     m_id_chek->setText(QString::number(line->idChek));
@@ -96,6 +104,18 @@ void TF_PD_chek_virayesh::firstShown()
         c && c->kind && c->state && chequeStep(*c->kind, *c->state, ChequeAction::EditLine).writesCheque;
     m_group->setEnabled(writable);
     m_group->amount()->setEnabled(writable && store.lineAmountEditable(*line));
+    m_loadedLine = *line;
+    m_loadedCheque = c ? c->fields : ChequeFields();
+    const ChequeFields shown = m_group->fields();
+    m_shownLine = lineColumns(shown.amount);
+    m_shownCheque = ChequeStore::columns(shown);
+    return true;
+}
+
+Row TF_PD_chek_virayesh::lineColumns(qint64 amount) const
+{
+    return VoucherStore::pairedColumns(m_date->storedText(), m_sharh_sanad->toPlainText(),
+                                       m_sharh_radif->toPlainText(), amount);
 }
 
 void TF_PD_chek_virayesh::save()
@@ -113,14 +133,20 @@ void TF_PD_chek_virayesh::save()
         Messages::information(problem, this);
         return;
     }
+    // Only what the clerk changed is written.
+    const ChequeFields now = m_group->fields();
     ChequeLineEdit e;
-    e.date = m_date->storedText();
-    e.sharhSanad = m_sharh_sanad->toPlainText();
-    e.sharhRadif = m_sharh_radif->toPlainText();
-    e.fields = m_group->fields();
+    e.line = m_loadedLine;
+    e.cheque = m_loadedCheque;
+    e.lineChanges = changedColumns(m_shownLine, lineColumns(now.amount));
+    e.chequeChanges = changedColumns(m_shownCheque, ChequeStore::columns(now));
     std::optional<qint64> voucher;
     try {
         voucher = ChequeStore().editLine(m_lineId, e);
+    } catch (const ChangedElsewhere& changed) {
+        if (Messages::question(changed.text(), this) && !load())
+            Messages::information(VoucherStore::missingText(), this);
+        return;
     } catch (const Refused& r) {
         Messages::information(r.text(), this);
         return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "accounting/BooksWindow.h"
+#include "accounting/ChequeStore.h"
 #include "accounting/VoucherWindow.h"
 
 class QLabel;
@@ -25,8 +26,16 @@ protected:
 
 private:
     void save();
+    // Shows the stored line and cheque and keeps them as loaded; false when the line is gone.
+    bool load();
+    // The line's columns as the controls give them, with the amount given.
+    Row lineColumns(qint64 amount) const;
 
     qint64 m_lineId;
+    StoredLine m_loadedLine;     // as stored when loaded
+    ChequeFields m_loadedCheque; // as stored when loaded
+    Row m_shownLine;             // what the controls gave right after loading
+    Row m_shownCheque;
     LineSaved m_saved;
     DateLists* m_date;
     QPlainTextEdit* m_sharh_sanad;

@@ -10,11 +10,13 @@
 
 #include "common/Controls.h"
 #include "common/DateLists.h"
+#include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "data/RecordEdit.h"
 
 namespace vrn {
 namespace {
@@ -36,20 +38,15 @@ const QString noSharhRadif = QStringLiteral("شرح ردیف وارد نشده �
 
 PairedLineEdit::PairedLineEdit(const QString& objectName, const QString& linkName, bool bank,
                                const StoredLine& line, LineSaved saved, QWidget* parent)
-    : BooksWindow(objectName, Texts::caption, EscKey::Close, parent), m_line(line), m_saved(std::move(saved)),
-      m_bank(bank)
+    : BooksWindow(objectName, Texts::caption, EscKey::Close, parent), m_line(line), m_saved(std::move(saved))
 {
 
     m_mablagh_bes = new NumberEdit(this);
     m_mablagh_bes->setObjectName(QStringLiteral("mablagh_bes"));
-    m_mablagh_bes->setText(QString::number(line.bes != 0 ? line.bes : line.bed));
     m_sabt = namedButton(QStringLiteral("ثبت"), Texts::save, this);
     m_date = new DateLists(this);
-    m_date->setStoredText(line.date);
     m_sharh_sanad = namedMemo(QStringLiteral("sharh_sanad"), this);
-    m_sharh_sanad->setPlainText(line.sharhSanad);
     m_sharh_radif = namedMemo(QStringLiteral("sharh_radif"), this);
-    m_sharh_radif->setPlainText(line.sharhRadif);
     m_shemare_sanad = namedLabel(QStringLiteral("shemare_sanad"), QString::number(line.voucher), this);
     m_shemare_sanad->setVisible(!bank);
     m_id_asnad = namedLabel(QStringLiteral("id_asnad"), QString::number(line.id), this);
@@ -66,7 +63,6 @@ PairedLineEdit::PairedLineEdit(const QString& objectName, const QString& linkNam
     if (bank) {
         m_serial = namedEdit(QStringLiteral("serial"), this);
         m_serial->setMaxLength(45);
-        m_serial->setText(line.serial);
         grid->addWidget(new QLabel(Texts::serial, this), 2, 0);
         grid->addWidget(m_serial, 2, 1);
         setTabOrder(m_sabt, m_serial);
@@ -85,9 +81,29 @@ PairedLineEdit::PairedLineEdit(const QString& objectName, const QString& linkNam
     setTabOrder(m_date->yearList(), m_sharh_sanad);
     setTabOrder(m_sharh_sanad, m_sharh_radif);
     resize(520, 320);
+    fill(line);
 
     connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
     enterPresses(m_sabt, {m_mablagh_bes});
+}
+
+void PairedLineEdit::fill(const StoredLine& line)
+{
+    m_line = line;
+    m_mablagh_bes->setText(QString::number(line.bes != 0 ? line.bes : line.bed));
+    m_date->setStoredText(line.date);
+    m_sharh_sanad->setPlainText(line.sharhSanad);
+    m_sharh_radif->setPlainText(line.sharhRadif);
+    if (m_serial)
+        m_serial->setText(line.serial);
+    m_shown = shownColumns(VoucherStore::parseAmount(m_mablagh_bes->text()).value_or(0));
+}
+
+Row PairedLineEdit::shownColumns(qint64 amount) const
+{
+    return VoucherStore::pairedColumns(m_date->storedText(), m_sharh_sanad->toPlainText(),
+                                       m_sharh_radif->toPlainText(), amount,
+                                       m_serial ? std::optional<QString>(m_serial->text()) : std::nullopt);
 }
 
 void PairedLineEdit::save()
@@ -102,10 +118,20 @@ void PairedLineEdit::save()
         return say(Texts::noSharhSanad);
     if (m_sharh_radif->toPlainText().isEmpty())
         return say(Texts::noSharhRadif);
-    const std::optional<QString> serial = m_bank ? std::optional<QString>(m_serial->text()) : std::nullopt;
-    const VoucherStore::Outcome outcome =
-        VoucherStore().editPaired(m_line.id, m_date->storedText(), m_sharh_sanad->toPlainText(),
-                                  m_sharh_radif->toPlainText(), serial, *amount);
+    // Only what the clerk changed is written.
+    VoucherStore store;
+    VoucherStore::Outcome outcome;
+    try {
+        outcome = store.editPaired(m_line.id, m_line, changedColumns(m_shown, shownColumns(*amount)));
+    } catch (const ChangedElsewhere& e) {
+        if (!Messages::question(e.text(), this))
+            return;
+        if (const std::optional<StoredLine> stored = store.line(m_line.id))
+            fill(*stored);
+        else
+            say(VoucherStore::missingText());
+        return;
+    }
     if (outcome == VoucherStore::Outcome::Missing)
         return say(VoucherStore::missingText());
     QPointer<PairedLineEdit> self(this);

@@ -16,10 +16,14 @@ protected:
 
 private:
     void save();
+    // Shows the line's stored values and keeps them as loaded.
+    void fill(const StoredLine& line);
+    // The columns as the controls give them now, the amount as given.
+    Row shownColumns(qint64 amount) const;
 
-    StoredLine m_line;
+    StoredLine m_line; // as stored when loaded
+    Row m_shown;       // what the controls gave right after loading
     LineSaved m_saved;
-    bool m_bank;
     NumberEdit* m_mablagh_bes;
     QPushButton* m_sabt;
     QLineEdit* m_serial = nullptr;

@@ -12,6 +12,7 @@
 #include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
+#include "data/RecordEdit.h"
 
 namespace vrn {
 namespace {
@@ -53,6 +54,25 @@ QString scopeCondition(SearchScope scope, QVariantList& values)
     values << containsPattern(scope == SearchScope::Receipts ? Books::LineText::receiptLines
                                                              : Books::LineText::paymentLines);
     return QStringLiteral("sharh_radif LIKE ?") + likeEscape();
+}
+
+// The name pairedColumns gives a pair's amount; each line writes it to its own side.
+const QString amountColumn = QStringLiteral("amount");
+
+// The edited columns of a line as stored, for the check against another workstation's save.
+Row storedColumns(const StoredLine& l)
+{
+    return {{QStringLiteral("date"), l.date},           {QStringLiteral("sharh_sanad"), l.sharhSanad},
+            {QStringLiteral("sharh_radif"), l.sharhRadif}, {QStringLiteral("bed"), l.bed},
+            {QStringLiteral("bes"), l.bes},             {QStringLiteral("serial"), l.serial}};
+}
+
+std::optional<qint64> amountIn(const Row& row, const QString& column)
+{
+    for (const auto& [c, v] : row)
+        if (c == column)
+            return v.toLongLong();
+    return std::nullopt;
 }
 
 QString previousStamp(const StoredLine& line)
@@ -213,41 +233,59 @@ qint64 VoucherStore::postBankOnce(const TreasuryHeader& header, qint64 bankId, c
     return postTreasury(header, bankId, Link::Bank, prefix, serial, amount, ledger, tx);
 }
 
-VoucherStore::Outcome VoucherStore::editTyped(qint64 id, const QString& date, const QString& sharhSanad,
-                                              const QString& sharhRadif, qint64 bed, qint64 bes)
+Row VoucherStore::typedColumns(const QString& date, const QString& sharhSanad, const QString& sharhRadif,
+                               qint64 bed, qint64 bes)
 {
-    return m_db.retried([&] { return editTypedOnce(id, date, sharhSanad, sharhRadif, bed, bes); });
+    return {{QStringLiteral("date"), date},
+            {QStringLiteral("sharh_sanad"), cutToCharacters(sharhSanad, textLength)},
+            {QStringLiteral("sharh_radif"), cutToCharacters(sharhRadif, textLength)},
+            {QStringLiteral("bed"), bed},
+            {QStringLiteral("bes"), bes}};
 }
 
-VoucherStore::Outcome VoucherStore::editTypedOnce(qint64 id, const QString& date, const QString& sharhSanad,
-                                                  const QString& sharhRadif, qint64 bed, qint64 bes)
+Row VoucherStore::pairedColumns(const QString& date, const QString& sharhSanad, const QString& sharhRadif,
+                                qint64 amount, const std::optional<QString>& serial)
+{
+    Row row = {{QStringLiteral("date"), date},
+               {QStringLiteral("sharh_sanad"), cutToCharacters(sharhSanad, textLength)},
+               {QStringLiteral("sharh_radif"), cutToCharacters(sharhRadif, textLength)},
+               {amountColumn, amount}};
+    if (serial)
+        row.append({QStringLiteral("serial"), cutToCharacters(*serial, serialLength)});
+    return row;
+}
+
+VoucherStore::Outcome VoucherStore::editTyped(qint64 id, const StoredLine& loaded, const Row& changes)
+{
+    return m_db.retried([&] { return editTypedOnce(id, loaded, changes); });
+}
+
+VoucherStore::Outcome VoucherStore::editTypedOnce(qint64 id, const StoredLine& loaded, const Row& changes)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
     const std::optional<StoredLine> old = lockLine(id);
     if (!old)
         return Outcome::Missing;
+    writeChangedColumns(m_db, QStringLiteral("asnad"), QStringLiteral("id_asnad"), id, storedColumns(loaded),
+                        changes);
     const LogAppend log = logAppend(m_db, QStringLiteral("asnad"), previousStamp(*old));
-    m_db.exec(QStringLiteral("UPDATE asnad SET sharh_sanad = ?, sharh_radif = ?, bed = ?, bes = ?, "
-                             "%1, date = ?, time = ?, user_name = ? WHERE id_asnad = ?")
-                  .arg(log.sql),
-              {cutToCharacters(sharhSanad, textLength), cutToCharacters(sharhRadif, textLength), bed, bes,
-               log.line, date, Clock::timeText(), appState().username, id});
+    m_db.exec(QStringLiteral("UPDATE asnad SET %1, time = ?, user_name = ? WHERE id_asnad = ?").arg(log.sql),
+              {log.line, Clock::timeText(), appState().username, id});
+    // What was not written stays as stored; what was is stored now.
+    const qint64 bed = amountIn(changes, QStringLiteral("bed")).value_or(old->bed);
+    const qint64 bes = amountIn(changes, QStringLiteral("bes")).value_or(old->bes);
     ledger.addToTotals(old->accountId, bed - old->bed, bes - old->bes);
     tx.commit();
     return Outcome::Done;
 }
 
-VoucherStore::Outcome VoucherStore::editPaired(qint64 id, const QString& date, const QString& sharhSanad,
-                                               const QString& sharhRadif,
-                                               const std::optional<QString>& serial, qint64 amount)
+VoucherStore::Outcome VoucherStore::editPaired(qint64 id, const StoredLine& loaded, const Row& changes)
 {
-    return m_db.retried([&] { return editPairedOnce(id, date, sharhSanad, sharhRadif, serial, amount); });
+    return m_db.retried([&] { return editPairedOnce(id, loaded, changes); });
 }
 
-VoucherStore::Outcome VoucherStore::editPairedOnce(qint64 id, const QString& date, const QString& sharhSanad,
-                                                   const QString& sharhRadif,
-                                                   const std::optional<QString>& serial, qint64 amount)
+VoucherStore::Outcome VoucherStore::editPairedOnce(qint64 id, const StoredLine& loaded, const Row& changes)
 {
     BooksTransaction tx(m_db);
     Ledger ledger(tx);
@@ -263,33 +301,36 @@ VoucherStore::Outcome VoucherStore::editPairedOnce(qint64 id, const QString& dat
         if (q.next())
             partner = fromQuery(q);
     }
-
-    const QString time = Clock::timeText();
-    // The line's side is bes when it holds one, the partner's bed when it holds one.
-    const auto rewrite = [&](const StoredLine& l, bool onBes) {
-        QString sql = QStringLiteral("UPDATE asnad SET sharh_sanad = ?, sharh_radif = ?, %1 = ?, date = ?, "
-                                     "time = ?, user_name = ?")
-                          .arg(onBes ? QStringLiteral("bes") : QStringLiteral("bed"));
-        QVariantList values = {cutToCharacters(sharhSanad, textLength),
-                               cutToCharacters(sharhRadif, textLength),
-                               amount,
-                               date,
-                               time,
-                               appState().username};
-        if (serial) {
-            sql += QStringLiteral(", serial = ?");
-            values << cutToCharacters(*serial, serialLength);
-        }
-        values << l.id;
-        m_db.exec(sql + QStringLiteral(" WHERE id_asnad = ?"), values);
-        const qint64 oldAmount = onBes ? l.bes : l.bed;
-        ledger.addToTotals(l.accountId, onBes ? 0 : amount - oldAmount, onBes ? amount - oldAmount : 0);
-    };
-    rewrite(*old, old->bes > 0);
-    if (partner)
-        rewrite(*partner, !(partner->bed > 0));
+    writePair(*old, partner, loaded, changes, ledger);
     tx.commit();
     return Outcome::Done;
+}
+
+void VoucherStore::writePair(const StoredLine& line, const std::optional<StoredLine>& partner,
+                             const StoredLine& loaded, const Row& changes, Ledger& ledger)
+{
+    // The line's side is bes when it holds one, the partner's bed when it holds one. The partner takes
+    // the same changes unchecked: the line alone stands for what the window loaded.
+    const auto write = [&](const StoredLine& l, bool onBes, const Row& checkedAgainst) {
+        const QString side = onBes ? QStringLiteral("bes") : QStringLiteral("bed");
+        Row row;
+        for (const auto& [column, value] : changes)
+            row.append({column == amountColumn ? side : column, value});
+        writeChangedColumns(m_db, QStringLiteral("asnad"), QStringLiteral("id_asnad"), l.id, checkedAgainst,
+                            row);
+        const qint64 oldAmount = onBes ? l.bes : l.bed;
+        const qint64 amount = amountIn(row, side).value_or(oldAmount);
+        ledger.addToTotals(l.accountId, onBes ? 0 : amount - oldAmount, onBes ? amount - oldAmount : 0);
+    };
+    write(line, line.bes > 0, storedColumns(loaded));
+    QVariantList ids = {line.id};
+    if (partner) {
+        write(*partner, !(partner->bed > 0), {});
+        ids << partner->id;
+    }
+    m_db.exec(QStringLiteral("UPDATE asnad SET time = ?, user_name = ? WHERE id_asnad IN (%1)")
+                  .arg(partner ? QStringLiteral("?, ?") : QStringLiteral("?")),
+              QVariantList{Clock::timeText(), appState().username} + ids);
 }
 
 VoucherStore::Outcome VoucherStore::remove(qint64 id)

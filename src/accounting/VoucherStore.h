@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "accounting/Ledger.h"
+#include "data/Database.h"
 
 namespace vrn {
 
@@ -82,14 +83,27 @@ public:
     // A bank account not picked (below 1) or no detail account is refused before writing.
     qint64 postBank(const TreasuryHeader& header, qint64 bankId, const QString& serial, qint64 amount);
 
-    // A typed line: texts, amounts and date; the previous stamp appended to log, a new stamp; the
-    // account's totals corrected by the new amounts minus those stored.
-    Outcome editTyped(qint64 id, const QString& date, const QString& sharhSanad, const QString& sharhRadif,
-                      qint64 bed, qint64 bes);
-    // A cash or bank line and its partner: texts, serial (bank lines; null keeps it), amount on each
-    // line's side, date, time and user; both accounts corrected. A missing partner: the line alone.
-    Outcome editPaired(qint64 id, const QString& date, const QString& sharhSanad, const QString& sharhRadif,
-                       const std::optional<QString>& serial, qint64 amount);
+    // The columns a line's edit window edits, as they would be stored (texts cut to their columns). The
+    // amount of a cash, bank or cheque line stands as "amount": each line of the pair takes it on its own
+    // side. A window keeps these as its controls gave them right after loading and hands the store
+    // changedColumns(shown, now) with the line as it loaded it.
+    static Row typedColumns(const QString& date, const QString& sharhSanad, const QString& sharhRadif,
+                            qint64 bed, qint64 bes);
+    static Row pairedColumns(const QString& date, const QString& sharhSanad, const QString& sharhRadif,
+                             qint64 amount, const std::optional<QString>& serial = std::nullopt);
+
+    // A typed line: the changed texts, amounts and date; the previous stamp appended to log, a new stamp;
+    // the account's totals corrected by the new amounts minus those stored. Where another workstation
+    // changed one of the changed fields since loaded was read, ChangedElsewhere is thrown and nothing is
+    // written.
+    Outcome editTyped(qint64 id, const StoredLine& loaded, const Row& changes);
+    // A cash or bank line and its partner: the changed texts, serial, amount and date go to both lines
+    // (checked against loaded on the line itself, as editTyped), a new time and user on both, both
+    // accounts corrected. A missing partner: the line alone.
+    Outcome editPaired(qint64 id, const StoredLine& loaded, const Row& changes);
+    // editPaired's writing, inside the caller's transaction, for line and partner already locked.
+    void writePair(const StoredLine& line, const std::optional<StoredLine>& partner, const StoredLine& loaded,
+                   const Row& changes, Ledger& ledger);
     // Deletes a plain line, or a cash or bank line with its partners, and subtracts what went from the
     // accounts' totals. A cheque line changes nothing here (the cheques' own deletion handles it).
     Outcome remove(qint64 id);
@@ -114,10 +128,8 @@ private:
     qint64 postTypedOnce(SingleLine line, bool claim);
     qint64 postCashOnce(const TreasuryHeader& header, qint64 amount);
     qint64 postBankOnce(const TreasuryHeader& header, qint64 bankId, const QString& serial, qint64 amount);
-    Outcome editTypedOnce(qint64 id, const QString& date, const QString& sharhSanad,
-                          const QString& sharhRadif, qint64 bed, qint64 bes);
-    Outcome editPairedOnce(qint64 id, const QString& date, const QString& sharhSanad,
-                           const QString& sharhRadif, const std::optional<QString>& serial, qint64 amount);
+    Outcome editTypedOnce(qint64 id, const StoredLine& loaded, const Row& changes);
+    Outcome editPairedOnce(qint64 id, const StoredLine& loaded, const Row& changes);
     Outcome removeOnce(qint64 id);
 };
 

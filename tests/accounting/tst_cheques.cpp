@@ -512,11 +512,18 @@ private slots:
         store.record(header(Treasury::Receipt), fields(QStringLiteral("31"), 1500000));
         const qint64 id = chequeId(QStringLiteral("31"));
         const qint64 line = lineWith(id, Books::LineText::sharh_d_chek);
-        ChequeLineEdit e;
-        e.date = QStringLiteral("1402/03/09");
-        e.sharhSanad = QStringLiteral("سند");
-        e.sharhRadif = QStringLiteral("ردیف");
-        e.fields = fields(QStringLiteral("31"), 1800000);
+        // An edit of what is stored now.
+        const auto edit = [&](const Row& lineChanges, const Row& chequeChanges) {
+            ChequeLineEdit e;
+            e.line = *VoucherStore().line(line);
+            e.cheque = store.cheque(id)->fields;
+            e.lineChanges = lineChanges;
+            e.chequeChanges = chequeChanges;
+            return e;
+        };
+        ChequeLineEdit e = edit(VoucherStore::pairedColumns(QStringLiteral("1402/03/09"), QStringLiteral("سند"),
+                                                            QStringLiteral("ردیف"), 1800000),
+                                {});
         QCOMPARE(store.editLine(line, e), std::optional<qint64>(1));
         QCOMPARE(totals(party), QStringLiteral("0|1800000"));
         QCOMPARE(totals(received), QStringLiteral("1800000|0"));
@@ -527,11 +534,14 @@ private slots:
         // Collected: the amount belongs to other lines too and the cheque row stays.
         store.collect({id}, bank, QStringLiteral("1402/07/15"));
         QVERIFY(!store.lineAmountEditable(*VoucherStore().line(line)));
-        e.fields.amount = 1900000;
-        QVERIFY_THROWS_EXCEPTION(Refused, store.editLine(line, e));
-        e.fields.amount = 1800000;
-        e.fields.bankName = QStringLiteral("تجارت");
-        e.sharhRadif = QStringLiteral("تازه");
+        QVERIFY_THROWS_EXCEPTION(Refused, store.editLine(line, edit({{QStringLiteral("amount"), 1900000}}, {})));
+        // Cheque fields typed before it moved on are not written, and neither is the rest of the edit.
+        const QStringList collected = books();
+        QVERIFY_THROWS_EXCEPTION(ChangedElsewhere,
+                                 store.editLine(line, edit({{QStringLiteral("sharh_radif"), QStringLiteral("تازه")}},
+                                                           {{QStringLiteral("bank_name"), QStringLiteral("تجارت")}})));
+        QCOMPARE(books(), collected);
+        e = edit({{QStringLiteral("sharh_radif"), QStringLiteral("تازه")}}, {});
         QVERIFY(store.editLine(line, e));
         QCOMPARE(rows(QStringLiteral("SELECT bank_name FROM chek")), QStringList{QStringLiteral("ملت")});
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM asnad WHERE sharh_radif = 'تازه'")),

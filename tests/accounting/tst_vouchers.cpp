@@ -43,6 +43,24 @@ QStringList books()
            rows(QStringLiteral("SELECT id_hesab, bed, bes, log FROM hesab ORDER BY id_hesab"));
 }
 
+// Edits of a line as stored now, every column as given: what a window that loaded it right before
+// sends when all its fields changed.
+VoucherStore::Outcome editTyped(qint64 id, const QString& date, const QString& sharhSanad,
+                                const QString& sharhRadif, qint64 bed, qint64 bes)
+{
+    VoucherStore store;
+    return store.editTyped(id, store.line(id).value_or(StoredLine()),
+                           VoucherStore::typedColumns(date, sharhSanad, sharhRadif, bed, bes));
+}
+
+VoucherStore::Outcome editPaired(qint64 id, const QString& date, const QString& sharhSanad,
+                                 const QString& sharhRadif, const std::optional<QString>& serial, qint64 amount)
+{
+    VoucherStore store;
+    return store.editPaired(id, store.line(id).value_or(StoredLine()),
+                            VoucherStore::pairedColumns(date, sharhSanad, sharhRadif, amount, serial));
+}
+
 TreasuryHeader header(Treasury kind, qint64 voucher = 1, qint64 partyId = party)
 {
     return test::treasuryHeader(kind, voucher, partyId);
@@ -323,7 +341,7 @@ private slots:
         const qint64 id = lastLine() - 1;
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 29), QTime(10, 0, 0)); });
         appState().username = QStringLiteral("reza");
-        QCOMPARE(store.editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"),
+        QCOMPARE(editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"),
                                  QStringLiteral("ردیف نو"), 1200000, 0),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("1200000|0"));
@@ -331,7 +349,7 @@ private slots:
         // Unchanged a second time: a new stamp, the previous one in the log, no change of totals.
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 30), QTime(11, 30, 0)); });
         appState().username = QStringLiteral("sara");
-        QCOMPARE(store.editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"),
+        QCOMPARE(editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"),
                                  QStringLiteral("ردیف نو"), 1200000, 0),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("1200000|0"));
@@ -344,7 +362,7 @@ private slots:
         // A line gone is refused.
         db().exec(QStringLiteral("DELETE FROM asnad WHERE id_asnad = ?"), {id});
         db().exec(QStringLiteral("UPDATE hesab SET bed = 0 WHERE id_hesab = 57"));
-        QCOMPARE(store.editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ر"),
+        QCOMPARE(editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ر"),
                                  1, 0),
                  VoucherStore::Outcome::Missing);
         VRN_VERIFY_BOOKS();
@@ -372,9 +390,10 @@ private slots:
         const qint64 a = lastLine() - 1;
         const qint64 otherAccount = isBank ? bank : fund;
         const QString before = totals(otherAccount);
+        const StoredLine shownBefore = *store.line(a);
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 29), QTime(10, 0, 0)); });
         const QString text = QStringLiteral("اجاره خرداد"); // the fixed beginning removed
-        QCOMPARE(store.editPaired(fromPartner ? a + 1 : a, QStringLiteral("1402/04/01"),
+        QCOMPARE(editPaired(fromPartner ? a + 1 : a, QStringLiteral("1402/04/01"),
                                   QStringLiteral("سند نو"), text,
                                   isBank ? std::optional<QString>(QStringLiteral("99")) : std::nullopt, 1500),
                  VoucherStore::Outcome::Done);
@@ -390,16 +409,20 @@ private slots:
         QCOMPARE(totals(party), QStringLiteral("0|6500"));
         QCOMPARE(totals(otherAccount), isBank ? QStringLiteral("1500|0") : QStringLiteral("6500|0"));
         QVERIFY(totals(otherAccount) != before);
-        // A second edit window that read 1000 at its showing saves 2000: corrected from what is stored.
-        QCOMPARE(store.editPaired(a, QStringLiteral("1402/04/01"), QStringLiteral("سند نو"), text,
-                                  std::nullopt, 2000),
+        // A second edit window that read 1000 at its showing saves 2000: refused, nothing written; loaded
+        // again, it saves, corrected from what is stored.
+        const QStringList edited = books();
+        QVERIFY_THROWS_EXCEPTION(ChangedElsewhere,
+                                 store.editPaired(a, shownBefore, {{QStringLiteral("amount"), 2000}}));
+        QCOMPARE(books(), edited);
+        QCOMPARE(store.editPaired(a, *store.line(a), {{QStringLiteral("amount"), 2000}}),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("0|7000"));
         // The amount unchanged, a new date and texts: both lines rewritten, no total changes.
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 30), QTime(11, 0, 0)); });
         const QString partyTotals = totals(party);
         const QString otherTotals = totals(otherAccount);
-        QCOMPARE(store.editPaired(a + 1, QStringLiteral("1402/04/02"), QStringLiteral("سند دیگر"),
+        QCOMPARE(editPaired(a + 1, QStringLiteral("1402/04/02"), QStringLiteral("سند دیگر"),
                                   QStringLiteral("ردیف دیگر"), std::nullopt, 2000),
                  VoucherStore::Outcome::Done);
         QCOMPARE(
@@ -421,12 +444,12 @@ private slots:
         const qint64 a = lastLine() - 1;
         admin(t, QStringLiteral("DELETE FROM asnad WHERE id_asnad = %1").arg(a + 1));
         admin(t, QStringLiteral("UPDATE hesab SET bes = 0 WHERE id_hesab = 3"));
-        QCOMPARE(store.editPaired(a, QStringLiteral("1402/03/07"), QStringLiteral("س"), QStringLiteral("ر"),
+        QCOMPARE(editPaired(a, QStringLiteral("1402/03/07"), QStringLiteral("س"), QStringLiteral("ر"),
                                   std::nullopt, 1500),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("1500|0"));
         QCOMPARE(totals(fund), QStringLiteral("0|0"));
-        QCOMPARE(store.editPaired(a + 1, QStringLiteral("1402/03/07"), QStringLiteral("س"),
+        QCOMPARE(editPaired(a + 1, QStringLiteral("1402/03/07"), QStringLiteral("س"),
                                   QStringLiteral("ر"), std::nullopt, 1500),
                  VoucherStore::Outcome::Missing);
         // The orphan goes alone, and the books hold again.
@@ -545,10 +568,10 @@ private slots:
             if (operation == QStringLiteral("post"))
                 store.postCash(header(Treasury::Receipt), 300);
             else if (operation == QStringLiteral("edit"))
-                store.editPaired(a, QStringLiteral("1402/03/09"), QStringLiteral("س"), QStringLiteral("ر"),
+                editPaired(a, QStringLiteral("1402/03/09"), QStringLiteral("س"), QStringLiteral("ر"),
                                  std::nullopt, 2000);
             else if (operation == QStringLiteral("edit typed"))
-                store.editTyped(lastLine(), QStringLiteral("1402/03/09"), QStringLiteral("س"),
+                editTyped(lastLine(), QStringLiteral("1402/03/09"), QStringLiteral("س"),
                                 QStringLiteral("ر"), 20, 0);
             else
                 store.remove(a);

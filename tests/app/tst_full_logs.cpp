@@ -227,8 +227,9 @@ private slots:
               {"user_name", QStringLiteral("sara")},
               {"sharh_radif", QStringLiteral("ردیف")}},
              [](qint64 id) {
-                 QCOMPARE(VoucherStore().editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"),
-                                                   QStringLiteral("ردیف نو"), 0, 0),
+                 VoucherStore store;
+                 QCOMPARE(store.editTyped(id, *store.line(id),
+                                          {{QStringLiteral("sharh_radif"), QStringLiteral("ردیف نو")}}),
                           VoucherStore::Outcome::Done);
              },
              "sharh_radif",
