@@ -66,7 +66,8 @@ TF_PD_chek_virayesh::TF_PD_chek_virayesh(qint64 lineId, LineSaved saved, QWidget
     l->addWidget(m_group);
     l->addWidget(m_BitBtn3);
     resize(420, 600);
-    connect(m_BitBtn3, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { save(); }, this); });
+    connect(m_BitBtn3, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { save(); }, this); });
     enterPresses(m_BitBtn3, {m_group->amount()});
 }
 

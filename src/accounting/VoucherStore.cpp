@@ -62,9 +62,12 @@ const QString amountColumn = QStringLiteral("amount");
 // The edited columns of a line as stored, for the check against another workstation's save.
 Row storedColumns(const StoredLine& l)
 {
-    return {{QStringLiteral("date"), l.date},           {QStringLiteral("sharh_sanad"), l.sharhSanad},
-            {QStringLiteral("sharh_radif"), l.sharhRadif}, {QStringLiteral("bed"), l.bed},
-            {QStringLiteral("bes"), l.bes},             {QStringLiteral("serial"), l.serial}};
+    return {{QStringLiteral("date"), l.date},
+            {QStringLiteral("sharh_sanad"), l.sharhSanad},
+            {QStringLiteral("sharh_radif"), l.sharhRadif},
+            {QStringLiteral("bed"), l.bed},
+            {QStringLiteral("bes"), l.bes},
+            {QStringLiteral("serial"), l.serial}};
 }
 
 std::optional<qint64> amountIn(const Row& row, const QString& column)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -308,6 +309,96 @@ private slots:
                          QStringList(linesBefore.size(), mine));
             VRN_VERIFY_BOOKS();
         }
+    }
+
+    // Another workstation changes the cheque line, or the cheque, while the line's edit window is open:
+    // what only one side changed keeps its change; what both changed differently, or cheque fields typed
+    // while the cheque has since moved on, is refused with nothing written.
+    void chequeLineEditMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("theirs"); // table.column=value, or "collected"
+        QTest::addColumn<QString>("myControl");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("cheque's account there, amount here") << "chek.hesab_chek=999"
+                                                             << "mablagh_chek"
+                                                             << "1800" << false;
+        QTest::newRow("line text there, amount here") << "asnad.sharh_radif=آنها"
+                                                      << "mablagh_chek"
+                                                      << "1800" << false;
+        QTest::newRow("line text at both") << "asnad.sharh_radif=آنها"
+                                           << "sharh_radif"
+                                           << "من" << true;
+        QTest::newRow("cheque's account at both") << "chek.hesab_chek=999"
+                                                  << "hesab_chek"
+                                                  << "888" << true;
+        QTest::newRow("cheque collected there, its account edited here") << "collected"
+                                                                         << "hesab_chek"
+                                                                         << "888" << true;
+    }
+    void chequeLineEditMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(QString, myControl);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        TestDatabase t;
+        test::addTestAccounts();
+        MessageRecorder messages;
+        const qint64 id = receiveCheques({QStringLiteral("7")}).first();
+        const qint64 line =
+            db().scalar(QStringLiteral("SELECT MIN(id_asnad) FROM asnad WHERE id_chek = ?"), {id})
+                .toLongLong();
+        auto* w = TF_PD_chek_virayesh::create(line, {});
+        w->show();
+        QString theirTable, theirColumn, theirValue;
+        {
+            SecondWorkstation other(t);
+            if (theirs == QLatin1String("collected")) {
+                ChequeStore(other.db()).collect({id}, bank, QStringLiteral("1402/07/15"));
+            } else {
+                const QStringList parts = theirs.split(QRegularExpression(QStringLiteral("[.=]")));
+                theirTable = parts.at(0), theirColumn = parts.at(1), theirValue = parts.at(2);
+                const bool cheque = theirTable == QLatin1String("chek");
+                other.db().update(theirTable, {{theirColumn, theirValue}},
+                                  cheque ? QStringLiteral("id_chek") : QStringLiteral("id_asnad"),
+                                  cheque ? id : line);
+            }
+        }
+        const auto books = [] {
+            return rows(QStringLiteral("SELECT * FROM asnad ORDER BY id_asnad")) +
+                   rows(QStringLiteral("SELECT * FROM chek ORDER BY id_chek")) +
+                   rows(QStringLiteral("SELECT id_hesab, bed, bes FROM hesab ORDER BY id_hesab"));
+        };
+        const QStringList booksThen = books();
+        if (auto* memo = w->findChild<QPlainTextEdit*>(myControl))
+            memo->setPlainText(mine);
+        else
+            setEdit(w, myControl, mine);
+        messages.answer(QMessageBox::No);
+        click(w, QStringLiteral("BitBtn3"));
+
+        if (refused) {
+            QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+            QCOMPARE(messages.shown().last().icon, MessageIcon::Question);
+            QVERIFY(w->isVisible());
+            QCOMPARE(books(), booksThen);
+            return;
+        }
+        const auto stored = [&](const QString& table, const QString& column) {
+            const bool cheque = table == QLatin1String("chek");
+            return db()
+                .scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(column, table, cheque ? QStringLiteral("id_chek") : QStringLiteral("id_asnad")),
+                    {cheque ? id : line})
+                .toString();
+        };
+        QCOMPARE(stored(theirTable, theirColumn), theirValue);
+        QCOMPARE(stored(QStringLiteral("chek"), QStringLiteral("mablagh_chek")), mine);
+        QCOMPARE(rows(QStringLiteral("SELECT bed + bes FROM asnad WHERE id_chek = ?"), {id}),
+                 QStringList(2, mine));
+        VRN_VERIFY_BOOKS();
     }
 
     // The spending window's lists take the ticked cheques, in the order ticked, else the selected one.

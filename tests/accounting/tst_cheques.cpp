@@ -521,9 +521,10 @@ private slots:
             e.chequeChanges = chequeChanges;
             return e;
         };
-        ChequeLineEdit e = edit(VoucherStore::pairedColumns(QStringLiteral("1402/03/09"), QStringLiteral("سند"),
-                                                            QStringLiteral("ردیف"), 1800000),
-                                {});
+        ChequeLineEdit e =
+            edit(VoucherStore::pairedColumns(QStringLiteral("1402/03/09"), QStringLiteral("سند"),
+                                             QStringLiteral("ردیف"), 1800000),
+                 {});
         QCOMPARE(store.editLine(line, e), std::optional<qint64>(1));
         QCOMPARE(totals(party), QStringLiteral("0|1800000"));
         QCOMPARE(totals(received), QStringLiteral("1800000|0"));
@@ -534,12 +535,14 @@ private slots:
         // Collected: the amount belongs to other lines too and the cheque row stays.
         store.collect({id}, bank, QStringLiteral("1402/07/15"));
         QVERIFY(!store.lineAmountEditable(*VoucherStore().line(line)));
-        QVERIFY_THROWS_EXCEPTION(Refused, store.editLine(line, edit({{QStringLiteral("amount"), 1900000}}, {})));
+        QVERIFY_THROWS_EXCEPTION(Refused,
+                                 store.editLine(line, edit({{QStringLiteral("amount"), 1900000}}, {})));
         // Cheque fields typed before it moved on are not written, and neither is the rest of the edit.
         const QStringList collected = books();
-        QVERIFY_THROWS_EXCEPTION(ChangedElsewhere,
-                                 store.editLine(line, edit({{QStringLiteral("sharh_radif"), QStringLiteral("تازه")}},
-                                                           {{QStringLiteral("bank_name"), QStringLiteral("تجارت")}})));
+        QVERIFY_THROWS_EXCEPTION(
+            ChangedElsewhere,
+            store.editLine(line, edit({{QStringLiteral("sharh_radif"), QStringLiteral("تازه")}},
+                                      {{QStringLiteral("bank_name"), QStringLiteral("تجارت")}})));
         QCOMPARE(books(), collected);
         e = edit({{QStringLiteral("sharh_radif"), QStringLiteral("تازه")}}, {});
         QVERIFY(store.editLine(line, e));

@@ -30,10 +30,12 @@
 #include "accounting/VoucherWindow.h"
 #include "accounting/WindowTesting.h"
 #include "common/AppState.h"
+#include "common/Errors.h"
 #include "common/TokenRouter.h"
 #include "common/WindowRegistry.h"
 #include "data/PagedQueryModel.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 #include "support/TickedGrids.h"
 #include "support/Typing.h"
@@ -45,6 +47,8 @@ using test::flushDeletes;
 using test::hand;
 using test::lineCount;
 using test::MessageRecorder;
+using test::rows;
+using test::SecondWorkstation;
 using test::TestDatabase;
 using test::totals;
 using test::whenShown;
@@ -686,6 +690,125 @@ private slots:
                  QStringLiteral("99"));
         QCOMPARE(text(w, QStringLiteral("bes")), QStringLiteral("1,200"));
         QCOMPARE(totals(bank), QStringLiteral("1200|0"));
+        VRN_VERIFY_BOOKS();
+    }
+
+    // Another workstation saves the line while its edit window is open: a field only one side changed
+    // keeps its change and the totals follow both; one both changed differently is refused with nothing
+    // written, and the clerk may load what is stored.
+    void lineEditMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QVariant>("theirs");
+        QTest::addColumn<QString>("myControl");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("reload");
+        const auto row = [](const char* name, const char* kind, const char* theirColumn,
+                            const QVariant& theirs, const char* myControl, const QString& mine, bool refused,
+                            bool reload = false) {
+            QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(theirColumn) << theirs
+                                << QString::fromLatin1(myControl) << mine << refused << reload;
+        };
+        const QString text = QStringLiteral("شرح من");
+        row("typed: amount there, text here", "typed", "bed", 1500, "sharh_radif", text, false);
+        row("typed: text there, amount here", "typed", "sharh_sanad", QStringLiteral("شرح آنها"),
+            "mablagh_bed", QStringLiteral("1200"), false);
+        row("typed: amount at both", "typed", "bed", 1500, "mablagh_bed", QStringLiteral("1200"), true);
+        row("typed: text at both, loaded again", "typed", "sharh_radif", QStringLiteral("شرح آنها"),
+            "sharh_radif", text, true, true);
+        row("cash: amount there, text here", "cash", "amount", 1500, "sharh_radif", text, false);
+        row("cash: text there, amount here", "cash", "sharh_sanad", QStringLiteral("شرح آنها"), "mablagh_bes",
+            QStringLiteral("1200"), false);
+        row("cash: amount at both, loaded again", "cash", "amount", 1500, "mablagh_bes",
+            QStringLiteral("1200"), true, true);
+        row("bank: serial there, amount here", "bank", "serial", QStringLiteral("99"), "mablagh_bes",
+            QStringLiteral("1200"), false);
+        row("bank: serial at both", "bank", "serial", QStringLiteral("99"), "serial", QStringLiteral("88"),
+            true);
+    }
+    void lineEditMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, theirColumn);
+        QFETCH(QVariant, theirs);
+        QFETCH(QString, myControl);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        QFETCH(bool, reload);
+        TestDatabase t;
+        addAccounts();
+        MessageRecorder messages;
+        VoucherStore store;
+        const bool typed = kind == QLatin1String("typed");
+        if (typed)
+            store.postTyped({1, QStringLiteral("1402/03/07"), party, QStringLiteral("سند"),
+                             QStringLiteral("ردیف"), 1000, 0},
+                            false);
+        else if (kind == QLatin1String("cash"))
+            store.postCash(test::treasuryHeader(Treasury::Receipt), 1000);
+        else
+            store.postBank(test::treasuryHeader(Treasury::Receipt), bank, QStringLiteral("7781"), 1000);
+        const qint64 id =
+            db().scalar(QStringLiteral("SELECT MIN(id_asnad) FROM asnad WHERE id_hesab = ?"), {party})
+                .toLongLong();
+        const StoredLine line = *store.line(id);
+        QPointer<QWidget> w = typed ? static_cast<QWidget*>(TF_Asnad_virayesh::create(line, {}))
+                              : kind == QLatin1String("cash")
+                                  ? static_cast<QWidget*>(TF_PD_naghd_virayesh::create(line, {}))
+                                  : TF_PD_bank_virayesh::create(line, {});
+        w->show();
+        {
+            SecondWorkstation other(t);
+            VoucherStore theirStore(other.db());
+            const Row change = {{theirColumn, theirs}};
+            QCOMPARE(typed ? theirStore.editTyped(id, line, change) : theirStore.editPaired(id, line, change),
+                     VoucherStore::Outcome::Done);
+        }
+        const QString myColumn = myControl.startsWith(QLatin1String("mablagh_"))
+                                     ? (typed ? QStringLiteral("bed") : QStringLiteral("bes"))
+                                     : myControl;
+        const QString storedColumn =
+            theirColumn == QLatin1String("amount") ? QStringLiteral("bes") : theirColumn;
+        const auto stored = [&](const QString& column) {
+            return db()
+                .scalar(QStringLiteral("SELECT %1 FROM asnad WHERE id_asnad = ?").arg(column), {id})
+                .toString();
+        };
+        const auto books = [] {
+            return rows(QStringLiteral("SELECT * FROM asnad ORDER BY id_asnad")) +
+                   rows(QStringLiteral("SELECT id_hesab, bed, bes FROM hesab ORDER BY id_hesab"));
+        };
+        const QStringList booksThen = books();
+        const auto type = [&] {
+            if (auto* memo = w->findChild<QPlainTextEdit*>(myControl))
+                memo->setPlainText(mine);
+            else
+                setEdit(w, myControl, mine);
+        };
+        type();
+        messages.answer(reload ? QMessageBox::Yes : QMessageBox::No);
+        click(w, QStringLiteral("ثبت"));
+
+        QCOMPARE(stored(storedColumn), theirs.toString());
+        if (refused) {
+            QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+            QCOMPARE(messages.shown().last().icon, MessageIcon::Question);
+            QVERIFY(w->isVisible());
+            QCOMPARE(books(), booksThen);
+            // No keeps what the clerk typed; Yes shows what is stored.
+            const QString shown = text(w, myControl).remove(QLatin1Char(','));
+            QCOMPARE(shown, reload ? theirs.toString() : mine);
+            if (reload) {
+                // Saved again, the stored record takes the clerk's next change.
+                type();
+                click(w, QStringLiteral("ثبت"));
+                QCOMPARE(stored(myColumn), mine);
+            }
+        } else {
+            QCOMPARE(stored(myColumn), mine);
+        }
         VRN_VERIFY_BOOKS();
     }
 

@@ -54,7 +54,8 @@ VoucherStore::Outcome editTyped(qint64 id, const QString& date, const QString& s
 }
 
 VoucherStore::Outcome editPaired(qint64 id, const QString& date, const QString& sharhSanad,
-                                 const QString& sharhRadif, const std::optional<QString>& serial, qint64 amount)
+                                 const QString& sharhRadif, const std::optional<QString>& serial,
+                                 qint64 amount)
 {
     VoucherStore store;
     return store.editPaired(id, store.line(id).value_or(StoredLine()),
@@ -341,16 +342,16 @@ private slots:
         const qint64 id = lastLine() - 1;
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 29), QTime(10, 0, 0)); });
         appState().username = QStringLiteral("reza");
-        QCOMPARE(editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"),
-                                 QStringLiteral("ردیف نو"), 1200000, 0),
+        QCOMPARE(editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ردیف نو"),
+                           1200000, 0),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("1200000|0"));
         QCOMPARE(totals(other), QStringLiteral("0|1000000"));
         // Unchanged a second time: a new stamp, the previous one in the log, no change of totals.
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 30), QTime(11, 30, 0)); });
         appState().username = QStringLiteral("sara");
-        QCOMPARE(editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"),
-                                 QStringLiteral("ردیف نو"), 1200000, 0),
+        QCOMPARE(editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ردیف نو"),
+                           1200000, 0),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("1200000|0"));
         QCOMPARE(
@@ -362,9 +363,9 @@ private slots:
         // A line gone is refused.
         db().exec(QStringLiteral("DELETE FROM asnad WHERE id_asnad = ?"), {id});
         db().exec(QStringLiteral("UPDATE hesab SET bed = 0 WHERE id_hesab = 57"));
-        QCOMPARE(editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ر"),
-                                 1, 0),
-                 VoucherStore::Outcome::Missing);
+        QCOMPARE(
+            editTyped(id, QStringLiteral("1402/03/08"), QStringLiteral("سند"), QStringLiteral("ر"), 1, 0),
+            VoucherStore::Outcome::Missing);
         VRN_VERIFY_BOOKS();
     }
 
@@ -393,9 +394,8 @@ private slots:
         const StoredLine shownBefore = *store.line(a);
         Clock::setSource([] { return QDateTime(QDate(2023, 5, 29), QTime(10, 0, 0)); });
         const QString text = QStringLiteral("اجاره خرداد"); // the fixed beginning removed
-        QCOMPARE(editPaired(fromPartner ? a + 1 : a, QStringLiteral("1402/04/01"),
-                                  QStringLiteral("سند نو"), text,
-                                  isBank ? std::optional<QString>(QStringLiteral("99")) : std::nullopt, 1500),
+        QCOMPARE(editPaired(fromPartner ? a + 1 : a, QStringLiteral("1402/04/01"), QStringLiteral("سند نو"),
+                            text, isBank ? std::optional<QString>(QStringLiteral("99")) : std::nullopt, 1500),
                  VoucherStore::Outcome::Done);
         QCOMPARE(rows(QStringLiteral(
                           "SELECT id_hesab, bed, bes, serial, sharh_sanad, sharh_radif, date, time, log "
@@ -423,7 +423,7 @@ private slots:
         const QString partyTotals = totals(party);
         const QString otherTotals = totals(otherAccount);
         QCOMPARE(editPaired(a + 1, QStringLiteral("1402/04/02"), QStringLiteral("سند دیگر"),
-                                  QStringLiteral("ردیف دیگر"), std::nullopt, 2000),
+                            QStringLiteral("ردیف دیگر"), std::nullopt, 2000),
                  VoucherStore::Outcome::Done);
         QCOMPARE(
             rows(QStringLiteral("SELECT DISTINCT bed + bes, sharh_sanad, sharh_radif, date, time FROM asnad "
@@ -445,12 +445,12 @@ private slots:
         admin(t, QStringLiteral("DELETE FROM asnad WHERE id_asnad = %1").arg(a + 1));
         admin(t, QStringLiteral("UPDATE hesab SET bes = 0 WHERE id_hesab = 3"));
         QCOMPARE(editPaired(a, QStringLiteral("1402/03/07"), QStringLiteral("س"), QStringLiteral("ر"),
-                                  std::nullopt, 1500),
+                            std::nullopt, 1500),
                  VoucherStore::Outcome::Done);
         QCOMPARE(totals(party), QStringLiteral("1500|0"));
         QCOMPARE(totals(fund), QStringLiteral("0|0"));
-        QCOMPARE(editPaired(a + 1, QStringLiteral("1402/03/07"), QStringLiteral("س"),
-                                  QStringLiteral("ر"), std::nullopt, 1500),
+        QCOMPARE(editPaired(a + 1, QStringLiteral("1402/03/07"), QStringLiteral("س"), QStringLiteral("ر"),
+                            std::nullopt, 1500),
                  VoucherStore::Outcome::Missing);
         // The orphan goes alone, and the books hold again.
         QCOMPARE(store.remove(a), VoucherStore::Outcome::Done);
@@ -569,10 +569,10 @@ private slots:
                 store.postCash(header(Treasury::Receipt), 300);
             else if (operation == QStringLiteral("edit"))
                 editPaired(a, QStringLiteral("1402/03/09"), QStringLiteral("س"), QStringLiteral("ر"),
-                                 std::nullopt, 2000);
+                           std::nullopt, 2000);
             else if (operation == QStringLiteral("edit typed"))
-                editTyped(lastLine(), QStringLiteral("1402/03/09"), QStringLiteral("س"),
-                                QStringLiteral("ر"), 20, 0);
+                editTyped(lastLine(), QStringLiteral("1402/03/09"), QStringLiteral("س"), QStringLiteral("ر"),
+                          20, 0);
             else
                 store.remove(a);
         } catch (const DbError&) {
