@@ -14,6 +14,7 @@
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
+#include "common/RightsGuard.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/RecordEdit.h"
@@ -83,7 +84,7 @@ PairedLineEdit::PairedLineEdit(const QString& objectName, const QString& linkNam
     resize(520, 320);
     fill(line);
 
-    connect(m_sabt, &QPushButton::clicked, this, [this] { guarded([this] { save(); }, this); });
+    connect(m_sabt, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { save(); }, this); });
     enterPresses(m_sabt, {m_mablagh_bes});
 }
 

@@ -144,7 +144,7 @@ class TestStatement : public QObject
 private slots:
     void init()
     {
-        appState().username = QStringLiteral("sara");
+        TestDatabase::actAs(QStringLiteral("sara"));
         TokenRouter::clearWaiting();
     }
     void cleanup() { test::closeWindows(); }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "accounting/PD_naghd_virayesh.h"
+#include "accounting/VoucherStore.h"
 #include "admin/Setting_total.h"
 #include "app/InfoImport1.h"
 #include "app/Login.h"
@@ -460,11 +462,10 @@ private slots:
             const char* window;
             const QString& right;
             const char* table;
-        } windows[] = {{"person card", Rights::sabt_file, "ashkhas"},
-                       {"owner's file", Rights::sabt_file, "malekin"},
-                       {"users", Rights::tanzimat, "user"},
-                       {"SMS templates", Rights::sms, "sms_pishnevis"},
-                       {"SMS compose", Rights::sms, "sms"}};
+        } windows[] = {
+            {"person card", Rights::sabt_file, "ashkhas"}, {"owner's file", Rights::sabt_file, "malekin"},
+            {"users", Rights::tanzimat, "user"},           {"SMS templates", Rights::sms, "sms_pishnevis"},
+            {"SMS compose", Rights::sms, "sms"},           {"cash line edit", Rights::hesabdari, "asnad"}};
         for (const auto& w : windows) {
             QTest::addRow("%s, account deleted", w.window) << w.window << w.right << w.table << true;
             QTest::addRow("%s, right withdrawn", w.window) << w.window << w.right << w.table << false;
@@ -522,6 +523,18 @@ private slots:
             type("onvan", QStringLiteral("t"));
             type("matn", QStringLiteral("text"));
             button = QStringLiteral("BitBtn4");
+        } else if (window == QLatin1String("cash line edit")) {
+            const qint64 line = TDatabase::instance().insert(
+                QStringLiteral("asnad"), {{QStringLiteral("id_hesab"), 3},
+                                          {QStringLiteral("shemare_sanad"), 1},
+                                          {QStringLiteral("bes"), 1000},
+                                          {QStringLiteral("id_naghd"), 3},
+                                          {QStringLiteral("sharh_sanad"), QStringLiteral("s")},
+                                          {QStringLiteral("sharh_radif"), QStringLiteral("r")}});
+            w = TF_PD_naghd_virayesh::create(*VoucherStore().line(line), {});
+            w->show();
+            type("mablagh_bes", QStringLiteral("1500"));
+            button = QStringLiteral("ثبت");
         } else {
             w = TF_Sms_ersal::openFresh();
             type("telephone", QStringLiteral("09120000000"));
@@ -531,19 +544,22 @@ private slots:
         QVERIFY(w && w->isVisible());
 
         QSqlQuery other(s.db.admin());
-        QVERIFY(other.exec(deleted ? QStringLiteral("DELETE FROM user WHERE user_name = 'sara'")
-                                   : QStringLiteral("UPDATE user SET `%1` = 0 WHERE user_name = 'sara'").arg(right)));
+        QVERIFY(other.exec(
+            deleted ? QStringLiteral("DELETE FROM user WHERE user_name = 'sara'")
+                    : QStringLiteral("UPDATE user SET `%1` = 0 WHERE user_name = 'sara'").arg(right)));
         const auto contents = [&table] {
             QSqlQuery q = TDatabase::instance().exec(QStringLiteral("CHECKSUM TABLE `%1`").arg(table));
             return q.next() ? q.value(1) : QVariant();
         };
         const QVariant before = contents();
-        const int logged = TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt();
+        const int logged =
+            TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt();
         messages.clear();
         QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(messages.texts(), QStringList{refused});
         QCOMPARE(contents(), before);
-        QCOMPARE(TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(), logged);
+        QCOMPARE(TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(),
+                 logged);
     }
 
     void startUpLoadFillsDefaults()
