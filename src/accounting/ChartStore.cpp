@@ -10,6 +10,7 @@
 #include "common/TextCut.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
+#include "data/RecordEdit.h"
 #include "persons/PersonStore.h"
 
 namespace vrn {
@@ -134,30 +135,39 @@ qint64 ChartStore::insertAccount(Row row)
     return m_db.insert(QStringLiteral("hesab"), row);
 }
 
-Row ChartStore::detailColumns(const DetailFields& f)
+Row ChartStore::columns(const DetailFields& f)
+{
+    return {{QStringLiteral("name"), f.name},       {QStringLiteral("code_melli"), f.code_melli},
+            {QStringLiteral("sex"), f.sex},         {QStringLiteral("tell"), f.tell},
+            {QStringLiteral("address"), f.address}, {QStringLiteral("maharat"), f.maharat},
+            {QStringLiteral("emtiyaz"), f.emtiyaz}, {QStringLiteral("info"), f.info}};
+}
+
+Row ChartStore::storedColumns(const Row& columns)
 {
     // Person data from the register may be longer than the account's columns.
     const QHash<QString, int> lengths = m_db.columnLengths(QStringLiteral("hesab"));
     Row row;
-    const auto add = [&](const char* column, const QString& value) {
-        if (value.isEmpty())
-            return;
-        const QString c = QString::fromLatin1(column);
-        const int length = lengths.value(c, 0);
-        row.append({c, length > 0 ? cutToCharacters(value, length) : value});
-    };
-    add("name", f.name);
-    add("code_melli", f.code_melli);
-    add("sex", f.sex);
-    add("tell", f.tell);
-    add("address", f.address);
-    add("maharat", f.maharat);
-    bool ok = false;
-    const int emtiyaz = f.emtiyaz.toInt(&ok);
-    if (ok)
-        row.append({QStringLiteral("emtiyaz"), emtiyaz});
-    add("info", f.info);
+    for (const auto& [column, value] : columns) {
+        const QString text = value.toString();
+        if (text.isEmpty())
+            continue;
+        if (column == QStringLiteral("emtiyaz")) {
+            bool ok = false;
+            const int emtiyaz = text.toInt(&ok);
+            if (ok)
+                row.append({column, emtiyaz});
+            continue;
+        }
+        const int length = lengths.value(column, 0);
+        row.append({column, length > 0 ? cutToCharacters(text, length) : text});
+    }
     return row;
+}
+
+Row ChartStore::detailColumns(const DetailFields& f)
+{
+    return storedColumns(columns(f));
 }
 
 ChartStore::Saved ChartStore::addGroup(const QString& name)
@@ -217,28 +227,28 @@ ChartStore::Saved ChartStore::addDetailOnce(int grooh, int moin, const DetailFie
     return {Outcome::Done, id};
 }
 
-ChartStore::Outcome ChartStore::edit(qint64 id, const DetailFields& fields)
+ChartStore::Outcome ChartStore::edit(qint64 id, const DetailFields& loaded, const Row& changes)
 {
-    return m_db.retried([&] { return editOnce(id, fields); });
+    return m_db.retried([&] { return editOnce(id, loaded, changes); });
 }
 
-ChartStore::Outcome ChartStore::editOnce(qint64 id, const DetailFields& fields)
+ChartStore::Outcome ChartStore::editOnce(qint64 id, const DetailFields& loaded, const Row& changes)
 {
     BooksTransaction tx(m_db);
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT hesab FROM hesab WHERE id_hesab = ? FOR UPDATE"), {id});
     if (!q.next())
         return Outcome::Missing;
+    // A group or ledger has a name only.
     const bool detail = q.value(0).toInt() != 0;
-    if (nameTaken(fields.name, id))
-        return Outcome::DuplicateName;
     Row row;
-    if (detail) {
-        row = detailColumns(fields);
-    } else {
-        row = {{QStringLiteral("name"), fields.name}};
+    for (const auto& [column, value] : storedColumns(changes)) {
+        if (!detail && column != QStringLiteral("name"))
+            continue;
+        if (column == QStringLiteral("name") && nameTaken(value.toString(), id))
+            return Outcome::DuplicateName;
+        row.append({column, value});
     }
-    if (!row.isEmpty())
-        m_db.update(QStringLiteral("hesab"), row, QStringLiteral("id_hesab"), id);
+    writeChangedColumns(m_db, QStringLiteral("hesab"), QStringLiteral("id_hesab"), id, columns(loaded), row);
     Ledger ledger(tx);
     ledger.appendAudit(AuditedTable::Hesab, {id});
     tx.commit();

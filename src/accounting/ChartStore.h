@@ -97,9 +97,14 @@ public:
     Saved addGroup(const QString& name);
     Saved addLedger(int grooh, const QString& name);
     Saved addDetail(int grooh, int moin, const DetailFields& fields);
-    // A new name for a group or ledger, or a detail's name and the non-empty person fields, with an audit
-    // line; the numbers never change. The account's own name is no duplicate.
-    Outcome edit(qint64 id, const DetailFields& fields);
+    // The columns the chart window edits, as its controls give them (empty texts included).
+    static Row columns(const DetailFields& fields);
+    // The clerk's changes (changedColumns of columns() as the window showed the account when loaded and
+    // as it is now): a group's or ledger's name, a detail's name and person fields, where an emptied text
+    // keeps what is stored; with an audit line; the numbers never change. The account's own name is no
+    // duplicate. loaded is the account's fields as stored when the window loaded them: where another
+    // workstation changed a changed field meanwhile, ChangedElsewhere is thrown and nothing is written.
+    Outcome edit(qint64 id, const DetailFields& loaded, const Row& changes);
     // Deletes an account when nothing hangs on it, checked under the books lock first.
     Removal remove(qint64 id);
 
@@ -126,6 +131,8 @@ public:
 private:
     qint64 insertAccount(Row row);
     Row detailColumns(const DetailFields& fields);
+    // Of columns: those a save writes, the texts cut to their columns; empty texts left out.
+    Row storedColumns(const Row& columns);
 
     TDatabase& m_db;
 
@@ -134,7 +141,7 @@ private:
     Saved addGroupOnce(const QString& name);
     Saved addLedgerOnce(int grooh, const QString& name);
     Saved addDetailOnce(int grooh, int moin, const DetailFields& fields);
-    Outcome editOnce(qint64 id, const DetailFields& fields);
+    Outcome editOnce(qint64 id, const DetailFields& loaded, const Row& changes);
     Removal removeOnce(qint64 id);
 };
 

@@ -20,6 +20,7 @@
 #include "accounting/jostojoo_moin.h"
 #include "common/ColumnLengths.h"
 #include "common/Controls.h"
+#include "common/Errors.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
@@ -28,6 +29,7 @@
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "common/RightsGuard.h"
+#include "data/RecordEdit.h"
 #include "persons/PersonStore.h"
 #include "persons/jostojoo_ashkhas.h"
 
@@ -524,12 +526,16 @@ void TF_Tarif_hesab::TreeView1DblClick(QTreeWidgetItem* item)
             m_action = Action::None;
         return;
     }
-    const qint64 id = item->data(0, idRole).toLongLong();
+    showAccount(item->data(0, idRole).toLongLong());
+}
+
+bool TF_Tarif_hesab::showAccount(qint64 id)
+{
     const std::optional<Account> account = m_store.account(id);
     if (!account) {
         say(Texts::missing);
         buildTree();
-        return;
+        return false;
     }
     hideModes();
     m_action = Action::Edit;
@@ -576,6 +582,9 @@ void TF_Tarif_hesab::TreeView1DblClick(QTreeWidgetItem* item)
         break;
     }
     }
+    m_loaded = account->fields;
+    m_shown = ChartStore::columns(detailFields());
+    return true;
 }
 
 QString TF_Tarif_hesab::nameOfLevel() const
@@ -688,7 +697,19 @@ void TF_Tarif_hesab::BitBtn9Click()
         say(problem);
         return;
     }
-    const ChartStore::Outcome outcome = m_store.edit(m_accountId, detailFields());
+    // Only what the clerk changed is written.
+    ChartStore::Outcome outcome;
+    try {
+        outcome =
+            m_store.edit(m_accountId, m_loaded, changedColumns(m_shown, ChartStore::columns(detailFields())));
+    } catch (const ChangedElsewhere& e) {
+        if (Messages::question(e.text(), this)) {
+            const qint64 id = m_accountId;
+            clearControls();
+            showAccount(id);
+        }
+        return;
+    }
     if (outcome == ChartStore::Outcome::DuplicateName) {
         say(Texts::duplicateName);
         return;

@@ -66,6 +66,8 @@ private:
     QString check(qint64 exceptId);
     QString nameOfLevel() const;
     DetailFields detailFields() const;
+    // Loads a stored account for editing; false, with the tree built again, when it is gone.
+    bool showAccount(qint64 id);
     void handOver(const QString& name, qint64 id);
     void say(const QString& text);
 
@@ -75,6 +77,8 @@ private:
     int m_grooh = 0;        // the chosen group's number, or the loaded account's group
     int m_moin = 0;         // the chosen ledger's number, or the loaded account's ledger
     qint64 m_accountId = 0; // the loaded account
+    DetailFields m_loaded;  // its fields as stored when loaded
+    Row m_shown;            // what the controls gave right after loading
     bool m_centred = false;
 
     QTreeWidget* m_TreeView1;

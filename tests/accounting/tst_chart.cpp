@@ -21,11 +21,13 @@
 #include "accounting/jostojoo_moin.h"
 #include "common/AppState.h"
 #include "common/Clock.h"
+#include "common/Errors.h"
 #include "common/TokenRouter.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "persons/jostojoo_ashkhas.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -33,6 +35,7 @@ using test::child;
 using test::db;
 using test::flushDeletes;
 using test::MessageRecorder;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -434,6 +437,95 @@ private slots:
                      .toString(),
                  QStringLiteral("بانک ملت شعبه 1|0912\n021|جدید|10|2|1|1402/03/07***09:15:00***sara\r\n"));
         VRN_VERIFY_BOOKS();
+    }
+
+    // Another workstation saves the account while it is loaded for editing: what only one side changed
+    // keeps its change, a field the clerk did not touch keeps what is stored, and a field both changed
+    // differently is refused with nothing written; Yes loads what is stored.
+    void editMeetsAnotherWorkstationsSave_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("myControl");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("phone there, name here") << "بانک ملت"
+                                                << "tell"
+                                                << "0935"
+                                                << "name_ashkhas"
+                                                << "بانک ملت 2" << false;
+        QTest::newRow("rating stored unset, name here") << "بانک ملت"
+                                                        << "emtiyaz"
+                                                        << "NULL"
+                                                        << "name_ashkhas"
+                                                        << "بانک ملت 2" << false;
+        QTest::newRow("name at both") << "بانک ملت"
+                                      << "name"
+                                      << "بانک تجارت"
+                                      << "name_ashkhas"
+                                      << "بانک ملت 2" << true;
+        QTest::newRow("a group's name at both") << "دارایی ها"
+                                                << "name"
+                                                << "دارایی"
+                                                << "Edit1"
+                                                << "دارایی های جاری" << true;
+    }
+    void editMeetsAnotherWorkstationsSave()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, theirColumn);
+        QFETCH(QString, theirs);
+        QFETCH(QString, myControl);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        TestDatabase t;
+        MessageRecorder messages;
+        db().exec(QStringLiteral("INSERT INTO hesab (id_hesab, grooh, moin, hesab, name, tell, emtiyaz) "
+                                 "VALUES (120, 10, 2, 1, 'بانک ملت', '0912', NULL)"));
+        const qint64 id =
+            db().scalar(QStringLiteral("SELECT id_hesab FROM hesab WHERE name = ?"), {account}).toLongLong();
+        TF_Tarif_hesab* chart = TF_Tarif_hesab::open();
+        doubleClick(chart, account);
+        {
+            SecondWorkstation other(t);
+            other.db().update(
+                QStringLiteral("hesab"),
+                {{theirColumn, theirs == QLatin1String("NULL") ? QVariant() : QVariant(theirs)}},
+                QStringLiteral("id_hesab"), id);
+        }
+        const auto stored = [id](const QString& column) {
+            return db()
+                .scalar(QStringLiteral("SELECT IFNULL(%1, 'NULL') FROM hesab WHERE id_hesab = ?").arg(column),
+                        {id})
+                .toString();
+        };
+        const auto all = [id] {
+            return db().scalar(
+                QStringLiteral("SELECT CONCAT_WS('|', name, tell, emtiyaz, log) FROM hesab WHERE "
+                               "id_hesab = ?"),
+                {id});
+        };
+        const QVariant before = all();
+        type(chart, myControl, mine);
+        messages.answer(QMessageBox::Yes);
+        click(chart, QStringLiteral("BitBtn9"));
+        if (refused) {
+            QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+            QCOMPARE(all(), before);
+            // Loaded again: the stored name, ready for the next save.
+            QCOMPARE(child<QLineEdit>(chart, myControl)->text(), theirs);
+            QVERIFY(child<QPushButton>(chart, QStringLiteral("BitBtn9"))->isEnabled());
+            type(chart, myControl, mine);
+            messages.clear();
+            click(chart, QStringLiteral("BitBtn9"));
+            QCOMPARE(messages.texts(), QStringList{Texts::saved});
+            QCOMPARE(stored(QStringLiteral("name")), mine);
+            return;
+        }
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        QCOMPARE(stored(theirColumn), theirs);
+        QCOMPARE(stored(QStringLiteral("name")), mine);
     }
 
     void deletions_data()

@@ -202,9 +202,10 @@ private slots:
              "id_hesab",
              {{"grooh", 60}, {"moin", 1}, {"hesab", 2}, {"name", QStringLiteral("موجر")}},
              [](qint64 id) {
-                 DetailFields f;
-                 f.name = QStringLiteral("موجر نو");
-                 QCOMPARE(ChartStore().edit(id, f), ChartStore::Outcome::Done);
+                 ChartStore store;
+                 QCOMPARE(store.edit(id, store.account(id)->fields,
+                                     {{QStringLiteral("name"), QStringLiteral("موجر نو")}}),
+                          ChartStore::Outcome::Done);
              },
              "name",
              QStringLiteral("موجر نو"),
