@@ -158,19 +158,13 @@ void TF_Asnad_virayesh::save()
     if (!bed || !bes || (*bed == 0 && *bes == 0))
         return say(Texts::noAmount);
     // Only what the clerk changed is written.
-    VoucherStore store;
     const Row now = VoucherStore::typedColumns(m_date->storedText(), m_sharh_sanad->toPlainText(),
                                                m_sharh_radif->toPlainText(), *bed, *bes);
     VoucherStore::Outcome outcome;
     try {
-        outcome = store.editTyped(m_line.id, m_line, changedColumns(m_shown, now));
+        outcome = VoucherStore().editTyped(m_line.id, m_line, changedColumns(m_shown, now));
     } catch (const ChangedElsewhere& e) {
-        if (!Messages::question(e.text(), this))
-            return;
-        if (const std::optional<StoredLine> stored = store.line(m_line.id))
-            fill(*stored);
-        else
-            say(VoucherStore::missingText());
+        offerStoredLine(e.text(), m_line.id, this, [this](const StoredLine& stored) { fill(stored); });
         return;
     }
     if (outcome == VoucherStore::Outcome::Missing) {

@@ -120,17 +120,12 @@ void PairedLineEdit::save()
     if (m_sharh_radif->toPlainText().isEmpty())
         return say(Texts::noSharhRadif);
     // Only what the clerk changed is written.
-    VoucherStore store;
     VoucherStore::Outcome outcome;
     try {
-        outcome = store.editPaired(m_line.id, m_line, changedColumns(m_shown, shownColumns(*amount)));
+        outcome =
+            VoucherStore().editPaired(m_line.id, m_line, changedColumns(m_shown, shownColumns(*amount)));
     } catch (const ChangedElsewhere& e) {
-        if (!Messages::question(e.text(), this))
-            return;
-        if (const std::optional<StoredLine> stored = store.line(m_line.id))
-            fill(*stored);
-        else
-            say(VoucherStore::missingText());
+        offerStoredLine(e.text(), m_line.id, this, [this](const StoredLine& stored) { fill(stored); });
         return;
     }
     if (outcome == VoucherStore::Outcome::Missing)

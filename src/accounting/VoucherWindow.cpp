@@ -85,6 +85,17 @@ void VoucherWindow::setChequeLineEditor(ChequeLineEditor editor)
     chequeLineEditor() = std::move(editor);
 }
 
+void offerStoredLine(const QString& question, qint64 lineId, QWidget* window,
+                     const std::function<void(const StoredLine&)>& fill)
+{
+    if (!Messages::question(question, window))
+        return;
+    if (const std::optional<StoredLine> stored = VoucherStore().line(lineId))
+        fill(*stored);
+    else
+        Messages::information(VoucherStore::missingText(), window);
+}
+
 QWidget* VoucherWindow::lineEditor(const StoredLine& line, QWidget* opener, LineSaved saved)
 {
     switch (kindOf(line)) {

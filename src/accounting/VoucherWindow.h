@@ -28,6 +28,11 @@ class PagedQueryModel;
 // What an edit window calls after a save, with the voucher of the line it saved.
 using LineSaved = std::function<void(qint64 voucher)>;
 
+// After another workstation's save met a line edit: asks the clerk whether to load the stored line and
+// on Yes hands it to fill (or says it is gone); on No the typed values stay.
+void offerStoredLine(const QString& question, qint64 lineId, QWidget* window,
+                     const std::function<void(const StoredLine&)>& fill);
+
 class VoucherWindow : public BooksWindow
 {
     Q_OBJECT
