@@ -302,7 +302,8 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     connect(BitBtn3, &QPushButton::clicked, this, [this] { openNewRecord(Side::Applicant); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
     // Saving, editing and deleting check the window's right again at the click.
-    connect(sabt, &QPushButton::clicked, this, [this] { RightsGuard::acting([this] { sabtClick(); }, this); });
+    connect(sabt, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { sabtClick(); }, this); });
     connect(BitBtn7, &QPushButton::clicked, this,
             [this] { RightsGuard::acting([this] { BitBtn7Click(); }, this); });
     connect(BitBtn6, &QPushButton::clicked, this,
@@ -667,16 +668,15 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
             setLabelText(QString::fromLatin1(label), QString::number(id));
     };
     // Writing the names runs the picker buttons' checks, as typing would, but opens no picker.
+    // A window loaded again keeps nothing the clerk typed over an unset column.
     m_name_malek->setText(f.ownerName);
     setId("id_malek", f.ownerPersonId);
-    if (!c.ownerCode.isNull())
-        m_code_meli_malek->setText(c.ownerCode.toString());
+    m_code_meli_malek->setText(c.ownerCode.isNull() ? QString() : c.ownerCode.toString());
     m_morede_moamele->setPlainText(f.subject);
     setId("id_malekin", f.fileId);
     m_name_motaghazi->setText(f.applicantName);
     setId("id_motaghazi", f.applicantPersonId);
-    if (!c.applicantCode.isNull())
-        m_code_meli_motaghazi->setText(c.applicantCode.toString());
+    m_code_meli_motaghazi->setText(c.applicantCode.isNull() ? QString() : c.applicantCode.toString());
     m_darkhast_motaghazi->setPlainText(f.propertyType);
     setId("id_motaghaziyan", f.requestId);
     m_fee_kol->setText(amountText(f.feeKol));
@@ -686,7 +686,8 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
                                                                       : c.applicantCommission.toString());
     m_nahve_tasviye->setPlainText(f.settlement);
     m_filling = false;
-    // An expiry that is no date keeps the preset, and the opening goes on.
+    // An expiry unset or no date shows the preset, and the opening goes on.
+    m_expiry->setToday(1);
     if (!c.engheza_date.isNull())
         m_expiry->setStoredText(c.engheza_date.toString());
 

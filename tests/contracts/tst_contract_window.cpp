@@ -880,6 +880,12 @@ private slots:
         }
         messages.answer(load ? QMessageBox::Yes : QMessageBox::No);
         child<QLineEdit>(w, myBox)->setText(mine);
+        // Where the save is refused, the clerk has also typed an expiry over the unset one.
+        auto* expiryYear = child<QComboBox>(w, QStringLiteral("year_engheza"));
+        const QString openedYear = expiryYear->currentText();
+        if (refused)
+            expiryYear->setCurrentIndex(expiryYear->currentIndex() > 0 ? 0 : 1);
+        const QString typedYear = expiryYear->currentText();
         click(w, QStringLiteral("BitBtn7"));
 
         const auto stored = [&](const QString& column) {
@@ -894,6 +900,8 @@ private slots:
             QVERIFY(w->isVisible());
             QCOMPARE(NumberEdit::asciiDigits(text(w, myBox)).remove(QLatin1Char(',')),
                      load ? theirs.toString() : mine);
+            // Loaded again, the unset expiry shows the preset it showed at opening.
+            QCOMPARE(expiryYear->currentText(), load ? openedYear : typedYear);
             QVERIFY(stored(QStringLiteral("log")).isNull());
         } else {
             QCOMPARE(messages.texts(), QStringList{Texts::edited});
