@@ -529,13 +529,13 @@ void TF_Tarif_hesab::TreeView1DblClick(QTreeWidgetItem* item)
     showAccount(item->data(0, idRole).toLongLong());
 }
 
-bool TF_Tarif_hesab::showAccount(qint64 id)
+void TF_Tarif_hesab::showAccount(qint64 id)
 {
     const std::optional<Account> account = m_store.account(id);
     if (!account) {
         say(Texts::missing);
         buildTree();
-        return false;
+        return;
     }
     hideModes();
     m_action = Action::Edit;
@@ -584,7 +584,6 @@ bool TF_Tarif_hesab::showAccount(qint64 id)
     }
     m_loaded = account->fields;
     m_shown = ChartStore::columns(detailFields());
-    return true;
 }
 
 QString TF_Tarif_hesab::nameOfLevel() const

@@ -66,8 +66,8 @@ private:
     QString check(qint64 exceptId);
     QString nameOfLevel() const;
     DetailFields detailFields() const;
-    // Loads a stored account for editing; false, with the tree built again, when it is gone.
-    bool showAccount(qint64 id);
+    // Loads a stored account for editing; says so and builds the tree again when it is gone.
+    void showAccount(qint64 id);
     void handOver(const QString& name, qint64 id);
     void say(const QString& text);
 
