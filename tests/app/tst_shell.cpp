@@ -834,10 +834,11 @@ private slots:
             f.write("ویژگی های دیگر");
         }
         auto removeMarker = qScopeGuard([&] { QFile::remove(marker); });
-        QList<bool> outcomes{false, true};
+        const QList<bool> outcomes{false, true};
         int upgrades = 0;
-        services().runSchemaUpgrade = [&] { return outcomes.at(upgrades++); };
+        const auto upgrade = [&] { return outcomes.at(upgrades++); };
         Shell first;
+        services().runSchemaUpgrade = upgrade;
         first.show();
         first.logIn(QStringLiteral("1"), QStringLiteral("1"));
         QCOMPARE(upgrades, 1);
@@ -846,6 +847,7 @@ private slots:
         QCOMPARE(messages.texts().last(), QStringLiteral("برنامه احتیاج به دسترسی مدیر ویندوز دارد"));
 
         Shell second;
+        services().runSchemaUpgrade = upgrade;
         second.show();
         second.logIn(QStringLiteral("1"), QStringLiteral("1"));
         QCOMPARE(upgrades, 2);
