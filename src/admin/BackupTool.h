@@ -43,8 +43,8 @@ QString optionFileText(const ConnectionSettings& s);
 
 // Dumps the database of s into filePath. It is written under a temporary name and kept only when
 // the tool ends with exit code 0 and the file ends with the dump's completion line. A dump whose own
-// session waits for another workstation's lock past the lock wait is ended, whenever in the dump that
-// happens; no other session is ended. Runs on any thread.
+// session waits for another workstation's lock past the lock wait is ended (the result is busy); no
+// other session is ever ended. Runs on any thread.
 Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs = defaultTimeoutMs);
 // Copies a finished dump; the copy is checked like a dump.
 Result copyDump(const QString& from, const QString& to);
