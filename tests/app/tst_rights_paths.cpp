@@ -261,6 +261,7 @@ private slots:
         QFETCH(bool, deleted);
         MessageRecorder messages;
         DialogAnswers dialogs;
+        Updater updater;
         Office o;
         // Just the rights of the way in.
         QStringList rights{right};
@@ -273,7 +274,6 @@ private slots:
 
         // The window open, and what the clerk does in it once the right is gone.
         std::function<void()> act;
-        Updater updater;
         if (window == QLatin1String("statement delete")) {
             addTestAccounts();
             VoucherStore().postTyped(
@@ -455,43 +455,42 @@ private slots:
     // refusal leaves the quick search as it was.
     void matchingNeedsTheAdvancedSearchRight_data()
     {
+        QTest::addColumn<bool>("fromFile");
         QTest::addColumn<QStringList>("rights");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("quick search only") << QStringList{Rights::jostojoo_file} << false;
-        QTest::newRow("with the advanced search")
-            << QStringList{Rights::jostojoo_file, Rights::jostojoo_pish} << true;
+        for (bool fromFile : {true, false}) {
+            const char* from = fromFile ? "file" : "request";
+            QTest::addRow("%s, quick search only", from)
+                << fromFile << QStringList{Rights::jostojoo_file} << false;
+            QTest::addRow("%s, with the advanced search", from)
+                << fromFile << QStringList{Rights::jostojoo_file, Rights::jostojoo_pish} << true;
+        }
     }
     void matchingNeedsTheAdvancedSearchRight()
     {
+        QFETCH(bool, fromFile);
         QFETCH(QStringList, rights);
         QFETCH(bool, opens);
         MessageRecorder messages;
         Office o;
         o.logInAs(QStringLiteral("sara"), rights);
-        for (const auto& [list, button] :
-             {std::pair{SearchList::Files, "BitBtn9"}, std::pair{SearchList::Requests, "BitBtn14"}}) {
-            const qint64 id = list == SearchList::Files
-                                  ? TDatabase::instance().insert(
-                                        QStringLiteral("malekin"),
-                                        {{QStringLiteral("name_malek"), QStringLiteral("m")},
-                                         {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
-                                         {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}})
-                                  : TDatabase::instance().insert(
-                                        QStringLiteral("motaghaziyan"),
-                                        {{QStringLiteral("name_motaghazi"), QStringLiteral("r")},
-                                         {QStringLiteral("moamele_type"), QStringLiteral("خرید")},
-                                         {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}});
-            messages.clear();
-            services().openQuickSearch();
-            auto* search = WindowRegistry::current<TF_jostojoo>();
-            ResultGrid* grid = search->grid(list);
-            grid->setCurrentIndex(grid->model()->index(grid->model()->rowOfId(id), 0));
-            child<QPushButton>(search, QString::fromLatin1(button))->click();
-            QCOMPARE(messages.texts(), opens ? QStringList() : QStringList{refused});
-            QCOMPARE(shownWindows().contains(QStringLiteral("TF_jostojoo_pish_natije")), opens);
-            QCOMPARE(search->isVisible(), !opens);
-            closeWindows();
-        }
+        const Row deal{{QStringLiteral("moamele_type"), QStringLiteral("فروش")},
+                       {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}};
+        const qint64 id = fromFile ? TDatabase::instance().insert(
+                                         QStringLiteral("malekin"),
+                                         Row{{QStringLiteral("name_malek"), QStringLiteral("m")}} + deal)
+                                   : TDatabase::instance().insert(
+                                         QStringLiteral("motaghaziyan"),
+                                         Row{{QStringLiteral("name_motaghazi"), QStringLiteral("r")}} + deal);
+        services().openQuickSearch();
+        auto* search = WindowRegistry::current<TF_jostojoo>();
+        ResultGrid* grid = search->grid(fromFile ? SearchList::Files : SearchList::Requests);
+        grid->setCurrentIndex(grid->model()->index(grid->model()->rowOfId(id), 0));
+        messages.clear();
+        child<QPushButton>(search, QString::fromLatin1(fromFile ? "BitBtn9" : "BitBtn14"))->click();
+        QCOMPARE(messages.texts(), opens ? QStringList() : QStringList{refused});
+        QCOMPARE(shownWindows().contains(QStringLiteral("TF_jostojoo_pish_natije")), opens);
+        QCOMPARE(search->isVisible(), !opens);
     }
 
     // A menu left open checks its right at each of its buttons, as the main window's buttons do.
@@ -559,7 +558,6 @@ private slots:
         MessageRecorder messages;
         Office o;
         o.logInAs(QStringLiteral("sara"), rights);
-        addTestAccounts();
         TF_Gharardad* w =
             filledContract(addParties(QStringLiteral("رهن و اجاره"), QStringLiteral("رهن و اجاره")));
         bool settled = false;
