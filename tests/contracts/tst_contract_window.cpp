@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -1123,7 +1124,9 @@ private slots:
         QCOMPARE(s->model()->rowCount(), 1);
         QCOMPARE(s->model()->idAt(0), first);
 
-        // F3 in the grid opens the contract read-only.
+        // F3 in the grid opens the contract read-only, through the program's hook.
+        services().namayesh_gharardad = [](qint64 id, bool readOnly) { namayesh_gharardad(id, readOnly); };
+        const auto unwire = qScopeGuard([] { services().namayesh_gharardad = {}; });
         grid->setCurrentIndex(s->model()->index(0, 0));
         QTest::keyClick(grid, Qt::Key_F3);
         auto* w = WindowRegistry::current<TF_Gharardad>();
