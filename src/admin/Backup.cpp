@@ -140,8 +140,9 @@ TF_Backup::TF_Backup(QWidget* parent) : SettingsWindow(Texts::caption, CloseQues
     body()->addStretch();
     body()->addLayout(buttons);
 
-    onClick(m_speedButton1, [this] { chooseFolder(m_edit1, QStringLiteral("backup_dir1")); });
-    onClick(m_speedButton2, [this] { chooseFolder(m_edit2, QStringLiteral("backup_dir2")); });
+    // A chosen folder is stored at once: a save behind the window's right.
+    onSave(m_speedButton1, [this] { chooseFolder(m_edit1, QStringLiteral("backup_dir1")); });
+    onSave(m_speedButton2, [this] { chooseFolder(m_edit2, QStringLiteral("backup_dir2")); });
     onClick(m_backupButton, [this] { backUp(); });
     onSave(m_restoreButton, [this] { restore(); });
     fixSize(QSize(622, 231));
@@ -191,15 +192,18 @@ bool TF_Backup::backUp()
             const QString& saved;
             const QString& pathLabel;
         } targets[] = {{m_edit1, Texts::saved1, Texts::path1}, {m_edit2, Texts::saved2, Texts::path2}};
-        // One dump per backup; the second folder gets a copy of it, so both hold the same data.
+        // One dump per backup; the second folder gets a copy of it, so both hold the same data. A folder
+        // that fails is told and the next one still tried; a database that cannot be dumped ends it.
         QString written;
+        bool allWritten = true;
         for (const auto& target : targets) {
             const QString folder = target.edit->text();
             if (folder.isEmpty())
                 continue;
             if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
                 Messages::warning(Texts::noFolder + isolateLeftToRight(folder), this);
-                return false;
+                allWritten = false;
+                continue;
             }
             const QString path = QDir(folder).filePath(QStringLiteral("Backup") + stamp);
             const QString file = path + QStringLiteral(".sql");
@@ -210,14 +214,17 @@ bool TF_Backup::backUp()
             });
             if (!r.ok) {
                 Messages::error(failed + paragraph + r.error, this);
-                return false;
+                if (!r.folderFault)
+                    return false;
+                allWritten = false;
+                continue;
             }
             written = file;
             Messages::information(
                 target.saved + paragraph + target.pathLabel + lineBreak + isolateLeftToRight(file), this);
             logOrAskForUpgrade(Texts::backupLog + path, this);
         }
-        return true;
+        return allWritten;
     } catch (const std::exception&) {
         Messages::error(failed, this);
         return false;

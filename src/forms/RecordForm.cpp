@@ -7,6 +7,7 @@
 
 #include "common/Messages.h"
 #include "common/Services.h"
+#include "common/SmsFollowUp.h"
 #include "common/WindowRegistry.h"
 #include "data/RecordEdit.h"
 #include "data/UserHistory.h"
@@ -110,7 +111,7 @@ void RecordForm::saveRecord()
     });
     run([&] {
         if (services().payamak && person)
-            services().payamak(*person, m_texts.smsTable, m_texts.smsTemplate);
+            offerFollowUpSms([&] { services().payamak(*person, m_texts.smsTable, m_texts.smsTemplate); });
     });
     close();
     if (replacedAfterSave())

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -59,7 +60,7 @@ const QString noPictures = QStringLiteral("عکسی جهت نمایش وجود �
 const QString noneTicked = QStringLiteral("موردی برای ارسال پیامک انتخاب نشده است");
 const QString fileTaken = QStringLiteral("این فایل مالک دیگر آزاد نیست (حذف، بایگانی یا قرارداد شده است)");
 const QString busy = QStringLiteral("ایستگاه دیگری در همین لحظه روی همین اطلاعات کار می کند و "
-                                    "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید. متن خطای پایگاه داده:");
+                                    "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید.");
 } // namespace Texts
 
 const QString rental = QStringLiteral("رهن و اجاره");
@@ -444,7 +445,7 @@ private slots:
     }
 
     // A row another workstation keeps past the server's lock wait: the save runs again a few times, then
-    // says in Persian that another workstation works on the same records, with the server's text below.
+    // says in Persian, and in Persian alone, that another workstation works on the same records.
     // Nothing is written; once the row is free the same window saves.
     void aRowHeldPastTheLockWaitIsToldInPersian()
     {
@@ -463,9 +464,7 @@ private slots:
 
         click(w, QStringLiteral("ثبت"));
         QCOMPARE(messages.texts().size(), 1);
-        QCOMPARE(messages.texts().first().split(QLatin1Char('\n')),
-                 (QStringList{Texts::busy,
-                              QStringLiteral("Lock wait timeout exceeded; try restarting transaction")}));
+        QCOMPARE(messages.texts(), QStringList{Texts::busy});
         QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
         QCOMPARE(count(QStringLiteral("gharardad")), 0);
         QCOMPARE(count(QStringLiteral("yadavari")), 0);
@@ -1038,7 +1037,9 @@ private slots:
         QCOMPARE(s->model()->rowCount(), 1);
         QCOMPARE(s->model()->idAt(0), first);
 
-        // F3 in the grid opens the contract read-only.
+        // F3 in the grid opens the contract read-only, through the program's hook.
+        services().namayesh_gharardad = [](qint64 id, bool readOnly) { namayesh_gharardad(id, readOnly); };
+        const auto unwire = qScopeGuard([] { services().namayesh_gharardad = {}; });
         grid->setCurrentIndex(s->model()->index(0, 0));
         QTest::keyClick(grid, Qt::Key_F3);
         auto* w = WindowRegistry::current<TF_Gharardad>();
