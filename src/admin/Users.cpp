@@ -60,6 +60,8 @@ const QString lastAccount =
 const QString deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید");
 // Our own: the picked account was deleted at another workstation meanwhile.
 const QString accountMissing = QStringLiteral("کاربر مورد نظر یافت نشد");
+// Our own: a delete or edit would leave no account able to open the settings.
+const QString lastAdministrator = QStringLiteral("حداقل یک کاربر باید دسترسی تنظیمات را داشته باشد");
 
 const QString addLog = QStringLiteral("افزودن کابر جدید ");
 const QString editLog = QStringLiteral("ویرایش کاربر ");
@@ -348,6 +350,9 @@ void TF_Users::BitBtn1Click()
     case AccountChange::Missing:
         say(Texts::accountMissing, this);
         return;
+    case AccountChange::LastAdministrator:
+        say(Texts::lastAdministrator, this);
+        return;
     default:
         break;
     }
@@ -361,18 +366,22 @@ void TF_Users::BitBtn6Click()
 {
     if (m_loadedId == 0 || !Messages::confirm(Texts::confirmDelete, this))
         return;
-    switch (m_store.remove(m_loadedId)) {
+    // Logged with the delete: an account deleting itself still exists when its log is written.
+    const QString logLine = Texts::deleteLog + m_loadedLogin;
+    switch (m_store.remove(m_loadedId, [&logLine] { user_history(logLine); })) {
     case AccountChange::LastAccount:
         say(Texts::lastAccount, this);
         return;
     case AccountChange::Missing:
         say(Texts::accountMissing, this);
         return;
+    case AccountChange::LastAdministrator:
+        say(Texts::lastAdministrator, this);
+        return;
     default:
         break;
     }
     say(Texts::deleted, this);
-    user_history(Texts::deleteLog + m_loadedLogin);
     clear();
     focusNextChild();
 }

@@ -9,7 +9,9 @@ namespace vrn {
 
 struct AppState
 {
-    QString username;    // login name of the current user
+    QString username;    // login name of the current user, as logged in (it stamps the logs)
+    qint64 userId = 0;   // id_user of the logged-in account, 0 before anyone logs in: rights follow it
+    bool changingUser = false; // the login window of a change of user is up: nobody acts meanwhile
     int userHolder = 0;  // 10 once the user has been changed
     QString moameleType; // deal type chosen in a deal-type menu
     QString melkType;    // token of the window waiting for a picker's result

@@ -1,7 +1,9 @@
 #include "common/RightsGuard.h"
 
+#include <QStringList>
 #include <QWidget>
 
+#include "common/AppState.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/WindowRights.h"
@@ -10,12 +12,56 @@ namespace vrn::RightsGuard {
 
 const QString refusal = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
 
+Refused::Refused() : Error(refusal) {}
+
 namespace {
+
 std::function<bool(const QString&)>& rightReader()
 {
     static std::function<bool(const QString&)> reader;
     return reader;
 }
+
+// The rights of the acting() calls under way, innermost last.
+QStringList& actingRights()
+{
+    static QStringList rights;
+    return rights;
+}
+
+int& loginDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+bool loggedIn()
+{
+    return appState().userId != 0;
+}
+
+// The session's account as the database has it now: holds right, or exists for an empty right.
+bool read(const QString& right)
+{
+    return rightReader() && rightReader()(right);
+}
+
+// Whether the session may act under right (an empty right: whether its account exists).
+bool mayAct(const QString& right)
+{
+    if (appState().changingUser)
+        return false;
+    return !loggedIn() || read(right);
+}
+
+struct ActingScope
+{
+    explicit ActingScope(const QString& right) { actingRights().append(right); }
+    ~ActingScope() { actingRights().removeLast(); }
+    ActingScope(const ActingScope&) = delete;
+    ActingScope& operator=(const ActingScope&) = delete;
+};
+
 } // namespace
 
 void setRightReader(std::function<bool(const QString& right)> reader)
@@ -23,12 +69,17 @@ void setRightReader(std::function<bool(const QString& right)> reader)
     rightReader() = std::move(reader);
 }
 
+bool holds(const QString& right)
+{
+    if (right.isEmpty() && !appState().changingUser)
+        return true;
+    return mayAct(right);
+}
+
 bool allows(const QString& right, QWidget* parent)
 {
-    if (right.isEmpty())
-        return true;
     bool held = false;
-    if (rightReader() && !guarded([&] { held = rightReader()(right); }, parent))
+    if (!guarded([&] { held = holds(right); }, parent))
         return false;
     if (!held)
         Messages::warning(refusal, parent);
@@ -42,7 +93,53 @@ bool allowsWindow(const QString& windowClass, QWidget* parent)
 
 bool acting(const std::function<void()>& body, QWidget* window)
 {
-    return allows(WindowRights::rightOf(window->window()), window) && guarded(body, window);
+    const QString right = WindowRights::rightOf(window->window());
+    bool held = false;
+    if (!guarded([&] { held = mayAct(right); }, window))
+        return false;
+    if (!held) {
+        Messages::warning(refusal, window);
+        return false;
+    }
+    const ActingScope scope(right);
+    // A Refused thrown inside reaches the guard, which shows the refusal.
+    return guarded(body, window);
+}
+
+void checkWrite()
+{
+    if (loginDepth() > 0)
+        return;
+    if (appState().changingUser)
+        throw Refused();
+    if (!loggedIn())
+        return;
+    QStringList rights = actingRights();
+    rights.removeDuplicates();
+    // Any right read also tells that the account exists.
+    if (rights.size() > 1)
+        rights.removeAll(QString());
+    if (rights.isEmpty())
+        rights << QString();
+    for (const QString& right : std::as_const(rights))
+        if (!read(right))
+            throw Refused();
+}
+
+void checkStillActing()
+{
+    if (!actingRights().isEmpty())
+        checkWrite();
+}
+
+LoginScope::LoginScope()
+{
+    ++loginDepth();
+}
+
+LoginScope::~LoginScope()
+{
+    --loginDepth();
 }
 
 } // namespace vrn::RightsGuard
