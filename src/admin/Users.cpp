@@ -333,11 +333,13 @@ void TF_Users::BitBtn1Click()
     const UserAccount a = fields();
     const std::optional<QString> password =
         m_pass1->text().isEmpty() ? std::nullopt : std::optional<QString>(m_pass1->text());
-    // Only what the clerk changed is written.
+    // Only what the clerk changed is written; logged with the edit, which may withdraw the editor's own
+    // settings right.
+    const QString logLine = Texts::editLog + a.name;
     AccountChange outcome;
     try {
         outcome = m_store.edit(m_loaded, changedColumns(m_shown, UserStore::columns(a)), password,
-                               appState().username);
+                               appState().username, [&logLine] { user_history(logLine); });
     } catch (const ChangedElsewhere& e) {
         if (Messages::question(e.text(), this))
             loadUser(m_loadedId);
@@ -357,7 +359,6 @@ void TF_Users::BitBtn1Click()
         break;
     }
     say(Texts::edited, this);
-    user_history(Texts::editLog + a.name);
     clear();
     focusNextChild();
 }

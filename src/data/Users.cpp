@@ -245,13 +245,15 @@ Row UserStore::columns(const UserAccount& a)
 }
 
 AccountChange UserStore::edit(const UserAccount& loaded, const Row& changes,
-                              const std::optional<QString>& password, const QString& editor)
+                              const std::optional<QString>& password, const QString& editor,
+                              const std::function<void()>& afterEdit)
 {
-    return m_db.retried([&] { return editOnce(loaded, changes, password, editor); });
+    return m_db.retried([&] { return editOnce(loaded, changes, password, editor, afterEdit); });
 }
 
 AccountChange UserStore::editOnce(const UserAccount& loaded, const Row& changes,
-                                  const std::optional<QString>& password, const QString& editor)
+                                  const std::optional<QString>& password, const QString& editor,
+                                  const std::function<void()>& afterEdit)
 {
     Transaction t(m_db);
     // Withdrawing the settings right locks every account first, so that two workstations cannot withdraw
@@ -282,6 +284,8 @@ AccountChange UserStore::editOnce(const UserAccount& loaded, const Row& changes,
     m_db.exec(
         QStringLiteral("UPDATE user SET user_date = ?, user_time = ?, %1 WHERE id_user = ?").arg(log.sql),
         {shamsiTodayText(), Clock::timeText(), log.line, loaded.id});
+    if (afterEdit)
+        afterEdit();
     t.commit();
     return AccountChange::Done;
 }

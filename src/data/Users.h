@@ -92,8 +92,10 @@ public:
     // another workstation changed a changed field meanwhile, ChangedElsewhere is thrown and nothing is
     // written. Refuses a login name another account holds, an account that no longer exists, and the
     // withdrawal of the settings right from the last account holding it.
+    // Done with afterEdit run last in the same transaction (the edit's own log, written while the editor
+    // still holds what the edit may withdraw).
     AccountChange edit(const UserAccount& loaded, const Row& changes, const std::optional<QString>& password,
-                       const QString& editor);
+                       const QString& editor, const std::function<void()>& afterEdit = {});
     // Deletes one account; the last remaining account is never deleted, nor the last account holding the
     // settings right. Done with beforeDelete run first in the same transaction (the deletion's own log,
     // written while the account, perhaps the session's own, still exists).
@@ -111,7 +113,8 @@ private:
     AccountChange addOnce(const UserAccount& a, const QString& password, const QString& creator,
                           qint64* newId);
     AccountChange editOnce(const UserAccount& loaded, const Row& changes,
-                           const std::optional<QString>& password, const QString& editor);
+                           const std::optional<QString>& password, const QString& editor,
+                           const std::function<void()>& afterEdit);
     AccountChange removeOnce(qint64 id, const std::function<void()>& beforeDelete);
     // Whether an account other than exceptId holds the settings right; call with every account locked.
     bool otherAdministrator(qint64 exceptId);

@@ -78,6 +78,9 @@ TestDatabase::TestDatabase(Shape shape)
     adminExec(
         QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_persian_ci").arg(m_name));
 
+    // No one is logged in to a new database but the user the test acts as (below, once it is filled).
+    appState().userId = 0;
+    appState().changingUser = false;
     // As the program wires it at start-up: rights are read from this database.
     RightsGuard::setRightReader(
         [](const QString& right) { return UserStore().holds(appState().userId, right); });
@@ -89,9 +92,6 @@ TestDatabase::TestDatabase(Shape shape)
         db.runScript(readFile(QStringLiteral(VRN_TEST_FIXTURES "/old_schema.sql")));
     m_shape = shape;
     current = this;
-    // No one is logged in to a new database but the user the test acts as.
-    appState().userId = 0;
-    appState().changingUser = false;
     addActingAccount();
 }
 
