@@ -68,7 +68,8 @@ QMessageBox::StandardButton show(MessageIcon icon, const QString& text, QMessage
                                  QWidget* parent)
 {
     const QMessageBox::StandardButton chosen = current()->show(icon, text, buttons, parent);
-    // A question (more than one button) may have stood open for long: an act goes on only while its right still holds.
+    // A question (more than one button) may have stood open for long: an act goes on only while its right
+    // still holds.
     if (const int b = buttons.toInt(); (b & (b - 1)) != 0)
         RightsGuard::checkStillActing();
     return chosen;

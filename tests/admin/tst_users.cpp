@@ -63,8 +63,8 @@ constexpr qint64 builtInAdmin = 2;
 void logInAs(qint64 id)
 {
     appState().userId = id;
-    appState().username = db().scalar(QStringLiteral("SELECT user_name FROM user WHERE id_user = ?"), {id})
-                              .toString();
+    appState().username =
+        db().scalar(QStringLiteral("SELECT user_name FROM user WHERE id_user = ?"), {id}).toString();
 }
 
 const QStringList rightBoxes = {QStringLiteral("sabt_melk"),     QStringLiteral("jostojoo_melk"),
@@ -552,15 +552,19 @@ private slots:
         QTest::addColumn<bool>("otherAdmin"); // "boss" holds the settings right too
         QTest::addColumn<QString>("said");    // after the question, if any
         const QString one = QStringLiteral("1");
-        QTest::newRow("delete itself, the last holder") << one << one << true << false << Texts::lastAdministrator;
+        QTest::newRow("delete itself, the last holder")
+            << one << one << true << false << Texts::lastAdministrator;
         QTest::newRow("delete itself beside another") << one << one << true << true << Texts::deleted;
-        QTest::newRow("delete another holder, leaving itself") << one << "boss" << true << true << Texts::deleted;
+        QTest::newRow("delete another holder, leaving itself")
+            << one << "boss" << true << true << Texts::deleted;
         QTest::newRow("delete a clerk") << one << "ali" << true << false << Texts::deleted;
-        QTest::newRow("untick its own, the last holder") << one << one << false << false << Texts::lastAdministrator;
+        QTest::newRow("untick its own, the last holder")
+            << one << one << false << false << Texts::lastAdministrator;
         QTest::newRow("untick its own beside another") << one << one << false << true << Texts::edited;
-        QTest::newRow("untick another holder's, leaving itself") << one << "boss" << false << true << Texts::edited;
-        QTest::newRow("before any login, the last holder") << QString() << one << false << false
-                                                             << Texts::lastAdministrator;
+        QTest::newRow("untick another holder's, leaving itself")
+            << one << "boss" << false << true << Texts::edited;
+        QTest::newRow("before any login, the last holder")
+            << QString() << one << false << false << Texts::lastAdministrator;
     }
     void officeKeepsAnAdministrator()
     {
@@ -572,8 +576,8 @@ private slots:
         TestDatabase t;
         MessageRecorder messages;
         const qint64 ali = t.addAccount(QStringLiteral("ali"), {Rights::sms});
-        const qint64 boss =
-            t.addAccount(QStringLiteral("boss"), otherAdmin ? QStringList{Rights::tanzimat} : QStringList{Rights::sms});
+        const qint64 boss = t.addAccount(QStringLiteral("boss"), otherAdmin ? QStringList{Rights::tanzimat}
+                                                                            : QStringList{Rights::sms});
         appState() = AppState();
         if (!session.isEmpty())
             logInAs(builtInAdmin);
@@ -581,9 +585,9 @@ private slots:
             return db().scalar(QStringLiteral("SELECT COUNT(*) FROM user WHERE tanzimat = -1")).toInt();
         };
         const int before = holders();
-        const QVariantList targetRow = rowOf(target == QLatin1String("1") ? builtInAdmin
+        const QVariantList targetRow = rowOf(target == QLatin1String("1")     ? builtInAdmin
                                              : target == QLatin1String("ali") ? ali
-                                                                               : boss);
+                                                                              : boss);
         Form f;
         QVERIFY(f.pick(target));
         if (remove) {

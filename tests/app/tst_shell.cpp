@@ -361,12 +361,14 @@ private slots:
         s.show();
         s.logIn(QStringLiteral("sara"), QStringLiteral("sara"));
         QSqlQuery other(s.db.admin());
-        QVERIFY(other.exec(QStringLiteral("UPDATE user SET user_name = 'sara2' WHERE id_user = %1").arg(sara)));
+        QVERIFY(
+            other.exec(QStringLiteral("UPDATE user SET user_name = 'sara2' WHERE id_user = %1").arg(sara)));
         QVERIFY(other.exec(QStringLiteral("UPDATE user SET user_name = 'sara' WHERE id_user = 2")));
         QCOMPARE(windowsOpenedBy([] { services().openUsers(); }), QStringList());
         QCOMPARE(messages.texts(), QStringList{refused});
         messages.clear();
-        QCOMPARE(windowsOpenedBy([] { services().openSmsMenu(); }), QStringList{QStringLiteral("vrn::TF_Sms")});
+        QCOMPARE(windowsOpenedBy([] { services().openSmsMenu(); }),
+                 QStringList{QStringLiteral("vrn::TF_Sms")});
         QVERIFY(other.exec(QStringLiteral("DELETE FROM user WHERE id_user = %1").arg(sara)));
         QCOMPARE(windowsOpenedBy([] { services().openSmsMenu(); }), QStringList());
         QCOMPARE(messages.texts(), QStringList{refused});

@@ -632,17 +632,18 @@ private slots:
         if (state == QLatin1String("logging in"))
             loggingIn.emplace();
 
-        const auto persons = [] { return TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM ashkhas")).toInt(); };
+        const auto persons = [] {
+            return TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM ashkhas")).toInt();
+        };
         const Row person{{QStringLiteral("name_ashkhas"), QStringLiteral("p")}};
-        const QList<std::function<void()>> ways = {
-            [&] { db.insert(QStringLiteral("ashkhas"), person); },
-            [&] {
-                db.retried([&] {
-                    Transaction tr;
-                    db.insert(QStringLiteral("ashkhas"), person);
-                    tr.commit();
-                });
-            }};
+        const QList<std::function<void()>> ways = {[&] { db.insert(QStringLiteral("ashkhas"), person); },
+                                                   [&] {
+                                                       db.retried([&] {
+                                                           Transaction tr;
+                                                           db.insert(QStringLiteral("ashkhas"), person);
+                                                           tr.commit();
+                                                       });
+                                                   }};
         for (const auto& write : ways) {
             const int before = persons();
             bool refused = false;

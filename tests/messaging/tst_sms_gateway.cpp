@@ -430,7 +430,8 @@ private slots:
         f.balance();
         f.messages.whileAsking([&] { QVERIFY(QSqlQuery(f.db.admin()).exec(meanwhile)); });
         c.click("BitBtn1");
-        QCOMPARE(f.messages.texts().mid(1), QStringList{QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")});
+        QCOMPARE(f.messages.texts().mid(1),
+                 QStringList{QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")});
         QVERIFY(f.server.requests().isEmpty());
         QVERIFY(f.rows().isEmpty());
         QVERIFY(f.logLines().isEmpty());
