@@ -1,6 +1,8 @@
 #include "common/RightsGuard.h"
 
+#include <QList>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 
 #include "common/AppState.h"
@@ -22,10 +24,33 @@ std::function<bool(const QString&)>& rightReader()
     return reader;
 }
 
-// The rights of the acting() calls under way, innermost last.
-QStringList& actingRights()
+// An acting() call under way: its right, and the event loop level its body runs at.
+struct Act
 {
-    static QStringList rights;
+    QString right;
+    int loopLevel;
+};
+
+QList<Act>& acts()
+{
+    static QList<Act> list;
+    return list;
+}
+
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// The rights of the acts whose bodies run at this event loop level: a window's own handler run inside a
+// modal window's loop is its own act, not the act that opened that window.
+QStringList actingRights()
+{
+    QStringList rights;
+    const int level = loopLevel();
+    for (const Act& act : std::as_const(acts()))
+        if (act.loopLevel == level)
+            rights << act.right;
     return rights;
 }
 
@@ -56,8 +81,8 @@ bool mayAct(const QString& right)
 
 struct ActingScope
 {
-    explicit ActingScope(const QString& right) { actingRights().append(right); }
-    ~ActingScope() { actingRights().removeLast(); }
+    explicit ActingScope(const QString& right) { acts().append({right, loopLevel()}); }
+    ~ActingScope() { acts().removeLast(); }
     ActingScope(const ActingScope&) = delete;
     ActingScope& operator=(const ActingScope&) = delete;
 };

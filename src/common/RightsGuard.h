@@ -50,10 +50,12 @@ template <typename W> bool allowsWindow(QWidget* parent = nullptr)
 bool acting(const std::function<void()>& body, QWidget* window);
 
 // Throws Refused unless the logged-in session may write now: its account exists and holds the right of
-// every acting() under way. Nothing is checked before anyone has logged in; nothing is written while a
-// change of user waits for its login. The program's connection calls it where a write starts.
+// every acting() under way at this event loop level (a handler run inside a modal window's own loop is
+// that window's act). Nothing is checked before anyone has logged in; nothing is written while a change
+// of user waits for its login. The program's connection calls it where a write starts.
 void checkWrite();
-// Inside acting(), the check after a question or a file dialog returns; nothing outside it.
+// Inside acting(), the check after a question or a file dialog returns; nothing outside it, so that a
+// question no act asked (a window's closing) never throws.
 void checkStillActing();
 
 // While one lives, the login in progress writes for itself (a password stored anew) although no session
