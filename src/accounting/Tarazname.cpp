@@ -11,7 +11,9 @@
 
 #include "accounting/Books.h"
 #include "accounting/Soorat_hesab.h"
+#include "accounting/TrialBalanceReport.h"
 #include "accounting/VoucherStore.h"
+#include "common/AppState.h"
 #include "common/ColumnRow.h"
 #include "common/Controls.h"
 #include "common/FetchErrors.h"
@@ -100,7 +102,7 @@ TF_Tarazname::TF_Tarazname(QWidget* parent)
 
     connect(m_BitBtn1, &QPushButton::clicked, this, [this] { run(&TF_Tarazname::goBack); });
     connect(m_BitBtn2, &QPushButton::clicked, this, [this] { run(&TF_Tarazname::drillDown); });
-    // The print button has no action.
+    connect(m_BitBtn7, &QPushButton::clicked, this, [this] { run(&TF_Tarazname::print); });
     qApp->installEventFilter(this);
 }
 
@@ -198,6 +200,14 @@ qint64 TF_Tarazname::currentValue(Level level, const QString& column) const
     return model(level)->value(current.row(), model(level)->columnOf(column)).toLongLong();
 }
 
+QString TF_Tarazname::currentText(Level level, const QString& column) const
+{
+    const QModelIndex current = grid(level)->currentIndex();
+    if (!current.isValid())
+        return {};
+    return model(level)->value(current.row(), model(level)->columnOf(column)).toString();
+}
+
 void TF_Tarazname::drillDown()
 {
     switch (m_level) {
@@ -205,6 +215,7 @@ void TF_Tarazname::drillDown()
         if (!grid(Level::Groups)->currentIndex().isValid())
             return;
         m_grooh = int(currentValue(Level::Groups, QStringLiteral("grooh")));
+        m_groupName = currentText(Level::Groups, QStringLiteral("name"));
         TrialBalance::storeLedgerNets(m_grooh);
         TickedQueryModel* ledgers = model(Level::Ledgers);
         TrialBalance::show(*ledgers, Level::Ledgers, m_grooh);
@@ -217,6 +228,7 @@ void TF_Tarazname::drillDown()
         if (!grid(Level::Ledgers)->currentIndex().isValid())
             return;
         m_moin = int(currentValue(Level::Ledgers, QStringLiteral("moin")));
+        m_ledgerName = currentText(Level::Ledgers, QStringLiteral("name"));
         TickedQueryModel* details = model(Level::Details);
         TrialBalance::show(*details, Level::Details, m_grooh, m_moin);
         details->refresh();
@@ -241,6 +253,22 @@ void TF_Tarazname::goBack()
         showLevel(Level::Ledgers);
     else if (m_level == Level::Ledgers)
         showLevel(Level::Groups);
+}
+
+Report TF_Tarazname::printedReport() const
+{
+    TrialBalancePrint data;
+    data.level = m_level;
+    data.heading =
+        TrialBalanceReport::heading(m_level, m_level == Level::Ledgers ? m_groupName : m_ledgerName);
+    data.dateText = ReportTexts::reportDate(appState().mydate);
+    data.rows = TrialBalanceReport::rowsOf(*model(m_level));
+    return TrialBalanceReport::report(data);
+}
+
+void TF_Tarazname::print()
+{
+    ReportPreview::show(printedReport(), this);
 }
 
 void TF_Tarazname::tickedChanged()

@@ -4,6 +4,7 @@
 
 #include "accounting/BooksWindow.h"
 #include "accounting/TrialBalance.h"
+#include "common/Report.h"
 
 class QLabel;
 class QPushButton;
@@ -26,6 +27,10 @@ public:
     void showGroups();
     void drillDown(); // "جزئیات" and a double-click
     void goBack();    // "بازگشت" and Backspace
+    void print();     // "چاپ ترازنامه": the level shown, through the report preview
+
+    // What the print button hands to the preview: the rows of the level shown and their totals.
+    Report printedReport() const;
 
     TrialBalance::Level level() const { return m_level; }
     TickedQueryModel* model(TrialBalance::Level level) const;
@@ -43,10 +48,13 @@ private:
     void run(void (TF_Tarazname::*handler)());
     // The stored value of a column on the grid's current row; 0 when no row is current.
     qint64 currentValue(TrialBalance::Level level, const QString& column) const;
+    QString currentText(TrialBalance::Level level, const QString& column) const;
 
     TrialBalance::Level m_level = TrialBalance::Level::Groups;
     int m_grooh = 0;
     int m_moin = 0;
+    QString m_groupName; // of the group and the ledger drilled into, for the printed heading
+    QString m_ledgerName;
     QTableView* m_grids[3];
     TickedQueryModel* m_models[3];
     QWidget* m_totalsRow = nullptr;

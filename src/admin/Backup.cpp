@@ -191,15 +191,18 @@ bool TF_Backup::backUp()
             const QString& saved;
             const QString& pathLabel;
         } targets[] = {{m_edit1, Texts::saved1, Texts::path1}, {m_edit2, Texts::saved2, Texts::path2}};
-        // One dump per backup; the second folder gets a copy of it, so both hold the same data.
+        // One dump per backup; the second folder gets a copy of it, so both hold the same data. A folder
+        // that fails is told and the next one still tried; a database that cannot be dumped ends it.
         QString written;
+        bool allWritten = true;
         for (const auto& target : targets) {
             const QString folder = target.edit->text();
             if (folder.isEmpty())
                 continue;
             if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
                 Messages::warning(Texts::noFolder + isolateLeftToRight(folder), this);
-                return false;
+                allWritten = false;
+                continue;
             }
             const QString path = QDir(folder).filePath(QStringLiteral("Backup") + stamp);
             const QString file = path + QStringLiteral(".sql");
@@ -210,14 +213,17 @@ bool TF_Backup::backUp()
             });
             if (!r.ok) {
                 Messages::error(failed + paragraph + r.error, this);
-                return false;
+                if (!r.folderFault)
+                    return false;
+                allWritten = false;
+                continue;
             }
             written = file;
             Messages::information(
                 target.saved + paragraph + target.pathLabel + lineBreak + isolateLeftToRight(file), this);
             logOrAskForUpgrade(Texts::backupLog + path, this);
         }
-        return true;
+        return allWritten;
     } catch (const std::exception&) {
         Messages::error(failed, this);
         return false;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -86,53 +87,63 @@ private:
 };
 
 // The dump tool takes no init command that would bound its session's lock wait, so the server's
-// process list is watched instead: a session of the tool's account and database, opened after the
-// watch began, that has waited for a lock past the bound is ended.
+// process list is watched instead. The dump's own session is found exactly: its data statements carry a
+// condition that always holds and names a random token of this watch, and once a statement with the token
+// has been seen its session's id is kept. That session alone is ended when it has waited for a lock past
+// the bound, whatever statement it waits in; other sessions, of whatever account, are never touched. The
+// dump's other statements take only locks that wait for an exclusive lock held while its holder works.
 class LockWatch
 {
 public:
-    explicit LockWatch(const ConnectionSettings& s) : m_user(s.user), m_database(s.database)
+    explicit LockWatch(const ConnectionSettings& s)
+        : m_token(QStringLiteral("vrn-dump-%1-%2")
+                      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')))
     {
         try {
             m_connection.emplace(s);
-            QSqlQuery q(m_connection->db().connection());
-            if (q.exec(QStringLiteral("SELECT MAX(ID) FROM information_schema.PROCESSLIST")) && q.next())
-                m_lastId = q.value(0).toLongLong();
-            else
-                m_connection.reset();
         } catch (const DbError&) {
             // Unwatched: the tool reports the server's state itself.
             m_connection.reset();
         }
     }
 
-    // True when a waiting session was ended.
+    // The condition the dump's data statements carry (its --where), true for every row.
+    QString condition() const { return QStringLiteral("'%1' <> ''").arg(m_token); }
+
+    // True when the dump's own session had waited for a lock past the bound and was ended now.
     bool endLongWait()
     {
         if (!m_connection)
             return false;
         QSqlQuery q(m_connection->db().connection());
-        q.prepare(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID > ? AND USER = ? "
-                                 "AND DB = ? AND COMMAND = 'Query' AND STATE LIKE 'Waiting for%lock' "
-                                 "AND TIME >= ?"));
-        q.addBindValue(m_lastId);
-        q.addBindValue(m_user);
-        q.addBindValue(m_database);
+        q.prepare(
+            QStringLiteral("SELECT ID, COMMAND = 'Query' AND STATE LIKE 'Waiting for%lock' AND TIME >= ? "
+                           "FROM information_schema.PROCESSLIST "
+                           "WHERE ID <> CONNECTION_ID() AND (ID = ? OR INFO LIKE ?)"));
         q.addBindValue(lockWaitSeconds());
+        q.addBindValue(m_sessionId);
+        q.addBindValue(QLatin1Char('%') + m_token + QLatin1Char('%'));
         if (!q.exec())
             return false;
-        bool ended = false;
+        qint64 waiting = 0;
         while (q.next()) {
-            QSqlQuery kill(m_connection->db().connection());
-            ended |= kill.exec(QStringLiteral("KILL CONNECTION %1").arg(q.value(0).toLongLong()));
+            const qint64 id = q.value(0).toLongLong();
+            if (m_sessionId == 0)
+                m_sessionId = id;
+            // Only the session first seen with the token is the dump's.
+            if (id == m_sessionId && q.value(1).toInt() == 1)
+                waiting = id;
         }
-        return ended;
+        if (waiting == 0)
+            return false;
+        QSqlQuery kill(m_connection->db().connection());
+        return kill.exec(QStringLiteral("KILL CONNECTION %1").arg(waiting));
     }
 
 private:
-    QString m_user;
-    QString m_database;
-    qint64 m_lastId = 0;
+    QString m_token;
+    qint64 m_sessionId = 0; // the dump's session, once seen
     std::optional<OwnConnection> m_connection;
 };
 
@@ -188,13 +199,12 @@ private:
     bool m_ok = false;
 };
 
+// Runs a tool to its end. With a watch, the tool's session is ended when it waits for a lock past the
+// bound, for the whole run, and the tool's failure is then told as another workstation's hold.
 Result run(const QString& program, const QStringList& arguments, const QString& inputFile, int timeoutMs,
-           const ConnectionSettings* watched = nullptr)
+           LockWatch* watch = nullptr)
 {
     const QString name = QFileInfo(program).fileName();
-    std::optional<LockWatch> watch;
-    if (watched)
-        watch.emplace(*watched);
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
@@ -209,8 +219,8 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
     const QDeadlineTimer deadline(timeoutMs);
     bool heldOff = false;
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(pollMs)) {
-        if (!heldOff && watch && watch->endLongWait())
-            heldOff = true; // the tool ends with the lost connection
+        if (watch && watch->endLongWait())
+            heldOff = true; // the tool ends with its lost connection
         if (deadline.hasExpired()) {
             p.kill();
             p.waitForFinished(5000);
@@ -249,19 +259,27 @@ bool createPrivate(const QString& part)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) && f.setPermissions(ownerOnly);
 }
 
+// A failure of the file written or its folder.
+Result folderFailure(const QString& error)
+{
+    Result r{false, error};
+    r.folderFault = true;
+    return r;
+}
+
 // Replaces target with a finished part file.
 Result putInPlace(const QString& part, const QString& target)
 {
     if (!isCompleteDump(part)) {
         QFile::remove(part);
-        return {false, Texts::incomplete.arg(isolateLeftToRight(target))};
+        return folderFailure(Texts::incomplete.arg(isolateLeftToRight(target)));
     }
     // A copy takes its source's mode; a file system without modes (a flash drive) may refuse.
     QFile::setPermissions(part, ownerOnly);
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
-        return {false, Texts::cannotWrite.arg(isolateLeftToRight(target))};
+        return folderFailure(Texts::cannotWrite.arg(isolateLeftToRight(target)));
     }
     return {true, {}};
 }
@@ -348,8 +366,9 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
     // The tool truncates the file it is given and keeps its mode.
     if (!createPrivate(part)) {
         QFile::remove(part);
-        return {false, Texts::cannotWrite.arg(isolateLeftToRight(filePath))};
+        return folderFailure(Texts::cannotWrite.arg(isolateLeftToRight(filePath)));
     }
+    LockWatch watch(s);
     // No --databases: the file names no database, so it can be loaded into any database name.
     const QStringList arguments = {options.argument(),
                                    QStringLiteral("--single-transaction"),
@@ -358,13 +377,14 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
                                    QStringLiteral("--hex-blob"),
                                    QStringLiteral("--default-character-set=utf8mb4"),
                                    QStringLiteral("--result-file=") + part,
+                                   QStringLiteral("--where=") + watch.condition(),
                                    s.database};
-    Result r = run(tool, arguments, {}, timeoutMs, &s);
+    Result r = run(tool, arguments, {}, timeoutMs, &watch);
     if (!r.ok) {
         QFile::remove(part);
         if (diskFull(r.error))
-            r.error = Texts::diskFull.arg(isolateLeftToRight(QFileInfo(filePath).absolutePath())) +
-                      QLatin1Char('\n') + isolateLeftToRight(r.error);
+            return folderFailure(Texts::diskFull.arg(isolateLeftToRight(QFileInfo(filePath).absolutePath())) +
+                                 QLatin1Char('\n') + isolateLeftToRight(r.error));
         return r;
     }
     return putInPlace(part, filePath);
@@ -376,7 +396,7 @@ Result copyDump(const QString& from, const QString& to)
     QFile::remove(part);
     if (!QFile::copy(from, part) || QFileInfo(part).size() != QFileInfo(from).size()) {
         QFile::remove(part);
-        return {false, Texts::cannotWrite.arg(isolateLeftToRight(to))};
+        return folderFailure(Texts::cannotWrite.arg(isolateLeftToRight(to)));
     }
     return putInPlace(part, to);
 }
@@ -466,7 +486,8 @@ RestoreOutcome restoreWithTools(const ConnectionSettings& s, const QString& file
     o.safetyCopyMade = true;
     Result loaded = restore(s, filePath);
     if (loaded.busy) {
-        // Nothing was dropped: there is nothing to put back.
+        // Nothing was dropped: there is nothing to put back, and the safety copy is of no use.
+        QFile::remove(safetyPath);
         o.error = loaded.error;
         o.busy = true;
         return o;

@@ -28,6 +28,9 @@ struct Result
     QString error;
     // Another workstation held what the tool needed past the lock wait; nothing was changed.
     bool busy = false;
+    // The failure lies with the file or its folder (not writable, disk full), not with the database:
+    // another folder may still take the backup.
+    bool folderFault = false;
 };
 
 // The dump tool (mariadb-dump, else mysqldump) beside the program, else on the PATH; empty when none.
@@ -39,8 +42,9 @@ QString clientTool();
 QString optionFileText(const ConnectionSettings& s);
 
 // Dumps the database of s into filePath. It is written under a temporary name and kept only when
-// the tool ends with exit code 0 and the file ends with the dump's completion line. A dump that waits
-// for another workstation's lock past the lock wait is ended. Runs on any thread.
+// the tool ends with exit code 0 and the file ends with the dump's completion line. A dump whose own
+// session waits for another workstation's lock past the lock wait is ended, whenever in the dump that
+// happens; no other session is ended. Runs on any thread.
 Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs = defaultTimeoutMs);
 // Copies a finished dump; the copy is checked like a dump.
 Result copyDump(const QString& from, const QString& to);
@@ -73,7 +77,8 @@ struct RestoreOutcome
 };
 
 // Replaces the connected database with the file: refuses a file that is not a whole dump, closes the
-// connection, dumps the current data into safetyPath first (and stops when that fails), loads the file,
+// connection, dumps the current data into safetyPath first (and stops when that fails), loads the file
+// (when another workstation's hold keeps it from starting, nothing changed and the safety copy goes),
 // loads the safety copy again when the load fails or leaves a table of the program missing, and opens the
 // connection again on every path. The tools run while the wait window is shown.
 RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QString& safetyPath);

@@ -71,7 +71,18 @@ const QString notPlaced =
     QStringLiteral("فایل های نسخه جدید در پوشه برنامه جای نگرفت و فایل های قبلی سر جای خود برگشت: ");
 const QString notRestored = QStringLiteral("فایل های نسخه جدید در پوشه برنامه جای نگرفت و برخی فایل های قبلی "
                                            "برنگشت؛ آنها در این پوشه مانده است: ");
+const QString timedOutInformation = QStringLiteral("سرور بروزرسانی در مهلت مقرر پاسخ نداد: ");
+const QString timedOutPackage = QStringLiteral("دریافت بسته بروزرسانی در مهلت مقرر پیش نرفت: ");
+const QString outsideName =
+    QStringLiteral("بسته بروزرسانی نامی بیرون از پوشه برنامه دارد و فایل های برنامه تغییری نکرد: ");
+const QString outsideLink =
+    QStringLiteral("بسته بروزرسانی پیوندی به بیرون از پوشه برنامه دارد و فایل های برنامه تغییری نکرد: ");
+const QString programLink =
+    QStringLiteral("برنامه در بسته بروزرسانی پیوند است نه فایل، و فایل های برنامه تغییری نکرد: ");
 } // namespace Reasons
+
+// The program's own file in its folder: a package never makes it a link.
+const QString programFileName = QStringLiteral("varnik");
 
 // A reason with what it names, and the tool's own words below it.
 QString reasonText(const QString& reason, const QString& subject, const QString& toolText = {})
@@ -89,6 +100,13 @@ bool isWebUrl(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// The transfer time-out ends a reply as cancelled: the updater's own cancels disconnect the reply first.
+bool timedOut(const QNetworkReply* reply)
+{
+    return reply->error() == QNetworkReply::OperationCanceledError ||
+           reply->error() == QNetworkReply::TimeoutError;
 }
 
 bool isSha256Hex(const QByteArray& text)
@@ -142,6 +160,44 @@ bool isRealDir(const QString& path)
 {
     const auto st = pathStat(path);
     return st && S_ISDIR(st->first);
+}
+
+// What a link holds, unresolved.
+QString linkText(const QString& path)
+{
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    return n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString();
+}
+
+// A file of the package that replaces one of the program's takes its permissions, so that the program
+// stays runnable and private files stay private.
+bool keepPermissions(const QString& replaced, const QString& replacing, QString* error)
+{
+    struct stat old, fresh;
+    if (::lstat(QFile::encodeName(replaced).constData(), &old) != 0 ||
+        ::lstat(QFile::encodeName(replacing).constData(), &fresh) != 0 || !S_ISREG(old.st_mode) ||
+        !S_ISREG(fresh.st_mode))
+        return true; // links carry no permissions of their own
+    if (::chmod(QFile::encodeName(replacing).constData(), old.st_mode & 07777) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// A member name that tar would strip or refuse, or that leads out of the folder it is unpacked in.
+bool nameLeadsOut(const QString& name)
+{
+    return name.startsWith(QLatin1Char('/')) || name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+// A link at relative (inside the package) whose target, read as written, leaves the package's folder.
+bool linkLeadsOut(const QString& relative, const QString& target)
+{
+    if (target.isEmpty() || target.startsWith(QLatin1Char('/')))
+        return true;
+    const QString resolved = QDir::cleanPath(QFileInfo(relative).path() + QLatin1Char('/') + target);
+    return resolved == QLatin1String("..") || resolved.startsWith(QLatin1String("../"));
 }
 
 // The offer: the fixed question above, the server's message below; Esc and close answer no.
@@ -231,7 +287,10 @@ std::optional<UpdateInfo> parseUpdateInfo(const QByteArray& data, const QUrl& in
     return info;
 }
 
-Updater::Updater(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+Updater::Updater(QObject* parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_transferTimeoutMs(transferTimeoutMs)
+{
+}
 
 Updater::~Updater()
 {
@@ -289,6 +348,7 @@ bool Updater::check(Mode mode)
         return false;
     m_busy = true;
     m_mode = mode;
+    m_offerTaken = false;
     m_info = {};
     showWait(true);
     const QUrl url = informationFileUrl();
@@ -297,7 +357,7 @@ bool Updater::check(Mode mode)
         return true;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
+    request.setTransferTimeout(m_transferTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &Updater::onInformationFile);
@@ -309,6 +369,10 @@ void Updater::onInformationFile()
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
+    if (timedOut(reply)) {
+        abort(reasonText(Reasons::timedOutInformation, reply->url().toString()));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         abort(reasonText(Reasons::noInformation, reply->url().toString(), reply->errorString()));
         return;
@@ -344,6 +408,7 @@ void Updater::onInformationFile()
         finish();
         return;
     }
+    m_offerTaken = true;
     startDownload();
 }
 
@@ -364,7 +429,7 @@ void Updater::startDownload()
     showWait(true);
     onPackageProgress(0, 1);
     QNetworkRequest request(m_info.package);
-    request.setTransferTimeout(transferTimeoutMs);
+    request.setTransferTimeout(m_transferTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &Updater::onPackageData);
@@ -407,6 +472,10 @@ void Updater::onPackageFinished()
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
+    if (timedOut(reply)) {
+        abort(reasonText(Reasons::timedOutPackage, reply->url().toString()));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         abort(reasonText(Reasons::noPackage, reply->url().toString(), reply->errorString()));
         return;
@@ -472,17 +541,45 @@ void Updater::install()
     }
     staging.setAutoRemove(false);
     m_staging = staging.path();
+    // The members' names are read before anything is unpacked: tar would strip a leading "/" and
+    // unpack the rest.
+    runTar({QStringLiteral("-tzf"), m_package.fileName(), QStringLiteral("--quoting-style=escape")},
+           &Updater::onListed);
+}
+
+void Updater::runTar(const QStringList& arguments, void (Updater::*done)())
+{
     m_tar = new QProcess(this);
     m_tar->setProgram(QStringLiteral("tar"));
-    m_tar->setArguments({QStringLiteral("-xzf"), m_package.fileName(), QStringLiteral("--no-same-owner"),
-                         QStringLiteral("-C"), m_staging + QStringLiteral("/new")});
-    m_tar->setProcessChannelMode(QProcess::MergedChannels);
-    connect(m_tar, &QProcess::finished, this, &Updater::onInstalled);
+    m_tar->setArguments(arguments);
+    connect(m_tar, &QProcess::finished, this, done);
     connect(m_tar, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             abort(reasonText(Reasons::notUnpacked, m_package.fileName(), m_tar->errorString()));
     });
     m_tar->start();
+}
+
+void Updater::onListed()
+{
+    QProcess* tar = m_tar;
+    m_tar = nullptr;
+    tar->deleteLater();
+    if (tar->exitStatus() != QProcess::NormalExit || tar->exitCode() != 0) {
+        abort(reasonText(Reasons::notUnpacked, m_package.fileName(),
+                         QString::fromLocal8Bit(tar->readAllStandardError())));
+        return;
+    }
+    // Escaped names: one a line, whatever characters they hold.
+    const QStringList names = QString::fromLocal8Bit(tar->readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& name : names)
+        if (nameLeadsOut(name)) {
+            abort(reasonText(Reasons::outsideName, name));
+            return;
+        }
+    runTar({QStringLiteral("-xzf"), m_package.fileName(), QStringLiteral("--no-same-owner"),
+            QStringLiteral("-C"), m_staging + QStringLiteral("/new")},
+           &Updater::onInstalled);
 }
 
 void Updater::onInstalled()
@@ -491,7 +588,8 @@ void Updater::onInstalled()
     m_tar = nullptr;
     tar->deleteLater();
     if (tar->exitStatus() != QProcess::NormalExit || tar->exitCode() != 0) {
-        abort(reasonText(Reasons::notUnpacked, m_package.fileName(), QString::fromLocal8Bit(tar->readAll())));
+        abort(reasonText(Reasons::notUnpacked, m_package.fileName(),
+                         QString::fromLocal8Bit(tar->readAllStandardError())));
         return;
     }
     // tar has read the package to its end and checked its compression; what it wrote must be plain
@@ -503,9 +601,22 @@ void Updater::onInstalled()
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         const QString relative = QDir(unpacked).relativeFilePath(entry.filePath());
-        if (entry.isSymLink() || entry.isFile())
+        if (entry.isSymLink()) {
+            // A link keeps pointing inside the program's folder, and the program stays a file.
+            const QString target = linkText(entry.filePath());
+            const QString shown = relative + QStringLiteral(" -> ") + target;
+            if (relative == programFileName) {
+                abort(reasonText(Reasons::programLink, shown));
+                return;
+            }
+            if (linkLeadsOut(relative, target)) {
+                abort(reasonText(Reasons::outsideLink, shown));
+                return;
+            }
             files << relative;
-        else if (!entry.isDir()) {
+        } else if (entry.isFile()) {
+            files << relative;
+        } else if (!entry.isDir()) {
             abort(reasonText(Reasons::notWhole, m_package.fileName(), relative));
             return;
         }
@@ -545,6 +656,7 @@ QString Updater::putInPlace(const QStringList& files)
     QList<Step> done;
     QStringList madeFolders;
     QString failed, error;
+    bool putBackFailed = false;
 
     for (const QString& relative : files) {
         const QString target = program + QLatin1Char('/') + relative;
@@ -568,16 +680,17 @@ QString Updater::putInPlace(const QStringList& files)
         bool replaced = false;
         if (pathTaken(target)) {
             // A folder of the program is never replaced by a file of the package.
-            if (isRealDir(target) || !QDir().mkpath(QFileInfo(previous + relative).path()) ||
-                !renamePath(target, previous + relative, &error)) {
+            if (isRealDir(target) || !keepPermissions(target, unpacked + relative, &error) ||
+                !QDir().mkpath(QFileInfo(previous + relative).path()) ||
+                !movePath(target, previous + relative, &error)) {
                 failed = relative;
                 break;
             }
             replaced = true;
         }
-        if (!renamePath(unpacked + relative, target, &error)) {
-            if (replaced)
-                renamePath(previous + relative, target);
+        if (!movePath(unpacked + relative, target, &error)) {
+            if (replaced && !movePath(previous + relative, target))
+                putBackFailed = true;
             failed = relative;
             break;
         }
@@ -587,22 +700,27 @@ QString Updater::putInPlace(const QStringList& files)
         return {};
 
     // Everything back as it was, newest step first.
-    bool restored = true;
+    bool restored = !putBackFailed;
     for (auto step = done.crbegin(); step != done.crend(); ++step) {
         const QString target = program + QLatin1Char('/') + step->relative;
-        if (!renamePath(target, unpacked + step->relative))
+        if (!movePath(target, unpacked + step->relative))
             restored = false;
-        else if (step->replaced && !renamePath(previous + step->relative, target))
+        else if (step->replaced && !movePath(previous + step->relative, target))
             restored = false;
     }
     for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder)
         QDir().rmdir(*folder);
     if (!restored) {
         m_keepStaging = true; // it holds the program's old files
-        return reasonText(Reasons::notRestored, previous, failed);
+        return reasonText(Reasons::notRestored, QDir::cleanPath(previous), failed);
     }
     return reasonText(Reasons::notPlaced, program,
                       error.isEmpty() ? failed : failed + QStringLiteral(": ") + error);
+}
+
+bool Updater::movePath(const QString& from, const QString& to, QString* error)
+{
+    return renamePath(from, to, error);
 }
 
 void Updater::remindOfHandled()
@@ -618,6 +736,10 @@ void Updater::abort(const QString& reason)
     qWarning("update aborted: %s", qPrintable(reason));
     cleanUp();
     emit aborted(reason);
+    // The clerk who asked or took the offer is told; the timer's own check that found nothing to
+    // offer stays quiet.
+    if (m_mode == Mode::Interactive || m_offerTaken)
+        Messages::error(reason);
     finish();
 }
 

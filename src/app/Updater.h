@@ -79,6 +79,12 @@ public:
     // Where downloaded packages are kept; empty means the user's cache folder.
     void setDownloadDir(const QString& dir) { m_downloadDir = dir; }
     QString downloadDir() const;
+    // How long a download may go without data before it is given up.
+    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+
+protected:
+    // Renames within one file system, never a copy; the reason of a failure in error.
+    virtual bool movePath(const QString& from, const QString& to, QString* error = nullptr);
 
 signals:
     // Percent of the current download, 0..100.
@@ -101,6 +107,8 @@ private:
     void onPackageProgress(qint64 received, qint64 total);
     void onPackageFinished();
     void install();
+    void runTar(const QStringList& arguments, void (Updater::*done)());
+    void onListed();
     void onInstalled();
     QString stagingParent() const;
     // Moves the unpacked files into the program's folder, or puts back every file moved when one
@@ -119,9 +127,11 @@ private:
     OfferHandler m_offer;
     QString m_programDir;
     QString m_downloadDir;
+    int m_transferTimeoutMs;
 
     bool m_busy = false;
     Mode m_mode = Mode::Silent;
+    bool m_offerTaken = false; // the clerk chose to download this check's version
     UpdateInfo m_info;
     QPointer<QNetworkReply> m_reply;
     QPointer<QProcess> m_tar;

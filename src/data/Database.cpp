@@ -22,7 +22,7 @@ namespace Texts {
 const QString valueRefused =
     QStringLiteral("پایگاه داده یکی از مقدارها را نپذیرفت و چیزی ذخیره نشد. متن خطای پایگاه داده:");
 const QString lockConflict = QStringLiteral("ایستگاه دیگری در همین لحظه روی همین اطلاعات کار می کند و "
-                                            "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید. متن خطای پایگاه داده:");
+                                            "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید.");
 } // namespace Texts
 
 const QString deadlock = QStringLiteral("1213");
@@ -35,7 +35,8 @@ QString errorText(const QSqlError& e)
 }
 
 // A value the server refused (too long, out of range, not of the column's kind, missing) is told in
-// Persian, with the server's own words below.
+// Persian, with the server's own words below. A lock conflict is told in Persian alone: the server's
+// English advice adds nothing for the clerk.
 QString refusalText(const QSqlError& e)
 {
     static const QStringList codes = {QStringLiteral("1048"), QStringLiteral("1264"), QStringLiteral("1265"),
@@ -44,7 +45,7 @@ QString refusalText(const QSqlError& e)
                                       QStringLiteral("4025")};
     const QString text = errorText(e);
     if (e.nativeErrorCode() == deadlock || e.nativeErrorCode() == lockWaitTimeout)
-        return Texts::lockConflict + QLatin1Char('\n') + text;
+        return Texts::lockConflict;
     return codes.contains(e.nativeErrorCode()) ? Texts::valueRefused + QLatin1Char('\n') + text : text;
 }
 

@@ -20,10 +20,27 @@
 namespace vrn {
 namespace {
 
-// A step that found its work done, or data it must not convert; only its failure message is shown.
+// A step that failed: data it must not convert, or what it needs is not there. Only its failure
+// message is shown, and the upgrade is not complete.
 struct StepFailed
 {
 };
+
+// A step that found its work done (a second run's): its failure message is shown as the upgrade always
+// showed it, but nothing is left undone.
+struct WorkDone
+{
+};
+
+// A run's messages, and whether every step did its work or found it done.
+struct Run
+{
+    UpgradeNotes note;
+    bool complete = true;
+};
+
+// The server's "Duplicate column name".
+const QString duplicateColumn = QStringLiteral("1060");
 
 // A secondary index as schema.sql declares it.
 struct IndexClause
@@ -255,22 +272,37 @@ void say(const UpgradeNotes& note, bool ok, const QString& success, const QStrin
 }
 
 // One step under its own guard: the error itself is never told, only the step's message.
-void step(const UpgradeNotes& note, const QString& success, const QString& failure,
-          const std::function<void()>& work)
+void step(Run& run, const QString& success, const QString& failure, const std::function<void()>& work)
 {
     bool ok = true;
     try {
         work();
+    } catch (const WorkDone&) {
+        ok = false;
     } catch (const StepFailed&) {
         ok = false;
+        run.complete = false;
     } catch (const std::exception&) {
         ok = false;
+        run.complete = false;
     }
-    say(note, ok, success, failure);
+    say(run.note, ok, success, failure);
+}
+
+// Adds a column with the statement given; a column that is there already is work found done.
+void addColumn(TDatabase& db, const QString& statement)
+{
+    try {
+        db.exec(statement);
+    } catch (const DbError& e) {
+        if (e.code() == duplicateColumn)
+            throw WorkDone{};
+        throw;
+    }
 }
 
 // Older versions kept tables in MyISAM; the program needs InnoDB for its transactions.
-void convertToInnoDb(TDatabase& db, const UpgradeNotes& note)
+void convertToInnoDb(TDatabase& db, Run& run)
 {
     QStringList failed;
     try {
@@ -296,11 +328,12 @@ void convertToInnoDb(TDatabase& db, const UpgradeNotes& note)
     QString text = QStringLiteral("خطا در تبدیل جداول پایگاه داده به InnoDB");
     if (!failed.isEmpty())
         text += QStringLiteral(": ") + failed.join(QStringLiteral("، "));
-    tell(note, UpgradeNote::Kind::Warning, text);
+    run.complete = false;
+    tell(run.note, UpgradeNote::Kind::Warning, text);
 }
 
 // The secondary indexes schema.sql gives each table, added where an older table lacks them.
-void addMissingIndexes(TDatabase& db, const UpgradeNotes& note)
+void addMissingIndexes(TDatabase& db, Run& run)
 {
     QStringList failed;
     try {
@@ -339,22 +372,27 @@ void addMissingIndexes(TDatabase& db, const UpgradeNotes& note)
     QString text = QStringLiteral("خطا در ساخت ایندکس های جداول پایگاه داده");
     if (!failed.isEmpty())
         text += QStringLiteral(": ") + failed.join(QStringLiteral("، "));
-    tell(note, UpgradeNote::Kind::Warning, text);
+    run.complete = false;
+    tell(run.note, UpgradeNote::Kind::Warning, text);
 }
 
 // Owners' or applicants' phones: the column, with its own message, then the persons' phones
 // copied into the rows that have none.
-void copyPersonsPhones(TDatabase& db, const UpgradeNotes& note, const QString& table, const QString& added,
+void copyPersonsPhones(TDatabase& db, Run& run, const QString& table, const QString& added,
                        const QString& notAdded)
 {
     bool ok = true;
     try {
-        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN `tell_ashkhas` TEXT NULL DEFAULT NULL AFTER `log`")
+        addColumn(
+            db, QStringLiteral("ALTER TABLE %1 ADD COLUMN `tell_ashkhas` TEXT NULL DEFAULT NULL AFTER `log`")
                     .arg(quoted(table)));
+    } catch (const WorkDone&) {
+        ok = false;
     } catch (const DbError&) {
         ok = false;
+        run.complete = false;
     }
-    say(note, ok, added, notAdded);
+    say(run.note, ok, added, notAdded);
     db.exec(QStringLiteral("UPDATE %1 f LEFT JOIN `ashkhas` p ON p.`id_ashkhas` = f.`id_ashkhas` "
                            "SET f.`tell_ashkhas` = p.`tell_ashkhas` "
                            "WHERE f.`tell_ashkhas` IS NULL OR f.`tell_ashkhas` = ''")
@@ -406,7 +444,7 @@ bool isText(const QString& dataType)
 
 // Long texts that older tables keep in TEXT, whose 64 KB a growing audit log outgrows: widened to the
 // LONGTEXT that schema.sql declares. A column already that wide, or missing, is left alone.
-void widenLongTexts(TDatabase& db, const UpgradeNotes& note)
+void widenLongTexts(TDatabase& db, Run& run)
 {
     QStringList failed;
     try {
@@ -441,7 +479,8 @@ void widenLongTexts(TDatabase& db, const UpgradeNotes& note)
     QString text = QStringLiteral("خطا در افزایش اندازه ستون های متنی جداول پایگاه داده");
     if (!failed.isEmpty())
         text += QStringLiteral(": ") + failed.join(QStringLiteral("، "));
-    tell(note, UpgradeNote::Kind::Warning, text);
+    run.complete = false;
+    tell(run.note, UpgradeNote::Kind::Warning, text);
 }
 
 // Money columns from text to BIGINT. Every value is checked before anything is written, so a
@@ -458,7 +497,7 @@ void convertMoneyColumns(TDatabase& db, const QString& table, const QStringList&
     }
     // Already converted: the step's work is done.
     if (texts.isEmpty())
-        throw StepFailed{};
+        throw WorkDone{};
 
     QStringList bad, changes;
     for (const QString& c : texts) {
@@ -572,7 +611,7 @@ void addOfficePhoneAndAddress(TDatabase& db)
     const bool hasPhone = present.contains(QStringLiteral("tel_daftar"));
     const bool hasAddress = present.contains(QStringLiteral("address_daftar"));
     if (hasPhone && hasAddress)
-        throw StepFailed{};
+        throw WorkDone{};
     if (!hasPhone)
         db.exec(QStringLiteral(
                     "ALTER TABLE `setting` ADD COLUMN `tel_daftar` VARCHAR(100) NULL DEFAULT NULL AFTER %1")
@@ -582,69 +621,69 @@ void addOfficePhoneAndAddress(TDatabase& db)
                                "AFTER `name_daftar`"));
 }
 
-void runSteps(TDatabase& db, const UpgradeNotes& note)
+void runSteps(TDatabase& db, Run& run)
 {
-    step(note, QStringLiteral("ستون عکس در جدول اشخاص ایجاد گردید"),
+    step(run, QStringLiteral("ستون عکس در جدول اشخاص ایجاد گردید"),
          QStringLiteral("خطا در ساخت ستون عکس در جدول اشخاص"), [&] {
-             db.exec(
-                 QStringLiteral("ALTER TABLE `ashkhas` ADD COLUMN `aks` TEXT NULL DEFAULT NULL AFTER `log`"));
+             addColumn(db, QStringLiteral(
+                               "ALTER TABLE `ashkhas` ADD COLUMN `aks` TEXT NULL DEFAULT NULL AFTER `log`"));
          });
-    step(note, QStringLiteral("تلفن ها در جدول مالکین بروز گردید"),
+    step(run, QStringLiteral("تلفن ها در جدول مالکین بروز گردید"),
          QStringLiteral("خطا در بروزرسانی تلفن اشخاص در جدول مالکین"), [&] {
-             copyPersonsPhones(db, note, QStringLiteral("malekin"),
+             copyPersonsPhones(db, run, QStringLiteral("malekin"),
                                QStringLiteral("تلفن اشخاص در جدول مالکین ایجاد گردید"),
                                QStringLiteral("خطا در ساخت تلفن اشخاص در جدول مالکین"));
          });
-    step(note, QStringLiteral("تلفن ها در جدول متقاضیان بروز گردید"),
+    step(run, QStringLiteral("تلفن ها در جدول متقاضیان بروز گردید"),
          QStringLiteral("خطا در ساخت تلفن اشخاص در جدول متقاضیان"), [&] {
-             copyPersonsPhones(db, note, QStringLiteral("motaghaziyan"),
+             copyPersonsPhones(db, run, QStringLiteral("motaghaziyan"),
                                QStringLiteral("تلفن اشخاص در جدول متقاضیان ایجاد گردید"),
                                QStringLiteral("خطا در ساخت تلفن اشخاص در جدول متقاضیان"));
          });
-    step(note, QStringLiteral("مبلغ کمیسیون مالک به جدول قرارداد اضافه گردید"),
+    step(run, QStringLiteral("مبلغ کمیسیون مالک به جدول قرارداد اضافه گردید"),
          QStringLiteral("خطا در ساخت مبلغ کمیسیون مالک در جدول قرارداد"), [&] {
-             db.exec(QStringLiteral(
-                 "ALTER TABLE `gharardad` ADD COLUMN `fee_komeision_malek` BIGINT(20) DEFAULT 0 "
-                 "AFTER `log`"));
+             addColumn(db,
+                       QStringLiteral(
+                           "ALTER TABLE `gharardad` ADD COLUMN `fee_komeision_malek` BIGINT(20) DEFAULT 0 "
+                           "AFTER `log`"));
          });
-    step(note, QStringLiteral("مبلغ کمیسیون متقاضی به جدول قرارداد اضافه گردید"),
+    step(run, QStringLiteral("مبلغ کمیسیون متقاضی به جدول قرارداد اضافه گردید"),
          QStringLiteral("خطا در ساخت مبلغ کمیسیون متقاضی در جدول قرارداد"), [&] {
-             db.exec(QStringLiteral("ALTER TABLE `gharardad` ADD COLUMN `fee_komeision_motaghazi` BIGINT(20) "
-                                    "DEFAULT 0 AFTER `log`"));
+             addColumn(db, QStringLiteral("ALTER TABLE `gharardad` ADD COLUMN `fee_komeision_motaghazi` "
+                                          "BIGINT(20) DEFAULT 0 AFTER `log`"));
          });
-    step(note, QStringLiteral("تغییر نوع جدول مالکین انجام شد"),
+    step(run, QStringLiteral("تغییر نوع جدول مالکین انجام شد"),
          QStringLiteral("خطا در تغییر نوع جدول مالکین"), [&] {
              convertMoneyColumns(db, QStringLiteral("malekin"),
                                  {QStringLiteral("fee_metri"), QStringLiteral("fee_kol"),
                                   QStringLiteral("fee_metri_vahedha"), QStringLiteral("fee_kol_vahedha"),
                                   QStringLiteral("karshenasi_mablagh")});
          });
-    step(note, QStringLiteral("تغییر نوع جدول متقاضیان انجام شد"),
+    step(run, QStringLiteral("تغییر نوع جدول متقاضیان انجام شد"),
          QStringLiteral("خطا در تغییر نوع جدول متقاضیان"), [&] {
              convertMoneyColumns(db, QStringLiteral("motaghaziyan"),
                                  {QStringLiteral("min_fee_metri"), QStringLiteral("max_fee_metri"),
                                   QStringLiteral("min_fee_kol"), QStringLiteral("max_fee_kol")});
          });
-    step(note, QStringLiteral("تغییر نوع جدول قرارداد انجام شد"),
+    step(run, QStringLiteral("تغییر نوع جدول قرارداد انجام شد"),
          QStringLiteral("خطا در تغییر نوع جدول قرارداد"), [&] {
              convertMoneyColumns(db, QStringLiteral("gharardad"),
                                  {QStringLiteral("fee_metri"), QStringLiteral("fee_kol")});
          });
-    step(note, QStringLiteral("بروزرسانی جدول کاربران انجام شد"),
+    step(run, QStringLiteral("بروزرسانی جدول کاربران انجام شد"),
          QStringLiteral("خطا در بروزرسانی جدول کاربران"), [&] { updateUserAccounts(db); });
-    step(note, QStringLiteral("جدول تاریخچه عملیات کاربران ساخته شد"),
+    step(run, QStringLiteral("جدول تاریخچه عملیات کاربران ساخته شد"),
          QStringLiteral("خطا در ساخت جدول عملیات کاربران"), [&] { createUserLog(db); });
-    step(note, QStringLiteral("جدول پیامک پیش نویس ساخته شد"),
+    step(run, QStringLiteral("جدول پیامک پیش نویس ساخته شد"),
          QStringLiteral("خطا در ساخت جدول پیامک پیش نویس"), [&] { createSmsTemplates(db); });
-    step(note, QStringLiteral("بروزرسانی مقادیر پیش فرض جدول پیامک پیشنویس انجام شد"),
+    step(run, QStringLiteral("بروزرسانی مقادیر پیش فرض جدول پیامک پیشنویس انجام شد"),
          QStringLiteral("خطا در بروزرسانی مقادیر پیش فرض جدول پیامک پیشنویس"), [&] { seedKeyTemplates(db); });
-    step(note, QStringLiteral("تلفن و آدرس دفتر اضافه شد"),
+    step(run, QStringLiteral("تلفن و آدرس دفتر اضافه شد"),
          QStringLiteral("خطا در اضافه کردن تلفن و آدرس دفتر"), [&] { addOfficePhoneAndAddress(db); });
-    step(note, QStringLiteral("وضعیت ارسال پیامک اضافه شد"),
+    step(run, QStringLiteral("وضعیت ارسال پیامک اضافه شد"),
          QStringLiteral("خطا در اضافه کردن وضعیت ارسال پیامک"), [&] {
-             db.exec(
-                 QStringLiteral("ALTER TABLE `sms` ADD COLUMN `vaziyat_ersal` TINYINT(1) NULL DEFAULT NULL "
-                                "AFTER `log`"));
+             addColumn(db, QStringLiteral("ALTER TABLE `sms` ADD COLUMN `vaziyat_ersal` TINYINT(1) NULL "
+                                          "DEFAULT NULL AFTER `log`"));
          });
 }
 
@@ -657,13 +696,14 @@ QList<SmsTemplate> keySmsTemplates()
 
 bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db, const std::function<void()>& stepsDone)
 {
+    Run run{note};
     {
         StrictModeOff relaxed(db);
         LongerLockWait patient(db);
-        convertToInnoDb(db, note);
-        runSteps(db, note);
-        widenLongTexts(db, note);
-        addMissingIndexes(db, note);
+        convertToInnoDb(db, run);
+        runSteps(db, run);
+        widenLongTexts(db, run);
+        addMissingIndexes(db, run);
     }
     db.forgetSchema();
     std::optional<QString> logError;
@@ -681,7 +721,7 @@ bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db, const std::functi
         return false;
     }
     tell(note, UpgradeNote::Kind::Information, QStringLiteral("پایان عملیات بروز رسانی"));
-    return true;
+    return run.complete;
 }
 
 } // namespace vrn

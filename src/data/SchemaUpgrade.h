@@ -32,7 +32,9 @@ using UpgradeNotes = std::function<void(const UpgradeNote&)>;
 
 // Runs every upgrade step on the connection's database, telling note each step's message as the step
 // ends, then logs the run, calls stepsDone (the caller frees its wait window there) and tells that it
-// ended. Returns false when the closing log entry could not be written; its error is told then instead.
+// ended. Returns true only when every step did its work or found it done and the run was logged: a step
+// that failed leaves the upgrade to be run again. When the closing log entry could not be written, its
+// error is told instead of the end.
 // The steps wait longer for the locks of other sessions than a save does, and still within a bound.
 bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db = TDatabase::instance(),
                       const std::function<void()>& stepsDone = {});

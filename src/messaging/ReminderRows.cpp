@@ -150,6 +150,15 @@ void ReminderRows::clear()
     m_sms->setEnabled(false);
 }
 
+void ReminderRows::showCurrent()
+{
+    const int row = m_grid->currentIndex().row();
+    if (row < 0)
+        clear();
+    else
+        cellClicked(row);
+}
+
 ReminderLink ReminderRows::currentLink() const
 {
     const int row = m_grid->currentIndex().row();

@@ -55,6 +55,8 @@ public:
 
     // Empties the memo and disables the two link buttons (before a search).
     void clear();
+    // The current row's text and link buttons, as a click on it shows them; cleared when none is current.
+    void showCurrent();
     // The link of the current row.
     ReminderLink currentLink() const;
 

@@ -203,6 +203,8 @@ void TF_Yadavari::listReminders()
             m_listed = filter;
         },
         this);
+    // A search again in place keeps the current row: its details show again.
+    m_rows->showCurrent();
 }
 
 void TF_Yadavari::BitBtn1Click()

@@ -15,13 +15,16 @@
 #include "accounting/Soorat_hesab.h"
 #include "accounting/Tarazname.h"
 #include "accounting/TrialBalance.h"
+#include "accounting/TrialBalanceReport.h"
 #include "accounting/VoucherStore.h"
 #include "accounting/WindowTesting.h"
 #include "common/AppState.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
-#include "support/TickedGrids.h"
 #include "support/MessageRecorder.h"
+#include "support/PdfText.h"
+#include "support/ReportRecorder.h"
+#include "support/TickedGrids.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -88,6 +91,38 @@ void selectId(TF_Tarazname* w, Level level, qint64 id)
     const int row = w->model(level)->rowOfId(id);
     QVERIFY(row >= 0);
     grid->setCurrentIndex(w->model(level)->index(row, 1));
+}
+
+// The report the print button gives, checked against the level shown: every row in the grid's order
+// with the grid's values, and the totals of those rows as the window groups them. Gives its PDF's text.
+QString checkPrint(TF_Tarazname* w, test::ReportRecorder& preview, const QString& form,
+                   const QString& heading, const QStringList& totals)
+{
+    preview.shown.clear();
+    child<QPushButton>(w, QStringLiteral("BitBtn7"))->click();
+    if (preview.shown.size() != 1)
+        return QStringLiteral("no preview");
+    const Report& r = preview.shown.first();
+    TickedQueryModel* m = w->model(w->level());
+    bool same = r.form().name == form && r.rows().size() == m->rowCount();
+    for (int row = 0; same && row < m->rowCount(); ++row)
+        for (const char* name : {"id_hesab", "grooh", "moin", "hesab", "name", "bed", "bes"}) {
+            const int column = m->columnOf(QString::fromLatin1(name));
+            if (column >= 0)
+                same = same && r.rows().at(row).value(QString::fromLatin1(name)).toString() ==
+                                   m->value(row, column).toString();
+        }
+    if (!same)
+        return QStringLiteral("rows differ from the grid");
+    if (r.object(QStringLiteral("heading")) != heading ||
+        r.object(QStringLiteral("Memo7")) != QStringLiteral("تاریخ گزارش  1403/2/5") ||
+        QStringList{r.object(QStringLiteral("bed_jam_kol")), r.object(QStringLiteral("bes_jam_kol"))} !=
+            totals)
+        return QStringLiteral("objects differ");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("tarazname.pdf"));
+    r.writePdf(pdf);
+    return test::pdfText(pdf);
 }
 
 } // namespace
@@ -253,6 +288,55 @@ private slots:
                 QVERIFY(span(caption).first - bed.second < 20);
             }
         }
+    }
+
+    // "چاپ ترازنامه" prints the level shown with its columns, rows and totals; going back prints the
+    // level returned to with its own totals, whatever the totals labels still show.
+    void printsTheLevelShown()
+    {
+        TestDatabase t;
+        addBooks();
+        post(3, 123456789012, 0);
+        appState().mydate = {QStringLiteral("1403"), QStringLiteral("2"), QStringLiteral("5")};
+        MessageRecorder messages;
+        test::ReportRecorder preview;
+        TF_Tarazname* w = TF_Tarazname::open();
+
+        QString printed = checkPrint(w, preview, QStringLiteral("tarazname_grooh"), QStringLiteral("گروه ها"),
+                                     {QStringLiteral("123,456,790,212"), QStringLiteral("0")});
+        QVERIFY2(
+            test::hasWords(printed, QStringLiteral("ترازنامه گروه ها شناسه کد گروه نام گروه مانده بدهکار "
+                                                   "مانده بستانکار دارایی ها بدهی ها سرمایه اشخاص "
+                                                   "123,456,788,712 1,500 123,456,790,212 جمع")),
+            qPrintable(printed));
+
+        selectId(w, Level::Groups, assets);
+        child<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+        printed = checkPrint(w, preview, QStringLiteral("tarazname_moin"),
+                             QStringLiteral("معین های گروه دارایی ها"),
+                             {QStringLiteral("123,456,789,712"), QStringLiteral("1,000")});
+        QVERIFY2(test::hasWords(printed, QStringLiteral("معین های گروه دارایی ها کد معین نام معین بدهکار "
+                                                        "بستانکار موجودی نقد بانک ها اسناد دریافتنی "
+                                                        "123,456,789,712 1,000")),
+                 qPrintable(printed));
+
+        selectId(w, Level::Ledgers, 2);
+        child<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+        printed = checkPrint(w, preview, QStringLiteral("tarazname_tafsili"),
+                             QStringLiteral("حساب های معین موجودی نقد"),
+                             {QStringLiteral("123,456,789,712"), QStringLiteral("0")});
+        QVERIFY2(test::hasWords(printed, QStringLiteral("کد حساب نام حساب صندوق 1 صندوق 2 123,456,789,712")),
+                 qPrintable(printed));
+
+        // Back to the groups: the labels keep the details' totals, the print has the groups' own.
+        child<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
+        child<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
+        QCOMPARE(w->level(), Level::Groups);
+        QCOMPARE(sums(w), (QStringList{QStringLiteral("123,456,789,712"), QStringLiteral("0")}));
+        printed = checkPrint(w, preview, QStringLiteral("tarazname_grooh"), QStringLiteral("گروه ها"),
+                             {QStringLiteral("123,456,790,212"), QStringLiteral("0")});
+        QVERIFY2(test::hasWords(printed, QStringLiteral("123,456,790,212 1,500")), qPrintable(printed));
+        QVERIFY(messages.texts().isEmpty());
     }
 
     void escapeAsks()

@@ -1,6 +1,9 @@
 // The backup window and its tools: folders, backups into both folders, restores, and their failures.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -276,6 +279,55 @@ private:
     qint64 m_id = 0;
 };
 
+// A third workstation's clerk on the same account: a count of the persons, on a thread of its own, that
+// waits as long as the table is held and must never be ended by the backup's watch.
+class ThirdWorkstation
+{
+public:
+    ~ThirdWorkstation()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void start(const ConnectionSettings& s)
+    {
+        m_thread = std::thread([this, s] {
+            const QString name = QStringLiteral("third-workstation");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                db.setHostName(s.server);
+                db.setPort(s.port.toInt());
+                db.setUserName(s.user);
+                db.setPassword(s.password);
+                db.setDatabaseName(s.database);
+                if (!db.open()) {
+                    m_error = db.lastError().text();
+                } else {
+                    QSqlQuery q(db);
+                    if (!q.exec(QStringLiteral("SET SESSION lock_wait_timeout = 60")) ||
+                        !q.exec(QStringLiteral("SELECT COUNT(*) FROM ashkhas")) || !q.next())
+                        m_error = q.lastError().text();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+            m_done = true;
+        });
+    }
+    bool done() const { return m_done; }
+    // Waits for the count; the error that ended it, empty when it counted.
+    QString finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_error;
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_done = false;
+    QString m_error;
+};
+
 } // namespace
 
 class TestBackup : public QObject
@@ -449,8 +501,11 @@ private slots:
         QTest::newRow("second field empty")
             << QStringLiteral("my backups") << QStringLiteral("-") << false << 1;
         QTest::newRow("both fields empty") << QStringLiteral("-") << QStringLiteral("-") << false << 0;
+        // A first folder that fails leaves the second to take the backup.
         QTest::newRow("first folder cannot be made")
-            << QStringLiteral("a file/sub") << QStringLiteral("second copy") << false << 0;
+            << QStringLiteral("a file/sub") << QStringLiteral("second copy") << false << 1;
+        QTest::newRow("first folder's file cannot be written")
+            << QStringLiteral("blocked") << QStringLiteral("second copy") << false << 1;
         QTest::newRow("dump fails") << QStringLiteral("my backups") << QStringLiteral("second copy") << true
                                     << 0;
     }
@@ -467,6 +522,9 @@ private slots:
             breakDumps();
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("a file")), "not a folder");
+        // A folder where the dump's part file would go.
+        QVERIFY(QDir().mkpath(
+            dir.filePath(QStringLiteral("blocked/") + stampedName + QStringLiteral(".sql.part"))));
         auto place = [&](const QString& name) {
             return name == QStringLiteral("-") ? QString() : dir.filePath(name);
         };
@@ -481,8 +539,17 @@ private slots:
 
         const QString p1 = QDir(f1).filePath(stampedName), p2 = QDir(f2).filePath(stampedName);
         QStringList expectedMessages, expectedLog;
+        const QString saved2 = Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 + QStringLiteral("\r") +
+                               isolated(p2 + QStringLiteral(".sql"));
         if (folder1 == QStringLiteral("a file/sub")) {
-            expectedMessages << Texts::noFolder + isolated(f1);
+            expectedMessages << Texts::noFolder + isolated(f1) << saved2;
+            expectedLog << Texts::backupLog + p2;
+        } else if (folder1 == QStringLiteral("blocked")) {
+            expectedMessages << Texts::backupFailed + QStringLiteral("\r\r") + Texts::tryLater +
+                                    QStringLiteral("\r\r") +
+                                    Texts::cannotWrite.arg(isolated(p1 + QStringLiteral(".sql")))
+                             << saved2;
+            expectedLog << Texts::backupLog + p2;
         } else if (dumpFails) {
             QCOMPARE(messages.shown().size(), 1);
             QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
@@ -498,8 +565,7 @@ private slots:
                 expectedLog << Texts::backupLog + p1;
             }
             if (!f2.isEmpty()) {
-                expectedMessages << Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 +
-                                        QStringLiteral("\r") + isolated(p2 + QStringLiteral(".sql"));
+                expectedMessages << saved2;
                 expectedLog << Texts::backupLog + p2;
             }
         }
@@ -514,13 +580,13 @@ private slots:
             const QStringList files = filesIn(folder);
             QVERIFY2(files.isEmpty() || files == QStringList{stampedName + QStringLiteral(".sql")},
                      qPrintable(files.join(QLatin1Char(','))));
-            for (const QString& file : files)
+            for (const QString& file : files) {
                 QCOMPARE(modeOf(QDir(folder).filePath(file)), ownerOnly);
+                QVERIFY(BackupTool::isCompleteDump(QDir(folder).filePath(file)));
+            }
             made += files.size();
         }
         QCOMPARE(made, filesMade);
-        if (filesMade > 0)
-            QVERIFY(BackupTool::isCompleteDump(p1 + QStringLiteral(".sql")));
         if (filesMade == 2)
             QCOMPARE(contents(p1 + QStringLiteral(".sql")), contents(p2 + QStringLiteral(".sql")));
     }
@@ -858,7 +924,9 @@ private slots:
 
     // Another workstation holds a row in an open transaction, or a table under a write lock, for longer
     // than the tools' lock wait: the action gives up within the bound, the data stays as it was, and the
-    // clerk is told to close the program there. A backup that gets its locks goes on.
+    // clerk is told to close the program there. A backup that gets its locks goes on. A third workstation
+    // of the same account, waiting for the same table meanwhile, is never ended; a refused restore
+    // leaves no safety copy behind.
     void anotherWorkstationsHoldIsWaitedForABoundedTime_data()
     {
         QTest::addColumn<QString>("hold");
@@ -895,9 +963,16 @@ private slots:
         const QMap<QString, qint64> before = checksums(t);
         const QStringList logBefore = logLines();
         QStringList started;
+        ThirdWorkstation third;
+        const ConnectionSettings settings = t.settings();
         BackupTool::setStartObserver([&](const QString& program, const QStringList&) {
             started << (program == BackupTool::dumpTool() ? QStringLiteral("dump")
                                                           : QStringLiteral("client"));
+            if (started.size() > 1)
+                return;
+            // Connected after the tool started, waiting past the bound before the watch looks again.
+            third.start(settings);
+            QThread::msleep(1500);
         });
         BackupTool::setLockWaitSeconds(1);
         MessageRecorder messages;
@@ -917,7 +992,10 @@ private slots:
         child<QPushButton>(w, restore ? "BitBtn3" : "BitBtn2")->click();
         QVERIFY2(took.elapsed() < 7000, qPrintable(QString::number(took.elapsed())));
         QVERIFY2(loop.loopRan(), qPrintable(QString::number(loop.ticks)));
+        if (hold.startsWith(QStringLiteral("LOCK TABLES")))
+            QVERIFY(!third.done()); // still waiting for the table
         other.letGo();
+        QCOMPARE(third.finish(), QString());
 
         QCOMPARE(started, tools);
         QVERIFY(TDatabase::instance().isOpen());
@@ -940,8 +1018,7 @@ private slots:
         // As it was: no table dropped, no row lost, no log line, no backup file.
         QCOMPARE(checksums(t), before);
         QCOMPARE(logLines(), logBefore);
-        QCOMPARE(filesIn(folder).filter(QStringLiteral("Backup")), QStringList());
-        QCOMPARE(filesIn(folder).filter(QStringLiteral(".part")), QStringList());
+        QCOMPARE(filesIn(folder), QStringList());
     }
 
     // A dump onto a full disk names the folder in Persian, the tool's own words after it.
@@ -959,18 +1036,22 @@ private slots:
 
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("full disk"));
+        const QString second = dir.filePath(QStringLiteral("second"));
         MessageRecorder messages;
         TF_Backup w;
         child<QLineEdit>(w, "Edit1")->setText(folder);
-        child<QLineEdit>(w, "Edit2")->setText(dir.filePath(QStringLiteral("second")));
-        child<QPushButton>(w, "BitBtn2")->click();
+        child<QLineEdit>(w, "Edit2")->setText(second);
+        QVERIFY(!w.backUp());
 
-        QCOMPARE(messages.texts(),
-                 QStringList{Texts::backupFailed + QStringLiteral("\r\r") + Texts::tryLater +
-                             QStringLiteral("\r\r") + Texts::diskFull.arg(isolated(folder)) +
-                             QStringLiteral("\n") +
-                             isolated(QStringLiteral("mariadb-dump: Got errno 28 on write"))});
+        // A full disk is the folder's failure: the second folder is tried as well, and named.
+        const auto told = [](const QString& f) {
+            return Texts::backupFailed + QStringLiteral("\r\r") + Texts::tryLater + QStringLiteral("\r\r") +
+                   Texts::diskFull.arg(isolated(f)) + QStringLiteral("\n") +
+                   isolated(QStringLiteral("mariadb-dump: Got errno 28 on write"));
+        };
+        QCOMPARE(messages.texts(), (QStringList{told(folder), told(second)}));
         QVERIFY(filesIn(folder).isEmpty());
+        QVERIFY(filesIn(second).isEmpty());
         QVERIFY(logLines().isEmpty());
     }
 

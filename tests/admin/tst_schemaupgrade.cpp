@@ -469,7 +469,8 @@ private slots:
         TestDatabase t(TestDatabase::Shape::Old);
         db.exec(QStringLiteral("UPDATE malekin SET fee_kol = ? WHERE id_malekin = 3"), {value});
         MessageRecorder recorder;
-        QVERIFY(runSchemaUpgradeShown());
+        // A table left unconverted is an upgrade not done.
+        QCOMPARE(runSchemaUpgradeShown(), converts);
 
         const QStringList shown = shownMessages(recorder);
         QCOMPARE(shown.contains(ok(steps.at(5).success)), converts);
@@ -594,6 +595,40 @@ private slots:
         told.removeDuplicates();
         QCOMPARE(told, QStringList{QStringLiteral("60 60")});
         QCOMPARE(waits(), QStringLiteral("5 5"));
+    }
+
+    // A step that fails for real (not one that finds its work done, as a second run's do) leaves the
+    // upgrade undone, so that it runs again; once the cause is gone the next run completes it.
+    void aFailedStepLeavesTheUpgradeUndone_data()
+    {
+        QTest::addColumn<QString>("breakIt");
+        QTest::addColumn<QString>("mendIt");
+        QTest::addColumn<int>("failedStep");
+        QTest::newRow("money text that is no number")
+            << QStringLiteral("UPDATE gharardad SET fee_kol = '12.5' WHERE id_gharardad = 1")
+            << QStringLiteral("UPDATE gharardad SET fee_kol = '125' WHERE id_gharardad = 1") << 7;
+        QTest::newRow("table missing") << QStringLiteral("RENAME TABLE sms TO sms_aside")
+                                       << QStringLiteral("RENAME TABLE sms_aside TO sms") << 13;
+    }
+
+    void aFailedStepLeavesTheUpgradeUndone()
+    {
+        QFETCH(QString, breakIt);
+        QFETCH(QString, mendIt);
+        QFETCH(int, failedStep);
+        TestDatabase t(TestDatabase::Shape::Old);
+        db.exec(breakIt);
+        MessageRecorder recorder;
+        QVERIFY(!runSchemaUpgradeShown());
+        QVERIFY(recorder.texts().contains(steps.at(failedStep).failure));
+        // The other steps did their work, and the run ends as it always does.
+        QVERIFY(recorder.texts().contains(steps.at(0).success));
+        QCOMPARE(recorder.texts().last(), endText);
+
+        db.exec(mendIt);
+        recorder.clear();
+        QVERIFY(runSchemaUpgradeShown());
+        QVERIFY(recorder.texts().contains(steps.at(failedStep).success));
     }
 
     void logThatCannotBeWrittenIsReported()

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -886,6 +887,38 @@ private slots:
         QCOMPARE(upgrades, 1);
         QVERIFY(!again.ended);
         QFile::remove(marker);
+    }
+
+    // An upgrade with a step that failed is not recorded as done: the next start runs it again.
+    void failedUpgradeStaysPending()
+    {
+        MessageRecorder messages;
+        const QString marker = ProgramPaths::programDir() + QStringLiteral("/features.upda");
+        {
+            QFile f(marker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("ویژگی های دیگر");
+        }
+        auto removeMarker = qScopeGuard([&] { QFile::remove(marker); });
+        const QList<bool> outcomes{false, true};
+        int upgrades = 0;
+        const auto upgrade = [&] { return outcomes.at(upgrades++); };
+        Shell first;
+        services().runSchemaUpgrade = upgrade;
+        first.show();
+        first.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(upgrades, 1);
+        QVERIFY(QFile::exists(marker));
+        QVERIFY(!first.ended);
+        QCOMPARE(messages.texts().last(), QStringLiteral("برنامه احتیاج به دسترسی مدیر ویندوز دارد"));
+
+        Shell second;
+        services().runSchemaUpgrade = upgrade;
+        second.show();
+        second.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(upgrades, 2);
+        QVERIFY(second.ended);
+        QVERIFY(!QFile::exists(marker));
     }
 };
 

@@ -1,4 +1,5 @@
 // The updater against a local HTTP server, and the update window that follows it.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtTest>
@@ -38,6 +39,8 @@ const QString offerText = QStringLiteral("نسخه جدیدی موجود می ب
 const QString yesText = QStringLiteral("بله");
 const QString noText = QStringLiteral("خیر");
 const QString informationPath = QStringLiteral("/update/AutoUpgraderPro.inf");
+const QString timedOutInformation = QStringLiteral("سرور بروزرسانی در مهلت مقرر پاسخ نداد: ");
+const QString timedOutPackage = QStringLiteral("دریافت بسته بروزرسانی در مهلت مقرر پیش نرفت: ");
 
 void writeFile(const QString& path, const QByteArray& data)
 {
@@ -145,6 +148,50 @@ class TestUpdate : public QObject
         while (q.next())
             rows << q.value(0).toString();
         return rows;
+    }
+
+    // A package tarred as it stands in dir, member names as given (absolute ones and ".." kept).
+    void tarPackage(const QString& dir, const QStringList& members)
+    {
+        const QString out = packagePath();
+        QDir().mkpath(QFileInfo(out).absolutePath());
+        QProcess tar;
+        tar.start(QStringLiteral("tar"),
+                  QStringList{QStringLiteral("-czPf"), out, QStringLiteral("-C"), dir} + members);
+        QVERIFY(tar.waitForFinished());
+        QCOMPARE(tar.exitCode(), 0);
+        m_package = readFile(out);
+    }
+
+    // Every entry under dir: name, type and permission bits, link target or content.
+    static QStringList tree(const QString& dir)
+    {
+        QStringList entries;
+        QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st;
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+                continue;
+            QString entry = QDir(dir).relativeFilePath(path) + QLatin1Char(' ') +
+                            QString::number(st.st_mode, 8) + QLatin1Char(' ');
+            if (S_ISLNK(st.st_mode)) {
+                char target[4096];
+                const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+                entry += QString::fromLocal8Bit(target, n > 0 ? n : 0);
+            } else if (S_ISREG(st.st_mode)) {
+                entry += QString::fromLatin1(sha256(readFile(path)));
+            }
+            entries << entry;
+        }
+        entries.sort();
+        return entries;
+    }
+
+    static void setMode(const QString& path, mode_t mode)
+    {
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
     }
 
     QStringList downloadedFiles() const
@@ -365,18 +412,23 @@ private slots:
     {
         QTest::addColumn<QString>("broken");
         QTest::addColumn<Updater::Mode>("mode");
-        QTest::newRow("checksum mismatch") << "checksum" << Updater::Mode::Silent;
-        QTest::newRow("package missing") << "package" << Updater::Mode::Interactive;
-        QTest::newRow("information file missing") << "information" << Updater::Mode::Interactive;
-        QTest::newRow("information file unreadable") << "garbage" << Updater::Mode::Silent;
-        QTest::newRow("version of three numbers") << "version" << Updater::Mode::Silent;
-        QTest::newRow("package not on the web") << "file-url" << Updater::Mode::Silent;
-        QTest::newRow("broken archive") << "archive" << Updater::Mode::Interactive;
+        // Told in a message box when the clerk asked or took the offer; the timer's own failed
+        // check stays in the window.
+        QTest::addColumn<bool>("told");
+        QTest::newRow("checksum mismatch") << "checksum" << Updater::Mode::Silent << true;
+        QTest::newRow("package missing") << "package" << Updater::Mode::Interactive << true;
+        QTest::newRow("information file missing") << "information" << Updater::Mode::Interactive << true;
+        QTest::newRow("information file unreadable") << "garbage" << Updater::Mode::Silent << false;
+        QTest::newRow("version of three numbers") << "version" << Updater::Mode::Silent << false;
+        QTest::newRow("package not on the web") << "file-url" << Updater::Mode::Silent << false;
+        QTest::newRow("broken archive") << "archive" << Updater::Mode::Interactive << true;
+        QTest::newRow("broken archive, timer") << "archive" << Updater::Mode::Silent << true;
     }
     void brokenUpdateIsAborted()
     {
         QFETCH(QString, broken);
         QFETCH(Updater::Mode, mode);
+        QFETCH(bool, told);
         TestDatabase t;
         MessageRecorder messages;
         const QString newer = newerVersion();
@@ -420,9 +472,53 @@ private slots:
         QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
         QVERIFY(!QFile::exists(programDir() + QStringLiteral("/skins")));
         QVERIFY(logRows(t).isEmpty());
-        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(messages.texts(), told ? QStringList{reason} : QStringList{});
+        if (told)
+            QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
         QVERIFY(downloadedFiles().isEmpty()); // nor a partial or unverified package
         QCOMPARE(besideProgram(), QStringList{QStringLiteral("varnik")});
+    }
+
+    // A server that stops answering is told as a time-out, in a message box, whichever file it was.
+    void silentServerIsToldAsATimeOut_data()
+    {
+        QTest::addColumn<bool>("package");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("information file") << false << timedOutInformation;
+        QTest::newRow("package") << true << timedOutPackage;
+    }
+    void silentServerIsToldAsATimeOut()
+    {
+        QFETCH(bool, package);
+        QFETCH(QString, told);
+        TestDatabase t;
+        MessageRecorder messages;
+        publish(newerVersion(), {});
+        if (package)
+            m_server->script(200, readFile(webRoot() + informationPath));
+        m_server->script(HttpServer::Reply{200, {}, {}, {}, 0, true});
+        m_updater->setTransferTimeout(300);
+        TF_update window(m_updater.get());
+        window.show();
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+        QCOMPARE(aborted.size(), 1);
+        const QString reason = aborted.first().first().toString();
+        QVERIFY2(reason.startsWith(told), qPrintable(reason));
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z/]"));
+        QVERIFY2(!outsideIsolates(reason).contains(latin), qPrintable(reason));
+        QVERIFY2(!reason.contains(QStringLiteral("لغو")) &&
+                     !reason.contains(QStringLiteral("cancel"), Qt::CaseInsensitive),
+                 qPrintable(reason));
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QCOMPARE(messages.texts().first(), reason);
+        QCOMPARE(window.windowTitle(), abortedCaption);
+        QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
+        QVERIFY(downloadedFiles().isEmpty());
     }
 
     // The package breaks off in the program's own binary, after the other files were unpacked.
@@ -484,6 +580,174 @@ private slots:
                  (QStringList{QStringLiteral("notes.txt"), QStringLiteral("varnik"), QStringLiteral("zz")}));
         QCOMPARE(besideProgram(), QStringList{QStringLiteral("varnik")});
         QVERIFY(logRows(t).isEmpty());
+    }
+
+    // A package that would put a link to a place outside the program's folder, write outside it or
+    // replace the program by a link is refused whole before anything moves.
+    void unsafePackageIsRefused_data()
+    {
+        QTest::addColumn<QString>("unsafe");
+        QTest::newRow("link to a folder outside") << "folder link";
+        QTest::newRow("link to a file outside") << "file link";
+        QTest::newRow("relative link leading out") << "relative link";
+        QTest::newRow("absolute member name") << "absolute";
+        QTest::newRow("member name with ..") << "dot-dot";
+        QTest::newRow("program is a link outside") << "program link";
+        QTest::newRow("program is a link inside") << "program inner link";
+    }
+    void unsafePackageIsRefused()
+    {
+        QFETCH(QString, unsafe);
+        TestDatabase t;
+        MessageRecorder messages;
+        writeFile(programDir() + QStringLiteral("/varnik"), "old binary");
+        setMode(programDir() + QStringLiteral("/varnik"), 0755);
+        writeFile(programDir() + QStringLiteral("/help/index.html"), "help");
+        const QStringList before = tree(programDir());
+
+        QTemporaryDir source;
+        const QString dir = source.path() + QStringLiteral("/package");
+        writeFile(dir + QStringLiteral("/notes.txt"), "new");
+        writeFile(dir + QStringLiteral("/skins/blue.qss"), "QWidget {}");
+        QStringList members{QStringLiteral("notes.txt"), QStringLiteral("skins/blue.qss")};
+        const auto link = [&](const char* target, const QString& name) {
+            QVERIFY(QFile::link(QString::fromLatin1(target), dir + QLatin1Char('/') + name));
+            members << name;
+        };
+        if (unsafe == QLatin1String("folder link")) {
+            link("/etc", QStringLiteral("help"));
+        } else if (unsafe == QLatin1String("file link")) {
+            link("/etc/shadow", QStringLiteral("NEWS.txt"));
+        } else if (unsafe == QLatin1String("relative link")) {
+            QVERIFY(QDir().mkpath(dir + QStringLiteral("/docs")));
+            link("../../../etc", QStringLiteral("docs/system"));
+        } else if (unsafe == QLatin1String("absolute")) {
+            writeFile(source.path() + QStringLiteral("/outside.txt"), "outside");
+            members << source.path() + QStringLiteral("/outside.txt");
+        } else if (unsafe == QLatin1String("dot-dot")) {
+            writeFile(source.path() + QStringLiteral("/outside.txt"), "outside");
+            members << QStringLiteral("skins/../../outside.txt");
+        } else if (unsafe == QLatin1String("program link")) {
+            link("/bin/true", QStringLiteral("varnik"));
+        } else {
+            link("notes.txt", QStringLiteral("varnik"));
+        }
+        tarPackage(dir, members);
+        publish(newerVersion(), {});
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy upgraded(m_updater.get(), &Updater::upgraded);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(Updater::Mode::Interactive));
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(upgraded.size(), 0);
+        QCOMPARE(aborted.size(), 1);
+        const QString reason = aborted.first().first().toString();
+        QCOMPARE(reason.at(0).script(), QChar::Script_Arabic);
+        QCOMPARE(tree(programDir()), before);
+        QCOMPARE(besideProgram(), QStringList{QStringLiteral("varnik")});
+        QVERIFY(downloadedFiles().isEmpty());
+        QVERIFY(logRows(t).isEmpty());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QCOMPARE(messages.texts().first(), reason);
+    }
+
+    // Files that replace the program's keep the permissions of the files they replace; new ones keep
+    // the package's.
+    void replacedFilesKeepTheirPermissions()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        writeFile(programDir() + QStringLiteral("/varnik"), "old binary");
+        setMode(programDir() + QStringLiteral("/varnik"), 0750);
+        setMode(programDir() + QStringLiteral("/notes.txt"), 0600);
+        QTemporaryDir source;
+        writeFile(source.path() + QStringLiteral("/varnik"), "new binary");
+        writeFile(source.path() + QStringLiteral("/notes.txt"), "new");
+        writeFile(source.path() + QStringLiteral("/skins/blue.qss"), "QWidget {}");
+        setMode(source.path() + QStringLiteral("/varnik"), 0644);
+        setMode(source.path() + QStringLiteral("/notes.txt"), 0666);
+        setMode(source.path() + QStringLiteral("/skins/blue.qss"), 0640);
+        tarPackage(source.path(),
+                   {QStringLiteral("notes.txt"), QStringLiteral("skins/blue.qss"), QStringLiteral("varnik")});
+        publish(newerVersion(), {});
+        QSignalSpy upgraded(m_updater.get(), &Updater::upgraded);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(Updater::Mode::Silent));
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(upgraded.size(), 1);
+        QStringList after = tree(programDir());
+        after.removeIf([](const QString& entry) { return entry.startsWith(QLatin1String("skins ")); });
+        QCOMPARE(
+            after,
+            (QStringList{QStringLiteral("notes.txt 100600 ") + QString::fromLatin1(sha256("new")),
+                         QStringLiteral("skins/blue.qss 100640 ") + QString::fromLatin1(sha256("QWidget {}")),
+                         QStringLiteral("varnik 100750 ") + QString::fromLatin1(sha256("new binary"))}));
+    }
+
+    // A put-back that fails leaves the program's original file in the staging folder: the folder is
+    // kept and the clerk is told where it is.
+    void failedPutBackKeepsTheStagingFolder()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        writeFile(programDir() + QStringLiteral("/varnik"), "old binary");
+        buildPackage({{QStringLiteral("notes.txt"), "new"},
+                      {QStringLiteral("skins/blue.qss"), "QWidget {}"},
+                      {QStringLiteral("varnik"), "new binary"}});
+        publish(newerVersion(), {});
+        // Nothing can be put at the program's own name once it was moved aside.
+        struct Blocked : Updater
+        {
+            QString blocked;
+            bool movePath(const QString& from, const QString& to, QString* error) override
+            {
+                if (to == blocked) {
+                    if (error)
+                        *error = QStringLiteral("Input/output error");
+                    return false;
+                }
+                return Updater::movePath(from, to, error);
+            }
+        };
+        auto updater = std::make_unique<Blocked>();
+        updater->blocked = programDir() + QStringLiteral("/varnik");
+        updater->setProgramDir(programDir());
+        updater->setDownloadDir(m_downloads->path());
+        updater->setOfferHandler([](const QString&) { return true; });
+        m_updater = std::move(updater);
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QVERIFY(m_updater->check(Updater::Mode::Silent));
+        QTRY_COMPARE(finished.size(), 1);
+
+        QCOMPARE(aborted.size(), 1);
+        QVERIFY(!QFile::exists(programDir() + QStringLiteral("/varnik")));
+        QCOMPARE(readFile(programDir() + QStringLiteral("/notes.txt")), QByteArray("old"));
+        QVERIFY(!QFile::exists(programDir() + QStringLiteral("/skins")));
+        // The staging folder beside the program still holds the original, and the reason names it.
+        const QStringList beside = besideProgram();
+        QCOMPARE(beside.size(), 2);
+        const QString staging = m_program->path() + QLatin1Char('/') +
+                                beside.at(beside.first() == QLatin1String("varnik") ? 1 : 0);
+        QString original;
+        QDirIterator it(staging, {QStringLiteral("varnik")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (readFile(path) == "old binary")
+                original = path;
+        }
+        QVERIFY(!original.isEmpty());
+        const QString reason = aborted.first().first().toString();
+        QVERIFY2(
+            reason.contains(isolateLeftToRight(QFileInfo(original).absolutePath())) ||
+                reason.contains(isolateLeftToRight(QFileInfo(original).absolutePath() + QLatin1Char('/'))),
+            qPrintable(reason));
+        QCOMPARE(messages.texts(), QStringList{reason});
+        QVERIFY(logRows(t).isEmpty());
+        QDir(staging).removeRecursively();
     }
 
     // The clerk's check shows the wait while the server is asked and while the package comes, never over

@@ -59,7 +59,7 @@ const QString noPictures = QStringLiteral("عکسی جهت نمایش وجود �
 const QString noneTicked = QStringLiteral("موردی برای ارسال پیامک انتخاب نشده است");
 const QString fileTaken = QStringLiteral("این فایل مالک دیگر آزاد نیست (حذف، بایگانی یا قرارداد شده است)");
 const QString busy = QStringLiteral("ایستگاه دیگری در همین لحظه روی همین اطلاعات کار می کند و "
-                                    "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید. متن خطای پایگاه داده:");
+                                    "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید.");
 } // namespace Texts
 
 const QString rental = QStringLiteral("رهن و اجاره");
@@ -444,7 +444,7 @@ private slots:
     }
 
     // A row another workstation keeps past the server's lock wait: the save runs again a few times, then
-    // says in Persian that another workstation works on the same records, with the server's text below.
+    // says in Persian, and in Persian alone, that another workstation works on the same records.
     // Nothing is written; once the row is free the same window saves.
     void aRowHeldPastTheLockWaitIsToldInPersian()
     {
@@ -463,9 +463,7 @@ private slots:
 
         click(w, QStringLiteral("ثبت"));
         QCOMPARE(messages.texts().size(), 1);
-        QCOMPARE(messages.texts().first().split(QLatin1Char('\n')),
-                 (QStringList{Texts::busy,
-                              QStringLiteral("Lock wait timeout exceeded; try restarting transaction")}));
+        QCOMPARE(messages.texts(), QStringList{Texts::busy});
         QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
         QCOMPARE(count(QStringLiteral("gharardad")), 0);
         QCOMPARE(count(QStringLiteral("yadavari")), 0);

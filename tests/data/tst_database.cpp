@@ -29,8 +29,7 @@ namespace {
 
 namespace Texts {
 const QString busy = QStringLiteral("ایستگاه دیگری در همین لحظه روی همین اطلاعات کار می کند و "
-                                    "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید. متن خطای پایگاه داده:");
-const QString lockWait = QStringLiteral("Lock wait timeout exceeded; try restarting transaction");
+                                    "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید.");
 } // namespace Texts
 
 } // namespace
@@ -342,7 +341,7 @@ private slots:
     }
 
     // An action the server ends for a lock another workstation keeps runs again whole, from its first
-    // read, a few times; then its error says so in Persian with the server's text below, and nothing of
+    // read, a few times; then its error says so in Persian, without the server's English, and nothing of
     // it is written. Inside a transaction it runs once: only the outer action can begin again. A
     // statement of its own runs again the same way. A dropped connection is still found back.
     void anActionEndedForALockRunsAgainThenIsToldInPersian()
@@ -374,7 +373,7 @@ private slots:
             }
             return QString();
         };
-        const QString told = QStringLiteral("1205|") + Texts::busy + QLatin1Char('\n') + Texts::lockWait;
+        const QString told = QStringLiteral("1205|") + Texts::busy;
 
         int runs = 0;
         QCOMPARE(
@@ -486,7 +485,7 @@ private slots:
         }
         const qint64 took = clock.elapsed();
         QVERIFY(other.rollback());
-        QCOMPARE(told, Texts::busy + QLatin1Char('\n') + Texts::lockWait);
+        QCOMPARE(told, Texts::busy);
         QVERIFY2(took >= TDatabase::lockAttempts * 1000 && took < 8000, qPrintable(QString::number(took)));
         QCOMPARE(busy, (QList<bool>{true, false}));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt(), 1);

@@ -578,13 +578,17 @@ private slots:
     }
 
     // The same search again, when the window comes back to the front or a reminder was saved elsewhere,
-    // reads the rows in place: a reminder written meanwhile shows in its place, and the current row and
-    // the row heights the clerk dragged stay with their reminders.
+    // reads the rows in place: a reminder written meanwhile shows in its place, and the current row, its
+    // details and the row heights the clerk dragged stay with their reminders.
     void listSearchesAgainInPlace()
     {
+        const qint64 file =
+            db().insert(QStringLiteral("malekin"), {{QStringLiteral("tell_ashkhas"), "0911"}});
         QList<qint64> ids;
         for (int day = 25; day <= 28; ++day)
-            ids << reminder(QStringLiteral("1403/07/%1").arg(day));
+            ids << (day == 27 ? reminder(QStringLiteral("1403/07/27"), QStringLiteral("تمدید اجاره"),
+                                         {{QStringLiteral("id_malekin"), file}})
+                              : reminder(QStringLiteral("1403/07/%1").arg(day)));
         TF_Yadavari* w = TF_Yadavari::openFresh();
         QTRY_VERIFY(w->isActiveWindow());
         auto* grid = child<QTableView>(w, "DBGridEh1");
@@ -612,6 +616,19 @@ private slots:
         QCOMPARE(w->model()->idAt(grid->currentIndex().row()), ids.at(2));
         QCOMPARE(numbers->sectionSize(w->model()->rowOfId(ids.at(2))), tall);
         QCOMPARE(numbers->sectionSize(w->model()->rowOfId(ids.at(3))), plain);
+        const auto details = [w] {
+            return QStringList{child<QPlainTextEdit>(w, "Memo1")->toPlainText(),
+                               QString::number(child<QPushButton>(w, "BitBtn2")->isEnabled()),
+                               QString::number(child<QPushButton>(w, "BitBtn18")->isEnabled())};
+        };
+        QCOMPARE(details(), (QStringList{QStringLiteral("تمدید اجاره"), "1", "1"}));
+
+        // Another search lists anew: no row is current and the details are empty.
+        child<QLineEdit>(w, "Edit1")->setText(QStringLiteral("تمدید"));
+        w->jostojoo_yadavari();
+        QCOMPARE(listed(w->model()), QList<qint64>{ids.at(2)});
+        QVERIFY(!grid->currentIndex().isValid());
+        QCOMPARE(details(), (QStringList{QString(), "0", "0"}));
     }
 
     // The row handlers: memo and buttons by link, the linked record and the SMS through the hooks.

@@ -1,0 +1,65 @@
+// The trial balance's report.
+#include "accounting/TrialBalanceReport.h"
+
+#include "accounting/Books.h"
+#include "data/PagedQueryModel.h"
+
+namespace vrn::TrialBalanceReport {
+
+using TrialBalance::Level;
+
+QString heading(Level level, const QString& name)
+{
+    switch (level) {
+    case Level::Groups:
+        return QStringLiteral("گروه ها");
+    case Level::Ledgers:
+        return QStringLiteral("معین های گروه ") + name;
+    case Level::Details:
+        break;
+    }
+    return QStringLiteral("حساب های معین ") + name;
+}
+
+QList<ReportRow> rowsOf(const PagedQueryModel& model)
+{
+    // The columns any level lists; a level's model lacks some.
+    QList<QPair<QString, int>> columns;
+    for (const char* name : {"id_hesab", "grooh", "moin", "hesab", "name", "bed", "bes"}) {
+        const QString column = QString::fromLatin1(name);
+        if (model.columnOf(column) >= 0)
+            columns.append({column, model.columnOf(column)});
+    }
+    const QList<qint64> ids = model.ids();
+    QList<ReportRow> out;
+    out.reserve(ids.size());
+    for (qsizetype first = 0; first < ids.size(); first += printPage) {
+        for (const QVariantList& values : model.rowsOf(ids.mid(first, printPage))) {
+            ReportRow row;
+            for (const auto& [name, column] : std::as_const(columns))
+                row.insert(name, values.value(column));
+            out << row;
+        }
+    }
+    return out;
+}
+
+Report report(const TrialBalancePrint& data)
+{
+    static const char* const forms[] = {"tarazname_grooh", "tarazname_moin", "tarazname_tafsili"};
+    Report report(ReportForm::builtIn(QString::fromLatin1(forms[int(data.level)])));
+    report.setObject(QStringLiteral("Memo7"), data.dateText);
+    report.setObject(QStringLiteral("heading"), data.heading);
+    Totals t;
+    for (const ReportRow& row : data.rows) {
+        t.bed += row.value(QStringLiteral("bed")).toLongLong();
+        t.bes += row.value(QStringLiteral("bes")).toLongLong();
+    }
+    // As the window's totals show them.
+    report.setObject(QStringLiteral("bed_jam_kol"), Books::balance(0, t.bed).amount);
+    report.setObject(QStringLiteral("bes_jam_kol"), Books::balance(0, t.bes).amount);
+    report.setRows(data.rows);
+    return report;
+}
+
+} // namespace vrn::TrialBalanceReport
