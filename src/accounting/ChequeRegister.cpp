@@ -23,6 +23,7 @@
 #include "common/Messages.h"
 #include "common/Modal.h"
 #include "common/NumberEdit.h"
+#include "common/RightsGuard.h"
 #include "common/TypingSearch.h"
 #include "common/WindowRegistry.h"
 #include "data/TickedQueryModel.h"
@@ -195,7 +196,7 @@ void ChequeRegister::ticksChanged()
 
 void ChequeRegister::batch(ChequeAction action)
 {
-    guarded(
+    RightsGuard::acting(
         [&] {
             const QList<qint64> ids = ChequeStore().eligible(chosenIds(), action);
             if (ids.isEmpty()) {

@@ -23,6 +23,7 @@
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/RightsGuard.h"
 #include "common/TickHeader.h"
 #include "common/TokenRouter.h"
 #include "common/TypingSearch.h"
@@ -140,7 +141,8 @@ TF_Soorat_hesab::TF_Soorat_hesab(QWidget* parent)
     connect(m_DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { m_model->sortByTitle(column); });
     connect(m_BitBtn1, &QPushButton::clicked, this, [this] { run(&TF_Soorat_hesab::editCurrent); });
-    connect(m_BitBtn6, &QPushButton::clicked, this, [this] { run(&TF_Soorat_hesab::deleteCurrent); });
+    connect(m_BitBtn6, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { deleteCurrent(); }, this); });
     connect(m_BitBtn7, &QPushButton::clicked, this, [this] { run(&TF_Soorat_hesab::print); });
 
     AccountHandBack::registerReceiver(

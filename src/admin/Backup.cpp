@@ -140,8 +140,9 @@ TF_Backup::TF_Backup(QWidget* parent) : SettingsWindow(Texts::caption, CloseQues
     body()->addStretch();
     body()->addLayout(buttons);
 
-    onClick(m_speedButton1, [this] { chooseFolder(m_edit1, QStringLiteral("backup_dir1")); });
-    onClick(m_speedButton2, [this] { chooseFolder(m_edit2, QStringLiteral("backup_dir2")); });
+    // A chosen folder is stored at once: a save behind the window's right.
+    onSave(m_speedButton1, [this] { chooseFolder(m_edit1, QStringLiteral("backup_dir1")); });
+    onSave(m_speedButton2, [this] { chooseFolder(m_edit2, QStringLiteral("backup_dir2")); });
     onClick(m_backupButton, [this] { backUp(); });
     onSave(m_restoreButton, [this] { restore(); });
     fixSize(QSize(622, 231));

@@ -11,6 +11,7 @@
 
 #include "app/Updater.h"
 #include "common/HandlerGuard.h"
+#include "common/RightsGuard.h"
 #include "common/Version.h"
 #include "common/WindowRegistry.h"
 
@@ -79,7 +80,7 @@ void TF_update::showEvent(QShowEvent* event)
 
 void TF_update::BitBtn1Click()
 {
-    guarded([this] { m_updater.check(Updater::Mode::Interactive); }, this);
+    RightsGuard::acting([this] { m_updater.check(Updater::Mode::Interactive); }, this);
 }
 
 void TF_update::AutoUpgrader1Progress(int percent)

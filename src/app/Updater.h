@@ -89,7 +89,9 @@ protected:
 signals:
     // Percent of the current download, 0..100.
     void progress(int percent);
-    // The check, download or install failed; nothing was installed.
+    // The check, download or install failed; nothing was installed. Told in a message box as well when
+    // the clerk asked or took the offer. Where replaced files could not all be put back, the reason
+    // names the folder that keeps them.
     void aborted(const QString& reason);
     // The server offers nothing newer than the running version.
     void noUpdateAvailable();

@@ -50,6 +50,7 @@ void guardOpenings()
     guardOpening(s.payamak, QStringLiteral("TF_Sms_ersal"));
     guardOpening(s.showSmsCompose, QStringLiteral("TF_Sms_ersal"));
     guardOpening(s.openAdvancedSearch, QStringLiteral("TF_jostojoo_pish"));
+    guardOpening(s.openContractSearch, QStringLiteral("TF_jostojoo_pish_gharardad"));
     guardOpening(s.showTaxOfficeFile, QStringLiteral("TF_Daraei"));
     // New owners' files and requests open in the forms of the two menus' area.
     guardOpening(s.openNewOwnerFile, QStringLiteral("TF_Malekin"));

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "common/HandlerGuard.h"
+#include "common/RightsGuard.h"
 #include "common/WindowRegistry.h"
 
 namespace vrn {
@@ -71,9 +71,10 @@ void addMenuButtons(QWidget* menu, const QList<MenuButton>& buttons, const QStri
         button->setMinimumHeight(48);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         const auto action = b.action;
+        // A menu left open checks its right again at each button, as the main window does.
         QObject::connect(button, &QPushButton::clicked, menu, [menu, action] {
             if (action)
-                guarded(action, menu);
+                RightsGuard::acting(action, menu);
         });
         layout->addWidget(button);
     }

@@ -111,6 +111,17 @@ bool allows(const QString& right, QWidget* parent)
     return held;
 }
 
+bool holds(const QString& right)
+{
+    if (right.isEmpty())
+        return true;
+    try {
+        return rightReader() && rightReader()(right);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool allowsWindow(const QString& windowClass, QWidget* parent)
 {
     return allows(WindowRights::rightOf(windowClass), parent);

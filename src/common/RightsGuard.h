@@ -35,6 +35,8 @@ void setRightReader(std::function<bool(const QString& right)> reader);
 bool holds(const QString& right);
 // The same, showing the refusal (or a failure to read the right) over parent.
 bool allows(const QString& right, QWidget* parent = nullptr);
+// The same without a word: false also when the right cannot be read.
+bool holds(const QString& right);
 // The same for the right a window class stands behind in the rights map.
 bool allowsWindow(const QString& windowClass, QWidget* parent = nullptr);
 template <typename W> bool allowsWindow(QWidget* parent = nullptr)

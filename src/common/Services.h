@@ -38,9 +38,10 @@ struct Services
     std::function<void()> openAdvancedSearch;
     // The contract search (from the advanced-search chooser).
     std::function<void()> openContractSearch;
-    // The requests that suit an owner's file, and the files that suit a request (key as text).
-    std::function<void(const QString& fileId)> mavared_malekin;
-    std::function<void(const QString& requestId)> mavared_motaghaziyan;
+    // The requests that suit an owner's file, and the files that suit a request (key as text); false when
+    // nothing opened (refused, or the record is gone).
+    std::function<bool(const QString& fileId)> mavared_malekin;
+    std::function<bool(const QString& requestId)> mavared_motaghaziyan;
     // The SMS compose window filled with numbers (CR LF separated) and a template's text, modally.
     std::function<void(const QString& numbers, const QString& templateTitle)> showSmsCompose;
     // A new owner's file or request form of a deal and type, as the two menus would open it.

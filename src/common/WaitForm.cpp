@@ -11,10 +11,11 @@
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vrn {
 
-// Not kept on top: the job's message boxes, centred where it stands, must come above it.
+// Not kept on top of everything: the job's message boxes, centred where it stands, must come above it.
 TF_WaitForm::TF_WaitForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("F_WaitForm"));
@@ -47,10 +48,29 @@ TF_WaitForm* TF_WaitForm::showWait(const QString& message)
     QWidget* over = QApplication::activeWindow();
     const QRect area = over ? over->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
     form->move(area.center() - form->rect().center());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != form && w->isVisible())
+            form->m_below << w;
+    form->winId();
+    if (over && over->windowHandle())
+        form->windowHandle()->setTransientParent(over->windowHandle());
+    connect(qApp, &QGuiApplication::focusWindowChanged, form, &TF_WaitForm::keepAbove);
     form->show();
     form->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return form;
+}
+
+void TF_WaitForm::keepAbove(QWindow* activated)
+{
+    if (!activated || activated == windowHandle() || !isVisible())
+        return;
+    // A window manager raises what is activated, and with a box the window it belongs to: the wait
+    // window goes back above the windows it covered, and what was shown after it above the wait window.
+    raise();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !m_below.contains(w))
+            w->raise();
 }
 
 void TF_WaitForm::closeEvent(QCloseEvent* event)

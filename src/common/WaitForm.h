@@ -4,8 +4,11 @@
 #include <functional>
 #include <memory>
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+
+class QWindow;
 
 namespace vrn {
 
@@ -15,6 +18,8 @@ class TF_WaitForm : public QWidget
 public:
     explicit TF_WaitForm(QWidget* parent = nullptr);
     // Creates, shows and paints a fresh wait window at once, with its own text unless a message is given.
+    // It stays above the program's windows shown before it: a click on one of them brings it back on
+    // top, below the windows shown after it (the job's own message boxes).
     static TF_WaitForm* showWait(const QString& message = {});
     void allowClose() { m_canClose = true; }
 
@@ -22,7 +27,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void keepAbove(QWindow* activated);
+
     bool m_canClose = false;
+    QList<QPointer<QWidget>> m_below; // the program's windows shown when the wait began
 };
 
 // Shows a wait window for its lifetime and frees it on every path, failures included.

@@ -4,6 +4,10 @@
 #include <QWidget>
 
 namespace vrn::WindowRights {
+namespace {
+// The dynamic property that holds the right of a window's opener.
+constexpr char openerRight[] = "vrnOpenerRight";
+} // namespace
 
 const QHash<QString, QString>& table()
 {
@@ -55,12 +59,15 @@ const QHash<QString, QString>& table()
         {QStringLiteral("TF_jostojoo_malekin"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_jostojoo_motaghaziyan"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_Gharardad_tasviye"), QStringLiteral("sabt_file")},
-        // The quick search.
+        // The quick search, and the archive dialog it opens (the advanced search's results open it too).
         {QStringLiteral("TF_jostojoo"), QStringLiteral("jostojoo_file")},
+        {QStringLiteral("TF_Arshiv"), QStringLiteral("jostojoo_file")},
         // The advanced search: chooser, criteria and results.
         {QStringLiteral("TF_jostojoo_pish"), QStringLiteral("jostojoo_pish")},
         {QStringLiteral("TF_jostojoo_pish_malekin"), QStringLiteral("jostojoo_pish")},
         {QStringLiteral("TF_jostojoo_pish_natije"), QStringLiteral("jostojoo_pish")},
+        // The contract search, shown by the chooser (and by the contract window).
+        {QStringLiteral("TF_jostojoo_pish_gharardad"), QStringLiteral("jostojoo_pish")},
         // Accounting, its pickers and the tax office's windows opened from it.
         {QStringLiteral("TF_Hesabdari"), QStringLiteral("hesabdari")},
         {QStringLiteral("TF_Tarif_hesab"), QStringLiteral("hesabdari")},
@@ -108,7 +115,13 @@ QString rightOf(const QString& className)
 
 QString rightOf(const QWidget* window)
 {
-    return rightOf(QString::fromLatin1(window->metaObject()->className()));
+    const QString opener = window->property(openerRight).toString();
+    return opener.isEmpty() ? rightOf(QString::fromLatin1(window->metaObject()->className())) : opener;
+}
+
+void followOpener(QWidget* window, const QWidget* opener)
+{
+    window->setProperty(openerRight, opener ? rightOf(opener->window()) : QString());
 }
 
 QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight)

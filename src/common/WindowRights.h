@@ -17,6 +17,9 @@ const QHash<QString, QString>& table();
 QString rightOf(const QString& className);
 // The right a window stands behind; empty when it needs none.
 QString rightOf(const QWidget* window);
+// A window that several windows open (the archive dialog, the contract search) stands behind the right
+// of the one that opened it last; without an opener, or one behind no right, behind the table's.
+void followOpener(QWidget* window, const QWidget* opener);
 // Closes every open top-level window whose right hasRight denies (after a change of user);
 // returns their class names.
 QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight);

@@ -23,6 +23,7 @@
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
 #include "common/Services.h"
+#include "common/SmsFollowUp.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "common/RightsGuard.h"
@@ -300,7 +301,8 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { openPicker(Side::Applicant); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { openNewRecord(Side::Owner); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { openNewRecord(Side::Applicant); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(BitBtn5, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { BitBtn5Click(); }, this); });
     // Saving, editing and deleting check the window's right again at the click.
     connect(sabt, &QPushButton::clicked, this,
             [this] { RightsGuard::acting([this] { sabtClick(); }, this); });
@@ -308,7 +310,9 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
             [this] { RightsGuard::acting([this] { BitBtn7Click(); }, this); });
     connect(BitBtn6, &QPushButton::clicked, this,
             [this] { RightsGuard::acting([this] { BitBtn6Click(); }, this); });
-    connect(search, &QPushButton::clicked, this, [] { TF_jostojoo_pish_gharardad::showInstance(); });
+    connect(search, &QPushButton::clicked, this, [this] {
+        RightsGuard::acting([this] { TF_jostojoo_pish_gharardad::showInstance(this); }, this);
+    });
     installWindowKeys(this, EscKey::AskThenClose, CloseQuestion::persian);
 }
 
@@ -575,9 +579,11 @@ void TF_Gharardad::afterSave(qint64 id, const ContractFields& f)
     Messages::information(Texts::saved, this);
     guarded(
         [&] {
-            const QStringList phones = ContractStore().partyPhones({id});
-            if (services().showSmsCompose)
-                services().showSmsCompose(phones.join(QStringLiteral("\r\n")), Texts::smsTemplate);
+            offerFollowUpSms([&] {
+                const QStringList phones = ContractStore().partyPhones({id});
+                if (services().showSmsCompose)
+                    services().showSmsCompose(phones.join(QStringLiteral("\r\n")), Texts::smsTemplate);
+            });
         },
         this);
     close();

@@ -60,6 +60,9 @@ void TF_Gharardad_tasviye::showModal(qint64 contractId, const PostedCommission& 
 
 void TF_Gharardad_tasviye::settle(const QString& accountName, qint64 accountId)
 {
+    // The receipt saves on the books: an account without the accounting right hears so before typing it.
+    if (!RightsGuard::allowsWindow<TF_Daryaft>(this))
+        return;
     guarded(
         [&] {
             // Prefilled before showing, so its account picker never opens.

@@ -31,6 +31,7 @@
 #include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 #include "contracts/Gharardad.h"
 #include "data/LikePattern.h"
 #include "data/UserHistory.h"
@@ -234,9 +235,10 @@ TF_jostojoo_pish_gharardad* TF_jostojoo_pish_gharardad::instance()
     return w;
 }
 
-TF_jostojoo_pish_gharardad* TF_jostojoo_pish_gharardad::showInstance()
+TF_jostojoo_pish_gharardad* TF_jostojoo_pish_gharardad::showInstance(const QWidget* opener)
 {
     TF_jostojoo_pish_gharardad* w = instance();
+    WindowRights::followOpener(w, opener);
     w->showMaximized();
     w->raise();
     w->activateWindow();
@@ -350,9 +352,10 @@ qint64 TF_jostojoo_pish_gharardad::currentId() const
 
 void TF_jostojoo_pish_gharardad::openCurrent(bool readOnly)
 {
+    // Through the hook: opening for editing stands behind the contract window's right.
     const qint64 id = currentId();
     if (id > 0)
-        namayesh_gharardad(id, readOnly);
+        call(services().namayesh_gharardad, id, readOnly);
 }
 
 void TF_jostojoo_pish_gharardad::BitBtn6Click()

@@ -22,8 +22,9 @@ class TF_jostojoo_pish_gharardad : public QWidget
 public:
     explicit TF_jostojoo_pish_gharardad(QWidget* parent = nullptr);
 
-    // The one window of the run, made at its first showing; its filters keep their values.
-    static TF_jostojoo_pish_gharardad* showInstance();
+    // The one window of the run, made at its first showing; its filters keep their values. It stands
+    // behind the right of opener (the contract window), or the advanced search's when none is given.
+    static TF_jostojoo_pish_gharardad* showInstance(const QWidget* opener = nullptr);
     static TF_jostojoo_pish_gharardad* instance();
     static void hideInstance();
 

@@ -12,6 +12,7 @@
 #include "common/Controls.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/RightsGuard.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/UserHistory.h"
@@ -91,7 +92,9 @@ TF_Arshiv::TF_Arshiv(SearchList list, qint64 id, QWidget* parent) : QWidget(pare
     grid->addWidget(save, 3, 0, 1, 6, Qt::AlignCenter);
 
     connect(m_remind, &QCheckBox::toggled, this, [this] { guarded([this] { CheckBox1Click(); }, this); });
-    connect(save, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }, this); });
+    // Archiving stands behind the right of the search that opened the dialog (WindowRights::followOpener).
+    connect(save, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { BitBtn3Click(); }, this); });
     installWindowKeys(this, EscKey::AskThenClose);
 }
 

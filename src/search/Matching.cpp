@@ -7,6 +7,7 @@
 #include "applicants/RequestStore.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
+#include "common/RightsGuard.h"
 #include "owners/OwnerFileStore.h"
 #include "search/ResultActions.h"
 #include "search/jostojoo_pish_malekin.h"
@@ -47,9 +48,12 @@ std::optional<QSqlRecord> readOrSay(bool file, qint64 id)
     return record;
 }
 
-// The criteria window's defaults and the side, deal, type and states a record implies.
+// The criteria window's defaults and the side, deal, type and states a record implies; null, after the
+// refusal, for an account without the advanced search's right.
 TF_jostojoo_pish_malekin* freshCriteria(const QString& side, const QString& deal, const QString& type)
 {
+    if (!RightsGuard::allowsWindow<TF_jostojoo_pish_malekin>())
+        return nullptr;
     TF_jostojoo_pish_malekin* w = TF_jostojoo_pish_malekin::open();
     w->selectExact(QStringLiteral("jos_file"), side);
     w->selectExact(QStringLiteral("moamele"), deal);
@@ -61,14 +65,16 @@ TF_jostojoo_pish_malekin* freshCriteria(const QString& side, const QString& deal
 
 } // namespace
 
-void mavared_malekin(const QString& id)
+bool mavared_malekin(const QString& id)
 {
     const std::optional<QSqlRecord> file = readOrSay(true, id.toLongLong());
     if (!file)
-        return;
+        return false;
     const QString deal = file->value(QStringLiteral("moamele_type")).toString();
     TF_jostojoo_pish_malekin* w =
         freshCriteria(applicants, deal == sale ? purchase : deal, typeText(file->value(QStringLiteral("melk_type"))));
+    if (!w)
+        return false;
     const QVariant villa = file->value(QStringLiteral("villa_type"));
     if (!villa.isNull())
         w->selectExact(QStringLiteral("vila_type"), villa.toString());
@@ -85,19 +91,22 @@ void mavared_malekin(const QString& id)
     w->BitBtn8Click();
     w->endMatching();
     w->close();
+    return true;
 }
 
-void mavared_motaghaziyan(const QString& id)
+bool mavared_motaghaziyan(const QString& id)
 {
     const std::optional<QSqlRecord> request = readOrSay(false, id.toLongLong());
     if (!request)
-        return;
+        return false;
     const QString deal = request->value(QStringLiteral("moamele_type")).toString();
     TF_jostojoo_pish_malekin* w = freshCriteria(owners,
                                                 deal == purchase      ? sale
                                                 : deal == prePurchase ? preSale
                                                                       : deal,
                                                 typeText(request->value(QStringLiteral("melk_type"))));
+    if (!w)
+        return false;
     for (const char* name : {"min_fee_kol", "max_fee_kol", "min_fee_metri", "max_fee_metri"})
         w->setEditText(QLatin1String(name), priceText(request->value(QLatin1String(name))));
     for (const char* name : {"min_s_zamin", "max_s_zamin", "min_zirbana", "max_zirbana"})
@@ -105,6 +114,7 @@ void mavared_motaghaziyan(const QString& id)
     w->setFromRequest(request->value(QStringLiteral("villa_type")));
     w->BitBtn8Click();
     w->endMatching();
+    return true;
 }
 
 } // namespace vrn

@@ -6,9 +6,12 @@
 
 namespace vrn {
 
+// Both stand behind the advanced search's right. False, after saying why, when the account lacks it or
+// the record is gone.
+
 // From an owner's file (its key as text) to applicants' requests; the criteria window is hidden after.
-void mavared_malekin(const QString& id);
+bool mavared_malekin(const QString& id);
 // From an applicant's request to owners' files; the criteria window stays.
-void mavared_motaghaziyan(const QString& id);
+bool mavared_motaghaziyan(const QString& id);
 
 } // namespace vrn

@@ -11,6 +11,7 @@
 #include "common/Services.h"
 #include "common/Shell.h"
 #include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
 #include "common/RightsGuard.h"
@@ -115,7 +116,9 @@ void archive(SearchList list, ResultGrid* grid, QWidget* parent)
         Messages::warning(ResultTexts::underContract, parent);
         return;
     }
-    execModal(WindowRegistry::fresh<TF_Arshiv>(WindowKind::Normal, list, id));
+    auto* dialog = WindowRegistry::fresh<TF_Arshiv>(WindowKind::Normal, list, id);
+    WindowRights::followOpener(dialog, parent);
+    execModal(dialog);
 }
 
 bool reactivate(SearchList list, qint64 id, QWidget* parent)
@@ -143,8 +146,9 @@ void match(SearchList list, ResultGrid* grid, QWidget* window)
     const QString key = QString::number(id);
     const auto& hook =
         list == SearchList::Files ? services().mavared_malekin : services().mavared_motaghaziyan;
-    if (hook)
-        hook(key);
+    // Nothing opened (refused, or the record is gone): the window the clerk was in comes back.
+    if (hook && !hook(key))
+        window->show();
 }
 
 void sms(SearchList list, ResultGrid* grid, QWidget* parent)

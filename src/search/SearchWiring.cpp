@@ -11,8 +11,8 @@ void wireSearch()
 {
     services().openQuickSearch = [] { TF_jostojoo::open(); };
     services().openAdvancedSearch = [] { TF_jostojoo_pish::open(); };
-    services().mavared_malekin = [](const QString& id) { mavared_malekin(id); };
-    services().mavared_motaghaziyan = [](const QString& id) { mavared_motaghaziyan(id); };
+    services().mavared_malekin = [](const QString& id) { return mavared_malekin(id); };
+    services().mavared_motaghaziyan = [](const QString& id) { return mavared_motaghaziyan(id); };
 }
 
 } // namespace vrn

@@ -17,6 +17,7 @@
 #include "common/Modal.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 #include "data/PagedQueryModel.h"
 #include "data/ReminderStore.h"
 #include "common/RightsGuard.h"
@@ -353,6 +354,7 @@ void TF_jostojoo_pish_natije::archive(SearchList list)
     }
     appState().melkType = list == SearchList::Files ? ReminderStore::ownerToken : ReminderStore::requestToken;
     auto* dialog = WindowRegistry::fresh<TF_Arshiv>(WindowKind::Normal, list, id);
+    WindowRights::followOpener(dialog, this);
     // The owners' dialog is modal, the applicants' not.
     if (list == SearchList::Files)
         execModal(dialog);

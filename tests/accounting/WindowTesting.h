@@ -38,8 +38,13 @@ inline void flushDeletes()
 // Closes every window a test left open, deletes them, and forgets the waiting tokens.
 inline void closeWindows()
 {
+    // Closing one window may delete another.
+    QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
+        windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        if (w)
+            w->close();
     flushDeletes();
     TokenRouter::clearWaiting();
     appState().focusedForm.clear();

@@ -131,6 +131,67 @@ private slots:
         QVERIFY(waitForms().isEmpty());
     }
 
+    // A click on a window of the program while a job runs activates that window: the wait window comes
+    // back above it, below what the job itself opened.
+    void waitWindowStaysAboveTheProgramsWindows()
+    {
+        QWidget main;
+        main.setObjectName(QStringLiteral("main"));
+        main.resize(800, 500);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        struct Raises : QObject
+        {
+            QStringList order;
+            bool eventFilter(QObject* watched, QEvent* e) override
+            {
+                if (e->type() == QEvent::ZOrderChange)
+                    if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
+                        order << w->objectName();
+                return false;
+            }
+        } raises;
+        qApp->installEventFilter(&raises);
+        const auto restore = qScopeGuard([&raises] { qApp->removeEventFilter(&raises); });
+
+        WaitWindow wait;
+        TF_WaitForm* form = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TF_WaitForm*>(w))
+                form = f;
+        QVERIFY(form);
+        // Stacked with the window it came over: a window manager keeps it above that one.
+        QVERIFY(form->windowHandle());
+        QCOMPARE(form->windowHandle()->transientParent(), main.windowHandle());
+
+        // Activation comes back from the platform later: wait for it.
+        const auto activate = [](QWidget* w) {
+            w->activateWindow();
+            return QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); });
+        };
+        QVERIFY(activate(form));
+        raises.order.clear();
+        QVERIFY(activate(&main));
+        QCOMPARE(raises.order, QStringList{QStringLiteral("F_WaitForm")});
+
+        // A box the job shows stays above the wait window, whichever of the two is activated.
+        QDialog box;
+        box.setObjectName(QStringLiteral("box"));
+        box.show();
+        QVERIFY(activate(&box));
+        for (QWidget* w : {&main, static_cast<QWidget*>(&box)}) {
+            QVERIFY(activate(form));
+            raises.order.clear();
+            QVERIFY(activate(w));
+            QCOMPARE(raises.order, (QStringList{QStringLiteral("F_WaitForm"), QStringLiteral("box")}));
+        }
+        // The wait window's own activation moves nothing.
+        raises.order.clear();
+        QVERIFY(activate(form));
+        QVERIFY(raises.order.isEmpty());
+    }
+
     void waitJobKeepsTheWindowDrawnAndSetsInputAside()
     {
         // The job starts from a modal window, as the SMS window sends; a box opened during the job still

@@ -74,7 +74,12 @@ class TestMenus : public QObject
     std::unique_ptr<TestDatabase> m_db;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
+    void initTestCase()
+    {
+        // The menus' buttons check the menu's right: a clerk holding them all.
+        TestDatabase::actAs(QStringLiteral("u1"));
+        m_db = std::make_unique<TestDatabase>();
+    }
     void cleanupTestCase() { m_db.reset(); }
     void init()
     {

@@ -201,8 +201,14 @@ private slots:
         s.namayesh_motaghaziyan = [this](qint64 id, bool readOnly) {
             m_calls.requests.append({id, readOnly});
         };
-        s.mavared_malekin = [this](const QString& id) { m_calls.fileMatches << id; };
-        s.mavared_motaghaziyan = [this](const QString& id) { m_calls.requestMatches << id; };
+        s.mavared_malekin = [this](const QString& id) {
+            m_calls.fileMatches << id;
+            return true;
+        };
+        s.mavared_motaghaziyan = [this](const QString& id) {
+            m_calls.requestMatches << id;
+            return true;
+        };
         s.showSmsCompose = [this](const QString& numbers, const QString& title) {
             m_calls.smsNumbers << numbers;
             m_calls.smsTemplates << title;

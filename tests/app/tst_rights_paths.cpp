@@ -1,0 +1,626 @@
+// Rights on the ways a logged-in clerk still had around them: writes of windows left open, windows opened
+// from other windows, menus left open, and a clerk's own work that needs no right beyond its own.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "accounting/BooksTesting.h"
+#include "accounting/ChequeStore.h"
+#include "accounting/ChequeTesting.h"
+#include "accounting/Chek_daryafti.h"
+#include "accounting/Daryaft.h"
+#include "accounting/Hesabdari.h"
+#include "accounting/Soorat_hesab.h"
+#include "accounting/VoucherStore.h"
+#include "admin/Backup.h"
+#include "app/Login.h"
+#include "app/Main.h"
+#include "app/OfficeTesting.h"
+#include "app/Update.h"
+#include "app/Updater.h"
+#include "app/Wiring.h"
+#include "applicants/MaKharid.h"
+#include "applicants/RequestForm.h"
+#include "common/AppState.h"
+#include "common/Dialogs.h"
+#include "common/PersonHandBack.h"
+#include "common/WindowRegistry.h"
+#include "contracts/ContractFixture.h"
+#include "contracts/ContractStore.h"
+#include "contracts/Gharardad.h"
+#include "contracts/Gharardad_tasviye.h"
+#include "contracts/jostojoo_pish_gharardad.h"
+#include "data/Users.h"
+#include "messaging/Sms_ersal.h"
+#include "search/Arshiv.h"
+#include "search/ResultGrid.h"
+#include "search/jostojoo.h"
+#include "search/jostojoo_pish_malekin.h"
+#include "search/jostojoo_pish_natije.h"
+#include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
+
+using namespace vrn;
+using namespace vrn::test;
+
+namespace {
+
+const QString refused = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
+const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
+const QString voucherQuestion = QStringLiteral("آیا مایلید سند حسابداری اتوماتیک صادر شود؟");
+
+// The program started on a test database, the main window and the login window wired.
+struct Office
+{
+    TestDatabase db;
+    TF_Main main;
+    TF_Login login;
+
+    Office() : login(&main, TDatabase::instance().settings())
+    {
+        appState() = AppState();
+        wireServices(&login, &main);
+        main.endProgram = [] {};
+        login.show();
+    }
+    ~Office() { endOfficeTest(); }
+
+    // An account holding just rights, logged in (its password is its name).
+    void logInAs(const QString& user, const QStringList& rights)
+    {
+        db.addAccount(user, rights);
+        logIn(user);
+    }
+    void logIn(const QString& user)
+    {
+        login.findChild<QLineEdit*>(QStringLiteral("user_name"))->setText(user);
+        login.findChild<QLineEdit*>(QStringLiteral("password"))->setText(user);
+        QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QCOMPARE(appState().username, user);
+    }
+    // Ctrl+U, then another account logs in.
+    void changeUserTo(const QString& user, const QStringList& rights)
+    {
+        db.addAccount(user, rights);
+        services().changeUser();
+        logIn(user);
+    }
+    // Another workstation deletes the account, or withdraws one of its rights.
+    void behindTheBack(const QString& user, const QString& right, bool deleted)
+    {
+        QSqlQuery other(db.admin());
+        QVERIFY(other.exec(
+            deleted ? QStringLiteral("DELETE FROM user WHERE user_name = '%1'").arg(user)
+                    : QStringLiteral("UPDATE user SET `%1` = 0 WHERE user_name = '%2'").arg(right, user)));
+    }
+};
+
+// What a table holds, to compare before and after.
+QVariant contents(const QString& table)
+{
+    QSqlQuery q = TDatabase::instance().exec(QStringLiteral("CHECKSUM TABLE `%1`").arg(table));
+    return q.next() ? q.value(1) : QVariant();
+}
+
+int logLines()
+{
+    return TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt();
+}
+
+// The file and folder dialogs answered, and asked for counted.
+struct DialogAnswers : DialogHandler
+{
+    QTemporaryDir dir;
+    int asked = 0;
+    DialogAnswers() { Dialogs::setHandler(this); }
+    ~DialogAnswers() override { Dialogs::setHandler(nullptr); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ++asked;
+        QFile f(dir.filePath(QStringLiteral("scan.txt")));
+        f.open(QIODevice::WriteOnly);
+        f.write("scan");
+        return {f.fileName()};
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString existingDirectory(QWidget*, const QString&, const QString&) override
+    {
+        ++asked;
+        return dir.path();
+    }
+};
+
+qint64 storedContract(const Parties& p)
+{
+    return TDatabase::instance().insert(QStringLiteral("gharardad"),
+                                        {{QStringLiteral("id_malek"), p.owner},
+                                         {QStringLiteral("id_motaghazi"), p.applicant},
+                                         {QStringLiteral("id_malekin"), p.file},
+                                         {QStringLiteral("id_motaghaziyan"), p.request},
+                                         {QStringLiteral("name_malek"), QStringLiteral("علی")},
+                                         {QStringLiteral("name_motaghazi"), QStringLiteral("رضا")},
+                                         {QStringLiteral("moamele_type"), QStringLiteral("رهن و اجاره")},
+                                         {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")},
+                                         {QStringLiteral("gharardad_date"), QStringLiteral("1402/02/01")}});
+}
+
+// The contract search showing the contract as its current row.
+TF_jostojoo_pish_gharardad* searchShowing(qint64 contract)
+{
+    TF_jostojoo_pish_gharardad* s = TF_jostojoo_pish_gharardad::instance();
+    if (!s->isVisible())
+        services().openContractSearch();
+    auto* grid = child<QTableView>(s, QStringLiteral("DBGridEh2"));
+    const int row = s->model()->rowOfId(contract);
+    if (row < 0)
+        qFatal("the contract is not listed");
+    grid->setCurrentIndex(s->model()->index(row, 0));
+    return s;
+}
+
+// A new contract window with both parties and both commissions.
+TF_Gharardad* filledContract(const Parties& p)
+{
+    services().openContracts();
+    auto* w = WindowRegistry::current<TF_Gharardad>();
+    choose(w, QStringLiteral("noe_moamele"), QStringLiteral("رهن و اجاره"));
+    choose(w, QStringLiteral("noe_melk"), QStringLiteral("آپارتمان"));
+    w->receiveFile(ContractStore().pickedFile(p.file));
+    w->receiveRequest(ContractStore().pickedRequest(p.request));
+    child<QLineEdit>(w, QStringLiteral("fee_komeision_malek"))->setText(QStringLiteral("1500"));
+    child<QLineEdit>(w, QStringLiteral("fee_komeision_motaghazi"))->setText(QStringLiteral("2000"));
+    child<QLineEdit>(w, QStringLiteral("code_meli_motaghazi"))->setText(QStringLiteral("555"));
+    return w;
+}
+
+// Whether act showed a window of class W modally; it is closed as it shows.
+template <typename W> bool showsModally(const std::function<void()>& act)
+{
+    bool shown = false;
+    QTimer look;
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<W*>(w) && w->isVisible()) {
+                shown = true;
+                w->close();
+            }
+    });
+    look.start(0);
+    act();
+    return shown;
+}
+
+// The classes of the visible windows.
+QStringList shownWindows()
+{
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("vrn::"));
+    return shown;
+}
+
+} // namespace
+
+class TestRightsPaths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        keepOfficeStateIn(m_state);
+        // An update check finds no server at once.
+        qputenv("VRN_UPDATE_URL", "http://127.0.0.1:1");
+        // 1403/07/25.
+        Clock::setSource([] { return QDateTime(QDate(2024, 10, 16), QTime(10, 0)); });
+    }
+    void init()
+    {
+        Clock::setSource([] { return QDateTime(QDate(2024, 10, 16), QTime(10, 0)); });
+    }
+
+    // A window left open writes only while its account exists and holds the window's right: meanwhile
+    // another workstation deleted the account or withdrew the right. Refused in Persian, nothing written.
+    void aWindowLeftOpenChecksItsRightWhenItWrites_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QStringList>("tables");
+        QTest::addColumn<bool>("deleted");
+        const struct
+        {
+            const char* window;
+            QString right;
+            QStringList tables;
+        } windows[] = {
+            {"statement delete", Rights::hesabdari, {"asnad", "hesab"}},
+            {"cheque take back", Rights::hesabdari, {"chek", "asnad"}},
+            {"archive from the quick search", Rights::jostojoo_file, {"malekin", "setting", "yadavari"}},
+            {"archive from the advanced results", Rights::jostojoo_pish, {"malekin", "setting", "yadavari"}},
+            {"backup folder", Rights::tanzimat, {"setting"}},
+            {"update", Rights::tanzimat, {}},
+            {"contract attachments", Rights::sabt_file, {"gharardad"}},
+        };
+        for (const auto& w : windows) {
+            QTest::addRow("%s, account deleted", w.window) << w.window << w.right << w.tables << true;
+            QTest::addRow("%s, right withdrawn", w.window) << w.window << w.right << w.tables << false;
+        }
+    }
+    void aWindowLeftOpenChecksItsRightWhenItWrites()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, right);
+        QFETCH(QStringList, tables);
+        QFETCH(bool, deleted);
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        Updater updater;
+        Office o;
+        // Just the rights of the way in.
+        QStringList rights{right};
+        if (window.startsWith(QLatin1String("archive from the advanced")))
+            rights << Rights::jostojoo_file;
+        if (window == QLatin1String("contract attachments"))
+            rights << Rights::jostojoo_pish;
+        o.logInAs(QStringLiteral("sara"), rights);
+        const auto takeAway = [&] { o.behindTheBack(QStringLiteral("sara"), right, deleted); };
+
+        // The window open, and what the clerk does in it once the right is gone.
+        std::function<void()> act;
+        if (window == QLatin1String("statement delete")) {
+            addTestAccounts();
+            VoucherStore().postTyped(
+                {1, QStringLiteral("1403/02/02"), 57, QStringLiteral("سند"), QStringLiteral("اجاره"), 700, 0},
+                false);
+            auto* w = TF_Soorat_hesab::open();
+            w->showAccount(57, QStringLiteral("مستاجر"));
+            auto* grid = child<QTableView>(w, QStringLiteral("DBGridEh1"));
+            QCOMPARE(w->model()->rowCount(), 1);
+            grid->setCurrentIndex(w->model()->index(0, 1));
+            emit grid->clicked(grid->currentIndex());
+            act = [=] { child<QPushButton>(w, QStringLiteral("BitBtn6"))->click(); };
+        } else if (window == QLatin1String("cheque take back")) {
+            addTestAccounts();
+            ChequeStore store;
+            const qint64 id = store.record(treasuryHeader(Treasury::Receipt), {QStringLiteral("ملت"),
+                                                                               QStringLiteral("مرکزی"),
+                                                                               {},
+                                                                               QStringLiteral("1"),
+                                                                               QStringLiteral("7"),
+                                                                               QStringLiteral("1402/08/15"),
+                                                                               {},
+                                                                               500});
+            store.send({chequeId(QStringLiteral("7"))}, 58);
+            Q_UNUSED(id);
+            auto* reg = TF_Chek_daryafti::open();
+            tickAllStates(reg);
+            makeCurrent(reg, chequeId(QStringLiteral("7")));
+            act = [=] { child<QPushButton>(reg, QStringLiteral("pas_bank"))->click(); };
+        } else if (window.startsWith(QLatin1String("archive"))) {
+            const qint64 file = TDatabase::instance().insert(
+                QStringLiteral("malekin"), {{QStringLiteral("name_malek"), QStringLiteral("m")},
+                                            {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
+                                            {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}});
+            QWidget* from = nullptr;
+            ResultGrid* grid = nullptr;
+            QString button;
+            if (window.endsWith(QLatin1String("quick search"))) {
+                auto* search = TF_jostojoo::open();
+                grid = search->grid(SearchList::Files);
+                from = search;
+                button = QStringLiteral("BitBtn8");
+            } else {
+                auto* criteria = TF_jostojoo_pish_malekin::open();
+                criteria->BitBtn8Click();
+                auto* results = WindowRegistry::current<TF_jostojoo_pish_natije>();
+                QVERIFY(results);
+                grid = results->grid(SearchList::Files);
+                from = results;
+                button = QStringLiteral("BitBtn8");
+            }
+            const int row = grid->model()->rowOfId(file);
+            QVERIFY(row >= 0);
+            grid->setCurrentIndex(grid->model()->index(row, 0));
+            act = [=] {
+                whenShown<TF_Arshiv>([&](TF_Arshiv* dialog) {
+                    takeAway();
+                    dialog->findChild<QComboBox*>(QStringLiteral("arshiv_ellat"))
+                        ->setEditText(QStringLiteral("sold"));
+                    child<QPushButton>(dialog, QStringLiteral("BitBtn3"))->click();
+                });
+                QPushButton* archive = from->findChild<QPushButton*>(button);
+                if (!archive)
+                    qFatal("no archive button");
+                archive->click();
+            };
+        } else if (window == QLatin1String("backup folder")) {
+            services().openBackup();
+            auto* w = WindowRegistry::current<TF_Backup>();
+            QVERIFY(w && w->isVisible());
+            act = [=] { w->findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"))->click(); };
+        } else if (window == QLatin1String("update")) {
+            auto* w = new TF_update(&updater);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            act = [=] { child<QPushButton>(w, QStringLiteral("BitBtn1"))->click(); };
+        } else {
+            const qint64 contract =
+                storedContract(addParties(QStringLiteral("رهن و اجاره"), QStringLiteral("رهن و اجاره")));
+            child<QPushButton>(searchShowing(contract), QStringLiteral("BitBtn6"))->click();
+            auto* w = WindowRegistry::current<TF_Gharardad>();
+            QVERIFY(w && w->isVisible() && w->storedId() == contract);
+            act = [=] { child<QPushButton>(w, QStringLiteral("BitBtn5"))->click(); };
+        }
+        QVERIFY(!QTest::currentTestFailed());
+
+        QList<QVariant> before;
+        for (const QString& t : tables)
+            before << contents(t);
+        const int logged = logLines();
+        messages.clear();
+        // The archive dialog takes the right away while it is open itself.
+        if (!window.startsWith(QLatin1String("archive")))
+            takeAway();
+        act();
+        QCOMPARE(messages.texts(), QStringList{refused});
+        for (int i = 0; i < tables.size(); ++i)
+            QVERIFY2(contents(tables.at(i)) == before.at(i), qPrintable(tables.at(i)));
+        QCOMPARE(logLines(), logged);
+        QCOMPARE(dialogs.asked, 0);
+        QVERIFY(!updater.isBusy());
+    }
+
+    // The contract search opens a contract for editing behind the contract window's right; read-only
+    // it stays part of the search.
+    void theContractSearchEditsBehindTheDataEntryRight_data()
+    {
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("advanced search only") << QStringList{Rights::jostojoo_pish} << false;
+        QTest::newRow("with data entry") << QStringList{Rights::jostojoo_pish, Rights::sabt_file} << true;
+    }
+    void theContractSearchEditsBehindTheDataEntryRight()
+    {
+        QFETCH(QStringList, rights);
+        QFETCH(bool, opens);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), rights);
+        const qint64 contract =
+            storedContract(addParties(QStringLiteral("رهن و اجاره"), QStringLiteral("رهن و اجاره")));
+        TF_jostojoo_pish_gharardad* s = searchShowing(contract);
+        child<QPushButton>(s, QStringLiteral("BitBtn6"))->click();
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        QCOMPARE(w && w->isVisible(), opens);
+        QCOMPARE(messages.texts(), opens ? QStringList() : QStringList{refused});
+        if (w)
+            w->close();
+        messages.clear();
+        // F3 in the grid views it whatever the rights.
+        QTest::keyClick(child<QTableView>(s, QStringLiteral("DBGridEh2")), Qt::Key_F3);
+        w = WindowRegistry::current<TF_Gharardad>();
+        QVERIFY(w && w->isVisible() && w->storedId() == contract);
+        QVERIFY(child<QPushButton>(w, QStringLiteral("BitBtn5"))->isHidden());
+        QVERIFY(messages.texts().isEmpty());
+    }
+
+    // The contract search stands behind the right of the window that showed it: a change of user to an
+    // account without that right closes it, as it closes the other windows behind a right.
+    void theContractSearchClosesForAUserWithoutItsRight_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("next");
+        QTest::addColumn<bool>("stays");
+        const QStringList advanced{Rights::jostojoo_pish};
+        const QStringList entry{Rights::sabt_file};
+        QTest::newRow("chooser, next holds nothing")
+            << "chooser" << advanced << QStringList{Rights::sms} << false;
+        QTest::newRow("chooser, next data entry only") << "chooser" << advanced << entry << false;
+        QTest::newRow("chooser, next advanced search") << "chooser" << advanced << advanced << true;
+        QTest::newRow("contract window, next advanced search only")
+            << "contract window" << entry << advanced << false;
+        QTest::newRow("contract window, next data entry") << "contract window" << entry << entry << true;
+    }
+    void theContractSearchClosesForAUserWithoutItsRight()
+    {
+        QFETCH(QString, from);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, next);
+        QFETCH(bool, stays);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), first);
+        if (from == QLatin1String("chooser")) {
+            services().openContractSearch();
+        } else {
+            services().openContracts();
+            child<QPushButton>(WindowRegistry::current<TF_Gharardad>(), QStringLiteral("search_gharardad"))
+                ->click();
+        }
+        QVERIFY(TF_jostojoo_pish_gharardad::instance()->isVisible());
+        o.changeUserTo(QStringLiteral("reza"), next);
+        QCOMPARE(TF_jostojoo_pish_gharardad::instance()->isVisible(), stays);
+        QVERIFY(messages.texts().isEmpty());
+    }
+
+    // "موارد مناسب" opens the advanced search's criteria and results: behind that search's right. A
+    // refusal leaves the quick search as it was.
+    void matchingNeedsTheAdvancedSearchRight_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<bool>("opens");
+        for (bool fromFile : {true, false}) {
+            const char* from = fromFile ? "file" : "request";
+            QTest::addRow("%s, quick search only", from)
+                << fromFile << QStringList{Rights::jostojoo_file} << false;
+            QTest::addRow("%s, with the advanced search", from)
+                << fromFile << QStringList{Rights::jostojoo_file, Rights::jostojoo_pish} << true;
+        }
+    }
+    void matchingNeedsTheAdvancedSearchRight()
+    {
+        QFETCH(bool, fromFile);
+        QFETCH(QStringList, rights);
+        QFETCH(bool, opens);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), rights);
+        const Row deal{{QStringLiteral("moamele_type"), QStringLiteral("فروش")},
+                       {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}};
+        const qint64 id = fromFile ? TDatabase::instance().insert(
+                                         QStringLiteral("malekin"),
+                                         Row{{QStringLiteral("name_malek"), QStringLiteral("m")}} + deal)
+                                   : TDatabase::instance().insert(
+                                         QStringLiteral("motaghaziyan"),
+                                         Row{{QStringLiteral("name_motaghazi"), QStringLiteral("r")}} + deal);
+        services().openQuickSearch();
+        auto* search = WindowRegistry::current<TF_jostojoo>();
+        ResultGrid* grid = search->grid(fromFile ? SearchList::Files : SearchList::Requests);
+        grid->setCurrentIndex(grid->model()->index(grid->model()->rowOfId(id), 0));
+        messages.clear();
+        child<QPushButton>(search, QString::fromLatin1(fromFile ? "BitBtn9" : "BitBtn14"))->click();
+        QCOMPARE(messages.texts(), opens ? QStringList() : QStringList{refused});
+        QCOMPARE(shownWindows().contains(QStringLiteral("TF_jostojoo_pish_natije")), opens);
+        QCOMPARE(search->isVisible(), !opens);
+    }
+
+    // A menu left open checks its right at each of its buttons, as the main window's buttons do.
+    void aMenuLeftOpenChecksItsRightAtEachButton_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("deleted");
+        for (bool deleted : {true, false}) {
+            const char* how = deleted ? "account deleted" : "right withdrawn";
+            QTest::addRow("accounting, %s", how) << "accounting" << Rights::hesabdari << "BitBtn7" << deleted;
+            QTest::addRow("settings, %s", how) << "settings" << Rights::tanzimat << "BitBtn6" << deleted;
+            QTest::addRow("SMS, %s", how) << "SMS" << Rights::sms << "BitBtn1" << deleted;
+        }
+    }
+    void aMenuLeftOpenChecksItsRightAtEachButton()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, right);
+        QFETCH(QString, button);
+        QFETCH(bool, deleted);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {right});
+        const QStringList before = shownWindows();
+        const char* mainButton = menu == QLatin1String("accounting") ? "BitBtn4"
+                                 : menu == QLatin1String("settings") ? "BitBtn5"
+                                                                     : "BitBtn6";
+        if (menu == QLatin1String("accounting"))
+            services().openAccounting();
+        else if (menu == QLatin1String("SMS"))
+            services().openSmsMenu();
+        else
+            QTest::mouseClick(o.main.findChild<QPushButton*>(QString::fromLatin1(mainButton)),
+                              Qt::LeftButton);
+        QWidget* opened = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() &&
+                !before.contains(
+                    QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("vrn::"))))
+                opened = w;
+        QVERIFY(opened);
+        QVERIFY(messages.texts().isEmpty());
+        const QStringList withMenu = shownWindows();
+        o.behindTheBack(QStringLiteral("sara"), right, deleted);
+        child<QPushButton>(opened, button)->click();
+        QCOMPARE(messages.texts(), QStringList{refused});
+        QCOMPARE(shownWindows(), withMenu);
+    }
+
+    // The settlement after a contract's voucher decides at its click: without the accounting right the
+    // clerk is told so there, and no receipt window opens to be typed in and refused.
+    void theSettlementDecidesAtTheClick_data()
+    {
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<bool>("receipt");
+        QTest::newRow("data entry only") << QStringList{Rights::sabt_file} << false;
+        QTest::newRow("with accounting") << QStringList{Rights::sabt_file, Rights::hesabdari} << true;
+    }
+    void theSettlementDecidesAtTheClick()
+    {
+        QFETCH(QStringList, rights);
+        QFETCH(bool, receipt);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), rights);
+        TF_Gharardad* w =
+            filledContract(addParties(QStringLiteral("رهن و اجاره"), QStringLiteral("رهن و اجاره")));
+        bool settled = false;
+        bool receiptShown = false;
+        QStringList said;
+        whenShown<TF_Gharardad_tasviye>([&](TF_Gharardad_tasviye* s) {
+            settled = true;
+            messages.clear();
+            receiptShown =
+                showsModally<TF_Daryaft>([&] { child<QPushButton>(s, QStringLiteral("BitBtn1"))->click(); });
+            said = messages.texts();
+        });
+        child<QPushButton>(w, QStringLiteral("ثبت"))->click();
+        QVERIFY(settled);
+        QCOMPARE(receiptShown, receipt);
+        QCOMPARE(said, receipt ? QStringList() : QStringList{refused});
+    }
+
+    // After a contract or a request is saved, the SMS window follows for an account holding the SMS right;
+    // another account's save ends with its success message alone.
+    void theFollowUpSmsOnlyForTheSmsRight_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("sms");
+        for (const char* record : {"contract", "request"}) {
+            QTest::addRow("%s, no SMS right", record) << record << false;
+            QTest::addRow("%s, SMS right", record) << record << true;
+        }
+    }
+    void theFollowUpSmsOnlyForTheSmsRight()
+    {
+        QFETCH(QString, record);
+        QFETCH(bool, sms);
+        MessageRecorder messages;
+        Office o;
+        QStringList rights{Rights::sabt_file};
+        if (sms)
+            rights << Rights::sms;
+        o.logInAs(QStringLiteral("sara"), rights);
+        const Parties p = addParties(QStringLiteral("رهن و اجاره"), QStringLiteral("رهن و اجاره"));
+        bool composed = false;
+        if (record == QLatin1String("contract")) {
+            TF_Gharardad* w = filledContract(p);
+            messages.answer(QMessageBox::Cancel); // no voucher
+            composed =
+                showsModally<TF_Sms_ersal>([&] { child<QPushButton>(w, QStringLiteral("ثبت"))->click(); });
+            QCOMPARE(count(QStringLiteral("gharardad")), 1);
+            QCOMPARE(messages.texts(), (QStringList{voucherQuestion, saved}));
+        } else {
+            RequestForm* form =
+                TF_MaKharid::openFor(QStringLiteral("خرید"))->chooseType(QStringLiteral("TF_MoAparteman"));
+            PersonHandBack::deliverTo(form->description().token, QStringLiteral("رضا"), p.applicant);
+            const int requests = count(QStringLiteral("motaghaziyan"));
+            composed = showsModally<TF_Sms_ersal>([&] { form->button(QStringLiteral("BitBtn3"))->click(); });
+            QCOMPARE(count(QStringLiteral("motaghaziyan")), requests + 1);
+            QCOMPARE(messages.texts(), QStringList{saved});
+        }
+        QCOMPARE(composed, sms);
+    }
+
+private:
+    QTemporaryDir m_state;
+};
+
+QTEST_MAIN(TestRightsPaths)
+#include "tst_rights_paths.moc"
