@@ -79,6 +79,14 @@ bool mayAct(const QString& right)
     return !loggedIn() || read(right);
 }
 
+// Whether the session may open what stands behind right (an empty right needs none).
+bool permits(const QString& right)
+{
+    if (right.isEmpty() && !appState().changingUser)
+        return true;
+    return mayAct(right);
+}
+
 struct ActingScope
 {
     explicit ActingScope(const QString& right) { acts().append({right, loopLevel()}); }
@@ -96,30 +104,21 @@ void setRightReader(std::function<bool(const QString& right)> reader)
 
 bool holds(const QString& right)
 {
-    if (right.isEmpty() && !appState().changingUser)
-        return true;
-    return mayAct(right);
+    try {
+        return permits(right);
+    } catch (...) {
+        return false;
+    }
 }
 
 bool allows(const QString& right, QWidget* parent)
 {
     bool held = false;
-    if (!guarded([&] { held = holds(right); }, parent))
+    if (!guarded([&] { held = permits(right); }, parent))
         return false;
     if (!held)
         Messages::warning(refusal, parent);
     return held;
-}
-
-bool holds(const QString& right)
-{
-    if (right.isEmpty())
-        return true;
-    try {
-        return rightReader() && rightReader()(right);
-    } catch (...) {
-        return false;
-    }
 }
 
 bool allowsWindow(const QString& windowClass, QWidget* parent)

@@ -29,14 +29,12 @@ public:
 // someone has logged in.
 void setRightReader(std::function<bool(const QString& right)> reader);
 
-// Whether the session may act under right now, without a word. Before anyone has logged in nothing is
-// checked; while a change of user waits for its login nothing is allowed; an account that no longer
-// exists holds nothing; an empty right needs none.
+// Whether the session may act under right now, without a word (false also when the right cannot be
+// read). Before anyone has logged in nothing is checked; while a change of user waits for its login
+// nothing is allowed; an account that no longer exists holds nothing; an empty right needs none.
 bool holds(const QString& right);
 // The same, showing the refusal (or a failure to read the right) over parent.
 bool allows(const QString& right, QWidget* parent = nullptr);
-// The same without a word: false also when the right cannot be read.
-bool holds(const QString& right);
 // The same for the right a window class stands behind in the rights map.
 bool allowsWindow(const QString& windowClass, QWidget* parent = nullptr);
 template <typename W> bool allowsWindow(QWidget* parent = nullptr)
