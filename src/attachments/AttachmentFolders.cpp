@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "data/RecordEdit.h"
 #include "data/RuntimeSettings.h"
 
 namespace vrn::AttachmentFolders {
@@ -13,17 +14,23 @@ const QString personLog = QStringLiteral("ثبت تصاویر اشخاص شما�
 const QString ownerLog = QStringLiteral("ثبت تصاویر مالکین شماره ");
 } // namespace Texts
 
-QString prefix(AttachmentKind kind)
+struct Table
+{
+    QString name;
+    QString key;
+};
+
+Table tableOf(AttachmentKind kind)
 {
     switch (kind) {
     case AttachmentKind::Contract:
-        return QStringLiteral("Gharardad");
+        return {QStringLiteral("gharardad"), QStringLiteral("id_gharardad")};
     case AttachmentKind::Person:
-        return QStringLiteral("Shakhs");
+        return {QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas")};
     case AttachmentKind::OwnerFile:
         break;
     }
-    return QStringLiteral("Malek");
+    return {QStringLiteral("malekin"), QStringLiteral("id_malekin")};
 }
 
 QString logPrefix(AttachmentKind kind)
@@ -83,8 +90,7 @@ QString root()
 
 bool isRealFolder(const QString& folder)
 {
-    // ":" starts Qt's resource paths.
-    return !folder.isEmpty() && !folder.startsWith(QLatin1Char(':')) && QDir::isAbsolutePath(folder);
+    return AttachedFolder::isReal(folder);
 }
 
 AttachmentKind kindOfToken(const QString& token)
@@ -98,19 +104,9 @@ AttachmentKind kindOfToken(const QString& token)
 
 qint64 nextRecordNumber(AttachmentKind kind, TDatabase& db)
 {
-    QString sql;
-    switch (kind) {
-    case AttachmentKind::Contract:
-        sql = QStringLiteral("SELECT MAX(id_gharardad) FROM gharardad");
-        break;
-    case AttachmentKind::Person:
-        sql = QStringLiteral("SELECT MAX(id_ashkhas) FROM ashkhas");
-        break;
-    case AttachmentKind::OwnerFile:
-        sql = QStringLiteral("SELECT MAX(id_malekin) FROM malekin");
-        break;
-    }
-    const QVariant newest = db.scalar(sql);
+    const Table table = tableOf(kind);
+    const QVariant newest =
+        db.scalar(QStringLiteral("SELECT MAX(`%1`) FROM `%2`").arg(table.key, table.name));
     return newest.isNull() ? 0 : newest.toLongLong() + 1;
 }
 
@@ -121,13 +117,31 @@ Resolved resolve(AttachmentKind kind, qint64 recordId, const QString& currentFol
     if (isRealFolder(currentFolder))
         return {withSlash(currentFolder),
                 recordId > 0 ? logPrefix(kind) + QString::number(recordId) : QString()};
+    const Table table = tableOf(kind);
+    const QString log = logPrefix(kind) + QString::number(recordId);
+    if (recordId > 0) {
+        // A folder another workstation stored since this window loaded the record.
+        const QString stored =
+            db.scalar(QStringLiteral("SELECT aks FROM `%1` WHERE `%2` = ?").arg(table.name, table.key),
+                      {recordId})
+                .toString();
+        if (isRealFolder(stored))
+            return {withSlash(stored), log};
+    }
     const qint64 number = recordId > 0 ? recordId : nextRecordNumber(kind, db);
-    const QString base = root + QLatin1Char('/') + prefix(kind) + QString::number(number);
-    // A folder that already holds files belongs to another record: two new records can get the same
+    const QString base =
+        root + QLatin1Char('/') + AttachedFolder::prefix(table.name) + QString::number(number);
+    // A stored record's own folder is shared by every workstation attaching to it (files there that no
+    // record names are its own, attached before a save); it is passed over only where another record
+    // names it. A new record passes over a folder that holds files: two new records can get the same
     // number (another workstation, or one not saved after attaching), and the one saved under another
     // id keeps the folder its number named.
+    auto taken = [&](const QString& folder) {
+        return recordId > 0 ? AttachedFolder::namedByAnother(db, table.name, table.key, recordId, folder)
+                            : holdsFiles(folder);
+    };
     QString folder = base;
-    for (int n = 2; holdsFiles(folder); ++n)
+    for (int n = 2; taken(folder); ++n)
         folder = base + QLatin1Char('_') + QString::number(n);
     return {withSlash(folder), logPrefix(kind) + QString::number(number)};
 }

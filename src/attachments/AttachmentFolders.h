@@ -33,8 +33,10 @@ struct Resolved
 };
 
 // The folder for a record's files: currentFolder when it is a real one (a stored record's folder, or one
-// chosen earlier in the same window); else the folder named from the record's id (the next record number
-// for a new record), with a suffix when that folder already holds files of another record.
+// chosen earlier in the same window); else a real folder stored for the record meanwhile; else the folder
+// named from the record's id, with a suffix while another record names it, or, for a new record, from the
+// next record number, with a suffix while it holds files. Every workstation attaching to a stored record
+// thus gets the same folder.
 Resolved resolve(AttachmentKind kind, qint64 recordId, const QString& currentFolder, const QString& root,
                  TDatabase& db = TDatabase::instance());
 

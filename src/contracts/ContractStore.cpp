@@ -39,7 +39,6 @@ const QString requestFile = QStringLiteral("فایل شماره ");
 const QString requestApplicants = QStringLiteral(" متقاضیان --- ");
 const QString requestWord = QStringLiteral("درخواست ");
 const QString requestRegion = QStringLiteral(" در منطقه ");
-const QString placeholderFolder = QStringLiteral("عکس");
 } // namespace Texts
 
 // The nine named property types; "سایر" stands for every other.
@@ -506,19 +505,10 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, con
                                                const ContractFields& f)
 {
     Transaction t(m_db);
-    QSqlQuery q =
-        m_db.exec(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ? FOR UPDATE"), {id});
-    if (!q.next())
-        return Outcome::Missing;
-    const QString storedFolder = textOf(q.value(0));
-
-    Row row = changes;
-    // Scans chosen now go in only where no folder is stored yet (null counts as none).
-    if (!f.folder.isEmpty() && (storedFolder.isEmpty() || storedFolder == Texts::placeholderFolder))
-        row.append({QStringLiteral("aks"), f.folder});
     if (!writeChangedColumns(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, loaded,
-                             row))
+                             changes))
         return Outcome::Missing;
+    AttachedFolder::write(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, f.folder);
     appendToLog(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), {id},
                 auditLine(appState().username));
     user_history(ContractRules::editLog(id, f), m_db);

@@ -166,8 +166,8 @@ public:
     static Row storedColumns(const StoredContract& c);
     // Writes the columns the clerk changed (changedColumns of editColumns as the window showed the
     // contract when opened and as it is now), checked against loaded (storedColumns then; see
-    // writeChangedColumns), the folder over an unset one, the audit line and the log line from f.
-    // Missing when the contract is gone.
+    // writeChangedColumns), the scans' folder (AttachedFolder::write), the audit line and the log line
+    // from f. Missing when the contract is gone.
     Outcome edit(qint64 id, const Row& loaded, const Row& changes, const ContractFields& f);
     // The row, its reminders, the flags no other contract needs, and the log from the stored row.
     Outcome remove(qint64 id);

@@ -31,4 +31,29 @@ Row changedColumns(const Row& before, const Row& now);
 bool writeChangedColumns(TDatabase& db, const QString& table, const QString& keyColumn, const QVariant& id,
                          const Row& loaded, const Row& changes);
 
+// Attachment folders (column aks of ashkhas, malekin and gharardad): one sub-folder of the attachments
+// folder per record, named from the table's prefix and the record's number ("Shakhs12", "Malek7_2").
+namespace AttachedFolder {
+
+// The folder name's prefix of a table's records ("Shakhs", "Malek", "Gharardad").
+QString prefix(const QString& table);
+// A folder that can hold files here: an absolute local path, not a placeholder or a Windows path.
+bool isReal(const QString& folder);
+// Whether folder is named from record id of table: the prefix, the id, and an optional "_n".
+bool isNamedFrom(const QString& folder, const QString& table, qint64 id);
+// Whether a record of table other than id names folder as its aks.
+bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
+                    const QString& folder);
+
+// Stores the folder an edit attached files into (attached; empty when none) as the record's aks, inside
+// the caller's transaction after writeChangedColumns. A stored folder that is not a real one takes its
+// place. Where the record already names another real folder (another workstation attached and saved
+// meanwhile), the files of attached move there when attached is this record's own folder, a name
+// already there getting a free one; any other folder is refused with ChangedElsewhere. A file that
+// cannot be moved throws Error with nothing stored. Returns the folder the record names afterwards.
+QString write(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
+              const QString& attached);
+
+} // namespace AttachedFolder
+
 } // namespace vrn

@@ -131,11 +131,15 @@ void RecordForm::editRecord()
         return;
     }
     Row changes = changedColumns(m_shown, row);
-    // What a form derives on its own (the other-property form's type from its kind) is written as now.
+    // What a form derives on its own (the other-property form's type from its kind) is compared like any
+    // other field; left as shown, it is still written where the stored value is not in the form the form
+    // gives it (a kind stored without its prefix).
     Row extra;
     collectExtra(extra, WriteKind::Edit);
     for (const auto& [column, value] : extra)
-        if (std::none_of(changes.cbegin(), changes.cend(), [&](const auto& c) { return c.first == column; }))
+        if (std::none_of(changes.cbegin(), changes.cend(),
+                         [&](const auto& c) { return c.first == column; }) &&
+            (!m_loaded.contains(column) || !sameStoredValue(m_loaded.value(column), value)))
             changes.append({column, value});
     Row loaded;
     for (const auto& [column, value] : changes)

@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
 #include "data/AuditLog.h"
+#include "data/RecordEdit.h"
 #include "data/SettingsStore.h"
 #include "forms/RecordStore.h"
 
@@ -80,17 +81,15 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(
-        QStringLiteral("SELECT aks, moamele_type, melk_type FROM malekin WHERE id_malekin = ? FOR UPDATE"),
+        QStringLiteral("SELECT moamele_type, melk_type FROM malekin WHERE id_malekin = ? FOR UPDATE"),
         {edit.id});
     if (!stored.next())
         return {};
-    const QString storedAks = stored.value(0).toString();
 
-    Row row = edit.columns;
-    if (!edit.attachFolder.isEmpty() && (storedAks.isEmpty() || storedAks == Texts::attachPlaceholder))
-        row.append({QStringLiteral("aks"), edit.attachFolder});
+    const Row& row = edit.columns;
     if (!forms::writeRecordEdit(m_db, forms::ContractSide::OwnerFile, edit.id, edit.loaded, row))
         return {};
+    AttachedFolder::write(m_db, table, key, edit.id, edit.attachFolder);
     appendToLog(m_db, table, key, {edit.id}, auditLine(edit.userName));
     if (!edit.learned.isEmpty())
         SettingsStore(m_db).append(edit.learned, edit.userName);
@@ -98,8 +97,8 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
 
     Stored result;
     result.found = true;
-    result.moameleType = valueOf(row, QStringLiteral("moamele_type"), stored.value(1)).toString();
-    result.melkType = valueOf(row, QStringLiteral("melk_type"), stored.value(2)).toString();
+    result.moameleType = valueOf(row, QStringLiteral("moamele_type"), stored.value(0)).toString();
+    result.melkType = valueOf(row, QStringLiteral("melk_type"), stored.value(1)).toString();
     return result;
 }
 

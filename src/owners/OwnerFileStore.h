@@ -32,7 +32,7 @@ public:
         // contracts with the owner (id_ashkhas of these columns, else the stored one).
         Row columns;
         Row loaded; // those columns as stored when the form loaded the file (forms::writeRecordEdit)
-        QString attachFolder; // taken as aks when the stored one is empty or the placeholder
+        QString attachFolder; // the folder files were attached into; stored by AttachedFolder::write
         Row learned;
         QString userName;
     };

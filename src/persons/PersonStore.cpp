@@ -159,12 +159,9 @@ PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded
         else if (column == QStringLiteral("tell_ashkhas"))
             phones = value.toString();
     }
-    // The attachment window keeps a stored folder that is a real one, so an attached folder is either
-    // that folder or the one that now holds the files.
-    if (!attachFolder.isEmpty())
-        row.append({QStringLiteral("aks"), attachFolder});
     writeChangedColumns(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, columns(loaded),
                         row);
+    AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attachFolder);
     if (name != storedName)
         carryRename(id, storedName, name);
     appendToLog(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), {id},

@@ -1,6 +1,7 @@
 // The attachment import: the attachments folder on this system, the record folders, the copy with its
 // progress and replace question, and the persons window's use of it.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,16 +17,21 @@
 #include "attachments/PicImport.h"
 #include "common/AppState.h"
 #include "common/Dialogs.h"
+#include "common/Errors.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
+#include "data/RecordEdit.h"
 #include "data/RuntimeSettings.h"
 #include "persons/Ashkhas.h"
+#include "persons/PersonStore.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using test::MessageRecorder;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -36,6 +42,7 @@ const QString contractLog = QStringLiteral("ثبت تصاویر قرارداد �
 const QString personLog = QStringLiteral("ثبت تصاویر اشخاص شماره ");
 const QString ownerLog = QStringLiteral("ثبت تصاویر مالکین شماره ");
 const QString placeholder = QStringLiteral("عکس");
+const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
 } // namespace Texts
 
 TDatabase& db()
@@ -91,6 +98,18 @@ void addRows(const QString& table, const QString& key, qint64 newest)
 {
     if (newest > 0)
         db().insert(table, {{key, newest}});
+}
+
+// Every file under folder with its content, by its path relative to folder.
+QMap<QString, QByteArray> filesUnder(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return files;
 }
 
 } // namespace
@@ -158,36 +177,40 @@ private slots:
         QTest::addColumn<QString>("current"); // "<root>" stands for the attachments folder
         QTest::addColumn<qint64>("newest");
         QTest::addColumn<QStringList>("filled"); // folders that already hold a file
+        QTest::addColumn<QStringList>("named");  // of those, the ones another person names
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("log");
         const int person = int(AttachmentKind::Person), owner = int(AttachmentKind::OwnerFile),
                   contract = int(AttachmentKind::Contract);
         const QStringList none;
         QTest::newRow("new person, empty table") << person << qint64(0) << Texts::placeholder << qint64(0)
-                                                 << none << "Shakhs0" << Texts::personLog + "0";
+                                                 << none << none << "Shakhs0" << Texts::personLog + "0";
         QTest::newRow("new owner's file")
-            << owner << qint64(0) << "" << qint64(7) << none << "Malek8" << Texts::ownerLog + "8";
-        QTest::newRow("new contract")
-            << contract << qint64(0) << "" << qint64(3) << none << "Gharardad4" << Texts::contractLog + "4";
+            << owner << qint64(0) << "" << qint64(7) << none << none << "Malek8" << Texts::ownerLog + "8";
+        QTest::newRow("new contract") << contract << qint64(0) << "" << qint64(3) << none << none
+                                      << "Gharardad4" << Texts::contractLog + "4";
         QTest::newRow("new, folder taken") << person << qint64(0) << "" << qint64(2) << QStringList{"Shakhs3"}
-                                           << "Shakhs3_2" << Texts::personLog + "3";
+                                           << none << "Shakhs3_2" << Texts::personLog + "3";
         QTest::newRow("new, two taken")
-            << person << qint64(0) << "" << qint64(2) << QStringList{"Shakhs3", "Shakhs3_2"} << "Shakhs3_3"
-            << Texts::personLog + "3";
-        QTest::newRow("new, chosen before")
-            << person << qint64(0) << "<root>/Shakhs3" << qint64(9) << QStringList{"Shakhs3"} << "Shakhs3"
-            << "";
+            << person << qint64(0) << "" << qint64(2) << QStringList{"Shakhs3", "Shakhs3_2"} << none
+            << "Shakhs3_3" << Texts::personLog + "3";
+        QTest::newRow("new, chosen before") << person << qint64(0) << "<root>/Shakhs3" << qint64(9)
+                                            << QStringList{"Shakhs3"} << none << "Shakhs3"
+                                            << "";
         QTest::newRow("stored, no folder")
-            << person << qint64(5) << "" << qint64(9) << none << "Shakhs5" << Texts::personLog + "5";
+            << person << qint64(5) << "" << qint64(9) << none << none << "Shakhs5" << Texts::personLog + "5";
         QTest::newRow("stored, placeholder") << owner << qint64(5) << Texts::placeholder << qint64(9) << none
-                                             << "Malek5" << Texts::ownerLog + "5";
+                                             << none << "Malek5" << Texts::ownerLog + "5";
         QTest::newRow("stored, windows folder") << person << qint64(5) << "D:\\pics\\Shakhs2\\" << qint64(9)
-                                                << none << "Shakhs5" << Texts::personLog + "5";
-        QTest::newRow("stored, folder holds another's files")
+                                                << none << none << "Shakhs5" << Texts::personLog + "5";
+        QTest::newRow("stored, its folder holds its own files")
+            << person << qint64(5) << Texts::placeholder << qint64(9) << QStringList{"Shakhs5"} << none
+            << "Shakhs5" << Texts::personLog + "5";
+        QTest::newRow("stored, folder named by another record")
             << person << qint64(5) << Texts::placeholder << qint64(9) << QStringList{"Shakhs5", "Shakhs5_2"}
-            << "Shakhs5_3" << Texts::personLog + "5";
+            << QStringList{"Shakhs5", "Shakhs5_2"} << "Shakhs5_3" << Texts::personLog + "5";
         QTest::newRow("stored, its own folder") << contract << qint64(5) << "<root>/Gharardad2/" << qint64(9)
-                                                << none << "Gharardad2" << Texts::contractLog + "5";
+                                                << none << none << "Gharardad2" << Texts::contractLog + "5";
     }
     void recordFolders()
     {
@@ -196,6 +219,7 @@ private slots:
         QFETCH(QString, current);
         QFETCH(qint64, newest);
         QFETCH(QStringList, filled);
+        QFETCH(QStringList, named);
         QFETCH(QString, folder);
         QFETCH(QString, log);
         TestDatabase t;
@@ -204,6 +228,11 @@ private slots:
         addRows(QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), newest);
         for (const QString& f : filled)
             writeFile(m_root + QLatin1Char('/') + f + QStringLiteral("/a.jpg"), "x");
+        // One record names each folder; the slash at the end is written or not.
+        for (int i = 0; i < named.size(); ++i)
+            db().insert(QStringLiteral("ashkhas"),
+                        {{QStringLiteral("aks"), m_root + QLatin1Char('/') + named.at(i) +
+                                                     (i % 2 == 0 ? QStringLiteral("/") : QString())}});
         QDir().mkpath(m_root + QStringLiteral("/Shakhs0")); // an empty folder is free
         current.replace(QStringLiteral("<root>"), m_root);
         const AttachmentFolders::Resolved r =
@@ -408,6 +437,128 @@ private slots:
         w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
         QCOMPARE(db().scalar(QStringLiteral("SELECT aks FROM ashkhas")).toString(), afterEdit);
         QCOMPARE(logLines().first(), Texts::personLog + QStringLiteral("1"));
+    }
+
+    // Two workstations open one stored person without a folder and each attaches a picture; whichever
+    // saves first, every picture ends in the folder the person names and no other folder holds one.
+    void twoDesksAttachToOneStoredPerson_data()
+    {
+        QTest::addColumn<bool>("windowSavesFirst");
+        QTest::newRow("this desk saves first") << true;
+        QTest::newRow("the other desk saves first") << false;
+    }
+    void twoDesksAttachToOneStoredPerson()
+    {
+        QFETCH(bool, windowSavesFirst);
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        db().insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), "رضا"}});
+        const qint64 id = db().insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), "علی"},
+                                                                  {QStringLiteral("tell_ashkhas"), "0912"}});
+        TF_Ashkhas* w = TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit);
+        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/1/card.jpg"), "desk 1")};
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+
+        // The other desk: what its attach button and its edit button run, on its own connection.
+        SecondWorkstation other(t);
+        const std::optional<Person> loaded = PersonStore(other.db()).find(id);
+        QVERIFY(loaded);
+        QString otherFolder;
+        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/2/id.png"), "desk 2")};
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::Person, id, {},
+                                      [&otherFolder](const QString& f) { otherFolder = f; }));
+        const auto otherSaves = [&] {
+            QCOMPARE(PersonStore(other.db()).edit(id, loaded->fields, {}, otherFolder),
+                     PersonStore::Outcome::Done);
+        };
+        if (!windowSavesFirst)
+            otherSaves();
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+        if (windowSavesFirst)
+            otherSaves();
+
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        const QString aks =
+            db().scalar(QStringLiteral("SELECT aks FROM ashkhas WHERE id_ashkhas = ?"), {id}).toString();
+        QVERIFY(aks.startsWith(m_root + QLatin1Char('/')));
+        const QString folder = QDir(m_root).relativeFilePath(aks);
+        QCOMPARE(filesUnder(m_root),
+                 (QMap<QString, QByteArray>{{folder + QStringLiteral("/card.jpg"), "desk 1"},
+                                            {folder + QStringLiteral("/id.png"), "desk 2"}}));
+    }
+
+    // Where a record already names another real folder when an edit stores the folder its files went to,
+    // the files join the record's folder (a name already there gets a free one, a twin is dropped); a folder
+    // that is not the record's own is refused and keeps its files; a folder of another system is replaced.
+    void savedFilesJoinTheFolderTheRecordNames_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("person") << "ashkhas"
+                                << "id_ashkhas"
+                                << "Shakhs";
+        QTest::newRow("owner's file") << "malekin"
+                                      << "id_malekin"
+                                      << "Malek";
+        QTest::newRow("contract") << "gharardad"
+                                  << "id_gharardad"
+                                  << "Gharardad";
+    }
+    void savedFilesJoinTheFolderTheRecordNames()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, prefix);
+        TestDatabase t;
+        db().insert(table, {{key, 1}});
+        const qint64 id = db().insert(table, {{key, 2}});
+        const QString stored = m_root + QLatin1Char('/') + prefix + QStringLiteral("2/");
+        const QString attached = m_root + QLatin1Char('/') + prefix + QStringLiteral("2_2/");
+        db().update(table, {{QStringLiteral("aks"), stored}}, key, id);
+        writeFile(stored + QStringLiteral("a.jpg"), "first");
+        writeFile(stored + QStringLiteral("b.jpg"), "same");
+        writeFile(attached + QStringLiteral("a.jpg"), "second");
+        writeFile(attached + QStringLiteral("b.jpg"), "same");
+        writeFile(attached + QStringLiteral("c.jpg"), "third");
+        const auto aks = [&] {
+            return db().scalar(QStringLiteral("SELECT aks FROM `%1` WHERE `%2` = ?").arg(table, key), {id});
+        };
+        const auto write = [&](const QString& folder) {
+            Transaction tr(db());
+            const QString named = AttachedFolder::write(db(), table, key, id, folder);
+            tr.commit();
+            return named;
+        };
+
+        QCOMPARE(write(attached), stored);
+        QCOMPARE(aks().toString(), stored);
+        const QString own = prefix + QStringLiteral("2/");
+        QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{own + QStringLiteral("a.jpg"), "first"},
+                                                                {own + QStringLiteral("a_2.jpg"), "second"},
+                                                                {own + QStringLiteral("b.jpg"), "same"},
+                                                                {own + QStringLiteral("c.jpg"), "third"}}));
+        QVERIFY(!QDir(attached).exists());
+
+        // Another record's folder, or a folder named from no record: refused, nothing moved.
+        for (const QString& foreign : {m_root + QLatin1Char('/') + prefix + QStringLiteral("1/"),
+                                       m_root + QStringLiteral("/elsewhere/")}) {
+            writeFile(foreign + QStringLiteral("x.jpg"), "x");
+            QVERIFY_THROWS_EXCEPTION(ChangedElsewhere, write(foreign));
+            QCOMPARE(readFile(foreign + QStringLiteral("x.jpg")), QByteArray("x"));
+            QCOMPARE(aks().toString(), stored);
+        }
+
+        // A folder of another system, the placeholder and none take the folder that holds the files.
+        for (const QVariant& old :
+             {QVariant(QStringLiteral("D:\\pics\\Old\\")), QVariant(Texts::placeholder), QVariant()}) {
+            db().update(table, {{QStringLiteral("aks"), old}}, key, id);
+            QCOMPARE(write(attached), attached);
+            QCOMPARE(aks().toString(), attached);
+        }
+        // Nothing attached leaves the folder alone.
+        QCOMPARE(write(QString()), attached);
     }
 };
 

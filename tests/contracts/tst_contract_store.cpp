@@ -458,9 +458,9 @@ private slots:
         QVERIFY(
             lastLog().startsWith(QStringLiteral("ویرایش قرارداد--- قرارداد شماره ") + QString::number(id)));
 
-        // A stored real folder stays.
+        // A stored real folder stays: another folder that is not the contract's own is refused.
         e.folder = QStringLiteral("/tmp/other/");
-        store.edit(id, {}, ContractStore::editColumns(e), e);
+        QVERIFY_THROWS_EXCEPTION(ChangedElsewhere, store.edit(id, {}, ContractStore::editColumns(e), e));
         QCOMPARE(cell(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ?"), {id}).toString(),
                  QStringLiteral("/tmp/scans/"));
     }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QHeaderView>
 #include <QScopeGuard>
@@ -24,18 +26,22 @@
 #include "accounting/Daryaft.h"
 #include "accounting/Jostojoo_hesab.h"
 #include "accounting/WindowTesting.h"
+#include "attachments/PicImport.h"
+#include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "common/NumberEdit.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "contracts/CommissionPosting.h"
 #include "contracts/ContractFixture.h"
+#include "contracts/ContractStore.h"
 #include "contracts/ContractsWiring.h"
 #include "contracts/Gharardad.h"
 #include "contracts/Gharardad_tasviye.h"
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
 #include "contracts/jostojoo_pish_gharardad.h"
+#include "data/RuntimeSettings.h"
 #include "persons/PersonStore.h"
 #include "support/MessageRecorder.h"
 #include "support/SecondWorkstation.h"
@@ -834,6 +840,30 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // The delete checks the window's right again once its question is answered: meanwhile another
+    // workstation withdrew the right or deleted the account.
+    void deleteChecksTheRightAfterItsQuestion_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("right withdrawn") << "UPDATE user SET sabt_file = 0 WHERE user_name = 'sara'";
+        QTest::newRow("account deleted") << "DELETE FROM user WHERE user_name = 'sara'";
+    }
+    void deleteChecksTheRightAfterItsQuestion()
+    {
+        QFETCH(QString, meanwhile);
+        TestDatabase t;
+        MessageRecorder messages;
+        const qint64 id = storedContract(addParties());
+        namayesh_gharardad(id, false);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        messages.whileAsking([&] { QVERIFY(QSqlQuery(t.admin()).exec(meanwhile)); });
+        click(w, QStringLiteral("BitBtn6"));
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("آیا از حذف این قرارداد مطمئنید؟"),
+                                                QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")}));
+        QCOMPARE(count(QStringLiteral("gharardad")), 1);
+        QVERIFY(w->isVisible());
+    }
+
     // Another workstation saves the contract between this window's opening and its edit: only the
     // columns the clerk changed are written, so another column saved meanwhile stays and an unset
     // expiry the clerk did not touch stays unset; the same column at both writes nothing and asks
@@ -906,6 +936,87 @@ private slots:
             QCOMPARE(messages.texts(), QStringList{Texts::edited});
             QCOMPARE(stored(myBox).toString(), mine);
         }
+    }
+
+    // Two workstations open one stored contract without a folder and each attaches a scan: whichever
+    // saves first, both scans are in the folder the contract names and no other folder holds one.
+    void twoDesksAttachToOneStoredContract_data()
+    {
+        QTest::addColumn<bool>("windowSavesFirst");
+        QTest::newRow("this desk saves first") << true;
+        QTest::newRow("the other desk saves first") << false;
+    }
+    void twoDesksAttachToOneStoredContract()
+    {
+        QFETCH(bool, windowSavesFirst);
+        TestDatabase t;
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("pics"));
+        runtimeSettings().general.pic_dir = root;
+        struct Chooser : DialogHandler
+        {
+            QStringList files;
+            QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+            {
+                return {};
+            }
+            QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
+            {
+                return files;
+            }
+            QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+            {
+                return {};
+            }
+            QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+        } chooser;
+        const auto scan = [&](const QString& name, const QByteArray& content) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(content);
+            return f.fileName();
+        };
+        const qint64 id = storedContract(addParties());
+        Dialogs::setHandler(&chooser);
+        namayesh_gharardad(id, false);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        chooser.files = {scan(QStringLiteral("page1.jpg"), "desk 1")};
+        click(w, QStringLiteral("BitBtn5"));
+
+        // The other desk: what its attach button and its edit button run, on its own connection.
+        SecondWorkstation other(t);
+        ContractStore otherStore(other.db());
+        const std::optional<StoredContract> loaded = otherStore.find(id);
+        QVERIFY(loaded);
+        ContractFields theirs = loaded->fields;
+        chooser.files = {scan(QStringLiteral("page2.jpg"), "desk 2")};
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::Contract, id, {},
+                                      [&theirs](const QString& f) { theirs.folder = f; }));
+        Dialogs::setHandler(nullptr);
+        const auto otherSaves = [&] {
+            QCOMPARE(otherStore.edit(id, ContractStore::storedColumns(*loaded), {}, theirs),
+                     ContractStore::Outcome::Done);
+        };
+        if (!windowSavesFirst)
+            otherSaves();
+        click(w, QStringLiteral("BitBtn7"));
+        if (windowSavesFirst)
+            otherSaves();
+
+        QCOMPARE(messages.texts(), QStringList{Texts::edited});
+        const QString aks =
+            cell(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ?"), {id}).toString();
+        QMap<QString, QByteArray> files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            files.insert(f.fileName(), f.readAll());
+        }
+        QCOMPARE(files,
+                 (QMap<QString, QByteArray>{{QDir(aks).filePath(QStringLiteral("page1.jpg")), "desk 1"},
+                                            {QDir(aks).filePath(QStringLiteral("page2.jpg")), "desk 2"}}));
     }
 
     // The main window's button, the reminders' opener and the chooser reach the windows through the hooks.

@@ -2,6 +2,7 @@
 // learning, the modes, edit and delete, the record opener's round trip and the form's own amenities.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +24,8 @@
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
+#include "attachments/PicImport.h"
+#include "owners/OwnerFileStore.h"
 #include "owners/Emkanat.h"
 #include "owners/MaFoAparteman.h"
 #include "owners/MaForoosh.h"
@@ -729,6 +732,69 @@ private slots:
             fileRow(db().scalar(QStringLiteral("SELECT MAX(id_malekin) FROM malekin")).toLongLong());
         QCOMPARE(row.value("aks").toString(), folder);
         QVERIFY(appState().destSit.isEmpty());
+    }
+
+    // Two workstations open one stored file without a folder and each attaches a picture: whichever
+    // saves first, both pictures are in the folder the file names and no other folder holds one.
+    void twoDesksAttachToOneStoredFile_data()
+    {
+        QTest::addColumn<bool>("formSavesFirst");
+        QTest::newRow("this desk saves first") << true;
+        QTest::newRow("the other desk saves first") << false;
+    }
+    void twoDesksAttachToOneStoredFile()
+    {
+        QFETCH(bool, formSavesFirst);
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("pics"));
+        runtimeSettings().general.pic_dir = root;
+        const auto picture = [&](const QString& name, const QByteArray& content) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(content);
+            return f.fileName();
+        };
+        const qint64 id = db().insert(QStringLiteral("malekin"),
+                                      {{QStringLiteral("name_malek"), QStringLiteral("Ali")},
+                                       {QStringLiteral("address_melk"), QStringLiteral("Street")},
+                                       {QStringLiteral("id_ashkhas"), addPerson(QStringLiteral("Ali"), "1")},
+                                       {QStringLiteral("melk_type"), Texts::apartment},
+                                       {QStringLiteral("moamele_type"), Texts::sale}});
+        ChosenFiles chooser;
+        Dialogs::setHandler(&chooser);
+        QPointer<OwnerForm> form = namayesh_malekin(id);
+        chooser.files = {picture(QStringLiteral("plan.jpg"), "desk 1")};
+        form->button(QStringLiteral("BitBtn2"))->click();
+
+        // The other desk: what its attachments button and its edit button run, on its own connection.
+        SecondWorkstation other(*m_db);
+        OwnerFileStore::FileEdit edit;
+        edit.id = id;
+        edit.userName = QStringLiteral("2");
+        chooser.files = {picture(QStringLiteral("map.jpg"), "desk 2")};
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::OwnerFile, id, {},
+                                      [&edit](const QString& f) { edit.attachFolder = f; }));
+        Dialogs::setHandler(nullptr);
+        const auto otherSaves = [&] { QVERIFY(OwnerFileStore(other.db()).update(edit).found); };
+        if (!formSavesFirst)
+            otherSaves();
+        form->button(QStringLiteral("BitBtn7"))->click();
+        if (formSavesFirst)
+            otherSaves();
+
+        QCOMPARE(messages.texts(), QStringList{Texts::edited});
+        const QString aks = fileRow(id).value("aks").toString();
+        QMap<QString, QByteArray> files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            files.insert(f.fileName(), f.readAll());
+        }
+        QCOMPARE(files,
+                 (QMap<QString, QByteArray>{{QDir(aks).filePath(QStringLiteral("plan.jpg")), "desk 1"},
+                                            {QDir(aks).filePath(QStringLiteral("map.jpg")), "desk 2"}}));
     }
 
     void eachFormKeepsItsOwnAmenities()

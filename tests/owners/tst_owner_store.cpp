@@ -178,32 +178,42 @@ private slots:
         QCOMPARE(cell("malekin", "user_name", "id_malekin", id).toString(), QStringLiteral("creator"));
     }
 
+    // The folder the files were attached into goes in place of none; a stored real folder stays, and a
+    // chosen folder that is not the file's own is refused over it (see tst_picimport for the merge).
     void editTakesTheAttachmentFolderOnlyInPlaceOfNone_data()
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("refused");
         QTest::newRow("null") << QVariant() << "/pics/Malek7/"
-                              << "/pics/Malek7/";
+                              << "/pics/Malek7/" << false;
         QTest::newRow("empty") << QVariant(QString("")) << "/pics/Malek7/"
-                               << "/pics/Malek7/";
+                               << "/pics/Malek7/" << false;
         QTest::newRow("placeholder") << QVariant(QStringLiteral("عکس")) << "/pics/Malek7/"
-                                     << "/pics/Malek7/";
+                                     << "/pics/Malek7/" << false;
         QTest::newRow("a folder") << QVariant(QStringLiteral("/pics/old/")) << "/pics/Malek7/"
-                                  << "/pics/old/";
+                                  << "/pics/old/" << true;
+        QTest::newRow("the same folder") << QVariant(QStringLiteral("/pics/old/")) << "/pics/old"
+                                         << "/pics/old/" << false;
         QTest::newRow("nothing chosen") << QVariant() << ""
-                                        << "";
+                                        << "" << false;
     }
     void editTakesTheAttachmentFolderOnlyInPlaceOfNone()
     {
         QFETCH(QVariant, stored);
         QFETCH(QString, chosen);
         QFETCH(QString, after);
+        QFETCH(bool, refused);
         const qint64 id =
             addFile({{QStringLiteral("name_malek"), QStringLiteral("Ali")}, {QStringLiteral("aks"), stored}});
+        QVERIFY(id != 7);
         OwnerFileStore::FileEdit e = editOf(id, QStringLiteral("Ali"), std::nullopt);
         e.attachFolder = chosen;
-        OwnerFileStore().update(e);
+        if (refused)
+            QVERIFY_THROWS_EXCEPTION(ChangedElsewhere, OwnerFileStore().update(e));
+        else
+            OwnerFileStore().update(e);
         QCOMPARE(cell("malekin", "aks", "id_malekin", id).toString(), after);
     }
 

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "common/AppState.h"
+#include "common/Errors.h"
 #include "common/NumberEdit.h"
 #include "common/PersonHandBack.h"
 #include "common/Services.h"
@@ -26,10 +27,12 @@
 #include "owners/OwnerForms.h"
 #include "owners/OwnerOpener.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
 using test::MessageRecorder;
+using test::SecondWorkstation;
 using test::TestDatabase;
 
 namespace {
@@ -789,6 +792,48 @@ private slots:
         form->button(QStringLiteral("BitBtn3"))->click();
         QCOMPARE(messages.texts(), (QStringList{Texts::kindRequired, Texts::kindRequired}));
         QCOMPARE(fileCount(), 1);
+    }
+
+    // The kind is compared like any other field: another workstation's new kind is kept by an edit of
+    // another field, and refused only when this edit changes the kind too.
+    void otherKindChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("myKind"); // empty: left as loaded
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plate edited") << QString() << false;
+        QTest::newRow("kind edited at both") << QStringLiteral("گاوداری") << true;
+    }
+    void otherKindChangedElsewhere()
+    {
+        QFETCH(QString, myKind);
+        QFETCH(bool, refused);
+        MessageRecorder messages;
+        const QString kindField = QStringLiteral("mahsool_type");
+        const QString theirs = Texts::kindPrefix + QStringLiteral("سوله");
+        const qint64 id =
+            addFile(addPerson(QStringLiteral("مالک")), Texts::kindPrefix + QStringLiteral("کارواش"), sale());
+        QPointer<OwnerForm> form = namayesh_malekin(id);
+        QCOMPARE(form->description().className, QStringLiteral("TF_MaFoSayer"));
+        {
+            SecondWorkstation other(*m_database);
+            other.db().update(QStringLiteral("malekin"), {{QStringLiteral("melk_type"), theirs}},
+                              QStringLiteral("id_malekin"), id);
+        }
+        messages.answer(QMessageBox::No);
+        form->setText(QStringLiteral("pelak"), QStringLiteral("7"));
+        if (!myKind.isEmpty())
+            form->setText(kindField, myKind);
+        form->button(QStringLiteral("BitBtn7"))->click();
+
+        const QSqlRecord row = fileRow(id);
+        QCOMPARE(row.value(QStringLiteral("melk_type")).toString(), theirs);
+        if (refused) {
+            QCOMPARE(messages.texts(), QStringList{ChangedElsewhere().text()});
+            QVERIFY(row.isNull(QStringLiteral("pelak")));
+        } else {
+            QCOMPARE(messages.texts(), QStringList{Texts::edited});
+            QCOMPARE(row.value(QStringLiteral("pelak")).toString(), QStringLiteral("7"));
+        }
     }
 
     void unknownTypeOpensTheOtherForm_data()
