@@ -1,6 +1,7 @@
 // Fills a database with an office's data at a chosen scale and times the program's operations
 // beside the bare SQL giving the same rows.
 //   VRN_CONNECTION_FILE=... vrn_bench [--persons N] [--files N] [--log N] [--settings N] [--database NAME]
+//   [--areas NAME,NAME] (only those areas)
 //   (each area reads further options of its own, see bench_*.cpp)
 #include <algorithm>
 
@@ -28,7 +29,12 @@ int main(int argc, char* argv[])
             options.values.insert(args.at(i).mid(2), args.at(i + 1));
     const QString database = options.text(QStringLiteral("database"), QStringLiteral("vrn_bench"));
     QList<Area> list = areas();
-    std::stable_sort(list.begin(), list.end(), [](const Area& a, const Area& b) { return a.order < b.order; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Area& a, const Area& b) { return a.order < b.order; });
+    const QStringList only =
+        options.text(QStringLiteral("areas"), {}).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!only.isEmpty())
+        list.removeIf([&](const Area& a) { return !only.contains(a.name); });
     try {
         ConnectionSettings server = ConnectionSettings::fromFile(ConnectionSettings::defaultFilePath());
         TDatabase& db = TDatabase::instance();

@@ -60,6 +60,8 @@ const QString lastAccount =
 const QString deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید");
 // Our own: the picked account was deleted at another workstation meanwhile.
 const QString accountMissing = QStringLiteral("کاربر مورد نظر یافت نشد");
+// Our own: a delete or edit would leave no account able to open the settings.
+const QString lastAdministrator = QStringLiteral("حداقل یک کاربر باید دسترسی تنظیمات را داشته باشد");
 
 const QString addLog = QStringLiteral("افزودن کابر جدید ");
 const QString editLog = QStringLiteral("ویرایش کاربر ");
@@ -331,11 +333,13 @@ void TF_Users::BitBtn1Click()
     const UserAccount a = fields();
     const std::optional<QString> password =
         m_pass1->text().isEmpty() ? std::nullopt : std::optional<QString>(m_pass1->text());
-    // Only what the clerk changed is written.
+    // Only what the clerk changed is written; logged with the edit, which may withdraw the editor's own
+    // settings right.
+    const QString logLine = Texts::editLog + a.name;
     AccountChange outcome;
     try {
         outcome = m_store.edit(m_loaded, changedColumns(m_shown, UserStore::columns(a)), password,
-                               appState().username);
+                               appState().username, [&logLine] { user_history(logLine); });
     } catch (const ChangedElsewhere& e) {
         if (Messages::question(e.text(), this))
             loadUser(m_loadedId);
@@ -348,11 +352,13 @@ void TF_Users::BitBtn1Click()
     case AccountChange::Missing:
         say(Texts::accountMissing, this);
         return;
+    case AccountChange::LastAdministrator:
+        say(Texts::lastAdministrator, this);
+        return;
     default:
         break;
     }
     say(Texts::edited, this);
-    user_history(Texts::editLog + a.name);
     clear();
     focusNextChild();
 }
@@ -361,18 +367,22 @@ void TF_Users::BitBtn6Click()
 {
     if (m_loadedId == 0 || !Messages::confirm(Texts::confirmDelete, this))
         return;
-    switch (m_store.remove(m_loadedId)) {
+    // Logged with the delete: an account deleting itself still exists when its log is written.
+    const QString logLine = Texts::deleteLog + m_loadedLogin;
+    switch (m_store.remove(m_loadedId, [&logLine] { user_history(logLine); })) {
     case AccountChange::LastAccount:
         say(Texts::lastAccount, this);
         return;
     case AccountChange::Missing:
         say(Texts::accountMissing, this);
         return;
+    case AccountChange::LastAdministrator:
+        say(Texts::lastAdministrator, this);
+        return;
     default:
         break;
     }
     say(Texts::deleted, this);
-    user_history(Texts::deleteLog + m_loadedLogin);
     clear();
     focusNextChild();
 }

@@ -13,6 +13,7 @@
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
+#include "common/RightsGuard.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "common/WindowRights.h"
@@ -123,19 +124,27 @@ void TF_Login::BitBtn1Click()
     guarded(
         [this] {
             const QString user = m_userName->text();
-            const std::optional<QString> name = UserStore().login(user, m_password->text());
-            if (!name) {
+            std::optional<LoggedIn> account;
+            {
+                // A password kept as plain text is stored anew while no session acts yet.
+                const RightsGuard::LoginScope loggingIn;
+                account = UserStore().logIn(user, m_password->text());
+            }
+            if (!account) {
                 Messages::warning(QStringLiteral("نام کاربری یا رمز عبور نادرست است"), this);
                 return;
             }
+            // The session follows the account itself, whatever its login name becomes.
             appState().username = user;
+            appState().userId = account->id;
+            appState().changingUser = false;
             // The next change of user starts with an empty password.
             m_password->clear();
             hide();
+            setWindowModality(Qt::NonModal);
             // Windows the previous user left open close where the new user lacks their right.
             if (appState().userHolder == 10)
-                WindowRights::closeWindowsWithout(
-                    [&user](const QString& right) { return UserStore().hasRight(user, right); });
+                WindowRights::closeWindowsWithout(RightsGuard::holds);
             if (appState().userHolder != 10) {
                 m_main->showAfterLogin();
                 try {
@@ -145,7 +154,7 @@ void TF_Login::BitBtn1Click()
                     // The reminder check never stops a login.
                 }
             }
-            m_main->setUserLabel(*name);
+            m_main->setUserLabel(account->name);
         },
         this);
 }
@@ -153,7 +162,11 @@ void TF_Login::BitBtn1Click()
 void TF_Login::changeUser()
 {
     appState().userHolder = 10;
+    // The previous account stops acting: nothing acts until someone has logged in.
+    appState().changingUser = true;
     m_password->clear();
+    if (!isVisible())
+        setWindowModality(Qt::ApplicationModal);
     show();
     raise();
     activateWindow();

@@ -76,7 +76,7 @@ void guardOpenings()
 void wireServices(TF_Login* login, TF_Main* main)
 {
     RightsGuard::setRightReader(
-        [](const QString& right) { return UserStore().hasRight(appState().username, right); });
+        [](const QString& right) { return UserStore().holds(appState().userId, right); });
     Services& s = services();
     s.changeUser = [login] { login->changeUser(); };
     s.checkForUpdates = [] { Updater::instance().check(Updater::Mode::Silent); };

@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "common/ProgramPaths.h"
+#include "common/RightsGuard.h"
 
 namespace vrn {
 namespace {
@@ -62,6 +63,14 @@ QString startIn(const QString& dir)
     return dir.isEmpty() ? folder : QDir(folder).filePath(dir);
 }
 
+// A file or folder was chosen in a dialog that may have stood open for long: an act goes on only while
+// its right still holds.
+void chosen(bool any)
+{
+    if (any)
+        RightsGuard::checkStillActing();
+}
+
 void remember(const QString& dir, const QString& folder)
 {
     if (!forUserFiles(dir) || folder.isEmpty() || !QDir::isAbsolutePath(folder))
@@ -79,6 +88,7 @@ QString openFileName(QWidget* p, const QString& c, const QString& d, const QStri
     const QString file = current()->openFileName(p, c, startIn(d), f);
     if (!file.isEmpty())
         remember(d, QFileInfo(file).path());
+    chosen(!file.isEmpty());
     return file;
 }
 
@@ -87,6 +97,7 @@ QStringList openFileNames(QWidget* p, const QString& c, const QString& d, const 
     const QStringList files = current()->openFileNames(p, c, startIn(d), f);
     if (!files.isEmpty())
         remember(d, QFileInfo(files.first()).path());
+    chosen(!files.isEmpty());
     return files;
 }
 
@@ -95,6 +106,7 @@ QString saveFileName(QWidget* p, const QString& c, const QString& d, const QStri
     const QString file = current()->saveFileName(p, c, startIn(d), f);
     if (!file.isEmpty())
         remember(d, QFileInfo(file).path());
+    chosen(!file.isEmpty());
     return file;
 }
 
@@ -102,6 +114,7 @@ QString existingDirectory(QWidget* p, const QString& c, const QString& d)
 {
     const QString folder = current()->existingDirectory(p, c, startIn(d));
     remember(d, folder);
+    chosen(!folder.isEmpty());
     return folder;
 }
 

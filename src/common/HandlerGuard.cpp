@@ -4,6 +4,7 @@
 
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "common/RightsGuard.h"
 
 namespace vrn {
 
@@ -12,6 +13,9 @@ bool guarded(const std::function<void()>& body, QWidget* parent)
     try {
         body();
         return true;
+    } catch (const RightsGuard::Refused& e) {
+        // Told as the refusal at the click is.
+        Messages::warning(e.text(), parent);
     } catch (const Error& e) {
         Messages::error(e.text(), parent);
     } catch (const std::exception& e) {

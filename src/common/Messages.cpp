@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QShowEvent>
 
+#include "common/RightsGuard.h"
 #include "common/WindowRegistry.h"
 
 namespace vrn {
@@ -66,7 +67,12 @@ namespace Messages {
 QMessageBox::StandardButton show(MessageIcon icon, const QString& text, QMessageBox::StandardButtons buttons,
                                  QWidget* parent)
 {
-    return current()->show(icon, text, buttons, parent);
+    const QMessageBox::StandardButton chosen = current()->show(icon, text, buttons, parent);
+    // A question (more than one button) may have stood open for long: an act goes on only while its right
+    // still holds.
+    if (const int b = buttons.toInt(); (b & (b - 1)) != 0)
+        RightsGuard::checkStillActing();
+    return chosen;
 }
 
 void information(const QString& text, QWidget* parent)

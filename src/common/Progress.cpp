@@ -5,8 +5,17 @@
 
 namespace vrn {
 
-Progress::Progress(QWidget* parent) : m_dialog(parent)
+namespace {
+const QString working = QStringLiteral("در حال انجام");
+const QString waitText = QStringLiteral("لطفا صبر کنید...");
+const QString cancel = QStringLiteral("انصراف");
+} // namespace
+
+Progress::Progress(QWidget* parent, const QString& title, const QString& text) : m_dialog(parent)
 {
+    m_dialog.setWindowTitle(title.isEmpty() ? working : title);
+    m_dialog.setLabelText(text.isEmpty() ? waitText : text);
+    m_dialog.setCancelButtonText(cancel);
     m_dialog.setWindowModality(Qt::WindowModal);
     m_dialog.setMinimumDuration(500);
 }

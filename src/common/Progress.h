@@ -10,7 +10,8 @@ namespace vrn {
 class Progress
 {
 public:
-    explicit Progress(QWidget* parent);
+    // The box's title and text say what runs (by default, that the work is on its way).
+    explicit Progress(QWidget* parent, const QString& title = {}, const QString& text = {});
     // (done, total) -> false once the user has cancelled.
     std::function<bool(int, int)> callback();
 

@@ -1,12 +1,15 @@
 // The report templates, their filling, page layout and output.
 #include "common/Report.h"
 
+#include <cstdio>
 #include <functional>
+#include <limits>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPagedPaintDevice>
@@ -15,6 +18,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -35,6 +39,8 @@ namespace {
 constexpr qreal pxPerMm = 96.0 / 25.4;
 // The smallest a page is drawn to fit its paper.
 constexpr qreal minimumScale = 0.25;
+// The smallest a page is drawn for a word (a number, a phone) to fit its cell; a longer word is broken.
+constexpr qreal smallestForWords = 0.5;
 
 // The template's page and margins, as a standard paper in its orientation where the size is one, so
 // the print and page setup dialogs can show it.
@@ -61,6 +67,21 @@ const QString printerFailed = QStringLiteral("چاپگر %1 چاپ را آغاز
                                              "روشن و وصل بودن چاپگر را بررسی کنید.");
 const QString noPrinter = QStringLiteral("چاپگری برای چاپ در دسترس نیست و چیزی چاپ نشد.");
 } // namespace Texts
+
+// A text as find compares it: letters without case, the Arabic yeh and keheh as the Persian ones
+// (a clerk reads them as one letter). Each character stays at its place.
+QString foldedForFind(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QChar(0x064A))
+            c = QChar(0x06CC);
+        else if (c == QChar(0x0643))
+            c = QChar(0x06A9);
+        else if (!c.isSurrogate())
+            c = c.toCaseFolded();
+    }
+    return text;
+}
 
 // A file's full path as a message shows it: in one left-to-right isolate.
 QString shownPath(const QString& path)
@@ -192,24 +213,52 @@ QString readFile(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
+// Qt's line breaking finds a break inside some numbers ("4," | "026,840"): a word joiner after each
+// separator between digits keeps a number, an amount, a date or a phone whole. Only the text between
+// tags is touched; the joiner prints nothing and is not in a PDF's text.
+QString joinNumbers(const QString& html)
+{
+    static const QRegularExpression separator(QStringLiteral("(?<=\\d)([,./:\\-\\x{066B}\\x{066C}])(?=\\d)"));
+    QString out;
+    out.reserve(html.size());
+    qsizetype from = 0;
+    while (from < html.size()) {
+        const qsizetype tag = html.indexOf(QLatin1Char('<'), from);
+        const qsizetype textEnd = tag < 0 ? html.size() : tag;
+        out += html.mid(from, textEnd - from).replace(separator, QStringLiteral("\\1\u2060"));
+        if (tag < 0)
+            break;
+        const qsizetype close = html.indexOf(QLatin1Char('>'), tag);
+        const qsizetype tagEnd = close < 0 ? html.size() : close + 1;
+        out += html.mid(tag, tagEnd - tag);
+        from = tagEnd;
+    }
+    return out;
+}
+
+constexpr QChar wordJoiner(0x2060);
+
+} // namespace
+
 // A band laid out at the page's width.
 struct BandDocument
 {
     // pageHeight > 0 lays it out in pages of that height, each line whole on one page, the first page
-    // starting lead below the top.
-    BandDocument(const QString& css, const QString& html, qreal width, qreal pageHeight = 0, qreal lead = 0)
+    // starting lead below the top. Lines break between words only, so a number or a phone is never
+    // cut in two: a word wider than its cell widens the band, unless anywhere allows breaking it.
+    BandDocument(const QString& css, const QString& html, qreal width, qreal pageHeight = 0, qreal lead = 0,
+                 bool anywhere = false)
     {
         doc.setDocumentMargin(0);
         doc.setDefaultStyleSheet(css);
         QTextOption option = doc.defaultTextOption();
         option.setTextDirection(Qt::RightToLeft);
-        // A value wider than its cell (a long number, a path) wraps there too instead of widening the page.
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
         doc.setDefaultTextOption(option);
         QFont font(QStringLiteral("Noto Sans Arabic"));
         font.setPixelSize(13);
         doc.setDefaultFont(font);
-        doc.setHtml(html);
+        doc.setHtml(joinNumbers(html));
         paged = pageHeight > 0;
         if (paged) {
             // A frame's margin would come again on every page; the first block's comes once.
@@ -258,6 +307,8 @@ private:
         }
     }
 };
+
+namespace {
 
 // Printed layout of a band, for the workbook: which placeholder prints where. Each placeholder is laid
 // out as one character in an anchor named after it, so it is told from the text by its format and
@@ -637,22 +688,40 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
         if (needed)
             *needed = std::min(*needed, factor);
     };
-    const auto bandHeight = [&](const QString& html) {
-        if (html.isEmpty())
-            return 0.0;
-        const BandDocument band(m_form.css, html, width);
-        // Wider than the page (a fixed width in the template): a side of it would be cut.
-        const qreal used = band.doc.size().width();
-        if (used > width + 1)
-            lacking(width / used);
-        return band.height();
+    struct Measured
+    {
+        qreal height = 0;
+        bool anywhere = false;
+        QString text;
     };
+    const auto measure = [&](const QString& html) {
+        if (html.isEmpty())
+            return Measured();
+        auto band = std::make_unique<BandDocument>(m_form.css, html, width);
+        bool anywhere = false;
+        const qreal used = band->doc.size().width();
+        if (used > width + 1) {
+            // Wider than the page: a fixed width in the template, or a word (a number, a phone) wider
+            // than its cell. Either is drawn smaller; a word that would have to be drawn very small
+            // is broken instead, and what still does not fit at the smallest is broken too.
+            auto broken = std::make_unique<BandDocument>(m_form.css, html, width, 0, 0, true);
+            const qreal brokenUsed = broken->doc.size().width();
+            if (brokenUsed > width + 1)
+                lacking(width / brokenUsed);
+            if (scale * width / used >= smallestForWords)
+                lacking(width / used);
+            band = std::move(broken);
+            anywhere = true;
+        }
+        return Measured{band->height(), anywhere, foldedForFind(band->doc.toPlainText().remove(wordJoiner))};
+    };
+    const auto bandHeight = [&](const QString& html) { return measure(html).height; };
     const QString header = m_form.bands.value(QStringLiteral("header"));
     const QString footer = m_form.bands.value(QStringLiteral("footer"));
     const qreal footerHeight = bandHeight(fill(footer, nullptr, 1));
     const qreal bottom = height - footerHeight;
 
-    Layout laid{{}, scale};
+    Layout laid{{}, scale, {}};
     QList<Page>& pages = laid.pages;
     qreal y = 0;
     int rowsOnPage = 0;
@@ -673,20 +742,28 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
                               heightOf(fill(footer, nullptr, 1)) - heightOf(fill(header, nullptr, 1));
         return heightOf(html) <= ownRoom;
     };
+    const auto placed = [](const QString& filled, qreal top, const Measured& band) {
+        return Placed{filled, top, 0, 0, 0, 0, band.anywhere, band.text, nullptr};
+    };
+    // A band placed whole at y.
+    const auto placeWhole = [&](const QString& filled, const Measured& band) {
+        pages.last().append(placed(filled, y, band));
+        y += band.height;
+    };
     const auto newPage = [&] {
         pages.append(Page());
         y = 0;
         rowsOnPage = 0;
         if (!header.isEmpty()) {
             const QString filled = fill(header, nullptr, int(pages.size()));
-            pages.last().append({filled, y});
-            y += bandHeight(filled);
+            placeWhole(filled, measure(filled));
         }
     };
     const auto place = [&](const QString& filled, bool isRow) {
         if (filled.isEmpty())
             return;
-        const qreal h = bandHeight(filled);
+        const Measured band = measure(filled);
+        const qreal h = band.height;
         if (needed && h > pageRoom && fitsOwnPage(filled))
             lacking(pageRoom > 0 ? pageRoom / h : 0.5);
         const bool full = isRow && m_form.rowsPerPage > 0 && rowsOnPage >= m_form.rowsPerPage;
@@ -695,19 +772,21 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
         if (full || (y + h > bottom && h <= pageRoom && y > bottom - pageRoom))
             newPage();
         if (y + h <= bottom + 0.01 || pageRoom <= 0) {
-            pages.last().append({filled, y});
-            y += h;
+            placeWhole(filled, band);
         } else {
             // Taller than the room left: laid out in page-high parts, each line whole on one page, the
-            // first part in the room left on this page.
+            // first part in the room left on this page. The paged document is made once and kept for
+            // drawing and finding on each of its pages.
             const qreal lead = pageRoom - (bottom - y);
-            const BandDocument doc(m_form.css, filled, width, pageRoom, lead);
-            for (int part = 0; part * pageRoom < doc.height(); ++part) {
+            const auto doc =
+                std::make_shared<BandDocument>(m_form.css, filled, width, pageRoom, lead, band.anywhere);
+            for (int part = 0; part * pageRoom < doc->height(); ++part) {
                 const qreal from = part == 0 ? lead : part * pageRoom;
-                const qreal to = std::min((part + 1) * pageRoom, doc.height());
+                const qreal to = std::min((part + 1) * pageRoom, doc->height());
                 if (part > 0)
                     newPage();
-                pages.last().append({filled, y, from, to - from, pageRoom, lead});
+                pages.last().append(
+                    {filled, y, from, to - from, pageRoom, lead, band.anywhere, band.text, doc});
                 y += to - from;
             }
         }
@@ -718,14 +797,11 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
 
     pages.append(Page());
     const QString title = fill(m_form.bands.value(QStringLiteral("title")), nullptr, 1);
-    if (!title.isEmpty()) {
-        pages.last().append({title, 0});
-        y = bandHeight(title);
-    }
+    if (!title.isEmpty())
+        placeWhole(title, measure(title));
     if (!header.isEmpty()) {
         const QString filled = fill(header, nullptr, 1);
-        pages.last().append({filled, y});
-        y += bandHeight(filled);
+        placeWhole(filled, measure(filled));
     }
     for (const ReportRow& row : m_rows) {
         if (stopped())
@@ -733,9 +809,11 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
         place(fill(m_form.bands.value(QStringLiteral("row")), &row, int(pages.size())), true);
     }
     place(fill(m_form.bands.value(QStringLiteral("summary")), nullptr, int(pages.size())), false);
-    if (!footer.isEmpty())
-        for (int p = 0; p < pages.size(); ++p)
-            pages[p].append({fill(footer, nullptr, p + 1), bottom});
+    if (!footer.isEmpty() && !stopped())
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString filled = fill(footer, nullptr, p + 1);
+            pages[p].append(placed(filled, bottom, measure(filled)));
+        }
     return laid;
 }
 
@@ -762,29 +840,45 @@ QSizeF Report::contentSize() const
     return m_paper.paintRect(QPageLayout::Millimeter).size() * pxPerMm;
 }
 
-void Report::eachBand(int page, const std::function<void(QTextDocument&, qreal, const QRectF&)>& act) const
+Report::PageDocuments Report::documentsOf(int page) const
 {
     const Layout& laid = laidOut();
+    for (int i = 0; i < laid.recent.size(); ++i)
+        if (laid.recent.at(i).first == page) {
+            laid.recent.move(i, 0);
+            return laid.recent.first().second;
+        }
     const qreal width = contentSize().width() / laid.scale;
-    for (const Placed& band : laid.pages.value(page)) {
-        BandDocument doc(m_form.css, band.html, width, band.pageHeight, band.lead);
-        // A part of a band: what lies within it.
-        act(doc.doc, band.y - band.from,
-            band.height > 0 ? QRectF(0, band.from, width, band.height) : QRectF());
-    }
+    PageDocuments docs;
+    for (const Placed& band : laid.pages.value(page))
+        docs << (band.paged
+                     ? band.paged
+                     : std::make_shared<BandDocument>(m_form.css, band.html, width, 0, 0, band.anywhere));
+    // A few pages: those on screen, and the one find is on.
+    constexpr int kept = 12;
+    laid.recent.prepend({page, docs});
+    if (laid.recent.size() > kept)
+        laid.recent.removeLast();
+    return docs;
 }
 
 void Report::paintPage(QPainter* painter, int page) const
 {
-    const qreal scale = laidOut().scale;
+    const Layout& laid = laidOut();
+    const Page bands = laid.pages.value(page);
+    const PageDocuments docs = documentsOf(page);
+    const qreal width = contentSize().width() / laid.scale;
     painter->save();
-    painter->scale(scale, scale);
-    eachBand(page, [painter](QTextDocument& doc, qreal top, const QRectF& part) {
+    painter->scale(laid.scale, laid.scale);
+    for (int i = 0; i < bands.size(); ++i) {
+        const Placed& band = bands.at(i);
         painter->save();
-        painter->translate(0, top);
-        doc.drawContents(painter, part);
+        painter->translate(0, band.y - band.from);
+        // A part of a band: what lies within it.
+        docs.at(i)->doc.drawContents(painter,
+                                     band.height > 0 ? QRectF(0, band.from, width, band.height) : QRectF());
         painter->restore();
-    });
+    }
     painter->restore();
 }
 
@@ -793,30 +887,65 @@ QList<QRectF> Report::find(int page, const QString& text) const
     QList<QRectF> found;
     if (text.isEmpty())
         return found;
-    const qreal scale = laidOut().scale;
-    eachBand(page, [&](QTextDocument& doc, qreal top, const QRectF& part) {
-        for (QTextCursor at = doc.find(text); !at.isNull(); at = doc.find(text, at)) {
-            // A match lies in one block; a rectangle for each of its lines.
-            const QTextBlock block = at.block();
+    const QString sought = foldedForFind(text);
+    const Layout& laid = laidOut();
+    const Page bands = laid.pages.value(page);
+    // Only the bands whose text holds it are looked at where they print.
+    if (std::none_of(bands.begin(), bands.end(), [&](const Placed& b) { return b.text.contains(sought); }))
+        return found;
+    const PageDocuments docs = documentsOf(page);
+    const QTransform toPage = QTransform::fromScale(laid.scale, laid.scale);
+    for (int i = 0; i < bands.size(); ++i) {
+        const Placed& band = bands.at(i);
+        if (!band.text.contains(sought))
+            continue;
+        const QTextDocument& doc = docs.at(i)->doc;
+        const QRectF part = band.height > 0 ? QRectF(0, band.from, 1e9, band.height) : QRectF();
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            // The block's text without the joiners the layout added, and where each character stands.
+            const QString raw = block.text();
+            QString blockText;
+            QList<qsizetype> at;
+            for (qsizetype i = 0; i < raw.size(); ++i)
+                if (raw.at(i) != wordJoiner) {
+                    blockText += raw.at(i);
+                    at << i;
+                }
+            at << raw.size();
+            blockText = foldedForFind(blockText);
             const QTextLayout* lines = block.layout();
             const QPointF origin = doc.documentLayout()->blockBoundingRect(block).topLeft();
-            const int from = at.selectionStart() - block.position();
-            const int to = at.selectionEnd() - block.position();
-            for (int n = 0; n < lines->lineCount(); ++n) {
-                const QTextLine line = lines->lineAt(n);
-                const int start = std::max(from, line.textStart());
-                const int end = std::min(to, line.textStart() + line.textLength());
-                if (start >= end)
-                    continue;
-                const qreal x1 = line.cursorToX(start);
-                const qreal x2 = line.cursorToX(end);
-                const QRectF rect =
-                    QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()).translated(origin);
-                if (part.isNull() || part.contains(rect.center()))
-                    found << QTransform::fromScale(scale, scale).mapRect(rect.translated(0, top));
+            for (qsizetype match = blockText.indexOf(sought); match >= 0;
+                 match = blockText.indexOf(sought, match + sought.size())) {
+                const qsizetype from = at.at(match);
+                const qsizetype to = at.at(match + sought.size() - 1) + 1;
+                // A rectangle for each line of the match, over all its glyphs: in a line of both
+                // directions a word and its number print apart from their logical ends.
+                for (int n = 0; n < lines->lineCount(); ++n) {
+                    const QTextLine line = lines->lineAt(n);
+                    const int start = int(std::max<qsizetype>(from, line.textStart()));
+                    const int end = int(std::min<qsizetype>(to, line.textStart() + line.textLength()));
+                    if (start >= end)
+                        continue;
+                    qreal left = std::numeric_limits<qreal>::max();
+                    qreal right = std::numeric_limits<qreal>::lowest();
+                    for (const QGlyphRun& run : line.glyphRuns(start, end - start)) {
+                        const QRectF box = run.boundingRect();
+                        left = std::min(left, box.left());
+                        right = std::max(right, box.right());
+                    }
+                    if (left > right) {
+                        left = std::min(line.cursorToX(start), line.cursorToX(end));
+                        right = std::max(line.cursorToX(start), line.cursorToX(end));
+                    }
+                    const QRectF rect =
+                        QRectF(left, line.y(), right - left, line.height()).translated(origin);
+                    if (part.isNull() || part.contains(rect.center()))
+                        found << toPage.mapRect(rect.translated(0, band.y - band.from));
+                }
             }
         }
-    });
+    }
     return found;
 }
 
@@ -828,36 +957,82 @@ void Report::setPageLayout(QPagedPaintDevice* device) const
 bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress,
                     const QPageRanges& pages) const
 {
+    auto* printer = dynamic_cast<QPrinter*>(device);
     QList<int> chosen;
     for (int p = 0; p < pageCount(); ++p)
         if (pages.isEmpty() || pages.contains(p + 1))
             chosen << p;
-    const int count = int(chosen.size());
-    QPainter painter(device);
-    if (!painter.isActive())
-        throw Error(cannotStart(device));
-    painter.scale(device->logicalDpiX() / 96.0, device->logicalDpiY() / 96.0);
-    for (int i = 0; i < count; ++i) {
-        if (progress && !progress(i, count))
-            return false;
-        if (i > 0)
-            device->newPage();
-        paintPage(&painter, chosen.at(i));
+    // Qt's printers leave the page order, and where the device makes none the copies, to the caller.
+    if (printer && printer->pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(chosen.begin(), chosen.end());
+    const int copies = printer && !printer->supportsMultipleCopies() ? std::max(1, printer->copyCount()) : 1;
+    QList<int> sheets;
+    if (printer && printer->collateCopies())
+        for (int c = 0; c < copies; ++c)
+            sheets += chosen;
+    else
+        for (int p : std::as_const(chosen))
+            for (int c = 0; c < copies; ++c)
+                sheets << p;
+
+    // A printer writing a file writes a temporary one beside it, put in the file's place only when every
+    // page is drawn: a cancel or a failure leaves the file as it was.
+    const QString failure = cannotStart(device);
+    const QString target = printer ? printer->outputFileName() : QString();
+    QString spool;
+    if (!target.isEmpty()) {
+        const QFileInfo info(target);
+        spool = info.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.part").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+        printer->setOutputFileName(spool);
     }
+    const auto restore = qScopeGuard([&] {
+        if (!spool.isEmpty()) {
+            QFile::remove(spool);
+            printer->setOutputFileName(target);
+        }
+    });
+
+    const int count = int(sheets.size());
+    {
+        QPainter painter(device);
+        if (!painter.isActive())
+            throw Error(failure);
+        painter.scale(device->logicalDpiX() / 96.0, device->logicalDpiY() / 96.0);
+        for (int i = 0; i < count; ++i) {
+            if (progress && !progress(i, count)) {
+                if (printer)
+                    printer->abort();
+                return false;
+            }
+            if (i > 0)
+                device->newPage();
+            paintPage(&painter, sheets.at(i));
+        }
+        if (!painter.end() || (printer && printer->printerState() == QPrinter::Error))
+            throw Error(failure);
+    }
+    if (!spool.isEmpty() &&
+        (QFileInfo(spool).size() == 0 ||
+         std::rename(QFile::encodeName(spool).constData(), QFile::encodeName(target).constData()) != 0))
+        throw Error(failure);
     if (progress)
         progress(count, count);
     return true;
 }
 
-void Report::writePdf(const QString& path, const std::function<bool(int, int)>& progress) const
+bool Report::writePdf(const QString& path, const std::function<bool(int, int)>& progress) const
 {
+    bool all = false;
     saveFile(path, [&](QIODevice* file) {
         QPdfWriter writer(file);
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("Varnik"));
         setPageLayout(&writer);
-        return render(&writer, progress) ? Written::All : Written::Cancelled;
+        all = render(&writer, progress);
+        return all ? Written::All : Written::Cancelled;
     });
+    return all;
 }
 
 void Report::writeHtml(const QString& path) const

@@ -22,6 +22,9 @@ class QTextDocument;
 
 namespace vrn {
 
+// A band laid out at the width of the paper (Report.cpp).
+struct BandDocument;
+
 // One row of a report: column name -> stored value.
 using ReportRow = QHash<QString, QVariant>;
 
@@ -77,19 +80,21 @@ public:
     // 1/96 inch. The preview, the printer and the PDF all draw their pages through it.
     void paintPage(QPainter* painter, int page) const;
     // Where a text prints on a page, in paintPage's units: a rectangle for each line of each place,
-    // in the page's order, letters matched without regard to case. An empty text is found nowhere.
+    // in the page's order, letters matched without regard to case, the Arabic and Persian forms of
+    // yeh and keheh alike. An empty text is found nowhere.
     QList<QRectF> find(int page, const QString& text) const;
     // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given: those in
-    // `pages` (numbered from 1) when it names any, else all. progress(done, total) returning false
-    // stops and gives false. A printer that cannot start throws Error naming the printer, or the file
-    // it prints to.
+    // `pages` (numbered from 1) when it names any, else all, in the printer's page order and as many
+    // copies as it was given where it does not make them itself. progress(done, total) returning false
+    // aborts the job and gives false: a printer writing a file leaves the file as it was. A printer
+    // that cannot start throws Error naming the printer, or the file it prints to.
     bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {},
                 const QPageRanges& pages = {}) const;
     // Gives the device the paper.
     void setPageLayout(QPagedPaintDevice* device) const;
-    // Throw Error naming the file when it cannot be written; then, as after a cancelled progress, the
-    // path is left as it was.
-    void writePdf(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
+    // Throw Error naming the file when it cannot be written; then, as after a cancelled progress (which
+    // gives false), the path is left as it was.
+    bool writePdf(const QString& path, const std::function<bool(int, int)>& progress = {}) const;
     void writeHtml(const QString& path) const;
     // A right-to-left sheet: the row band's fields as columns under their printed titles, in the printed
     // order from the right (amounts as numbers), then the other bands' lines that print a named object.
@@ -115,13 +120,22 @@ private:
         qreal height = 0;
         qreal pageHeight = 0;
         qreal lead = 0;
+        // A word too long for its cell even drawn smaller, broken where it must be.
+        bool anywhere = false;
+        // Its text as find compares it.
+        QString text;
+        // A band laid out in pages, kept for every page it goes on over.
+        std::shared_ptr<BandDocument> paged;
     };
     using Page = QList<Placed>;
+    using PageDocuments = QList<std::shared_ptr<BandDocument>>;
     // The pages in units of 1/96 inch divided by scale: drawn scale times as large, they fill the paper.
     struct Layout
     {
         QList<Page> pages;
         qreal scale = 1;
+        // The bands of the pages drawn or searched last, most recent first.
+        mutable QList<QPair<int, PageDocuments>> recent;
     };
 
     QString fill(const QString& band, const ReportRow* row, int page) const;
@@ -129,9 +143,8 @@ private:
     // The layout at a scale. With `needed`, it stops at the first band that does not fit and gives
     // there the factor the scale lacks (1 when everything fits).
     Layout layoutAt(qreal scale, qreal* needed) const;
-    // Each band of a page in the layout's units (paintPage's divided by the page's scale): its
-    // document, the height its top is drawn at, and the part of it that shows (null: all of it).
-    void eachBand(int page, const std::function<void(QTextDocument&, qreal, const QRectF&)>& act) const;
+    // The documents of a page's bands, in the layout's order, laid out once and kept for a few pages.
+    PageDocuments documentsOf(int page) const;
     // The layout, made once for the paper, objects and rows set.
     const Layout& laidOut() const;
 

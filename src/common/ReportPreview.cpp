@@ -2,7 +2,10 @@
 // printing, page setup, zoom, pages and the exports of our own.
 #include "common/Report.h"
 
+#include <optional>
+
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -44,13 +47,31 @@ const QString find = QStringLiteral("جستجو در گزارش");
 const QString findNext = QStringLiteral("یافتن بعدی");
 const QString findPrevious = QStringLiteral("یافتن قبلی");
 const QString notFound = QStringLiteral("«%1» در این گزارش پیدا نشد.");
+const QString printing =
+    QStringLiteral("صفحه‌های گزارش به چاپگر فرستاده می‌شوند...");
+const QString printCancelled = QStringLiteral("چاپ لغو شد و چیزی چاپ نشد.");
+const QString writingPdf =
+    QStringLiteral("صفحه‌های گزارش در فایل PDF نوشته می‌شوند...");
+const QString pdfCancelled = QStringLiteral("ساختن فایل PDF لغو شد و فایلی ساخته یا عوض نشد.");
+const QString writing = QStringLiteral("گزارش در فایل نوشته می‌شود...");
 } // namespace Texts
 
 ReportPreviewHandler* handler = nullptr;
 
+// The wait cursor for its lifetime: laying out a long report, or finding in it, may take seconds.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // Adds an export action: a file name from the save dialog, then write(name).
 void addExport(QDialog* dialog, QToolBar* bar, const QString& text, const QString& filter,
-               const QString& suffix, const std::function<void(const QString&, Progress&)>& write)
+               const QString& suffix, const std::function<void(const QString&, Progress&)>& write,
+               const QString& progressText = Texts::writing)
 {
     QAction* action = bar ? bar->addAction(text) : new QAction(text, dialog);
     action->setObjectName(QStringLiteral("export_") + suffix);
@@ -62,7 +83,7 @@ void addExport(QDialog* dialog, QToolBar* bar, const QString& text, const QStrin
                     return;
                 if (!name.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
                     name += QLatin1Char('.') + suffix;
-                Progress progress(dialog);
+                Progress progress(dialog, text, progressText);
                 write(name, progress);
             },
             dialog);
@@ -261,10 +282,13 @@ public:
         add("find_previous", "", Texts::findPrevious, [this] { find(-1); });
         add("find_next", "", Texts::findNext, [this] { find(1); });
         bar->addSeparator();
-        addExport(this, bar, QStringLiteral("PDF"), QStringLiteral("PDF file (*.pdf)"), QStringLiteral("pdf"),
-                  [this](const QString& name, Progress& progress) {
-                      m_report.writePdf(name, progress.callback());
-                  });
+        addExport(
+            this, bar, QStringLiteral("PDF"), QStringLiteral("PDF file (*.pdf)"), QStringLiteral("pdf"),
+            [this](const QString& name, Progress& progress) {
+                if (!m_report.writePdf(name, progress.callback()))
+                    Messages::information(Texts::pdfCancelled, this);
+            },
+            Texts::writingPdf);
         addExport(this, bar, QStringLiteral("HTML"), QStringLiteral("HTML file (*.html)"),
                   QStringLiteral("html"),
                   [this](const QString& name, Progress&) { m_report.writeHtml(name); });
@@ -333,6 +357,7 @@ private:
         const int pages = m_sheets->pages();
         if (text.isEmpty() || pages == 0)
             return;
+        std::optional<WaitCursor> wait(std::in_place);
         if (text != m_found) {
             m_found = text;
             m_places.clear();
@@ -359,6 +384,7 @@ private:
             index = step > 0 ? 0 : int(placesOn(page).size()) - 1;
         }
         m_sheets->setMarks(-1, {}, -1);
+        wait.reset();
         Messages::information(Texts::notFound.arg(text), this);
     }
 
@@ -375,6 +401,11 @@ private:
             return;
         const int page = m_page->value() - 1;
         m_report.setPaper(paper);
+        {
+            // A long report takes seconds to lay out again.
+            const WaitCursor wait;
+            m_report.pageCount();
+        }
         // The places found were on the pages as they were.
         m_found.clear();
         m_places.clear();
@@ -406,8 +437,13 @@ private:
         usePaper(m_printer.pageLayout());
         const QPageRanges pages =
             m_printer.printRange() == QPrinter::PageRange ? m_printer.pageRanges() : QPageRanges();
-        Progress progress(this);
-        m_report.render(&m_printer, progress.callback(), pages);
+        bool printed = false;
+        {
+            Progress progress(this, Texts::print, Texts::printing);
+            printed = m_report.render(&m_printer, progress.callback(), pages);
+        }
+        if (!printed)
+            Messages::information(Texts::printCancelled, this);
     }
 
     // A copy: page setup lays it out again for its paper.
@@ -429,6 +465,10 @@ class DialogPreview : public ReportPreviewHandler
 public:
     void show(const Report& report, QWidget* parent) override
     {
+        {
+            const WaitCursor wait;
+            report.pageCount();
+        }
         PreviewDialog dialog(report, parent);
         dialog.exec();
     }

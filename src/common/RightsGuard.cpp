@@ -1,7 +1,11 @@
 #include "common/RightsGuard.h"
 
+#include <QList>
+#include <QStringList>
+#include <QThread>
 #include <QWidget>
 
+#include "common/AppState.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/WindowRights.h"
@@ -10,12 +14,87 @@ namespace vrn::RightsGuard {
 
 const QString refusal = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
 
+Refused::Refused() : Error(refusal) {}
+
 namespace {
+
 std::function<bool(const QString&)>& rightReader()
 {
     static std::function<bool(const QString&)> reader;
     return reader;
 }
+
+// An acting() call under way: its right, and the event loop level its body runs at.
+struct Act
+{
+    QString right;
+    int loopLevel;
+};
+
+QList<Act>& acts()
+{
+    static QList<Act> list;
+    return list;
+}
+
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// The rights of the acts whose bodies run at this event loop level: a window's own handler run inside a
+// modal window's loop is its own act, not the act that opened that window.
+QStringList actingRights()
+{
+    QStringList rights;
+    const int level = loopLevel();
+    for (const Act& act : std::as_const(acts()))
+        if (act.loopLevel == level)
+            rights << act.right;
+    return rights;
+}
+
+int& loginDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+bool loggedIn()
+{
+    return appState().userId != 0;
+}
+
+// The session's account as the database has it now: holds right, or exists for an empty right.
+bool read(const QString& right)
+{
+    return rightReader() && rightReader()(right);
+}
+
+// Whether the session may act under right (an empty right: whether its account exists).
+bool mayAct(const QString& right)
+{
+    if (appState().changingUser)
+        return false;
+    return !loggedIn() || read(right);
+}
+
+// Whether the session may open what stands behind right (an empty right needs none).
+bool permits(const QString& right)
+{
+    if (right.isEmpty() && !appState().changingUser)
+        return true;
+    return mayAct(right);
+}
+
+struct ActingScope
+{
+    explicit ActingScope(const QString& right) { acts().append({right, loopLevel()}); }
+    ~ActingScope() { acts().removeLast(); }
+    ActingScope(const ActingScope&) = delete;
+    ActingScope& operator=(const ActingScope&) = delete;
+};
+
 } // namespace
 
 void setRightReader(std::function<bool(const QString& right)> reader)
@@ -23,27 +102,23 @@ void setRightReader(std::function<bool(const QString& right)> reader)
     rightReader() = std::move(reader);
 }
 
+bool holds(const QString& right)
+{
+    try {
+        return permits(right);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool allows(const QString& right, QWidget* parent)
 {
-    if (right.isEmpty())
-        return true;
     bool held = false;
-    if (rightReader() && !guarded([&] { held = rightReader()(right); }, parent))
+    if (!guarded([&] { held = permits(right); }, parent))
         return false;
     if (!held)
         Messages::warning(refusal, parent);
     return held;
-}
-
-bool holds(const QString& right)
-{
-    if (right.isEmpty())
-        return true;
-    try {
-        return rightReader() && rightReader()(right);
-    } catch (...) {
-        return false;
-    }
 }
 
 bool allowsWindow(const QString& windowClass, QWidget* parent)
@@ -53,7 +128,53 @@ bool allowsWindow(const QString& windowClass, QWidget* parent)
 
 bool acting(const std::function<void()>& body, QWidget* window)
 {
-    return allows(WindowRights::rightOf(window->window()), window) && guarded(body, window);
+    const QString right = WindowRights::rightOf(window->window());
+    bool held = false;
+    if (!guarded([&] { held = mayAct(right); }, window))
+        return false;
+    if (!held) {
+        Messages::warning(refusal, window);
+        return false;
+    }
+    const ActingScope scope(right);
+    // A Refused thrown inside reaches the guard, which shows the refusal.
+    return guarded(body, window);
+}
+
+void checkWrite()
+{
+    if (loginDepth() > 0)
+        return;
+    if (appState().changingUser)
+        throw Refused();
+    if (!loggedIn())
+        return;
+    QStringList rights = actingRights();
+    rights.removeDuplicates();
+    // Any right read also tells that the account exists.
+    if (rights.size() > 1)
+        rights.removeAll(QString());
+    if (rights.isEmpty())
+        rights << QString();
+    for (const QString& right : std::as_const(rights))
+        if (!read(right))
+            throw Refused();
+}
+
+void checkStillActing()
+{
+    if (!actingRights().isEmpty())
+        checkWrite();
+}
+
+LoginScope::LoginScope()
+{
+    ++loginDepth();
+}
+
+LoginScope::~LoginScope()
+{
+    --loginDepth();
 }
 
 } // namespace vrn::RightsGuard

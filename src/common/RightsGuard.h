@@ -1,9 +1,12 @@
-// The one rights check where guarded windows open and act: the logged-in account's right, read anew.
+// The one rights check where guarded windows open and act, and where a write starts: the logged-in
+// account's right, read anew.
 #pragma once
 
 #include <functional>
 
 #include <QString>
+
+#include "common/Errors.h"
 
 class QWidget;
 
@@ -12,17 +15,26 @@ namespace vrn::RightsGuard {
 // What a user without the right is told.
 extern const QString refusal;
 
-// Reads whether the logged-in account holds a right as the database has it now; the program installs
-// the users' store at start-up (and the tests' database fixture does the same). Without one, every
-// guarded right is refused.
+// The session may not act or write now: its account no longer exists, the right of the window it acts in
+// was withdrawn, or the login window of a change of user is up. The handler guard tells it as refusal.
+class Refused : public Error
+{
+public:
+    Refused();
+};
+
+// Reads whether the logged-in session's account (appState().userId) holds a right as the database has it
+// now; an empty right asks whether the account still exists. The program installs the users' store at
+// start-up (and the tests' database fixture does the same). Without one, every right is refused once
+// someone has logged in.
 void setRightReader(std::function<bool(const QString& right)> reader);
 
-// Whether the logged-in account holds right as the database has it now (an account that no longer
-// exists holds none; an empty right needs none). A refusal, or a failure to read the right, is shown
-// over parent.
-bool allows(const QString& right, QWidget* parent = nullptr);
-// The same without a word: false also when the right cannot be read.
+// Whether the session may act under right now, without a word (false also when the right cannot be
+// read). Before anyone has logged in nothing is checked; while a change of user waits for its login
+// nothing is allowed; an account that no longer exists holds nothing; an empty right needs none.
 bool holds(const QString& right);
+// The same, showing the refusal (or a failure to read the right) over parent.
+bool allows(const QString& right, QWidget* parent = nullptr);
 // The same for the right a window class stands behind in the rights map.
 bool allowsWindow(const QString& windowClass, QWidget* parent = nullptr);
 template <typename W> bool allowsWindow(QWidget* parent = nullptr)
@@ -31,8 +43,31 @@ template <typename W> bool allowsWindow(QWidget* parent = nullptr)
 }
 
 // Runs a save, edit, delete, post or send of a window as the handler guard does, after the check of
-// the right the window stands behind. False when refused or when body failed.
+// the right the window stands behind (and that the account exists). While body runs, that right is
+// checked again where it could have changed: after each question or file dialog it asks, and where a
+// write starts (checkWrite). A right lost there aborts body with Refused: its transaction rolls back and
+// the refusal is shown. False when refused or when body failed.
 bool acting(const std::function<void()>& body, QWidget* window);
+
+// Throws Refused unless the logged-in session may write now: its account exists and holds the right of
+// every acting() under way at this event loop level (a handler run inside a modal window's own loop is
+// that window's act). Nothing is checked before anyone has logged in; nothing is written while a change
+// of user waits for its login. The program's connection calls it where a write starts.
+void checkWrite();
+// Inside acting(), the check after a question or a file dialog returns; nothing outside it, so that a
+// question no act asked (a window's closing) never throws.
+void checkStillActing();
+
+// While one lives, the login in progress writes for itself (a password stored anew) although no session
+// may act.
+class LoginScope
+{
+public:
+    LoginScope();
+    ~LoginScope();
+    LoginScope(const LoginScope&) = delete;
+    LoginScope& operator=(const LoginScope&) = delete;
+};
 
 // Makes a hook that opens windowClass check its right before it opens anything.
 template <typename... Args> void guardOpening(std::function<void(Args...)>& hook, const QString& windowClass)

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "common/Errors.h"
+#include "common/RightsGuard.h"
 #include "data/SchemaColumns.h"
 #include "data/TableWrites.h"
 
@@ -229,8 +230,18 @@ void TDatabase::checkIdentifier(const QString& name) const
         throw DbError(QStringLiteral("Invalid identifier: %1").arg(name));
 }
 
+void TDatabase::checkWriteAllowed() const
+{
+    // The program's own connection writes for the logged-in session; the others stand for other workstations.
+    if (this == &instance())
+        RightsGuard::checkWrite();
+}
+
 QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor cursor)
 {
+    // A statement of its own is where its write starts; a transaction was checked when it began.
+    if (!inTransaction() && !TableWrites::tableWritten(sql).isEmpty())
+        checkWriteAllowed();
     int lockRetries = 0;
     for (int attempt = 0;; ++attempt) {
         QSqlQuery q(connection());
@@ -514,6 +525,8 @@ void TDatabase::runScript(const QString& script)
 
 Transaction::Transaction(TDatabase& db) : m_db(db), m_outer(db.m_transactionDepth == 0)
 {
+    if (m_outer)
+        m_db.checkWriteAllowed();
     if (m_outer && !m_db.connection().transaction()) {
         // A lost connection is found here rather than half way through the work.
         m_db.keepAlive();

@@ -122,6 +122,8 @@ public:
 private:
     friend class Transaction;
     void openWith(const ConnectionSettings& settings);
+    // Throws RightsGuard::Refused when the logged-in session may not write now (see RightsGuard::checkWrite).
+    void checkWriteAllowed() const;
     void runRetried(const std::function<void()>& action);
     // Tells TableWrites of the table a statement wrote: now, or when the transaction is committed.
     void noteWrite(const QString& sql);
@@ -138,7 +140,8 @@ private:
     QHash<QString, QHash<QString, qint64>> m_capacityCache;
 };
 
-// Rolls back on destruction unless committed; nested guards join the outer transaction.
+// Rolls back on destruction unless committed; nested guards join the outer transaction. The outer guard
+// of the program's connection is where a write starts: it refuses a session that may not write now.
 class Transaction
 {
 public:

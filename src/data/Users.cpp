@@ -1,5 +1,7 @@
 #include "data/Users.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -115,12 +117,18 @@ QString UserStore::storedPassword(const QString& password)
 
 std::optional<QString> UserStore::login(const QString& userName, const QString& password)
 {
+    const std::optional<LoggedIn> account = logIn(userName, password);
+    return account ? std::optional<QString>(account->name) : std::nullopt;
+}
+
+std::optional<LoggedIn> UserStore::logIn(const QString& userName, const QString& password)
+{
     // The collation ignores case and trailing blanks; the exact comparison is made here.
     QSqlQuery q = m_db.exec(
         QStringLiteral(
             "SELECT id_user, user_name, password, name FROM user WHERE user_name = ? ORDER BY id_user"),
         {userName});
-    std::optional<QString> name;
+    std::optional<LoggedIn> account;
     while (q.next()) {
         if (q.value(1).isNull() || q.value(1).toString() != userName || q.value(2).isNull())
             continue;
@@ -134,29 +142,20 @@ std::optional<QString> UserStore::login(const QString& userName, const QString& 
                 m_db.exec(QStringLiteral("UPDATE user SET password = ? WHERE id_user = ?"),
                           {kept, q.value(0)});
         }
-        name = q.value(3).isNull() ? QStringLiteral("1") : q.value(3).toString();
+        account = LoggedIn{q.value(0).toLongLong(),
+                           q.value(3).isNull() ? QStringLiteral("1") : q.value(3).toString()};
     }
-    return name;
+    return account;
 }
 
-bool UserStore::hasRight(const QString& userName, const QString& right)
+bool UserStore::holds(qint64 id, const QString& right)
 {
-    static const QStringList rights = {Rights::sabt_file, Rights::jostojoo_file, Rights::jostojoo_pish,
-                                       Rights::hesabdari, Rights::sms,           Rights::tanzimat};
-    if (!rights.contains(right))
+    if (right.isEmpty())
+        return m_db.scalar(QStringLiteral("SELECT id_user FROM user WHERE id_user = ?"), {id}).isValid();
+    if (!Rights::all.contains(right))
         throw DbError(QStringLiteral("Unknown right: %1").arg(right));
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT user_name, `%1` FROM user WHERE user_name = ? ORDER BY id_user").arg(right),
-        {userName});
-    while (q.next()) {
-        if (q.value(0).toString() != userName)
-            continue;
-        if (q.value(1).isNull())
-            return false;
-        const int v = q.value(1).toInt();
-        return v == -1 || v == 1 || v == 255;
-    }
-    return false;
+    // A missing row and a null right alike come back null.
+    return granted(m_db.scalar(QStringLiteral("SELECT `%1` FROM user WHERE id_user = ?").arg(right), {id}));
 }
 
 std::optional<QString> UserStore::fullName(const QString& userName)
@@ -246,18 +245,29 @@ Row UserStore::columns(const UserAccount& a)
 }
 
 AccountChange UserStore::edit(const UserAccount& loaded, const Row& changes,
-                              const std::optional<QString>& password, const QString& editor)
+                              const std::optional<QString>& password, const QString& editor,
+                              const std::function<void()>& afterEdit)
 {
-    return m_db.retried([&] { return editOnce(loaded, changes, password, editor); });
+    return m_db.retried([&] { return editOnce(loaded, changes, password, editor, afterEdit); });
 }
 
 AccountChange UserStore::editOnce(const UserAccount& loaded, const Row& changes,
-                                  const std::optional<QString>& password, const QString& editor)
+                                  const std::optional<QString>& password, const QString& editor,
+                                  const std::function<void()>& afterEdit)
 {
     Transaction t(m_db);
+    // Withdrawing the settings right locks every account first, so that two workstations cannot withdraw
+    // it from the last two holders at once.
+    const bool withdrawsSettings = std::any_of(changes.cbegin(), changes.cend(), [](const auto& change) {
+        return change.first == Rights::tanzimat && !granted(change.second);
+    });
+    if (withdrawsSettings)
+        m_db.exec(QStringLiteral("SELECT id_user FROM user FOR UPDATE"));
     if (!m_db.scalar(QStringLiteral("SELECT id_user FROM user WHERE id_user = ? FOR UPDATE"), {loaded.id})
              .isValid())
         return AccountChange::Missing;
+    if (withdrawsSettings && !otherAdministrator(loaded.id))
+        return AccountChange::LastAdministrator;
     for (const auto& [column, value] : changes)
         if (column == QStringLiteral("user_name") && loginTaken(value.toString(), loaded.id))
             return AccountChange::LoginTaken;
@@ -274,16 +284,29 @@ AccountChange UserStore::editOnce(const UserAccount& loaded, const Row& changes,
     m_db.exec(
         QStringLiteral("UPDATE user SET user_date = ?, user_time = ?, %1 WHERE id_user = ?").arg(log.sql),
         {shamsiTodayText(), Clock::timeText(), log.line, loaded.id});
+    if (afterEdit)
+        afterEdit();
     t.commit();
     return AccountChange::Done;
 }
 
-AccountChange UserStore::remove(qint64 id)
+AccountChange UserStore::remove(qint64 id, const std::function<void()>& beforeDelete)
 {
-    return m_db.retried([&] { return removeOnce(id); });
+    return m_db.retried([&] { return removeOnce(id, beforeDelete); });
 }
 
-AccountChange UserStore::removeOnce(qint64 id)
+bool UserStore::otherAdministrator(qint64 exceptId)
+{
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT id_user, tanzimat FROM user WHERE id_user <> ? AND tanzimat IS NOT NULL"),
+        {exceptId});
+    while (q.next())
+        if (granted(q.value(1)))
+            return true;
+    return false;
+}
+
+AccountChange UserStore::removeOnce(qint64 id, const std::function<void()>& beforeDelete)
 {
     Transaction t(m_db);
     // Locks every account, so that two workstations cannot delete the last two at once.
@@ -298,6 +321,10 @@ AccountChange UserStore::removeOnce(qint64 id)
         return AccountChange::LastAccount;
     if (!found)
         return AccountChange::Missing;
+    if (holds(id, Rights::tanzimat) && !otherAdministrator(id))
+        return AccountChange::LastAdministrator;
+    if (beforeDelete)
+        beforeDelete();
     m_db.exec(QStringLiteral("DELETE FROM user WHERE id_user = ?"), {id});
     t.commit();
     return AccountChange::Done;

@@ -1,6 +1,7 @@
 // User accounts: password hashes, login and rights.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QHash>
@@ -46,8 +47,15 @@ struct UserAccount
     QHash<QString, QVariant> storedRights;
 };
 
-// Outcome of a change to the accounts.
-enum class AccountChange { Done, LoginTaken, LastAccount, Missing };
+// Outcome of a change to the accounts. LastAdministrator: no account would hold the settings right.
+enum class AccountChange { Done, LoginTaken, LastAccount, Missing, LastAdministrator };
+
+// The account a login matched.
+struct LoggedIn
+{
+    qint64 id = 0;
+    QString name;
+};
 
 class UserStore
 {
@@ -58,8 +66,11 @@ public:
     // full name of the last matching account ("1" when it has none). A password still kept as
     // plain text from an older database is accepted and replaced by its hash where the column holds one.
     std::optional<QString> login(const QString& userName, const QString& password);
-    // Whether the first account with this login name holds the right (-1, 1 or 255).
-    bool hasRight(const QString& userName, const QString& right);
+    // The same, with the id of that account.
+    std::optional<LoggedIn> logIn(const QString& userName, const QString& password);
+    // Whether the account of this id holds the right (-1, 1 or 255); for an empty right, whether the
+    // account exists. A missing account holds nothing.
+    bool holds(qint64 id, const QString& right);
     // The full name of the first account with this login name.
     std::optional<QString> fullName(const QString& userName);
 
@@ -79,11 +90,16 @@ public:
     // showed it when loaded and as it is now), stamped now, appending an audit line to its log; no
     // password keeps the stored one. loaded is the account as stored when the window loaded it: where
     // another workstation changed a changed field meanwhile, ChangedElsewhere is thrown and nothing is
-    // written. Refuses a login name another account holds, and an account that no longer exists.
+    // written. Refuses a login name another account holds, an account that no longer exists, and the
+    // withdrawal of the settings right from the last account holding it.
+    // Done with afterEdit run last in the same transaction (the edit's own log, written while the editor
+    // still holds what the edit may withdraw).
     AccountChange edit(const UserAccount& loaded, const Row& changes, const std::optional<QString>& password,
-                       const QString& editor);
-    // Deletes one account; the last remaining account is never deleted.
-    AccountChange remove(qint64 id);
+                       const QString& editor, const std::function<void()>& afterEdit = {});
+    // Deletes one account; the last remaining account is never deleted, nor the last account holding the
+    // settings right. Done with beforeDelete run first in the same transaction (the deletion's own log,
+    // written while the account, perhaps the session's own, still exists).
+    AccountChange remove(qint64 id, const std::function<void()>& beforeDelete = {});
 
 private:
     // What the password column keeps for a password: its hash, or the plain password while an older
@@ -97,8 +113,11 @@ private:
     AccountChange addOnce(const UserAccount& a, const QString& password, const QString& creator,
                           qint64* newId);
     AccountChange editOnce(const UserAccount& loaded, const Row& changes,
-                           const std::optional<QString>& password, const QString& editor);
-    AccountChange removeOnce(qint64 id);
+                           const std::optional<QString>& password, const QString& editor,
+                           const std::function<void()>& afterEdit);
+    AccountChange removeOnce(qint64 id, const std::function<void()>& beforeDelete);
+    // Whether an account other than exceptId holds the settings right; call with every account locked.
+    bool otherAdministrator(qint64 exceptId);
 };
 
 } // namespace vrn

@@ -66,6 +66,8 @@ const QString excelButton = QStringLiteral("وارد کردن فایل Excel");
 const QString rangeButton = QStringLiteral("انتخاب بازه شماره تلفن");
 const QString askBefore = QStringLiteral("آیا از ارسال متن زیر به ");
 const QString askAfter = QStringLiteral(" شماره تلفن مطمئن هستید؟");
+// Our own: a text of nothing but blanks is no message.
+const QString noText = QStringLiteral("متن پیامک وارد نشده است");
 } // namespace Texts
 
 const QString exampleNumber = QStringLiteral("09121234567");
@@ -335,10 +337,20 @@ void TF_Sms_ersal::send(SmsGateway& gateway, const QStringList& numbers)
         setNumbers(after.numbersLeft->join(QLatin1Char('\n')));
 }
 
+bool TF_Sms_ersal::textWritten()
+{
+    if (!m_matn_payamak->toPlainText().trimmed().isEmpty())
+        return true;
+    Messages::warning(Texts::noText, this);
+    return false;
+}
+
 void TF_Sms_ersal::BitBtn1Click()
 {
     RightsGuard::acting(
         [this] {
+            if (!textWritten())
+                return;
             if (!Messages::confirm(Texts::askBefore + m_tedad_tell->text() + Texts::askAfter +
                                        QStringLiteral("\r\n") + messageText(),
                                    this))
@@ -353,6 +365,8 @@ void TF_Sms_ersal::ersalClick()
 {
     RightsGuard::acting(
         [this] {
+            if (!textWritten())
+                return;
             // Collected from a copy: a failed send leaves the numbers as they were typed.
             SmsSoapSender gateway;
             send(gateway, SmsText::collectNumbers(m_telephone->toPlainText()));

@@ -53,6 +53,8 @@ protected:
 private:
     void matn_payamakChange();
     void send(SmsGateway& gateway, const QStringList& numbers);
+    // False, after saying so, when the message holds no text to send.
+    bool textWritten();
 
     QPlainTextEdit* m_telephone;
     QPlainTextEdit* m_memo1;

@@ -314,7 +314,7 @@ void TF_jostojoo::Edit1Change()
 
 void TF_jostojoo::BitBtn1Click()
 {
-    if (UserStore().hasRight(appState().username, Rights::jostojoo_pish)) {
+    if (RightsGuard::holds(Rights::jostojoo_pish)) {
         call(services().openAdvancedSearch);
         close();
         return;

@@ -80,6 +80,8 @@ public:
     {
         filters << filter;
         dirs << dir;
+        if (meanwhile)
+            std::exchange(meanwhile, {})();
         return file;
     }
     QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
@@ -95,6 +97,8 @@ public:
 
     QString file;
     QString folder;
+    // What another workstation does while the file dialog is open.
+    std::function<void()> meanwhile;
     QStringList filters;
     QStringList dirs;
     QStringList captions;
@@ -868,6 +872,50 @@ private slots:
             QCOMPARE(messages.shown().first().icon, MessageIcon::Information);
         }
         QVERIFY(w.isVisible());
+        QVERIFY(TDatabase::instance().isOpen());
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("x.sql")});
+        QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));
+        QVERIFY(logLines().isEmpty());
+    }
+
+    // The restore checks the window's right again once the file is chosen and once its question is
+    // answered: meanwhile another workstation withdrew the right or deleted the account.
+    void restoreChecksTheRightOnceChosenAndAnswered_data()
+    {
+        QTest::addColumn<bool>("inDialog"); // else while its question stands open
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("right withdrawn in the file dialog")
+            << true << "UPDATE user SET tanzimat = 0 WHERE user_name = 'boss'";
+        QTest::newRow("account deleted during the question")
+            << false << "DELETE FROM user WHERE user_name = 'boss'";
+    }
+    void restoreChecksTheRightOnceChosenAndAnswered()
+    {
+        QFETCH(bool, inDialog);
+        QFETCH(QString, meanwhile);
+        TestDatabase t;
+        QTemporaryDir dir;
+        SettingsStore().append({{QStringLiteral("backup_dir1"), dir.path()}}, QStringLiteral("1"));
+        const QString chosen = dir.filePath(QStringLiteral("x.sql"));
+        writeFile(chosen, asDump("CREATE TABLE loaded_junk (a INT);\n"));
+        auto logOut = qScopeGuard([] { appState().userId = 0; });
+        appState().username = QStringLiteral("boss");
+        appState().userId = t.addAccount(QStringLiteral("boss"), {QStringLiteral("tanzimat")});
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        const auto lose = [&] { QVERIFY(QSqlQuery(t.admin()).exec(meanwhile)); };
+        if (inDialog)
+            dialogs.meanwhile = lose;
+        else
+            messages.whileAsking(lose);
+        TF_Backup w;
+        w.show();
+
+        child<QPushButton>(w, "BitBtn3")->click();
+
+        QCOMPARE(messages.shown().size(), inDialog ? 1 : 2);
+        QCOMPARE(messages.texts().last(), QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!"));
         QVERIFY(TDatabase::instance().isOpen());
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("x.sql")});
         QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));

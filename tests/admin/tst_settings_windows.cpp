@@ -710,6 +710,42 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // The window shown at start-up when the stored server cannot be reached saves before anyone has
+    // logged in; once someone has, it stands behind the settings right.
+    void serverWindowBeforeLoginAndAfter_data()
+    {
+        QTest::addColumn<QStringList>("rights"); // of the logged-in account; none logged in when null
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("before any login") << QStringList() << true;
+        QTest::newRow("logged in with the settings right") << QStringList{QStringLiteral("tanzimat")} << true;
+        QTest::newRow("logged in without it") << QStringList{QStringLiteral("sms")} << false;
+    }
+    void serverWindowBeforeLoginAndAfter()
+    {
+        QFETCH(QStringList, rights);
+        QFETCH(bool, saves);
+        TestDatabase t;
+        appState() = AppState();
+        if (!rights.isEmpty()) {
+            appState().username = QStringLiteral("sara");
+            appState().userId = t.addAccount(QStringLiteral("sara"), rights);
+        }
+        MessageRecorder messages;
+        TF_Setting_server w;
+        w.show();
+        w.setFields(t.settings());
+        button(w, "BitBtn1")->click();
+        if (saves) {
+            QCOMPARE(messages.texts(), (QStringList{ServerText::confirmSave, ServerText::connected}));
+            QCOMPARE(settingRows(), 1);
+            QVERIFY(!w.isVisible());
+        } else {
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")});
+            QCOMPARE(settingRows(), 0);
+            QVERIFY(w.isVisible());
+        }
+    }
+
     // ---- both ----
 
     void escAsksItsOwnQuestion()

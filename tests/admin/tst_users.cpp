@@ -31,6 +31,11 @@ using test::TestDatabase;
 
 namespace {
 
+TDatabase& db()
+{
+    return TDatabase::instance();
+}
+
 namespace Texts {
 const QString noName = QStringLiteral("نام و نام خانوادگی وارد نشده است");
 const QString noUsername = QStringLiteral("نام کاربری وارد نشده است");
@@ -47,16 +52,24 @@ const QString deleted = QStringLiteral("اطلاعات مورد نظر حذف گ
 const QString addLog = QStringLiteral("افزودن کابر جدید ");
 const QString editLog = QStringLiteral("ویرایش کاربر ");
 const QString deleteLog = QStringLiteral("حذف کاربر ");
+const QString lastAdministrator = QStringLiteral("حداقل یک کاربر باید دسترسی تنظیمات را داشته باشد");
+const QString refused = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
 } // namespace Texts
+
+// The built-in administrator of a new database.
+constexpr qint64 builtInAdmin = 2;
+
+// The test is logged in to the account of this id.
+void logInAs(qint64 id)
+{
+    appState().userId = id;
+    appState().username =
+        db().scalar(QStringLiteral("SELECT user_name FROM user WHERE id_user = ?"), {id}).toString();
+}
 
 const QStringList rightBoxes = {QStringLiteral("sabt_melk"),     QStringLiteral("jostojoo_melk"),
                                 QStringLiteral("jostojoo_pish"), QStringLiteral("hesabdari"),
                                 QStringLiteral("sms"),           QStringLiteral("tanzimat")};
-
-TDatabase& db()
-{
-    return TDatabase::instance();
-}
 
 qint64 addAccount(const QString& login, const QString& name, const QVariant& log = {},
                   const QVariant& info = {})
@@ -530,6 +543,125 @@ private slots:
                  QStringLiteral("second"));
     }
 
+    // No delete or edit leaves the office without an account holding the settings right, whoever makes it.
+    void officeKeepsAnAdministrator_data()
+    {
+        QTest::addColumn<QString>("session"); // the logged-in account
+        QTest::addColumn<QString>("target");  // the account picked
+        QTest::addColumn<bool>("remove");     // delete it, else untick its settings right
+        QTest::addColumn<bool>("otherAdmin"); // "boss" holds the settings right too
+        QTest::addColumn<QString>("said");    // after the question, if any
+        const QString one = QStringLiteral("1");
+        QTest::newRow("delete itself, the last holder")
+            << one << one << true << false << Texts::lastAdministrator;
+        QTest::newRow("delete itself beside another") << one << one << true << true << Texts::deleted;
+        QTest::newRow("delete another holder, leaving itself")
+            << one << "boss" << true << true << Texts::deleted;
+        QTest::newRow("delete a clerk") << one << "ali" << true << false << Texts::deleted;
+        QTest::newRow("untick its own, the last holder")
+            << one << one << false << false << Texts::lastAdministrator;
+        QTest::newRow("untick its own beside another") << one << one << false << true << Texts::edited;
+        QTest::newRow("untick another holder's, leaving itself")
+            << one << "boss" << false << true << Texts::edited;
+        QTest::newRow("before any login, the last holder")
+            << QString() << one << false << false << Texts::lastAdministrator;
+    }
+    void officeKeepsAnAdministrator()
+    {
+        QFETCH(QString, session);
+        QFETCH(QString, target);
+        QFETCH(bool, remove);
+        QFETCH(bool, otherAdmin);
+        QFETCH(QString, said);
+        TestDatabase t;
+        MessageRecorder messages;
+        const qint64 ali = t.addAccount(QStringLiteral("ali"), {Rights::sms});
+        const qint64 boss = t.addAccount(QStringLiteral("boss"), otherAdmin ? QStringList{Rights::tanzimat}
+                                                                            : QStringList{Rights::sms});
+        appState() = AppState();
+        if (!session.isEmpty())
+            logInAs(builtInAdmin);
+        const auto holders = [] {
+            return db().scalar(QStringLiteral("SELECT COUNT(*) FROM user WHERE tanzimat = -1")).toInt();
+        };
+        const int before = holders();
+        const QVariantList targetRow = rowOf(target == QLatin1String("1")     ? builtInAdmin
+                                             : target == QLatin1String("ali") ? ali
+                                                                              : boss);
+        Form f;
+        QVERIFY(f.pick(target));
+        if (remove) {
+            f.click("BitBtn6");
+            QCOMPARE(messages.texts(), (QStringList{Texts::confirmDelete, said}));
+        } else {
+            f.box(QStringLiteral("tanzimat"))->setChecked(false);
+            f.click("BitBtn1");
+            QCOMPARE(messages.texts(), QStringList{said});
+        }
+        const bool done = said != Texts::lastAdministrator;
+        QVERIFY(holders() >= 1);
+        if (!done) {
+            QCOMPARE(holders(), before);
+            QCOMPARE(rowOf(targetRow.first().toLongLong()), targetRow);
+            QVERIFY(f.loaded());
+        }
+        // An account that deleted itself logged it while it still existed.
+        if (done && remove)
+            QCOMPARE(logRows(Texts::deleteLog + target), 1);
+    }
+
+    // The delete checks the window's right again once its question is answered: meanwhile another
+    // workstation withdrew the right or deleted the account.
+    void deleteChecksTheRightAfterItsQuestion_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("right withdrawn") << "UPDATE user SET tanzimat = 0 WHERE user_name = 'boss'";
+        QTest::newRow("account deleted") << "DELETE FROM user WHERE user_name = 'boss'";
+    }
+    void deleteChecksTheRightAfterItsQuestion()
+    {
+        QFETCH(QString, meanwhile);
+        TestDatabase t;
+        MessageRecorder messages;
+        const qint64 ali = addAccount(QStringLiteral("ali"), QStringLiteral("Ali"));
+        logInAs(t.addAccount(QStringLiteral("boss"), {Rights::tanzimat}));
+        Form f;
+        QVERIFY(f.pick(QStringLiteral("ali")));
+        messages.whileAsking([&] { QVERIFY(QSqlQuery(t.admin()).exec(meanwhile)); });
+        f.click("BitBtn6");
+        QCOMPARE(messages.texts(), (QStringList{Texts::confirmDelete, Texts::refused}));
+        QVERIFY(!rowOf(ali).isEmpty());
+        QCOMPARE(logRows(Texts::deleteLog + QStringLiteral("ali")), 0);
+    }
+
+    // A session follows its own account, whatever login names become.
+    void renamesChangeNoSessionsRights()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        const qint64 sara = t.addAccount(QStringLiteral("sara"), {Rights::sms});
+        logInAs(builtInAdmin);
+        Form f;
+        QVERIFY(f.pick(QStringLiteral("1")));
+        f.edit("username")->setText(QStringLiteral("boss"));
+        f.click("BitBtn1");
+        QCOMPARE(messages.texts(), QStringList{Texts::edited});
+        // Still the administrator: the next save goes through.
+        f.fill(QStringLiteral("Reza"), QStringLiteral("reza"), QStringLiteral("p"), QStringLiteral("p"));
+        f.click("BitBtn4");
+        QCOMPARE(messages.texts(), (QStringList{Texts::edited, Texts::added}));
+
+        // Sara's session keeps Sara's rights when another account takes her login name.
+        logInAs(sara);
+        db().exec(QStringLiteral("UPDATE user SET user_name = 'sara2' WHERE id_user = ?"), {sara});
+        db().exec(QStringLiteral("UPDATE user SET user_name = 'sara' WHERE id_user = ?"), {builtInAdmin});
+        messages.clear();
+        f.fill(QStringLiteral("Ali"), QStringLiteral("ali"), QStringLiteral("p"), QStringLiteral("p"));
+        f.click("BitBtn4");
+        QCOMPARE(messages.texts(), QStringList{Texts::refused});
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM user WHERE user_name = 'ali'")).toInt(), 0);
+    }
+
     void pickerShowsNoPassword()
     {
         TestDatabase t;
@@ -613,7 +745,7 @@ private slots:
         Form f;
         f.w.loadUser(id);
         QCOMPARE(f.box(QStringLiteral("hesabdari"))->isChecked(), ticked);
-        QCOMPARE(UserStore().hasRight(QStringLiteral("ali"), Rights::hesabdari), ticked);
+        QCOMPARE(UserStore().holds(id, Rights::hesabdari), ticked);
     }
 
     void boxesBoundedByTheirColumns()

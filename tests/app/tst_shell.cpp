@@ -287,7 +287,7 @@ private slots:
         }
         QVERIFY(messages.texts().isEmpty());
 
-        // The login window shown for the change leaves every window usable until a login succeeds.
+        // The login window shown for the change leaves every window open until a login succeeds.
         s.activateMain();
         QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
         s.logIn(QStringLiteral("nobody"), QStringLiteral("x"));
@@ -307,6 +307,72 @@ private slots:
         QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
         QVERIFY(WindowRegistry::current(QStringLiteral("vrn::TF_Sms"))->isVisible());
+    }
+
+    // While the login window of a change of user is up, the previous account's windows act no more: a
+    // save is refused and writes nothing until someone has logged in.
+    void changeOfUserStopsThePreviousAccountUntilALogin()
+    {
+        MessageRecorder messages;
+        Shell s;
+        const qint64 person = TDatabase::instance().insert(
+            QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), QStringLiteral("p")},
+                                        {QStringLiteral("tell_ashkhas"), QStringLiteral("09120000000")}});
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        TF_Ashkhas* card = TF_Ashkhas::openStored(person, TF_Ashkhas::Mode::Edit);
+        card->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))->setText(QStringLiteral("q"));
+        const auto stored = [person] {
+            return TDatabase::instance()
+                .scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {person})
+                .toString();
+        };
+
+        s.activateMain();
+        QTest::keyClick(&s.main, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(s.login.isVisible());
+        QCOMPARE(s.login.windowModality(), Qt::ApplicationModal);
+        QVERIFY(card->isVisible());
+        messages.clear();
+        QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{refused});
+        QCOMPARE(stored(), QStringLiteral("p"));
+        // A wrong login changes nothing.
+        s.logIn(QStringLiteral("1"), QStringLiteral("2"));
+        messages.clear();
+        QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{refused});
+        QCOMPARE(stored(), QStringLiteral("p"));
+
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(s.login.windowModality(), Qt::NonModal);
+        messages.clear();
+        QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+        QVERIFY(!messages.texts().contains(refused));
+        QCOMPARE(stored(), QStringLiteral("q"));
+    }
+
+    // Rights follow the session's account, not its login name: another account renamed to the session's
+    // name lends it nothing, and a deleted account holds nothing.
+    void rightsFollowTheSessionsAccount()
+    {
+        MessageRecorder messages;
+        Shell s;
+        const qint64 sara = s.db.addAccount(QStringLiteral("sara"), {Rights::sms});
+        s.show();
+        s.logIn(QStringLiteral("sara"), QStringLiteral("sara"));
+        QSqlQuery other(s.db.admin());
+        QVERIFY(
+            other.exec(QStringLiteral("UPDATE user SET user_name = 'sara2' WHERE id_user = %1").arg(sara)));
+        QVERIFY(other.exec(QStringLiteral("UPDATE user SET user_name = 'sara' WHERE id_user = 2")));
+        QCOMPARE(windowsOpenedBy([] { services().openUsers(); }), QStringList());
+        QCOMPARE(messages.texts(), QStringList{refused});
+        messages.clear();
+        QCOMPARE(windowsOpenedBy([] { services().openSmsMenu(); }),
+                 QStringList{QStringLiteral("vrn::TF_Sms")});
+        QVERIFY(other.exec(QStringLiteral("DELETE FROM user WHERE id_user = %1").arg(sara)));
+        QCOMPARE(windowsOpenedBy([] { services().openSmsMenu(); }), QStringList());
+        QCOMPARE(messages.texts(), QStringList{refused});
     }
 
     void generalSettingsShowTheAttachmentsFolderReallyUsed()

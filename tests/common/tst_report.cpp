@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -73,6 +75,9 @@ const QString notFound = QStringLiteral("«%1» در این گزارش پیدا 
 const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد: پوشه آن نوشتنی نیست یا جای خالی ندارد. "
                                            "فایلی ساخته یا عوض نشد.");
 const QString noPrinter = QStringLiteral("چاپگری برای چاپ در دسترس نیست و چیزی چاپ نشد.");
+const QString printCancelled = QStringLiteral("چاپ لغو شد و چیزی چاپ نشد.");
+const QString pdfCancelled = QStringLiteral("ساختن فایل PDF لغو شد و فایلی ساخته یا عوض نشد.");
+const QString print = QStringLiteral("چاپ");
 } // namespace Texts
 
 // The first sheet's XML of a workbook.
@@ -1436,6 +1441,216 @@ private slots:
         missing.setPrinterName(QStringLiteral("Office_Laser"));
         report.setPageLayout(&missing);
         QCOMPARE(errorOf([&] { report.render(&missing); }), Texts::noPrinter);
+    }
+
+    // On narrow paper a number, phone or amount that does not fit its cell is drawn smaller, never
+    // broken across lines; text of many words still wraps between its words.
+    void numbersAreNeverBrokenOnNarrowPaper_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("statement") << "soorat";
+        QTest::newRow("persons") << "ashkhas";
+        QTest::newRow("owners' list 3") << "malekin3";
+    }
+    void numbersAreNeverBrokenOnNarrowPaper()
+    {
+        QFETCH(QString, form);
+        QTemporaryDir dir;
+        const QString words = QStringLiteral("قسط دوم اجاره واحد هفت بلوک شرقی مجتمع نگین ").repeated(6);
+        QStringList whole;
+        Report report(ReportForm::builtIn(form));
+        if (form == QLatin1String("soorat")) {
+            StatementPrint data;
+            data.accountName = QStringLiteral("acc");
+            for (int i = 0; i < 30; ++i)
+                data.lines.append({QStringLiteral("1405/09/21"), words, 134228000 + i, 0});
+            data.bed = QStringLiteral("4,026,840,435");
+            data.bes = QStringLiteral("134,228,000");
+            data.mande_hesab = QStringLiteral("3,892,612,435");
+            data.besbed = Texts::debtor;
+            report = statementReport(data);
+            whole << data.bed << data.bes << data.mande_hesab << QStringLiteral("134,228,029");
+        } else {
+            QList<ReportRow> rows;
+            for (int i = 0; i < 30; ++i) {
+                const QString phone = QStringLiteral("091276240%1").arg(10 + i);
+                whole << phone;
+                rows << ReportRow{{"name_ashkhas", QStringLiteral("person")},
+                                  {"tell_ashkhas", phone},
+                                  {"address_ashkhas", words},
+                                  {"id_malekin", 90001 + i},
+                                  {"name_malek", "owner"},
+                                  {"fee_kol", 134228000},
+                                  {"fee_metri", 12500000},
+                                  {"info_melk", words},
+                                  {"address_melk", words}};
+            }
+            report.setRows(rows);
+            if (form == QLatin1String("malekin3"))
+                whole << QStringLiteral("134,228,000") << QStringLiteral("90030");
+        }
+        report.setPaper(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
+                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        const QString pdf = dir.filePath(QStringLiteral("a5.pdf"));
+        report.writePdf(pdf);
+        const QStringList printed = test::bareWords(test::pdfText(pdf));
+        for (const QString& number : std::as_const(whole))
+            QVERIFY2(printed.contains(number), qPrintable(number + QLatin1Char('\n') + test::pdfText(pdf)));
+        // Words still wrap: the long text prints whole, each word whole.
+        for (const QString& word : test::bareWords(words))
+            QVERIFY2(printed.contains(word), qPrintable(word));
+        QVERIFY(pdfPageSizes(pdf).value(0) == QSize(420, 595));
+    }
+
+    // A cancelled print leaves no file (an older one as it was) and is told in Persian; a print that
+    // goes through replaces it.
+    void cancelledPrintPrintsNothingAndSaysSo()
+    {
+        QTemporaryDir dir;
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+
+        // Through the report: nothing left at a new path, an older file kept.
+        const auto cancelOnSecondPage = [](int done, int) { return done < 1; };
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        report.setPageLayout(&printer);
+        QVERIFY(!report.render(&printer, cancelOnSecondPage));
+        QCOMPARE(printer.outputFileName(), path);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        QVERIFY(!report.render(&printer, cancelOnSecondPage));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("printed.pdf")});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+        QVERIFY(QFile::remove(path));
+
+        // Through the preview: the progress box's cancel.
+        QString title, label;
+        inPreview(report, [&](QDialog* preview) {
+            QTimer cancel;
+            cancel.setInterval(0);
+            QObject::connect(&cancel, &QTimer::timeout, [&] {
+                if (auto* box = preview->findChild<QProgressDialog*>(); box && box->value() >= 1) {
+                    title = box->windowTitle();
+                    label = box->labelText();
+                    box->cancel();
+                    cancel.stop();
+                }
+            });
+            cancel.start();
+            printFromPreview(preview, path);
+        });
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(messages.texts(), QStringList{Texts::printCancelled});
+        QCOMPARE(title, Texts::print);
+        QVERIFY2(label.contains(QRegularExpression(QStringLiteral("\\p{Arabic}"))), qPrintable(label));
+
+        // A PDF export cancelled says so too.
+        messages.clear();
+        SavePath answer(dir.filePath(QStringLiteral("saved.pdf")));
+        inPreview(report, [&](QDialog* preview) {
+            QTimer cancel;
+            cancel.setInterval(0);
+            QObject::connect(&cancel, &QTimer::timeout, [&] {
+                if (auto* box = preview->findChild<QProgressDialog*>(); box && box->value() >= 1) {
+                    box->cancel();
+                    cancel.stop();
+                }
+            });
+            cancel.start();
+            preview->findChild<QAction*>(QStringLiteral("export_pdf"))->trigger();
+        });
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(messages.texts(), QStringList{Texts::pdfCancelled});
+    }
+
+    // Copies and reverse order chosen in the print dialog print where the device does not make them.
+    void copiesAndPageOrderAsChosen_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<QList<int>>("order"); // of the pages 1..3 chosen
+        QTest::newRow("one copy") << 1 << true << false << QList<int>{1, 2, 3};
+        QTest::newRow("reverse") << 1 << true << true << QList<int>{3, 2, 1};
+        QTest::newRow("two copies collated") << 2 << true << false << QList<int>{1, 2, 3, 1, 2, 3};
+        QTest::newRow("two copies uncollated") << 2 << false << false << QList<int>{1, 1, 2, 2, 3, 3};
+        QTest::newRow("two copies reversed") << 2 << true << true << QList<int>{3, 2, 1, 3, 2, 1};
+    }
+    void copiesAndPageOrderAsChosen()
+    {
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(bool, reverse);
+        QFETCH(QList<int>, order);
+        QTemporaryDir dir;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        QVERIFY(report.pageCount() >= 3);
+        const QString own = dir.filePath(QStringLiteral("own.pdf"));
+        report.writePdf(own);
+        const QStringList pages = pdfPages(own);
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        inPreview(report, [&](QDialog* preview) {
+            printFromPreview(preview, printed, [&](QPrintDialog* dialog) {
+                dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+                dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(1);
+                dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+                dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(copies);
+                dialog->findChild<QCheckBox*>(QStringLiteral("collate"))->setChecked(collate);
+                dialog->findChild<QCheckBox*>(QStringLiteral("reverse"))->setChecked(reverse);
+            });
+        });
+        // Each page printed is known by the first row number on it.
+        const auto firstRow = [&](const QString& page) {
+            for (const QString& word : test::bareWords(page))
+                if (numbers.contains(word))
+                    return word;
+            return QString();
+        };
+        QStringList firsts;
+        for (const QString& page : pages)
+            firsts << firstRow(page);
+        QList<int> got;
+        for (const QString& page : pdfPages(printed))
+            got << int(firsts.indexOf(firstRow(page))) + 1;
+        QCOMPARE(got, order);
+    }
+
+    // Find reads the Arabic and Persian yeh and keheh as one letter, as a reader does, and marks each
+    // match whole, a word with its number.
+    void findTakesYehAndKehehAlikeAndMarksTheWholeMatch()
+    {
+        Report report(ReportForm::builtIn(QStringLiteral("ashkhas")));
+        report.setRows({ReportRow{{"name_ashkhas", QStringLiteral("علي كاظمي")}},
+                        ReportRow{{"name_ashkhas", QStringLiteral("مریم کریمی")}},
+                        ReportRow{{"address_ashkhas", QStringLiteral("پلاک ش118")}},
+                        ReportRow{{"address_ashkhas", QStringLiteral("ش227 طبقه دوم")}},
+                        ReportRow{{"maharat_ashkhas", QStringLiteral("ش335")}}});
+        const auto count = [&](const QString& text) { return report.find(0, text).size(); };
+        QCOMPARE(count(QStringLiteral("علی کاظمی")), 1);
+        QCOMPARE(count(QStringLiteral("علي كاظمي")), 1);
+        QCOMPARE(count(QStringLiteral("مريم كريمي")), 1);
+        QCOMPARE(count(QStringLiteral("کاظمي")), 1);
+        QCOMPARE(count(QStringLiteral("کاظمیان")), 0);
+
+        // The place of a word and its number covers the places of both.
+        for (const QString number : {"118", "227", "335"}) {
+            const QList<QRectF> whole = report.find(0, QStringLiteral("ش") + number);
+            const QList<QRectF> digits = report.find(0, number);
+            QCOMPARE(whole.size(), 1);
+            QCOMPARE(digits.size(), 1);
+            QVERIFY2(whole.first().contains(digits.first().center()), qPrintable(number));
+            QVERIFY2(whole.first().width() > digits.first().width() * 1.2, qPrintable(number));
+        }
     }
 
     void xlsxWriteFailureLeavesNoFile()

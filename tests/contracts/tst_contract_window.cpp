@@ -840,6 +840,30 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // The delete checks the window's right again once its question is answered: meanwhile another
+    // workstation withdrew the right or deleted the account.
+    void deleteChecksTheRightAfterItsQuestion_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("right withdrawn") << "UPDATE user SET sabt_file = 0 WHERE user_name = 'sara'";
+        QTest::newRow("account deleted") << "DELETE FROM user WHERE user_name = 'sara'";
+    }
+    void deleteChecksTheRightAfterItsQuestion()
+    {
+        QFETCH(QString, meanwhile);
+        TestDatabase t;
+        MessageRecorder messages;
+        const qint64 id = storedContract(addParties());
+        namayesh_gharardad(id, false);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        messages.whileAsking([&] { QVERIFY(QSqlQuery(t.admin()).exec(meanwhile)); });
+        click(w, QStringLiteral("BitBtn6"));
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("آیا از حذف این قرارداد مطمئنید؟"),
+                                                QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")}));
+        QCOMPARE(count(QStringLiteral("gharardad")), 1);
+        QVERIFY(w->isVisible());
+    }
+
     // Another workstation saves the contract between this window's opening and its edit: only the
     // columns the clerk changed are written, so another column saved meanwhile stays and an unset
     // expiry the clerk did not touch stays unset; the same column at both writes nothing and asks

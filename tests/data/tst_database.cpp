@@ -1,4 +1,6 @@
 // The connection: schema, bound statements, inserted ids, transactions, reconnection.
+#include <optional>
+
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -7,8 +9,10 @@
 
 #include <QLineEdit>
 
+#include "common/AppState.h"
 #include "common/ColumnLengths.h"
 #include "common/Errors.h"
+#include "common/RightsGuard.h"
 #include "common/TextBoxLabels.h"
 #include "data/Database.h"
 #include "data/ReminderStore.h"
@@ -596,6 +600,65 @@ private slots:
         }
         db.exec(QStringLiteral("SELECT COUNT(*) FROM ashkhas"));
         QVERIFY(told.isEmpty());
+    }
+
+    // Every write of the program's connection needs the logged-in session's account to exist, whatever
+    // the write; before anyone logs in nothing is checked, and nothing is written while a change of user
+    // waits for its login (but the login's own writes). Other workstations' connections are theirs.
+    void writesNeedTheSessionsAccount_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("nobody logged in") << "nobody" << true;
+        QTest::newRow("logged in") << "logged in" << true;
+        QTest::newRow("account deleted meanwhile") << "deleted" << false;
+        QTest::newRow("change of user waiting") << "changing" << false;
+        QTest::newRow("the login's own write") << "logging in" << true;
+    }
+    void writesNeedTheSessionsAccount()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, writes);
+        TestDatabase t;
+        const qint64 sara = t.addAccount(QStringLiteral("sara"), {QStringLiteral("sms")});
+        auto restore = qScopeGuard([] { appState() = AppState(); });
+        if (state != QLatin1String("nobody"))
+            appState().userId = sara;
+        if (state == QLatin1String("deleted"))
+            QVERIFY(QSqlQuery(t.admin()).exec(QStringLiteral("DELETE FROM user WHERE user_name = 'sara'")));
+        appState().changingUser = state == QLatin1String("changing") || state == QLatin1String("logging in");
+        std::optional<RightsGuard::LoginScope> loggingIn;
+        if (state == QLatin1String("logging in"))
+            loggingIn.emplace();
+
+        const auto persons = [] {
+            return TDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM ashkhas")).toInt();
+        };
+        const Row person{{QStringLiteral("name_ashkhas"), QStringLiteral("p")}};
+        const QList<std::function<void()>> ways = {[&] { db.insert(QStringLiteral("ashkhas"), person); },
+                                                   [&] {
+                                                       db.retried([&] {
+                                                           Transaction tr;
+                                                           db.insert(QStringLiteral("ashkhas"), person);
+                                                           tr.commit();
+                                                       });
+                                                   }};
+        for (const auto& write : ways) {
+            const int before = persons();
+            bool refused = false;
+            try {
+                write();
+            } catch (const RightsGuard::Refused& e) {
+                refused = true;
+                QCOMPARE(e.text(), QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!"));
+            }
+            QCOMPARE(refused, !writes);
+            QCOMPARE(persons(), before + (writes ? 1 : 0));
+        }
+        SecondWorkstation other(t);
+        other.db().insert(QStringLiteral("ashkhas"), person);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM user WHERE id_user = ?"), {sara}).toInt(),
+                 state == QLatin1String("deleted") ? 0 : 1);
     }
 };
 

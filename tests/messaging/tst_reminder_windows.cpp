@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -218,6 +219,24 @@ private slots:
         click(w, "BitBtn4");
         QCOMPARE(m_messages.texts(), (QStringList{Texts::noText, Texts::noRepetition}));
         QVERIFY(storedDates().isEmpty());
+        QVERIFY(w->isVisible());
+    }
+
+    // Reminders need no right, but every write needs an account that exists: a session whose account was
+    // deleted at another workstation saves nothing.
+    void aDeletedAccountSavesNoReminder()
+    {
+        auto logOut = qScopeGuard([] { appState().userId = 0; });
+        appState().username = QStringLiteral("sara");
+        appState().userId = m_db->addAccount(QStringLiteral("sara"), {QStringLiteral("sms")});
+        TF_Yadavari_afzoodan* w = TF_Yadavari_afzoodan::openNew();
+        child<QPlainTextEdit>(w, "matn_yadavari")->setPlainText(QStringLiteral("تمدید"));
+        QVERIFY(QSqlQuery(m_db->admin()).exec(QStringLiteral("DELETE FROM user WHERE user_name = 'sara'")));
+        m_messages.clear();
+        click(w, "BitBtn4");
+        QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")});
+        QVERIFY(storedDates().isEmpty());
+        QVERIFY(logLines().isEmpty());
         QVERIFY(w->isVisible());
     }
 

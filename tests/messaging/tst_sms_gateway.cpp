@@ -384,6 +384,61 @@ private slots:
         QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
     }
 
+    // A message of nothing but blanks is refused before the question, by either sender.
+    void emptyTextIsRefusedBeforeAsking_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("button");
+        for (const char* button : {"BitBtn1", "ersal"}) {
+            QTest::addRow("empty, %s", button) << QString() << button;
+            QTest::addRow("blanks and lines, %s", button) << QStringLiteral(" \n\t \n") << button;
+        }
+    }
+    void emptyTextIsRefusedBeforeAsking()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, button);
+        SmsFixture f;
+        Compose c;
+        c.fill(SmsFixture::numbers(2), text);
+        f.accept();
+        c.w.findChild<QPushButton*>(button)->click();
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("متن پیامک وارد نشده است")});
+        QCOMPARE(f.messages.shown().first().icon, MessageIcon::Warning);
+        QVERIFY(f.server.requests().isEmpty());
+        QVERIFY(f.rows().isEmpty());
+        QCOMPARE(c.recipients().size(), 2);
+    }
+
+    // The send checks the right again once its question is answered: meanwhile another workstation
+    // withdrew the right or deleted the account. Nothing goes to the gateway and nothing is recorded.
+    void rightLostWhileAskingSendsNothing_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("right withdrawn") << "UPDATE user SET sms = 0 WHERE user_name = 'sara'";
+        QTest::newRow("account deleted") << "DELETE FROM user WHERE user_name = 'sara'";
+    }
+    void rightLostWhileAskingSendsNothing()
+    {
+        QFETCH(QString, meanwhile);
+        SmsFixture f;
+        appState().username = QStringLiteral("sara");
+        appState().userId = f.db.addAccount(QStringLiteral("sara"), {QStringLiteral("sms")});
+        Compose c;
+        c.fill(SmsFixture::numbers(2), QStringLiteral("سلام"));
+        f.accept();
+        f.balance();
+        f.messages.whileAsking([&] { QVERIFY(QSqlQuery(f.db.admin()).exec(meanwhile)); });
+        c.click("BitBtn1");
+        QCOMPARE(f.messages.texts().mid(1),
+                 QStringList{QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")});
+        QVERIFY(f.server.requests().isEmpty());
+        QVERIFY(f.rows().isEmpty());
+        QVERIFY(f.logLines().isEmpty());
+        QVERIFY(!c.empty());
+        appState().userId = 0;
+    }
+
     void emptyListMakesNoRequest()
     {
         SmsFixture f;

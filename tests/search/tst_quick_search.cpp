@@ -193,7 +193,7 @@ private slots:
         m_db = std::make_unique<test::TestDatabase>();
         GridLayouts::open(m_config.filePath(QStringLiteral("config.Ini")));
         KeyboardLayout::setSwitcher([](const QString&) {});
-        appState().username = QStringLiteral("1");
+        test::TestDatabase::actAs(QStringLiteral("1"));
         appState().mydate = {QStringLiteral("1402"), QStringLiteral("05"), QStringLiteral("20")};
         Services& s = services();
         s.openQuickSearch = [] { TF_jostojoo::open(); };

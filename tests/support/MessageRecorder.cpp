@@ -1,5 +1,7 @@
 #include "support/MessageRecorder.h"
 
+#include <utility>
+
 namespace vrn::test {
 
 MessageRecorder::MessageRecorder()
@@ -16,6 +18,8 @@ QMessageBox::StandardButton MessageRecorder::show(MessageIcon icon, const QStrin
                                                   QMessageBox::StandardButtons buttons, QWidget*)
 {
     m_shown.append({icon, text, buttons});
+    if (const int b = buttons.toInt(); (b & (b - 1)) != 0 && m_whileAsking)
+        std::exchange(m_whileAsking, {})();
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})

@@ -78,9 +78,12 @@ TestDatabase::TestDatabase(Shape shape)
     adminExec(
         QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_persian_ci").arg(m_name));
 
+    // No one is logged in to a new database but the user the test acts as (below, once it is filled).
+    appState().userId = 0;
+    appState().changingUser = false;
     // As the program wires it at start-up: rights are read from this database.
     RightsGuard::setRightReader(
-        [](const QString& right) { return UserStore().hasRight(appState().username, right); });
+        [](const QString& right) { return UserStore().holds(appState().userId, right); });
     TDatabase& db = TDatabase::instance();
     db.open(settings());
     if (shape == Shape::Current)
@@ -130,10 +133,12 @@ void TestDatabase::addActingAccount() const
     const QString user = appState().username;
     if (m_shape != Shape::Current || user.isEmpty() || user != actingUser)
         return;
-    if (TDatabase::instance()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM user WHERE user_name = ?"), {user})
-            .toInt() == 0)
-        addAccount(user);
+    // Logged in as that account: the rights and the writes follow it.
+    const QVariant id = TDatabase::instance().scalar(
+        QStringLiteral("SELECT id_user FROM user WHERE CAST(user_name AS BINARY) = CAST(? AS BINARY) "
+                       "ORDER BY id_user LIMIT 1"),
+        {user});
+    appState().userId = id.isValid() ? id.toLongLong() : addAccount(user);
 }
 
 void TestDatabase::actAs(const QString& userName)

@@ -28,8 +28,10 @@ public:
     // An account for a test that acts as userName, holding the given rights (each right column of
     // user; all six when none are named) and no others; returns its id.
     qint64 addAccount(const QString& userName, const QStringList& rights = {}) const;
-    // The test acts as userName from now on, with an account that holds every right: made now in the
-    // open test database and in each one made later while the test still acts as userName.
+    // The test acts as userName from now on, logged in to an account that holds every right (the first
+    // one of that login name, else one made now): in the open test database and in each one made later
+    // while the test still acts as userName. A test that only sets appState().username is logged in to
+    // nothing: rights and writes are not checked.
     static void actAs(const QString& userName);
 
     // The test server named by $VRN_CONNECTION_FILE; aborts the test when it is not set.
