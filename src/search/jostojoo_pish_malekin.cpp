@@ -20,6 +20,7 @@
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
+#include "common/RightsGuard.h"
 #include "common/Services.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
@@ -131,8 +132,11 @@ TF_jostojoo_pish::TF_jostojoo_pish(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(files);
     layout->addWidget(contracts);
-    connect(files, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }, this); });
-    connect(contracts, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }, this); });
+    // A chooser left open checks its right at each button, as the menus do.
+    connect(files, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { BitBtn1Click(); }, this); });
+    connect(contracts, &QPushButton::clicked, this,
+            [this] { RightsGuard::acting([this] { BitBtn3Click(); }, this); });
     // Esc closes at once; F3 opens a fresh quick search and the chooser stays.
     installWindowKeys(this, EscKey::Close);
     // A fixed border with the system menu and the minimise box only.

@@ -505,6 +505,8 @@ private slots:
             QTest::addRow("accounting, %s", how) << "accounting" << Rights::hesabdari << "BitBtn7" << deleted;
             QTest::addRow("settings, %s", how) << "settings" << Rights::tanzimat << "BitBtn6" << deleted;
             QTest::addRow("SMS, %s", how) << "SMS" << Rights::sms << "BitBtn1" << deleted;
+            QTest::addRow("advanced search, %s", how)
+                << "advanced search" << Rights::jostojoo_pish << "BitBtn1" << deleted;
         }
     }
     void aMenuLeftOpenChecksItsRightAtEachButton()
@@ -524,6 +526,8 @@ private slots:
             services().openAccounting();
         else if (menu == QLatin1String("SMS"))
             services().openSmsMenu();
+        else if (menu == QLatin1String("advanced search"))
+            services().openAdvancedSearch();
         else
             QTest::mouseClick(o.main.findChild<QPushButton*>(QString::fromLatin1(mainButton)),
                               Qt::LeftButton);
