@@ -560,16 +560,23 @@ void Updater::runTar(const QStringList& arguments, void (Updater::*done)())
     m_tar->start();
 }
 
-void Updater::onListed()
+QProcess* Updater::takeFinishedTar()
 {
     QProcess* tar = m_tar;
     m_tar = nullptr;
     tar->deleteLater();
-    if (tar->exitStatus() != QProcess::NormalExit || tar->exitCode() != 0) {
-        abort(reasonText(Reasons::notUnpacked, m_package.fileName(),
-                         QString::fromLocal8Bit(tar->readAllStandardError())));
+    if (tar->exitStatus() == QProcess::NormalExit && tar->exitCode() == 0)
+        return tar;
+    abort(reasonText(Reasons::notUnpacked, m_package.fileName(),
+                     QString::fromLocal8Bit(tar->readAllStandardError())));
+    return nullptr;
+}
+
+void Updater::onListed()
+{
+    QProcess* tar = takeFinishedTar();
+    if (!tar)
         return;
-    }
     // Escaped names: one a line, whatever characters they hold.
     const QStringList names = QString::fromLocal8Bit(tar->readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString& name : names)
@@ -584,14 +591,8 @@ void Updater::onListed()
 
 void Updater::onInstalled()
 {
-    QProcess* tar = m_tar;
-    m_tar = nullptr;
-    tar->deleteLater();
-    if (tar->exitStatus() != QProcess::NormalExit || tar->exitCode() != 0) {
-        abort(reasonText(Reasons::notUnpacked, m_package.fileName(),
-                         QString::fromLocal8Bit(tar->readAllStandardError())));
+    if (!takeFinishedTar())
         return;
-    }
     // tar has read the package to its end and checked its compression; what it wrote must be plain
     // files, links and folders.
     const QString unpacked = m_staging + QStringLiteral("/new");

@@ -110,6 +110,8 @@ private:
     void onPackageFinished();
     void install();
     void runTar(const QStringList& arguments, void (Updater::*done)());
+    // The tar that has finished, or null when it failed (the update is then aborted).
+    QProcess* takeFinishedTar();
     void onListed();
     void onInstalled();
     QString stagingParent() const;
