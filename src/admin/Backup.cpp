@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -15,8 +16,10 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
+#include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/ProgramPaths.h"
+#include "common/RightsGuard.h"
 #include "common/ShamsiDate.h"
 #include "common/WaitForm.h"
 #include "common/WindowHabits.h"
@@ -51,7 +54,6 @@ const QString restoreFailed = QStringLiteral("خطا در بازگردانی ا�
 const QString restartProgram = QStringLiteral("لطفا برنامه را بسته و دوباره باز کنید");
 const QString restored = QStringLiteral("اطلاعات با موفقیت بازگردانی شد");
 const QString restoreLog = QStringLiteral("بازگردانی اطلاعات انجام شد");
-const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
 // Texts of the safer restore.
 const QString confirmRestore =
     QStringLiteral("همه اطلاعات فعلی برنامه پاک شده و اطلاعات فایل انتخاب شده جایگزین "
@@ -84,15 +86,6 @@ QString orDefault(const std::optional<QString>& stored, const QString& fallback)
 {
     const QString value = stored.value_or(QString());
     return value.isEmpty() ? fallback : value;
-}
-
-void logOrAskForUpgrade(const QString& text, QWidget* parent)
-{
-    try {
-        user_history(text);
-    } catch (const std::exception&) {
-        Messages::warning(Texts::upgradeRequest, parent);
-    }
 }
 
 } // namespace
@@ -151,7 +144,9 @@ TF_Backup::TF_Backup(QWidget* parent) : SettingsWindow(Texts::caption, CloseQues
 bool TF_Backup::runExitBackup()
 {
     TF_Backup window;
-    window.reload();
+    // Offered to every account at exit: the folders load without the window's right, and the dumps
+    // need only the session's account.
+    reportFailures([&window] { window.load(); }, &window);
     return window.backUp();
 }
 
@@ -207,6 +202,8 @@ bool TF_Backup::backUp()
             }
             const QString path = QDir(folder).filePath(QStringLiteral("Backup") + stamp);
             const QString file = path + QStringLiteral(".sql");
+            // A dump is written under the right of the act, as a row is; read again once it is written.
+            RightsGuard::checkWrite();
             BackupTool::Result r;
             runWithWaitWindow([&] {
                 r = written.isEmpty() ? BackupTool::dump(settings, file)
@@ -219,12 +216,21 @@ bool TF_Backup::backUp()
                 allWritten = false;
                 continue;
             }
+            try {
+                RightsGuard::checkWrite();
+            } catch (const RightsGuard::Refused&) {
+                QFile::remove(file);
+                throw;
+            }
             written = file;
             Messages::information(
                 target.saved + paragraph + target.pathLabel + lineBreak + isolateLeftToRight(file), this);
-            logOrAskForUpgrade(Texts::backupLog + path, this);
+            logOrAskForUpgrade([&] { user_history(Texts::backupLog + path); }, this);
         }
         return allWritten;
+    } catch (const RightsGuard::Refused&) {
+        // Told by the handler guard as the refusal it is.
+        throw;
     } catch (const std::exception&) {
         Messages::error(failed, this);
         return false;
@@ -262,7 +268,7 @@ void TF_Backup::restore()
         BackupTool::restoreDatabase(TDatabase::instance(), file, safety);
     if (outcome.restored && outcome.reconnected) {
         Messages::information(Texts::restored, this);
-        logOrAskForUpgrade(Texts::restoreLog, this);
+        logOrAskForUpgrade([&] { user_history(Texts::restoreLog); }, this);
     } else {
         QString text = Texts::restoreFailed + paragraph + Texts::tryLater;
         if (!outcome.safetyCopyMade)

@@ -19,6 +19,7 @@
 
 #include "common/Errors.h"
 #include "common/ProgramPaths.h"
+#include "common/RightsGuard.h"
 #include "common/WaitForm.h"
 #include "common/WindowHabits.h"
 #include "data/Database.h"
@@ -516,6 +517,39 @@ RestoreOutcome restoreWithTools(const ConnectionSettings& s, const QString& file
 
 } // namespace
 
+namespace {
+
+// The id the next account would take: above every account the database has held, those deleted since
+// included. Null when it cannot be read.
+QVariant nextAccountId(TDatabase& db)
+{
+    try {
+        return db.scalar(
+            QStringLiteral("SELECT GREATEST(COALESCE((SELECT AUTO_INCREMENT FROM information_schema.TABLES "
+                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'user'), 1), "
+                           "COALESCE((SELECT MAX(id_user) FROM user), 0) + 1)"));
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+// An account made after the restore never takes the id of one the restore removed: a session still
+// logged in with that id would act with the new account's rights.
+void keepAccountIdsUnused(TDatabase& db, const QVariant& nextId)
+{
+    if (!nextId.isValid() || !db.isOpen())
+        return;
+    try {
+        // Part of the restore itself, whatever account the restored data holds.
+        const RightsGuard::Unchecked restoring;
+        db.exec(QStringLiteral("ALTER TABLE user AUTO_INCREMENT = %1").arg(nextId.toULongLong()));
+    } catch (const Error&) {
+        // A restored database without the accounts table has no ids to keep.
+    }
+}
+
+} // namespace
+
 RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QString& safetyPath)
 {
     RestoreOutcome o;
@@ -525,6 +559,7 @@ RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QSt
         o.reconnected = db.isOpen();
         return o;
     }
+    const QVariant nextId = nextAccountId(db);
     // The program's own session holds nothing while the database is replaced.
     db.close();
     try {
@@ -540,6 +575,7 @@ RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QSt
         o.error += (o.error.isEmpty() ? QString() : QStringLiteral("\n")) + e.text();
     }
     o.reconnected = db.isOpen();
+    keepAccountIdsUnused(db, nextId);
     return o;
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/AppState.h"
 #include "common/Clock.h"
+#include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
 #include "common/Messages.h"
 #include "common/WindowKeys.h"
@@ -37,7 +38,6 @@ const QString confirmSave = QStringLiteral("آیا از ذخیره این تنظ
 const QString cannotConnect = QStringLiteral("اتصال به سرور امکان پذیر نیست");
 const QString connected = QStringLiteral("اتصال با دیتابیس برقرار شد");
 const QString connectLog = QStringLiteral("اتصال به سرور ");
-const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
 } // namespace Texts
 
 // The connection file is the connection the program starts with.
@@ -175,11 +175,7 @@ void TF_Setting_server::save()
     }
     runtimeSettings().server = target;
     Messages::information(Texts::connected, this);
-    try {
-        user_history(Texts::connectLog + s.server);
-    } catch (const std::exception&) {
-        Messages::warning(Texts::upgradeRequest, this);
-    }
+    logOrAskForUpgrade([&] { user_history(Texts::connectLog + s.server); }, this);
     close();
 }
 

@@ -116,6 +116,10 @@ void TF_Login::changeEvent(QEvent* event)
 void TF_Login::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    // Closed during a change of user, it ends the program; the main window then closes without asking
+    // for a backup, as no one is logged in to answer.
+    if (appState().changingUser && m_main->isVisible())
+        m_main->close();
     QApplication::quit();
 }
 
@@ -127,7 +131,7 @@ void TF_Login::BitBtn1Click()
             std::optional<LoggedIn> account;
             {
                 // A password kept as plain text is stored anew while no session acts yet.
-                const RightsGuard::LoginScope loggingIn;
+                const RightsGuard::Unchecked loggingIn;
                 account = UserStore().logIn(user, m_password->text());
             }
             if (!account) {
@@ -145,16 +149,19 @@ void TF_Login::BitBtn1Click()
             // Windows the previous user left open close where the new user lacks their right.
             if (appState().userHolder == 10)
                 WindowRights::closeWindowsWithout(RightsGuard::holds);
-            if (appState().userHolder != 10) {
+            // The first login is logged by the main window's show step; a change of user alike here.
+            if (appState().userHolder != 10)
                 m_main->showAfterLogin();
-                try {
-                    if (services().showTodaysReminders)
-                        services().showTodaysReminders();
-                } catch (...) {
-                    // The reminder check never stops a login.
-                }
-            }
+            else
+                m_main->logLogin();
             m_main->setUserLabel(account->name);
+            // Whoever logs in sees the reminders for today.
+            try {
+                if (services().showTodaysReminders)
+                    services().showTodaysReminders();
+            } catch (...) {
+                // The reminder check never stops a login.
+            }
         },
         this);
 }

@@ -43,8 +43,6 @@ const QString TF_Main::title = QStringLiteral("سیستم یکپارچه امل�
 
 namespace {
 
-const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
-
 QPixmap areaPicture(const QString& text, const QColor& color)
 {
     QPixmap pix(194, 44);
@@ -240,13 +238,15 @@ void TF_Main::showAfterLogin()
     activationStep();
 }
 
-void TF_Main::logOrAskForUpgrade(const QString& text)
+void TF_Main::logLogin()
 {
-    try {
-        user_history(text);
-    } catch (const Error&) {
-        Messages::warning(upgradeRequest, this);
-    }
+    logOrAskForUpgrade(QStringLiteral("ورود به برنامه"));
+}
+
+void TF_Main::logOrAskForUpgrade(const QString& text, bool closing)
+{
+    // An account gone meanwhile closes the program without a word.
+    vrn::logOrAskForUpgrade([&text] { user_history(text); }, this, closing);
 }
 
 void TF_Main::showEvent(QShowEvent* event)
@@ -256,7 +256,7 @@ void TF_Main::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     centreOnScreen(this);
-    logOrAskForUpgrade(QStringLiteral("ورود به برنامه"));
+    logLogin();
     pendingUpgradeStep();
 }
 
@@ -374,6 +374,13 @@ void TF_Main::pendingUpgradeStep()
 
 void TF_Main::closeEvent(QCloseEvent* event)
 {
+    // Closed while a change of user waits for its login: no one is there to answer or to log.
+    if (appState().changingUser) {
+        event->accept();
+        if (endProgram)
+            endProgram();
+        return;
+    }
     const QString question =
         QStringLiteral("فایل پشتیبان ذخیره شود؟") + QLatin1Char('\r') +
         QStringLiteral(
@@ -382,7 +389,7 @@ void TF_Main::closeEvent(QCloseEvent* event)
         QMessageBox::Yes)
         guarded([] { call(services().runBackup); }, this);
     KeyboardLayout::activate(KeyboardLayout::us);
-    logOrAskForUpgrade(QStringLiteral("خروج از برنامه"));
+    logOrAskForUpgrade(QStringLiteral("خروج از برنامه"), true);
     event->accept();
     if (endProgram)
         endProgram();

@@ -32,6 +32,8 @@ public:
     void timerStep();
     // Marks the days of one Shamsi month that hold reminders.
     void markReminders(int year, int month);
+    // Logs a login in the user-action log.
+    void logLogin();
     // Runs when the main window is closed, before the program ends; tests replace it.
     std::function<void()> endProgram;
 
@@ -43,7 +45,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void logOrAskForUpgrade(const QString& text);
+    void logOrAskForUpgrade(const QString& text, bool closing = false);
     void pendingUpgradeStep();
     void calendarClicked(const QDate& date);
     QPushButton* addAreaButton(const QString& name, const QString& picture, const QColor& color);

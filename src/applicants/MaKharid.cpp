@@ -9,6 +9,7 @@
 #include "common/MenuWindow.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 
 namespace vrn {
 namespace {
@@ -45,11 +46,13 @@ TF_MaKharid* TF_MaKharid::openFor(const QString& deal)
     return menu;
 }
 
-RequestForm* TF_MaKharid::chooseType(const QString& className)
+RequestForm* TF_MaKharid::chooseType(const QString& className, bool readOnly)
 {
     RequestForm* form = startRequestForm(className, m_deal);
     if (!form)
         return nullptr;
+    // A stored request shown read-only is part of what found it, from its first show.
+    WindowRights::setViewOnly(form, readOnly);
     passOn(this, form);
     return form;
 }

@@ -19,8 +19,8 @@ public:
     static TF_MaKharid* openFor(const QString& deal);
 
     // What a type button does, enabled or not: a fresh request form of the class adapted to the menu's
-    // deal, shown; the menu closes.
-    RequestForm* chooseType(const QString& className);
+    // deal, shown; the menu closes. A read-only form stands behind no right (WindowRights::setViewOnly).
+    RequestForm* chooseType(const QString& className, bool readOnly = false);
 
     QString deal() const { return m_deal; }
 

@@ -60,7 +60,8 @@ RequestForm* namayesh_motaghaziyan(qint64 id, bool readOnly)
     }
     TF_MaKharid* menu = typeMenuFor(row->value(QStringLiteral("moamele_type")));
     appState().captionForm = forms::captionSuffix(id);
-    RequestForm* form = menu->chooseType(requestFormClassFor(row->value(QStringLiteral("melk_type"))));
+    RequestForm* form =
+        menu->chooseType(requestFormClassFor(row->value(QStringLiteral("melk_type"))), readOnly);
     form->openStored(*row);
     TF_jostojoo_ashkhas::closeCurrent();
     if (readOnly)

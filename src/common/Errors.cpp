@@ -26,6 +26,15 @@ TextTooLong::TextTooLong(const QString& table, const QString& column, qint64 byt
 
 ChangedElsewhere::ChangedElsewhere() : Error(Texts::changedElsewhere) {}
 
+bool upgradeMends(const std::exception& e)
+{
+    if (dynamic_cast<const SchemaError*>(&e))
+        return true;
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    // The server's "no such table" and "unknown column".
+    return db && (db->code() == QLatin1String("1146") || db->code() == QLatin1String("1054"));
+}
+
 SchemaError::SchemaError(const QString& table, const QString& column)
     : DbError(QStringLiteral("Table '%1' has no column '%2'").arg(table, column)), m_table(table),
       m_column(column)

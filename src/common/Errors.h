@@ -69,4 +69,8 @@ private:
     QString m_column;
 };
 
+// Whether an upgrade of the database would mend the failure: a table or a column the program needs is
+// missing. Anything else (a refusal, a lost connection, refused data) is told as what it is.
+bool upgradeMends(const std::exception& e);
+
 } // namespace vrn

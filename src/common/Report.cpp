@@ -28,6 +28,7 @@
 #include <QUuid>
 
 #include "common/Errors.h"
+#include "common/RightsGuard.h"
 #include "common/WindowHabits.h"
 #include "common/XlsxSheet.h"
 #include "common/YesNo.h"
@@ -106,6 +107,8 @@ enum class Written { All, Cancelled, Failed };
 // written, so a cancel or a failure leaves the path as it was.
 void saveFile(const QString& path, const std::function<Written(QIODevice*)>& write)
 {
+    // A file is written under the right of the act that writes it, as a row is.
+    RightsGuard::checkWrite();
     QSaveFile file(path);
     const Error failed(Texts::cannotWrite.arg(shownPath(path)));
     if (!file.open(QIODevice::WriteOnly))
@@ -117,6 +120,8 @@ void saveFile(const QString& path, const std::function<Written(QIODevice*)>& wri
         file.cancelWriting();
         return;
     }
+    // Drawing a long report takes a while: the right is read again before the file takes its place.
+    RightsGuard::checkWrite();
     // A full disk fails a write on the way, and the commit then.
     if (!file.commit())
         throw failed;
@@ -957,6 +962,7 @@ void Report::setPageLayout(QPagedPaintDevice* device) const
 bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress,
                     const QPageRanges& pages) const
 {
+    RightsGuard::checkWrite();
     auto* printer = dynamic_cast<QPrinter*>(device);
     QList<int> chosen;
     for (int p = 0; p < pageCount(); ++p)

@@ -27,6 +27,7 @@
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/Progress.h"
+#include "common/WindowRights.h"
 #include "common/XlsxSheet.h"
 
 namespace vrn {
@@ -228,6 +229,8 @@ public:
         : QDialog(parent), m_report(report), m_printer(QPrinter::HighResolution)
     {
         setObjectName(QStringLiteral("report_preview"));
+        // Printing and exports stand behind the right of the window that shows the report.
+        WindowRights::followOpener(this, parent);
         setWindowTitle(Texts::caption);
         setWindowFlag(Qt::WindowMaximizeButtonHint);
         m_report.setPageLayout(&m_printer);

@@ -54,7 +54,7 @@ QStringList actingRights()
     return rights;
 }
 
-int& loginDepth()
+int& uncheckedDepth()
 {
     static int depth = 0;
     return depth;
@@ -87,14 +87,6 @@ bool permits(const QString& right)
     return mayAct(right);
 }
 
-struct ActingScope
-{
-    explicit ActingScope(const QString& right) { acts().append({right, loopLevel()}); }
-    ~ActingScope() { acts().removeLast(); }
-    ActingScope(const ActingScope&) = delete;
-    ActingScope& operator=(const ActingScope&) = delete;
-};
-
 } // namespace
 
 void setRightReader(std::function<bool(const QString& right)> reader)
@@ -114,7 +106,8 @@ bool holds(const QString& right)
 bool allows(const QString& right, QWidget* parent)
 {
     bool held = false;
-    if (!guarded([&] { held = permits(right); }, parent))
+    // A failure to read the right is shown; the window's own right is not asked here.
+    if (!reportFailures([&] { held = permits(right); }, parent))
         return false;
     if (!held)
         Messages::warning(refusal, parent);
@@ -128,22 +121,38 @@ bool allowsWindow(const QString& windowClass, QWidget* parent)
 
 bool acting(const std::function<void()>& body, QWidget* window)
 {
-    const QString right = WindowRights::rightOf(window->window());
-    bool held = false;
-    if (!guarded([&] { held = mayAct(right); }, window))
-        return false;
-    if (!held) {
-        Messages::warning(refusal, window);
-        return false;
-    }
-    const ActingScope scope(right);
     // A Refused thrown inside reaches the guard, which shows the refusal.
-    return guarded(body, window);
+    return reportFailures(
+        [&] {
+            const HandlerScope scope(window, true);
+            body();
+        },
+        window);
+}
+
+HandlerScope::HandlerScope(const QWidget* parent, bool account)
+{
+    const QWidget* window = parent ? parent->window() : nullptr;
+    const QString right = window ? WindowRights::rightOf(window) : QString();
+    // A window off the screen takes no clicks: what runs in it (its construction, a hidden step such as
+    // the exit backup's) is its caller's, checked where that opened it.
+    if (!account && (right.isEmpty() || !window->isVisible()))
+        return;
+    if (!mayAct(right))
+        throw Refused();
+    acts().append({right, loopLevel()});
+    m_acting = true;
+}
+
+HandlerScope::~HandlerScope()
+{
+    if (m_acting)
+        acts().removeLast();
 }
 
 void checkWrite()
 {
-    if (loginDepth() > 0)
+    if (uncheckedDepth() > 0)
         return;
     if (appState().changingUser)
         throw Refused();
@@ -167,14 +176,14 @@ void checkStillActing()
         checkWrite();
 }
 
-LoginScope::LoginScope()
+Unchecked::Unchecked()
 {
-    ++loginDepth();
+    ++uncheckedDepth();
 }
 
-LoginScope::~LoginScope()
+Unchecked::~Unchecked()
 {
-    --loginDepth();
+    --uncheckedDepth();
 }
 
 } // namespace vrn::RightsGuard

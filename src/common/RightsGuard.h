@@ -46,8 +46,26 @@ template <typename W> bool allowsWindow(QWidget* parent = nullptr)
 // the right the window stands behind (and that the account exists). While body runs, that right is
 // checked again where it could have changed: after each question or file dialog it asks, and where a
 // write starts (checkWrite). A right lost there aborts body with Refused: its transaction rolls back and
-// the refusal is shown. False when refused or when body failed.
+// the refusal is shown. False when refused or when body failed. The handler guard does the same for
+// every handler of a window in the rights map; this also needs the account for a window behind none.
 bool acting(const std::function<void()>& body, QWidget* window);
+
+// A handler of the window parent belongs to, under way while one lives: constructed, it throws Refused
+// unless the session may act under the window's right now, then keeps that right checked as acting()
+// does. A window behind no right, off the screen, or no parent is checked only when account is set (then
+// for the window's right, or that the session's account exists). The handler guard opens one for every
+// handler it runs.
+class HandlerScope
+{
+public:
+    explicit HandlerScope(const QWidget* parent, bool account = false);
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    bool m_acting = false;
+};
 
 // Throws Refused unless the logged-in session may write now: its account exists and holds the right of
 // every acting() under way at this event loop level (a handler run inside a modal window's own loop is
@@ -58,15 +76,15 @@ void checkWrite();
 // question no act asked (a window's closing) never throws.
 void checkStillActing();
 
-// While one lives, the login in progress writes for itself (a password stored anew) although no session
-// may act.
-class LoginScope
+// While one lives, writes go through unchecked although no session may act: the login in progress
+// writing for itself (a password stored anew), the record of messages a gateway has already taken.
+class Unchecked
 {
 public:
-    LoginScope();
-    ~LoginScope();
-    LoginScope(const LoginScope&) = delete;
-    LoginScope& operator=(const LoginScope&) = delete;
+    Unchecked();
+    ~Unchecked();
+    Unchecked(const Unchecked&) = delete;
+    Unchecked& operator=(const Unchecked&) = delete;
 };
 
 // Makes a hook that opens windowClass check its right before it opens anything.

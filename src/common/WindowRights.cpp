@@ -7,6 +7,8 @@ namespace vrn::WindowRights {
 namespace {
 // The dynamic property that holds the right of a window's opener.
 constexpr char openerRight[] = "vrnOpenerRight";
+// The dynamic property set on a read-only view.
+constexpr char viewOnlyWindow[] = "vrnViewOnly";
 } // namespace
 
 const QHash<QString, QString>& table()
@@ -115,6 +117,8 @@ QString rightOf(const QString& className)
 
 QString rightOf(const QWidget* window)
 {
+    if (window->property(viewOnlyWindow).toBool())
+        return {};
     const QString opener = window->property(openerRight).toString();
     return opener.isEmpty() ? rightOf(QString::fromLatin1(window->metaObject()->className())) : opener;
 }
@@ -122,6 +126,11 @@ QString rightOf(const QWidget* window)
 void followOpener(QWidget* window, const QWidget* opener)
 {
     window->setProperty(openerRight, opener ? rightOf(opener->window()) : QString());
+}
+
+void setViewOnly(QWidget* window, bool viewOnly)
+{
+    window->setProperty(viewOnlyWindow, viewOnly);
 }
 
 QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight)

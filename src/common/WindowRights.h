@@ -20,6 +20,9 @@ QString rightOf(const QWidget* window);
 // A window that several windows open (the archive dialog, the contract search) stands behind the right
 // of the one that opened it last; without an opener, or one behind no right, behind the table's.
 void followOpener(QWidget* window, const QWidget* opener);
+// A stored record shown read-only stands behind no right: it is part of whatever found it (a search, a
+// reminder). Set again each time the window shows a record.
+void setViewOnly(QWidget* window, bool viewOnly);
 // Closes every open top-level window whose right hasRight denies (after a change of user);
 // returns their class names.
 QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight);

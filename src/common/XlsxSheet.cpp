@@ -12,6 +12,7 @@
 #include <xlsxwriter.h>
 
 #include "common/Errors.h"
+#include "common/RightsGuard.h"
 #include "common/TextCut.h"
 #include "common/WindowHabits.h"
 
@@ -84,6 +85,8 @@ bool integerOf(const QVariant& v, qint64& n, bool& beyond)
 
 XlsxSheet::XlsxSheet(const QString& path, const QList<XlsxColumn>& columns) : d(std::make_unique<Data>())
 {
+    // A file is written under the right of the act that writes it, as a row is.
+    RightsGuard::checkWrite();
     d->target = QFileInfo(path).absoluteFilePath();
     d->temporary = QFileInfo(d->target).absolutePath() + QStringLiteral("/.") +
                    QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".xlsx.part");
@@ -195,6 +198,8 @@ QString XlsxSheet::cutMessage(int cells)
 
 void XlsxSheet::finish()
 {
+    // A long list takes a while: the right is read again before the file takes its place.
+    RightsGuard::checkWrite();
     lxw_workbook* book = d->book;
     d->book = nullptr;
     const lxw_error error = workbook_close(book);

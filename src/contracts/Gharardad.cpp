@@ -26,6 +26,7 @@
 #include "common/SmsFollowUp.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 #include "common/RightsGuard.h"
 #include "contracts/CommissionPosting.h"
 #include "contracts/jostojoo_malekin.h"
@@ -646,6 +647,7 @@ void TF_Gharardad::finishStoredAction()
 
 bool TF_Gharardad::openStored(qint64 id, bool readOnly)
 {
+    WindowRights::setViewOnly(this, readOnly);
     std::optional<StoredContract> contract;
     if (!guarded([&] { contract = ContractStore().find(id); }, this))
         return false;
@@ -740,6 +742,8 @@ void namayesh_gharardad(qint64 id, bool readOnly)
         return;
     }
     auto* w = WindowRegistry::fresh<TF_Gharardad>(WindowKind::Normal);
+    // A stored contract shown read-only is part of what found it, from its first show.
+    WindowRights::setViewOnly(w, readOnly);
     w->show();
     w->fillStored(*contract, readOnly);
     TF_jostojoo_ashkhas::closeCurrent();

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include "common/Errors.h"
+#include "common/RightsGuard.h"
 #include "common/WindowHabits.h"
 #include "data/Database.h"
 
@@ -79,6 +80,8 @@ std::unique_ptr<TaxOfficeFile> TaxOfficeFile::openTemplate()
 
 std::unique_ptr<TaxOfficeFile> TaxOfficeFile::create(const QString& path)
 {
+    // A file is made under the right of the act that makes it, as a row is written.
+    RightsGuard::checkWrite();
     const QString script = templateScript();
     std::unique_ptr<TaxOfficeFile> file(new TaxOfficeFile(path));
     file->begin();

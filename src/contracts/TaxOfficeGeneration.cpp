@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include "common/Errors.h"
+#include "common/RightsGuard.h"
 #include "common/TextCut.h"
 #include "common/WindowHabits.h"
 #include "contracts/TaxOfficeCodes.h"
@@ -303,8 +304,13 @@ int writeTaxOfficeFile(TDatabase& db, const TaxpayerSnapshot& taxpayer, const QS
         contracts = writeContracts(db, *file, c);
         file->commit();
         file->close();
+        // Read again before the file takes its place: the contracts may have taken a while.
+        RightsGuard::checkWrite();
         std::filesystem::rename(QFile::encodeName(part).toStdString(),
                                 QFile::encodeName(target.absoluteFilePath()).toStdString());
+    } catch (const RightsGuard::Refused&) {
+        removePartFile(part);
+        throw;
     } catch (const Error& e) {
         removePartFile(part);
         refuse(e.text());

@@ -4,6 +4,7 @@
 
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "common/RightsGuard.h"
 #include "common/WaitForm.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsStore.h"
@@ -52,6 +53,9 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
     std::optional<QString> recordError;
     if (gateway.recordsResults() && result.record) {
         try {
+            // What the gateway took is recorded whatever became of the right or the account meanwhile,
+            // so that no one sends it again unaware.
+            const RightsGuard::Unchecked wentOut;
             SmsStore().gozaresh_sms(numbers, result.outcomes, text);
         } catch (const Error& e) {
             recordError = e.text();

@@ -25,8 +25,9 @@
 #include "common/Messages.h"
 #include "common/Modal.h"
 #include "common/WindowKeys.h"
-#include "common/WindowRegistry.h"
 #include "common/RightsGuard.h"
+#include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 #include "data/RuntimeSettings.h"
 #include "messaging/SmsDelivery.h"
 #include "messaging/SmsGateway.h"
@@ -329,7 +330,8 @@ void TF_Sms_ersal::send(SmsGateway& gateway, const QStringList& numbers)
 {
     m_tell = numbers;
     const SmsAfterSend after = deliverSms(gateway, m_tell, messageText(), this);
-    if (after.readBalance)
+    // The balance is read only while the right still holds: the clerk was told what went.
+    if (after.readBalance && RightsGuard::holds(WindowRights::rightOf(this)))
         BitBtn2Click();
     if (after.clearWindow)
         clearMemos();

@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "common/Messages.h"
 #include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 #include "owners/MaForoosh.h"
 #include "owners/Malekin.h"
 #include "owners/OwnerFileStore.h"
@@ -40,6 +41,8 @@ OwnerForm* namayesh_malekin(qint64 id, bool readOnly)
     appState().captionForm = TF_Malekin::captionSuffix(id);
 
     OwnerForm* form = startOwnerForm(className);
+    // A stored file shown read-only is part of what found it, from its first show.
+    WindowRights::setViewOnly(form, readOnly);
     form->show();
     form->openStored(*row);
     TF_jostojoo_ashkhas::closeCurrent();

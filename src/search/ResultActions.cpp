@@ -140,6 +140,9 @@ void match(SearchList list, ResultGrid* grid, QWidget* window)
     const qint64 id = grid->currentId();
     if (!id || list == SearchList::Persons)
         return;
+    // The matching opens the advanced search's criteria: a refused act leaves no line in the log.
+    if (!RightsGuard::allowsWindow(QStringLiteral("TF_jostojoo_pish_malekin"), window))
+        return;
     user_history((list == SearchList::Files ? Texts::fileMatchLog : Texts::requestMatchLog) +
                  QString::number(id));
     window->hide();

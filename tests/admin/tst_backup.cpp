@@ -25,6 +25,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
+#include "common/RightsGuard.h"
 #include "common/WaitForm.h"
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
@@ -920,6 +921,37 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("x.sql")});
         QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));
         QVERIFY(logLines().isEmpty());
+    }
+
+    // A restore from a backup made before the session's account existed takes that account away: the
+    // session holds nothing from then on, even once another workstation makes an administrator (it never
+    // takes the removed account's id), and the restore's log line, refused, is told as the refusal.
+    void aSessionKeepsItsOwnAccountAcrossARestore()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        SettingsStore().append({{QStringLiteral("backup_dir1"), dir.path()}}, QStringLiteral("1"));
+        const QString chosen = dir.filePath(QStringLiteral("before.sql"));
+        QVERIFY(BackupTool::dump(TDatabase::instance().settings(), chosen).ok);
+        auto logOut = qScopeGuard([] { appState().userId = 0; });
+        appState().username = QStringLiteral("sara");
+        const qint64 sara = t.addAccount(QStringLiteral("sara"), {QStringLiteral("tanzimat")});
+        appState().userId = sara;
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        TF_Backup w;
+        w.show();
+
+        child<QPushButton>(w, "BitBtn3")->click();
+        QCOMPARE(messages.texts().mid(1),
+                 (QStringList{Texts::restored, QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")}));
+        QVERIFY(!RightsGuard::holds(QStringLiteral("tanzimat")));
+
+        QSqlQuery other(t.admin());
+        QVERIFY(other.exec(QStringLiteral("INSERT INTO user (user_name, tanzimat) VALUES ('boss', -1)")));
+        QVERIFY(other.lastInsertId().toLongLong() > sara);
+        QVERIFY(!RightsGuard::holds(QStringLiteral("tanzimat")));
     }
 
     // Another workstation holds a row in an open transaction, or a table under a write lock, for longer

@@ -740,7 +740,9 @@ private slots:
             QCOMPARE(settingRows(), 1);
             QVERIFY(!w.isVisible());
         } else {
-            QCOMPARE(messages.texts(), QStringList{QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")});
+            // Shown to an account without it, its show step is refused as well as its save.
+            QCOMPARE(messages.texts(),
+                     QStringList(2, QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")));
             QCOMPARE(settingRows(), 0);
             QVERIFY(w.isVisible());
         }

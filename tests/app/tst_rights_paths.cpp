@@ -31,6 +31,8 @@
 #include "common/WindowRegistry.h"
 #include "contracts/ContractFixture.h"
 #include "contracts/ContractStore.h"
+#include "contracts/Daraei.h"
+#include "contracts/Daraei_info.h"
 #include "contracts/Gharardad.h"
 #include "contracts/Gharardad_tasviye.h"
 #include "contracts/jostojoo_pish_gharardad.h"
@@ -127,11 +129,23 @@ struct DialogAnswers : DialogHandler
         f.write("scan");
         return {f.fileName()};
     }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    // The name a save dialog answers with, in dir (none when empty).
+    QString saveAs;
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return saveAs.isEmpty() ? QString() : dir.filePath(saveAs);
+    }
     QString existingDirectory(QWidget*, const QString&, const QString&) override
     {
         ++asked;
         return dir.path();
+    }
+    // The files in dir, but the scanned one.
+    QStringList written() const
+    {
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(QStringLiteral("scan.txt"));
+        return files;
     }
 };
 
@@ -377,6 +391,114 @@ private slots:
         QVERIFY(!updater.isBusy());
     }
 
+    // Every act of a window behind a right runs under it, a file written as much as a row: the backup,
+    // the tax office's file, the statement's PDF from its preview (which follows the window that showed it)
+    // and the quick search's sheet. Meanwhile another workstation deleted the account or withdrew the right.
+    void aFileIsWrittenOnlyUnderTheWindowsRight_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<bool>("deleted");
+        const struct
+        {
+            const char* act;
+            QString right;
+        } acts[] = {
+            {"backup", Rights::tanzimat},
+            {"tax office file", Rights::hesabdari},
+            {"statement PDF", Rights::hesabdari},
+            {"quick search sheet", Rights::jostojoo_file},
+        };
+        for (const auto& a : acts) {
+            QTest::addRow("%s, account deleted", a.act) << a.act << a.right << true;
+            QTest::addRow("%s, right withdrawn", a.act) << a.act << a.right << false;
+        }
+    }
+    void aFileIsWrittenOnlyUnderTheWindowsRight()
+    {
+        QFETCH(QString, act);
+        QFETCH(QString, right);
+        QFETCH(bool, deleted);
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {right});
+        const auto takeAway = [&] { o.behindTheBack(QStringLiteral("sara"), right, deleted); };
+        bool takenInside = false;
+        std::function<void()> click;
+        if (act == QLatin1String("backup")) {
+            services().openBackup();
+            auto* w = WindowRegistry::current<TF_Backup>();
+            QVERIFY(w && w->isVisible());
+            // Both folders chosen while the right held.
+            child<QAbstractButton>(w, QStringLiteral("SpeedButton1"))->click();
+            child<QAbstractButton>(w, QStringLiteral("SpeedButton2"))->click();
+            click = [=] { child<QPushButton>(w, QStringLiteral("BitBtn2"))->click(); };
+        } else if (act == QLatin1String("tax office file")) {
+            // A contract of the season the window offers first.
+            TDatabase::instance().insert(QStringLiteral("gharardad"),
+                                         {{QStringLiteral("gharardad_date"), QStringLiteral("1394/02/02")},
+                                          {QStringLiteral("name_malek"), QStringLiteral("o")},
+                                          {QStringLiteral("name_motaghazi"), QStringLiteral("a")}});
+            services().showTaxOfficeFile();
+            auto* w = WindowRegistry::current<TF_Daraei>();
+            QVERIFY(w && w->isVisible());
+            dialogs.saveAs = QStringLiteral("season.sqlite");
+            // The taxpayer's window, should it open, closes as it is.
+            QTimer::singleShot(0, [] {
+                if (auto* info = WindowRegistry::current<TF_Daraei_info>())
+                    info->close();
+            });
+            click = [=] { child<QPushButton>(w, QStringLiteral("BitBtn1"))->click(); };
+        } else if (act == QLatin1String("statement PDF")) {
+            addTestAccounts();
+            VoucherStore().postTyped(
+                {1, QStringLiteral("1403/02/02"), 57, QStringLiteral("سند"), QStringLiteral("اجاره"), 700, 0},
+                false);
+            auto* w = TF_Soorat_hesab::open();
+            w->showAccount(57, QStringLiteral("مستاجر"));
+            dialogs.saveAs = QStringLiteral("statement.pdf");
+            // The right goes while the preview is open, then its PDF button is pressed.
+            takenInside = true;
+            click = [=, &messages] {
+                QTimer poll;
+                poll.setInterval(20);
+                QObject::connect(&poll, &QTimer::timeout, [&] {
+                    auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    if (!preview)
+                        return;
+                    poll.stop();
+                    takeAway();
+                    messages.clear();
+                    preview->findChild<QAction*>(QStringLiteral("export_pdf"))->trigger();
+                    preview->reject();
+                });
+                poll.start();
+                child<QPushButton>(w, QStringLiteral("BitBtn7"))->click();
+            };
+        } else {
+            TDatabase::instance().insert(QStringLiteral("malekin"),
+                                         {{QStringLiteral("name_malek"), QStringLiteral("m")},
+                                          {QStringLiteral("moamele_type"), QStringLiteral("فروش")},
+                                          {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")}});
+            auto* search = TF_jostojoo::open();
+            QCOMPARE(search->grid(SearchList::Files)->model()->rowCount(), 1);
+            dialogs.saveAs = QStringLiteral("files.xlsx");
+            click = [=] { child<QPushButton>(search, QStringLiteral("excel_export_malekin"))->click(); };
+        }
+        QVERIFY(!QTest::currentTestFailed());
+
+        const int logged = logLines();
+        messages.clear();
+        if (!takenInside)
+            takeAway();
+        click();
+        QCOMPARE(messages.texts(), QStringList{refused});
+        QCOMPARE(dialogs.written(), QStringList());
+        if (!takenInside)
+            QCOMPARE(logLines(), logged);
+    }
+
     // The contract search opens a contract for editing behind the contract window's right; read-only
     // it stays part of the search.
     void theContractSearchEditsBehindTheDataEntryRight_data()
@@ -487,8 +609,12 @@ private slots:
         ResultGrid* grid = search->grid(fromFile ? SearchList::Files : SearchList::Requests);
         grid->setCurrentIndex(grid->model()->index(grid->model()->rowOfId(id), 0));
         messages.clear();
+        const int logged = logLines();
         child<QPushButton>(search, QString::fromLatin1(fromFile ? "BitBtn9" : "BitBtn14"))->click();
         QCOMPARE(messages.texts(), opens ? QStringList() : QStringList{refused});
+        // A refused act leaves no line in the log.
+        if (!opens)
+            QCOMPARE(logLines(), logged);
         QCOMPARE(shownWindows().contains(QStringLiteral("TF_jostojoo_pish_natije")), opens);
         QCOMPARE(search->isVisible(), !opens);
     }

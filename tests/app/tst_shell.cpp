@@ -246,7 +246,13 @@ private slots:
         s.logIn(QStringLiteral("sara"), QStringLiteral("pw"));
         QCOMPARE(appState().username, QStringLiteral("sara"));
         QCOMPARE(s.userLabel(), QStringLiteral("سارا"));
-        QCOMPARE(s.logCount(QStringLiteral("ورود به برنامه")), 1);
+        // Logged like the first login, under the new account.
+        QCOMPARE(s.logCount(QStringLiteral("ورود به برنامه")), 2);
+        QCOMPARE(
+            TDatabase::instance()
+                .scalar(QStringLiteral("SELECT user_name FROM user_log ORDER BY id_user_log DESC LIMIT 1"))
+                .toString(),
+            QStringLiteral("sara"));
         // The settings were not read again.
         QCOMPARE(s.main.findChild<QLabel*>(QStringLiteral("name_daftar"))->text(),
                  QStringLiteral("دفتر اول"));
@@ -724,6 +730,43 @@ private slots:
         QVERIFY(s.ended);
     }
 
+    // Closing the login window of a change of user ends the program: no one is logged in to be asked
+    // for the exit backup, nor to log the exit.
+    void closingTheChangeOfUserLoginEndsTheProgram()
+    {
+        MessageRecorder messages;
+        Shell s;
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+        int backups = 0;
+        services().runBackup = [&] { ++backups; };
+        s.login.changeUser();
+        messages.clear();
+        s.login.close();
+        QVERIFY(s.ended);
+        QVERIFY(!s.main.isVisible());
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(backups, 0);
+        QCOMPARE(s.logCount(QStringLiteral("خروج از برنامه")), 0);
+    }
+
+    // A log line refused because the account is gone is no reason to upgrade the database: closing the
+    // program simply closes.
+    void aDeletedAccountClosesWithoutAnUpgradeRequest()
+    {
+        MessageRecorder messages;
+        Shell s;
+        addUser(QStringLiteral("sara"), QStringLiteral("pw"), QStringLiteral("سارا"), -1);
+        s.show();
+        s.logIn(QStringLiteral("sara"), QStringLiteral("pw"));
+        QVERIFY(QSqlQuery(s.db.admin()).exec(QStringLiteral("DELETE FROM user WHERE user_name = 'sara'")));
+        messages.answer(QMessageBox::No);
+        s.main.close();
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts().first().startsWith(QStringLiteral("فایل پشتیبان ذخیره شود؟")));
+        QVERIFY(s.ended);
+    }
+
     void loggingWithoutTheLogTableAsksForAnUpgrade()
     {
         MessageRecorder messages;
@@ -784,8 +827,8 @@ private slots:
         QVERIFY(messages.texts().isEmpty());
     }
 
-    // Today's window after login: only with a reminder in the span, never after a change of user,
-    // and a failing check never stops the login.
+    // Today's window after login: only with a reminder in the span, after a change of user as at
+    // start-up, and a failing check never stops the login.
     void todaysRemindersAtLogin()
     {
         MessageRecorder messages;
@@ -807,7 +850,7 @@ private slots:
         s.login.changeUser();
         closeTodaysReminders(&rows);
         s.logIn(QStringLiteral("1"), QStringLiteral("1"));
-        QCOMPARE(rows, -1);
+        QCOMPARE(rows, 1);
 
         appState().userHolder = 0;
         s.login.show();

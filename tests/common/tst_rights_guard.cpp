@@ -5,6 +5,7 @@
 
 #include "common/AppState.h"
 #include "common/Dialogs.h"
+#include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/RightsGuard.h"
 #include "support/MessageRecorder.h"
@@ -150,6 +151,51 @@ private slots:
         Messages::question(question);
     }
 
+    // Every handler of a window behind a right runs under it through the handler guard, not only the acts
+    // that chose acting(): refused at the click, or at the write after a question. A window behind no
+    // right runs its handlers; their writes still need the account.
+    void everyHandlerOfAGuardedWindowRunsUnderItsRight()
+    {
+        appState().userId = 7;
+        MessageRecorder messages;
+        TF_Hesabdari accounting;
+        QWidget* button = new QWidget(&accounting);
+        TF_Yadavari reminders;
+        accounting.show();
+        reminders.show();
+        bool ran = false;
+        m_account.accounting = false;
+        QVERIFY(!guarded([&] { ran = true; }, button));
+        QVERIFY(!ran);
+        QCOMPARE(messages.texts(), QStringList{refused});
+        QVERIFY(guarded(
+            [&] {
+                RightsGuard::checkWrite();
+                ran = true;
+            },
+            &reminders));
+        QVERIFY(ran);
+
+        m_account.accounting = true;
+        messages.clear();
+        ran = false;
+        messages.whileAsking([&] { m_account.accounting = false; });
+        QVERIFY(!guarded(
+            [&] {
+                Messages::question(question, &accounting);
+                RightsGuard::checkWrite();
+                ran = true;
+            },
+            &accounting));
+        QVERIFY(!ran);
+        QCOMPARE(messages.texts(), (QStringList{question, refused}));
+
+        m_account.exists = false;
+        messages.clear();
+        QVERIFY(!guarded([] { RightsGuard::checkWrite(); }, &reminders));
+        QCOMPARE(messages.texts(), QStringList{refused});
+    }
+
     // Acts inside acts answer to every right under way; a login writes for itself meanwhile.
     void nestedActsAndTheLogin()
     {
@@ -174,7 +220,7 @@ private slots:
 
         appState().changingUser = true;
         QVERIFY_THROWS_EXCEPTION(RightsGuard::Refused, RightsGuard::checkWrite());
-        const RightsGuard::LoginScope loggingIn;
+        const RightsGuard::Unchecked loggingIn;
         RightsGuard::checkWrite();
     }
 };

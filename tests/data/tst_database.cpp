@@ -627,7 +627,7 @@ private slots:
         if (state == QLatin1String("deleted"))
             QVERIFY(QSqlQuery(t.admin()).exec(QStringLiteral("DELETE FROM user WHERE user_name = 'sara'")));
         appState().changingUser = state == QLatin1String("changing") || state == QLatin1String("logging in");
-        std::optional<RightsGuard::LoginScope> loggingIn;
+        std::optional<RightsGuard::Unchecked> loggingIn;
         if (state == QLatin1String("logging in"))
             loggingIn.emplace();
 

@@ -439,6 +439,31 @@ private slots:
         appState().userId = 0;
     }
 
+    // Once the messages went to the gateway they are recorded and the clerk is told they went, whatever
+    // became of the right or the account while the gateway answered; nothing more is asked of the gateway.
+    void whatWentOutIsRecordedWhateverTheRight_data() { rightLostWhileAskingSendsNothing_data(); }
+    void whatWentOutIsRecordedWhateverTheRight()
+    {
+        QFETCH(QString, meanwhile);
+        SmsFixture f;
+        appState().username = QStringLiteral("sara");
+        appState().userId = f.db.addAccount(QStringLiteral("sara"), {QStringLiteral("sms")});
+        Compose c;
+        c.fill(SmsFixture::numbers(2), QStringLiteral("سلام"));
+        f.server.script(HttpServer::Reply{200, SmsFixture::status("200"), "application/json", {}, 300});
+        f.balance();
+        // While the send waits on the gateway.
+        QTimer::singleShot(0, [&] { QVERIFY(QSqlQuery(f.db.admin()).exec(meanwhile)); });
+        c.click("BitBtn1");
+        QCOMPARE(f.messages.texts().mid(1), QStringList{SmsTexts::sent});
+        QCOMPARE(f.sentBatches().size(), 1);
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.results(), repeated(2, -1));
+        QCOMPARE(f.rows().first().user, QStringLiteral("sara"));
+        QVERIFY(c.empty());
+        appState().userId = 0;
+    }
+
     void emptyListMakesNoRequest()
     {
         SmsFixture f;
