@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -379,11 +380,11 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
         return {false, Texts::optionFile};
     const QString part = filePath + QStringLiteral(".part");
     QFile::remove(part);
+    // However the dump ends, its part file goes: a finished one has been renamed by then.
+    const auto dropPart = qScopeGuard([&part] { QFile::remove(part); });
     // The tool's output follows the session settings it needs.
-    if (!createPrivate(part, sessionSettings)) {
-        QFile::remove(part);
+    if (!createPrivate(part, sessionSettings))
         return folderFailure(Texts::cannotWrite.arg(isolateLeftToRight(filePath)));
-    }
     LockWatch watch(s);
     // No --databases: the file names no database, so it can be loaded into any database name.
     const QStringList arguments = {options.argument(),
@@ -396,7 +397,6 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
                                    s.database};
     Result r = run(tool, arguments, {}, timeoutMs, &watch, part);
     if (!r.ok) {
-        QFile::remove(part);
         if (diskFull(r.error))
             return folderFailure(Texts::diskFull.arg(isolateLeftToRight(QFileInfo(filePath).absolutePath())) +
                                  QLatin1Char('\n') + isolateLeftToRight(r.error));
