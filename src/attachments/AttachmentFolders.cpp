@@ -52,13 +52,6 @@ QString withSlash(const QString& path)
     return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
 }
 
-bool holdsFiles(const QString& folder)
-{
-    const QDir dir(folder);
-    return dir.exists() &&
-           !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-}
-
 } // namespace
 
 QString root(const QString& picDir, const QString& home)
@@ -118,32 +111,21 @@ Resolved resolve(AttachmentKind kind, qint64 recordId, const QString& currentFol
         return {withSlash(currentFolder),
                 recordId > 0 ? logPrefix(kind) + QString::number(recordId) : QString()};
     const Table table = tableOf(kind);
-    const QString log = logPrefix(kind) + QString::number(recordId);
-    if (recordId > 0) {
-        // A folder another workstation stored since this window loaded the record.
-        const QString stored =
-            db.scalar(QStringLiteral("SELECT aks FROM `%1` WHERE `%2` = ?").arg(table.name, table.key),
-                      {recordId})
-                .toString();
-        if (isRealFolder(stored))
-            return {withSlash(stored), log};
+    if (recordId <= 0) {
+        // A folder of its own until the save gives the record its number and moves the files.
+        const QString made = AttachedFolder::makeNew(root, table.name);
+        return {made.isEmpty() ? QString() : withSlash(made),
+                logPrefix(kind) + QString::number(nextRecordNumber(kind, db))};
     }
-    const qint64 number = recordId > 0 ? recordId : nextRecordNumber(kind, db);
-    const QString base =
-        root + QLatin1Char('/') + AttachedFolder::prefix(table.name) + QString::number(number);
-    // A stored record's own folder is shared by every workstation attaching to it (files there that no
-    // record names are its own, attached before a save); it is passed over only where another record
-    // names it. A new record passes over a folder that holds files: two new records can get the same
-    // number (another workstation, or one not saved after attaching), and the one saved under another
-    // id keeps the folder its number named.
-    auto taken = [&](const QString& folder) {
-        return recordId > 0 ? AttachedFolder::namedByAnother(db, table.name, table.key, recordId, folder)
-                            : holdsFiles(folder);
-    };
-    QString folder = base;
-    for (int n = 2; taken(folder); ++n)
-        folder = base + QLatin1Char('_') + QString::number(n);
-    return {withSlash(folder), logPrefix(kind) + QString::number(number)};
+    const QString log = logPrefix(kind) + QString::number(recordId);
+    // A folder another workstation stored since this window loaded the record.
+    const QString stored =
+        db.scalar(QStringLiteral("SELECT aks FROM `%1` WHERE `%2` = ?").arg(table.name, table.key),
+                  {recordId})
+            .toString();
+    if (isRealFolder(stored))
+        return {withSlash(stored), log};
+    return {withSlash(AttachedFolder::own(db, table.name, table.key, recordId, root)), log};
 }
 
 int progressPercent(int done, int count)

@@ -33,10 +33,12 @@ struct Resolved
 };
 
 // The folder for a record's files: currentFolder when it is a real one (a stored record's folder, or one
-// chosen earlier in the same window); else a real folder stored for the record meanwhile; else the folder
-// named from the record's id, with a suffix while another record names it, or, for a new record, from the
-// next record number, with a suffix while it holds files. Every workstation attaching to a stored record
-// thus gets the same folder.
+// chosen earlier in the same window); else a real folder stored for the record meanwhile; else for a
+// stored record its own folder (AttachedFolder::own: named from its id, passing over folders another
+// record names or files no record names fill), and for a new record a folder of its own that no number
+// can name (AttachedFolder::makeNew), whose files its save moves into the record's folder. Every
+// workstation attaching to a stored record thus ends with its files in the record's one folder, and no
+// record shows another's files. An empty folder when a new record's folder cannot be made.
 Resolved resolve(AttachmentKind kind, qint64 recordId, const QString& currentFolder, const QString& root,
                  TDatabase& db = TDatabase::instance());
 

@@ -10,9 +10,10 @@ namespace vrn {
 
 void wireAttachments()
 {
-    services().attachPersonFiles = [](qint64 personId, const QString& currentFolder, QWidget* parent,
+    services().attachPersonFiles = [](qint64 personId, const QString& currentFolder,
+                                      FolderFiles::Shown* shown, QWidget* parent,
                                       const std::function<void(const QString&)>& done) {
-        TF_PicImport::openFor(AttachmentKind::Person, personId, currentFolder, done, parent);
+        TF_PicImport::openFor(AttachmentKind::Person, personId, currentFolder, done, parent, shown);
     };
     services().attachmentsFolder = [](const QString& picDir) {
         return AttachmentFolders::root(picDir, QDir::homePath());

@@ -1,19 +1,18 @@
 #include "attachments/PicImport.h"
 
-#include <cstdio>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include "common/Dialogs.h"
+#include "common/FolderFiles.h"
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
+#include "common/RightsGuard.h"
 #include "common/WindowHabits.h"
 #include "common/WindowRegistry.h"
 #include "data/UserHistory.h"
@@ -30,30 +29,6 @@ const QString replaceQuestion = QStringLiteral("فایل «%1» در این پو
 const QString copyFailed = QStringLiteral("فایل «%1» کپی نشد.");
 const QString folderFailed = QStringLiteral("پوشه «%1» ساخته نشد.");
 } // namespace Texts
-
-// Copies through a short temporary name in the target folder (a name at the file system's limit has no
-// room for a suffix), so that a failed copy never leaves half a file or loses the old one.
-bool copyFile(const QString& from, const QString& to)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QTemporaryFile part(QFileInfo(to).path() + QStringLiteral("/.part-XXXXXX"));
-    if (!part.open())
-        return false;
-    QByteArray chunk;
-    while (!(chunk = source.read(1 << 20)).isEmpty())
-        if (part.write(chunk) != chunk.size())
-            return false;
-    if (source.error() != QFileDevice::NoError || !part.flush())
-        return false;
-    part.setPermissions(source.permissions());
-    // rename replaces an old file of the name in one step.
-    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(to).constData()) != 0)
-        return false;
-    part.setAutoRemove(false);
-    return true;
-}
 
 } // namespace
 
@@ -76,39 +51,42 @@ TF_PicImport::TF_PicImport(QWidget* parent) : QWidget(parent)
 }
 
 bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, const QString& currentFolder,
-                           const Done& done, QWidget* parent)
+                           const Done& done, QWidget* parent, FolderFiles::Shown* shown)
 {
-    const QStringList files = Dialogs::openFileNames(parent, Texts::chooseFiles);
-    if (files.isEmpty())
-        return false;
+    TF_PicImport progress;
+    FolderFiles::Shown none;
     bool copied = false;
-    guarded(
+    // Attaching writes into the record's folder: it needs the asking window's right, checked again
+    // once the files are chosen and where the log line is written.
+    RightsGuard::acting(
         [&] {
+            const QStringList files = Dialogs::openFileNames(parent, Texts::chooseFiles);
+            if (files.isEmpty())
+                return;
             const AttachmentFolders::Resolved target =
                 AttachmentFolders::resolve(kind, recordId, currentFolder, AttachmentFolders::root());
-            if (!QDir().mkpath(target.folder)) {
-                Messages::error(
-                    Texts::folderFailed.arg(isolateLeftToRight(QDir::toNativeSeparators(target.folder))),
-                    parent);
+            if (target.folder.isEmpty() || !QDir().mkpath(target.folder)) {
+                const QString folder = target.folder.isEmpty() ? AttachmentFolders::root() : target.folder;
+                Messages::error(Texts::folderFailed.arg(isolateLeftToRight(QDir::toNativeSeparators(folder))),
+                                parent);
                 return;
             }
             if (!target.logLine.isEmpty())
                 user_history(target.logLine);
 
-            TF_PicImport progress;
             centreOnScreen(&progress);
             progress.show();
-            progress.copyInto(files, target.folder);
+            progress.copyInto(files, target.folder, shown ? *shown : none);
             progress.close();
             copied = true;
             if (done)
                 done(target.folder);
         },
-        parent);
+        parent ? parent : &progress);
     return copied;
 }
 
-QStringList TF_PicImport::copyInto(const QStringList& files, const QString& folder)
+QStringList TF_PicImport::copyInto(const QStringList& files, const QString& folder, FolderFiles::Shown& shown)
 {
     QStringList copied;
     if (!QDir().mkpath(folder))
@@ -121,19 +99,37 @@ QStringList TF_PicImport::copyInto(const QStringList& files, const QString& fold
         m_ProgressBar1->repaint();
         const QFileInfo source(files.at(i));
         const QString name = source.fileName();
-        const QString to = target.filePath(name);
+        QString to = target.filePath(name);
         // A file chosen from the record's own folder is already in place.
         if (QFileInfo(to).exists() && QFileInfo(to).canonicalFilePath() == source.canonicalFilePath()) {
             copied << name;
             continue;
         }
-        if (QFileInfo::exists(to) && !replaceExisting(name, choice))
-            continue;
+        // Only a file this window has shown is replaced, when the clerk says so; one another
+        // workstation wrote since is kept and this file goes beside it.
+        bool replace = false;
+        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+            if (shown.contains(to)) {
+                if (!replaceExisting(name, choice))
+                    continue;
+                replace = true;
+            } else {
+                to = target.filePath(FolderFiles::freeName(target, name));
+            }
+        }
+        bool done = FolderFiles::copyFile(source.filePath(), to, replace);
+        // A free name taken meanwhile by another workstation: the next one.
+        for (int tries = 0; !done && !replace && QFileInfo::exists(to) && tries < 10; ++tries) {
+            to = target.filePath(FolderFiles::freeName(target, name));
+            done = FolderFiles::copyFile(source.filePath(), to, false);
+        }
         // A failed copy is reported and the others go on.
-        if (copyFile(source.filePath(), to))
-            copied << name;
-        else
+        if (done) {
+            copied << QFileInfo(to).fileName();
+            shown.add(to);
+        } else {
             Messages::error(Texts::copyFailed.arg(isolateLeftToRight(name)), this);
+        }
     }
     return copied;
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "common/FolderFiles.h"
+
 class QWidget;
 
 namespace vrn {
@@ -64,9 +66,10 @@ struct Services
     // Changes the user (Ctrl+U, Ctrl+F6, Ctrl+R).
     std::function<void()> changeUser;
     // The attachment import for a person (id 0: not saved yet), keeping currentFolder when it is a real
-    // one; done receives the folder that holds the files and is not called when the user cancels.
-    std::function<void(qint64 personId, const QString& currentFolder, QWidget* parent,
-                       const std::function<void(const QString& folder)>& done)>
+    // one; shown holds the files the window has shown; done receives the folder that holds the files and
+    // is not called when the user cancels.
+    std::function<void(qint64 personId, const QString& currentFolder, FolderFiles::Shown* shown,
+                       QWidget* parent, const std::function<void(const QString& folder)>& done)>
         attachPersonFiles;
     // The folder attachments really go to for a pic_dir setting (a Windows path lands under home).
     std::function<QString(const QString& picDir)> attachmentsFolder;

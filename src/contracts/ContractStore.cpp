@@ -447,6 +447,8 @@ ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QL
             {QStringLiteral("fee_kol"), amount(f.feeKol)},
             {QStringLiteral("fee_metri"), amount(f.feeMetri)}};
     const qint64 id = m_db.insert(QStringLiteral("gharardad"), row);
+    AttachedFolder::Placed placed =
+        AttachedFolder::write(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, f.folder);
     if (f.expiry) {
         const QString expiry = storedDateText(*f.expiry);
         ReminderStore(m_db).yadavari_add(ReminderStore::contractToken, id,
@@ -459,6 +461,7 @@ ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QL
               {f.requestId});
     user_history(ContractRules::saveLog(id, f), m_db);
     t.commit();
+    placed.keep();
     if (newId)
         *newId = id;
     return Outcome::Done;
@@ -508,11 +511,13 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, con
     if (!writeChangedColumns(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, loaded,
                              changes))
         return Outcome::Missing;
-    AttachedFolder::write(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, f.folder);
+    AttachedFolder::Placed placed =
+        AttachedFolder::write(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, f.folder);
     appendToLog(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), {id},
                 auditLine(appState().username));
     user_history(ContractRules::editLog(id, f), m_db);
     t.commit();
+    placed.keep();
     return Outcome::Done;
 }
 

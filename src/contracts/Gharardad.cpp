@@ -465,7 +465,7 @@ void TF_Gharardad::BitBtn5Click()
             if (self)
                 self->m_folder = folder;
         },
-        this);
+        this, &m_shownFiles);
 }
 
 bool TF_Gharardad::checksPass()
@@ -718,6 +718,7 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
                                                       findChild<QPushButton*>(QStringLiteral("BitBtn1"))})
         w->setEnabled(false);
     setLabelText(QStringLiteral("aks"), c.aks.isNull() ? QString() : c.aks.toString());
+    m_shownFiles = FolderFiles::Shown::in(c.aks.toString());
     setWindowTitle(Texts::caption + Texts::captionNumber + QString::number(c.id));
     // Kept so that an edit writes only what the clerk changes from here on.
     m_loaded = ContractStore::storedColumns(c);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/FolderFiles.h"
 #include "contracts/ContractStore.h"
 
 class QComboBox;
@@ -72,6 +73,7 @@ private:
     Row m_loaded; // the stored contract's edited columns as opened
     Row m_shown;  // what the window gave for them right after opening
     QString m_folder;
+    FolderFiles::Shown m_shownFiles; // the folder's files when loaded, and those attached here
     bool m_filling = false;   // the opener is writing the name boxes
     bool m_receiving = false; // a pick is writing the name boxes
     bool m_preset = false;

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include "common/Errors.h"
+#include "common/FolderFiles.h"
 #include "common/WindowHabits.h"
 
 namespace vrn {
@@ -53,9 +55,6 @@ const QString folderFailed = QStringLiteral("پوشه «%1» ساخته نشد."
 } // namespace Texts
 
 const QString folderColumn = QStringLiteral("aks");
-// The longest file name the file systems take, in bytes.
-constexpr qsizetype nameBytes = 255;
-
 QString shown(const QString& path)
 {
     return isolateLeftToRight(QDir::toNativeSeparators(path));
@@ -75,54 +74,6 @@ bool sameContent(const QString& a, const QString& b)
         if (x.read(1 << 20) != y.read(1 << 20))
             return false;
     return true;
-}
-
-// A name in folder that no entry holds: name itself, else "stem_2.ext", "stem_3.ext", ... with the stem
-// cut to keep the name within the file system's limit.
-QString freeName(const QDir& folder, const QString& name)
-{
-    if (!QFileInfo::exists(folder.filePath(name)))
-        return name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot > 0 ? name.mid(dot) : QString();
-    for (int n = 2;; ++n) {
-        QString stem = dot > 0 ? name.left(dot) : name;
-        const QString tail = QLatin1Char('_') + QString::number(n) + ext;
-        while (!stem.isEmpty() && QFile::encodeName(stem + tail).size() > nameBytes)
-            stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
-        const QString candidate = stem + tail;
-        if (!QFileInfo::exists(folder.filePath(candidate)))
-            return candidate;
-    }
-}
-
-// Moves every entry of from into to; an entry whose twin is already there is dropped, one whose name is
-// taken by another file gets a free name. from is removed once empty.
-void moveEntries(const QString& from, const QString& to)
-{
-    const QDir source(from);
-    if (!source.exists())
-        return;
-    const QFileInfoList entries =
-        source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    if (!entries.isEmpty() && !QDir().mkpath(to))
-        throw Error(Texts::folderFailed.arg(shown(to)));
-    const QDir target(to);
-    for (const QFileInfo& entry : entries) {
-        const QString there = target.filePath(entry.fileName());
-        if (entry.isFile() && !entry.isSymLink() && QFileInfo(there).isFile() &&
-            sameContent(entry.filePath(), there)) {
-            QFile::remove(entry.filePath());
-            continue;
-        }
-        const QString into = target.filePath(freeName(target, entry.fileName()));
-        // A file's rename copies across file systems; neither replaces an entry of the name.
-        const bool moved = entry.isDir() && !entry.isSymLink() ? QDir().rename(entry.filePath(), into)
-                                                               : QFile::rename(entry.filePath(), into);
-        if (!moved)
-            throw Error(Texts::moveFailed.arg(isolateLeftToRight(entry.fileName()), shown(to)));
-    }
-    QDir().rmdir(from);
 }
 
 } // namespace
@@ -223,30 +174,150 @@ bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColum
         .isValid();
 }
 
-QString write(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
-              const QString& attached)
+QString makeNew(const QString& root, const QString& table)
+{
+    if (!QDir().mkpath(root))
+        return {};
+    QTemporaryDir made(QDir(root).filePath(prefix(table) + QStringLiteral("-new-XXXXXX")));
+    if (!made.isValid())
+        return {};
+    made.setAutoRemove(false);
+    return QDir::cleanPath(made.path());
+}
+
+bool isNew(const QString& folder, const QString& table)
+{
+    const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
+    return isReal(folder) && name.startsWith(prefix(table) + QStringLiteral("-new-"));
+}
+
+QString own(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id, const QString& root)
+{
+    const QString base = QDir::cleanPath(root + QLatin1Char('/') + prefix(table) + QString::number(id));
+    const auto taken = [&](const QString& folder) {
+        const QDir dir(folder);
+        return (dir.exists() &&
+                !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) ||
+               namedByAnother(db, table, keyColumn, id, folder);
+    };
+    QString folder = base;
+    for (int n = 2; taken(folder); ++n)
+        folder = base + QLatin1Char('_') + QString::number(n);
+    return folder;
+}
+
+Placed::Placed(Placed&& other) noexcept
+    : folder(std::move(other.folder)), m_moves(std::move(other.m_moves)), m_twins(std::move(other.m_twins)),
+      m_source(std::move(other.m_source)), m_made(std::move(other.m_made))
+{
+    other.m_moves.clear();
+    other.m_twins.clear();
+    other.m_source.clear();
+    other.m_made.clear();
+}
+
+Placed::~Placed()
+{
+    undo();
+}
+
+void Placed::keep()
+{
+    for (const QString& twin : std::as_const(m_twins))
+        QFile::remove(twin);
+    if (!m_source.isEmpty())
+        QDir().rmdir(m_source);
+    m_moves.clear();
+    m_twins.clear();
+    m_source.clear();
+    m_made.clear();
+}
+
+void Placed::undo()
+{
+    if (!m_source.isEmpty())
+        QDir().mkpath(m_source);
+    for (auto it = m_moves.crbegin(); it != m_moves.crend(); ++it)
+        FolderFiles::moveEntry(it->to, it->from);
+    if (!m_made.isEmpty())
+        QDir().rmdir(m_made);
+    m_moves.clear();
+    m_twins.clear();
+    m_source.clear();
+    m_made.clear();
+}
+
+void Placed::moveEntries(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    if (!source.exists())
+        return;
+    const QFileInfoList entries =
+        source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    m_source = from;
+    if (entries.isEmpty())
+        return;
+    if (!QDir(to).exists()) {
+        if (!QDir().mkpath(to))
+            throw Error(Texts::folderFailed.arg(shown(to)));
+        m_made = to;
+    }
+    const QDir target(to);
+    for (const QFileInfo& entry : entries) {
+        const QString there = target.filePath(entry.fileName());
+        if (entry.isFile() && !entry.isSymLink() && QFileInfo(there).isFile() &&
+            sameContent(entry.filePath(), there)) {
+            m_twins << entry.filePath();
+            continue;
+        }
+        const QString into = target.filePath(FolderFiles::freeName(target, entry.fileName()));
+        if (!FolderFiles::moveEntry(entry.filePath(), into)) {
+            undo();
+            throw Error(Texts::moveFailed.arg(isolateLeftToRight(entry.fileName()), shown(to)));
+        }
+        m_moves.append({entry.filePath(), into});
+    }
+}
+
+Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
+             const QString& attached)
 {
     db.checkIdentifier(table);
     db.checkIdentifier(keyColumn);
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT `%1` FROM `%2` WHERE `%3` = ? FOR UPDATE").arg(folderColumn, table, keyColumn),
         {id});
+    Placed placed;
     if (!q.next())
-        return {};
+        return placed;
     const QString stored = q.value(0).toString();
+    placed.folder = stored;
+    // A record saved with files attached before it had a number: they go to the folder it names, or its own.
+    if (isNew(attached, table)) {
+        const QString target =
+            isReal(stored) && !isNew(stored, table)
+                ? stored
+                : own(db, table, keyColumn, id, QFileInfo(QDir::cleanPath(attached)).path());
+        placed.moveEntries(attached, target);
+        placed.folder = target.endsWith(QLatin1Char('/')) ? target : target + QLatin1Char('/');
+        if (!isReal(stored) || !sameFolder(stored, target))
+            db.update(table, {{folderColumn, placed.folder}}, keyColumn, id);
+        return placed;
+    }
     if (attached.isEmpty() || (isReal(stored) && sameFolder(stored, attached)))
-        return stored;
+        return placed;
     // None yet, the placeholder, or a folder of another system: the folder that holds the files now.
     if (!isReal(stored)) {
         db.update(table, {{folderColumn, attached}}, keyColumn, id);
-        return attached;
+        placed.folder = attached;
+        return placed;
     }
     // Another workstation attached into a folder of its own and saved first: this one's files join
     // them, when the folder is this record's own and no other record's.
     if (!isNamedFrom(attached, table, id) || namedByAnother(db, table, keyColumn, id, attached))
         throw ChangedElsewhere();
-    moveEntries(attached, stored);
-    return stored;
+    placed.moveEntries(attached, stored);
+    return placed;
 }
 
 } // namespace AttachedFolder

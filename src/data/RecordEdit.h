@@ -33,6 +33,8 @@ bool writeChangedColumns(TDatabase& db, const QString& table, const QString& key
 
 // Attachment folders (column aks of ashkhas, malekin and gharardad): one sub-folder of the attachments
 // folder per record, named from the table's prefix and the record's number ("Shakhs12", "Malek7_2").
+// A record not saved yet keeps its files in a folder of its own named from the prefix, "-new-" and a
+// random part, which no number can take; its save moves them into the record's folder.
 namespace AttachedFolder {
 
 // The folder name's prefix of a table's records ("Shakhs", "Malek", "Gharardad").
@@ -45,14 +47,55 @@ bool isNamedFrom(const QString& folder, const QString& table, qint64 id);
 bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
                     const QString& folder);
 
-// Stores the folder an edit attached files into (attached; empty when none) as the record's aks, inside
-// the caller's transaction after writeChangedColumns. A stored folder that is not a real one takes its
-// place. Where the record already names another real folder (another workstation attached and saved
-// meanwhile), the files of attached move there when attached is this record's own folder, a name
-// already there getting a free one; any other folder is refused with ChangedElsewhere. A file that
-// cannot be moved throws Error with nothing stored. Returns the folder the record names afterwards.
-QString write(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
-              const QString& attached);
+// Makes a new folder under root for a record of table not saved yet; empty when it cannot be made.
+QString makeNew(const QString& root, const QString& table);
+// Whether folder is such a folder of a record of table not saved yet.
+bool isNew(const QString& folder, const QString& table);
+// The folder under root named from record id: the prefix and the id, with "_2", "_3", ... while
+// another record names it or it holds files no record names (attached and never saved). Without "/".
+QString own(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id, const QString& root);
+
+// What a save did to the files of the folder it attached into: moved back when it is destroyed before
+// keep() (the transaction did not commit), so that the files stay where the window finds them.
+class Placed
+{
+public:
+    Placed() = default;
+    Placed(Placed&& other) noexcept;
+    Placed& operator=(Placed&&) = delete;
+    ~Placed();
+    // The transaction committed: the moves stay, the emptied folder and dropped twins go.
+    void keep();
+
+    QString folder; // the folder the record names afterwards
+
+private:
+    friend Placed write(TDatabase&, const QString&, const QString&, qint64, const QString&);
+    // Moves every entry of from into to: a twin already there is dropped on keep(), a name taken by
+    // another file gets a free one. A failed move puts back what moved and throws Error.
+    void moveEntries(const QString& from, const QString& to);
+    void undo();
+
+    struct Move
+    {
+        QString from, to;
+    };
+    QList<Move> m_moves;
+    QStringList m_twins; // entries of the source whose twin is in place, removed on keep()
+    QString m_source;    // the source folder, removed on keep() once empty
+    QString m_made;      // the target folder when the moves made it
+};
+
+// Stores the folder a save attached files into (attached; empty when none) as the record's aks, inside
+// the caller's transaction after the row is written or locked; the caller keeps the result until the
+// transaction is committed, then calls keep(). A new record's folder (isNew) has its files moved into
+// the folder the record names, or its own folder (own) when it names none. A stored folder that is not
+// a real one takes attached's place. Where the record already names another real folder (another
+// workstation attached and saved meanwhile), the files of attached move there when attached is this
+// record's own folder, a name already there getting a free one; any other folder is refused with
+// ChangedElsewhere. A file that cannot be moved throws Error with nothing stored or moved.
+Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
+             const QString& attached);
 
 } // namespace AttachedFolder
 

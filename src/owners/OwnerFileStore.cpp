@@ -66,9 +66,12 @@ qint64 OwnerFileStore::insertOnce(const NewFile& file)
     row.append({QStringLiteral("malekin_time"), Clock::timeText()});
     row.append({QStringLiteral("user_name"), file.userName});
     const qint64 id = m_db.insert(table, row);
+    AttachedFolder::Placed placed =
+        AttachedFolder::write(m_db, table, key, id, valueOf(row, QStringLiteral("aks"), {}).toString());
     if (!file.learned.isEmpty())
         SettingsStore(m_db).append(file.learned, file.userName);
     transaction.commit();
+    placed.keep();
     return id;
 }
 
@@ -89,11 +92,12 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
     const Row& row = edit.columns;
     if (!forms::writeRecordEdit(m_db, forms::ContractSide::OwnerFile, edit.id, edit.loaded, row))
         return {};
-    AttachedFolder::write(m_db, table, key, edit.id, edit.attachFolder);
+    AttachedFolder::Placed placed = AttachedFolder::write(m_db, table, key, edit.id, edit.attachFolder);
     appendToLog(m_db, table, key, {edit.id}, auditLine(edit.userName));
     if (!edit.learned.isEmpty())
         SettingsStore(m_db).append(edit.learned, edit.userName);
     transaction.commit();
+    placed.keep();
 
     Stored result;
     result.found = true;

@@ -140,7 +140,7 @@ void OwnerForm::attachFiles()
         current = text(aksLabel);
     TF_PicImport::openFor(
         AttachmentKind::OwnerFile, id.value_or(0), current,
-        [this](const QString& folder) { receiveAttachFolder(folder); }, this);
+        [this](const QString& folder) { receiveAttachFolder(folder); }, this, &m_shownFiles);
 }
 
 void OwnerForm::receiveAttachFolder(const QString& folder)
@@ -160,6 +160,7 @@ void OwnerForm::fillFamily(const QSqlRecord& row)
 {
     const QVariant aks = row.value(aksLabel);
     setText(aksLabel, aks.isNull() ? QString() : aks.toString());
+    m_shownFiles = FolderFiles::Shown::in(aks.toString());
     m_amenities->fill(row);
 }
 

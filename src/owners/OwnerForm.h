@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "common/FolderFiles.h"
 #include "data/Database.h"
 #include "forms/RecordForm.h"
 
@@ -84,6 +85,7 @@ protected:
 private:
     TF_Emkanat* m_amenities = nullptr;
     QString m_attachFolder;
+    FolderFiles::Shown m_shownFiles; // the folder's files when loaded, and those attached here
 };
 
 } // namespace vrn

@@ -232,6 +232,7 @@ void TF_Ashkhas::fill(const Person& person)
         m_aks->setText(person.aks);
     m_loaded = f;
     m_shown = fields();
+    m_shownFiles = FolderFiles::Shown::in(person.aks);
 }
 
 bool TF_Ashkhas::reloadStored()
@@ -372,7 +373,7 @@ void TF_Ashkhas::BitBtn4Click()
     if (current.isEmpty() && m_aks->text() != Texts::aksPlaceholder)
         current = m_aks->text();
     QPointer<TF_Ashkhas> self(this);
-    attach(m_personId, current, this, [self](const QString& folder) {
+    attach(m_personId, current, &m_shownFiles, this, [self](const QString& folder) {
         if (!self || folder.isEmpty())
             return;
         self->m_attachFolder = folder;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/FolderFiles.h"
 #include "persons/PersonStore.h"
 
 class QComboBox;
@@ -69,6 +70,7 @@ private:
     QString m_attachFolder; // the folder attached from this window, empty until then
     PersonFields m_loaded;  // the shown person as stored when loaded
     PersonFields m_shown;   // what the controls gave right after loading
+    FolderFiles::Shown m_shownFiles; // the folder's files when loaded, and those attached here
     bool m_centred = false;
 
     QGroupBox* m_group;

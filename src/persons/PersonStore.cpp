@@ -128,8 +128,11 @@ qint64 PersonStore::addOnce(const PersonFields& fields, const QString& attachFol
         row.append({QStringLiteral("aks"), attachFolder});
     Transaction t(m_db);
     const qint64 id = m_db.insert(QStringLiteral("ashkhas"), row);
+    AttachedFolder::Placed placed =
+        AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attachFolder);
     user_history(logLine(Texts::addLog, id, fields.name_ashkhas, fields.tell_ashkhas), m_db);
     t.commit();
+    placed.keep();
     return id;
 }
 
@@ -161,13 +164,15 @@ PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded
     }
     writeChangedColumns(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, columns(loaded),
                         row);
-    AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attachFolder);
+    AttachedFolder::Placed placed =
+        AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attachFolder);
     if (name != storedName)
         carryRename(id, storedName, name);
     appendToLog(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), {id},
                 auditLine(appState().username));
     user_history(logLine(Texts::editLog, id, name, phones), m_db);
     t.commit();
+    placed.keep();
     return Outcome::Done;
 }
 

@@ -1,11 +1,18 @@
 // The attachment import: the attachments folder on this system, the record folders, the copy with its
 // progress and replace question, and the persons window's use of it.
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -18,6 +25,8 @@
 #include "common/AppState.h"
 #include "common/Dialogs.h"
 #include "common/Errors.h"
+#include "common/FolderFiles.h"
+#include "common/RightsGuard.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
@@ -59,11 +68,14 @@ public:
     QStringList files;
     QStringList captions;
     QStringList dirs;
+    std::function<void()> meanwhile; // what happens while the dialog is up
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QStringList openFileNames(QWidget*, const QString& caption, const QString& dir, const QString&) override
     {
         captions << caption;
         dirs << dir;
+        if (meanwhile)
+            meanwhile();
         return files;
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
@@ -111,6 +123,72 @@ QMap<QString, QByteArray> filesUnder(const QString& folder)
     }
     return files;
 }
+
+// A folder on a file system of its own with little room, as the office's shared folder on a full disk: a
+// small tmpfs mounted for the test where it may mount (as root); else a folder under /dev/shm, with
+// this process's file size limit lowered while it is to be full (a write past it fails as on a full
+// disk).
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(const QString& mountPoint)
+    {
+        QDir().mkpath(mountPoint);
+        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=2m") == 0) {
+            m_mounted = mountPoint;
+            m_path = mountPoint;
+        } else if (m_shm.isValid()) {
+            m_path = m_shm.path();
+        }
+    }
+    ~SmallFileSystem()
+    {
+        leaveFree(-1);
+        if (!m_mounted.isEmpty())
+            ::umount2(QFile::encodeName(m_mounted).constData(), MNT_DETACH);
+    }
+    // On another file system than the test's folder.
+    bool isValid() const
+    {
+        struct stat here = {}, there = {};
+        return !m_path.isEmpty() && ::stat(QFile::encodeName(m_path).constData(), &there) == 0 &&
+               ::stat(QFile::encodeName(QDir::tempPath()).constData(), &here) == 0 &&
+               here.st_dev != there.st_dev;
+    }
+    QString path() const { return m_path; }
+    // Leaves only bytes free for a file (-1: room again).
+    void leaveFree(qint64 bytes)
+    {
+        if (!m_mounted.isEmpty()) {
+            const QString filler = m_mounted + QStringLiteral("/.filler");
+            QFile::remove(filler);
+            struct statvfs fs = {};
+            if (bytes < 0 || ::statvfs(QFile::encodeName(m_mounted).constData(), &fs) != 0)
+                return;
+            const qint64 room = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+            QFile f(filler);
+            if (room > bytes && f.open(QIODevice::WriteOnly))
+                f.write(QByteArray(room - bytes, 'f'));
+            return;
+        }
+        if (bytes >= 0 && !m_limited) {
+            ::getrlimit(RLIMIT_FSIZE, &m_limit);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit lower = {rlim_t(bytes), m_limit.rlim_max};
+            m_limited = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+        } else if (bytes < 0 && m_limited) {
+            ::setrlimit(RLIMIT_FSIZE, &m_limit);
+            m_limited = false;
+        }
+    }
+
+private:
+    QTemporaryDir m_shm{QStringLiteral("/dev/shm/vrn-share-XXXXXX")};
+    QString m_mounted;
+    QString m_path;
+    struct rlimit m_limit = {};
+    bool m_limited = false;
+};
 
 } // namespace
 
@@ -183,17 +261,16 @@ private slots:
         const int person = int(AttachmentKind::Person), owner = int(AttachmentKind::OwnerFile),
                   contract = int(AttachmentKind::Contract);
         const QStringList none;
+        // A new record's folder is its own ("-new-" and a random part), whatever the next number's holds.
         QTest::newRow("new person, empty table") << person << qint64(0) << Texts::placeholder << qint64(0)
-                                                 << none << none << "Shakhs0" << Texts::personLog + "0";
+                                                 << none << none << "Shakhs-new-" << Texts::personLog + "0";
         QTest::newRow("new owner's file")
-            << owner << qint64(0) << "" << qint64(7) << none << none << "Malek8" << Texts::ownerLog + "8";
+            << owner << qint64(0) << "" << qint64(7) << none << none << "Malek-new-" << Texts::ownerLog + "8";
         QTest::newRow("new contract") << contract << qint64(0) << "" << qint64(3) << none << none
-                                      << "Gharardad4" << Texts::contractLog + "4";
-        QTest::newRow("new, folder taken") << person << qint64(0) << "" << qint64(2) << QStringList{"Shakhs3"}
-                                           << none << "Shakhs3_2" << Texts::personLog + "3";
-        QTest::newRow("new, two taken")
+                                      << "Gharardad-new-" << Texts::contractLog + "4";
+        QTest::newRow("new, next number's folder holds files")
             << person << qint64(0) << "" << qint64(2) << QStringList{"Shakhs3", "Shakhs3_2"} << none
-            << "Shakhs3_3" << Texts::personLog + "3";
+            << "Shakhs-new-" << Texts::personLog + "3";
         QTest::newRow("new, chosen before") << person << qint64(0) << "<root>/Shakhs3" << qint64(9)
                                             << QStringList{"Shakhs3"} << none << "Shakhs3"
                                             << "";
@@ -203,9 +280,10 @@ private slots:
                                              << none << "Malek5" << Texts::ownerLog + "5";
         QTest::newRow("stored, windows folder") << person << qint64(5) << "D:\\pics\\Shakhs2\\" << qint64(9)
                                                 << none << none << "Shakhs5" << Texts::personLog + "5";
-        QTest::newRow("stored, its folder holds its own files")
+        // Files no record names (attached and never saved) are no record's: a stored record passes over them.
+        QTest::newRow("stored, its number's folder holds files no record names")
             << person << qint64(5) << Texts::placeholder << qint64(9) << QStringList{"Shakhs5"} << none
-            << "Shakhs5" << Texts::personLog + "5";
+            << "Shakhs5_2" << Texts::personLog + "5";
         QTest::newRow("stored, folder named by another record")
             << person << qint64(5) << Texts::placeholder << qint64(9) << QStringList{"Shakhs5", "Shakhs5_2"}
             << QStringList{"Shakhs5", "Shakhs5_2"} << "Shakhs5_3" << Texts::personLog + "5";
@@ -237,8 +315,18 @@ private slots:
         current.replace(QStringLiteral("<root>"), m_root);
         const AttachmentFolders::Resolved r =
             AttachmentFolders::resolve(AttachmentKind(kind), recordId, current, m_root);
-        QCOMPARE(r.folder, m_root + QLatin1Char('/') + folder + QLatin1Char('/'));
         QCOMPARE(r.logLine, log);
+        if (!folder.endsWith(QLatin1Char('-'))) {
+            QCOMPARE(r.folder, m_root + QLatin1Char('/') + folder + QLatin1Char('/'));
+            return;
+        }
+        // Made empty, and another one for the next new record.
+        QVERIFY2(r.folder.startsWith(m_root + QLatin1Char('/') + folder), qPrintable(r.folder));
+        QVERIFY(QDir(r.folder).exists() && QDir(r.folder).isEmpty());
+        const AttachmentFolders::Resolved next =
+            AttachmentFolders::resolve(AttachmentKind(kind), recordId, current, m_root);
+        QVERIFY(next.folder.startsWith(m_root + QLatin1Char('/') + folder));
+        QVERIFY(next.folder != r.folder);
     }
 
     void progressRoundsHalfToEven()
@@ -264,8 +352,9 @@ private slots:
         QStringList handed;
         QVERIFY(TF_PicImport::openFor(AttachmentKind::OwnerFile, 0, {},
                                       [&handed](const QString& f) { handed << f; }));
-        const QString folder = m_root + QStringLiteral("/Malek0/");
-        QCOMPARE(handed, QStringList{folder});
+        QCOMPARE(handed.size(), 1);
+        const QString folder = handed.first();
+        QVERIFY2(folder.startsWith(m_root + QStringLiteral("/Malek-new-")), qPrintable(folder));
         QCOMPARE(choice.captions, QStringList{Texts::chooseFiles});
         // The dialog opens in the home folder, never where the program was started.
         QCOMPARE(choice.dirs, QStringList{QDir::homePath()});
@@ -298,9 +387,10 @@ private slots:
                                    writeFile(m_dir.path() + QStringLiteral("/new/c.jpg"), "new c"),
                                    folder + QStringLiteral("a.jpg")}; // already in place
         TF_PicImport window;
+        FolderFiles::Shown shown = FolderFiles::Shown::in(folder);
         messages.answer(QMessageBox::No);
         messages.answer(QMessageBox::YesToAll);
-        window.copyInto(files, folder);
+        window.copyInto(files, folder, shown);
         QCOMPARE(messages.texts().size(), 2); // the third file follows "yes to all"
         QCOMPARE(messages.shown().first().icon, MessageIcon::Question);
         QVERIFY(messages.texts().first().contains(QStringLiteral("a.jpg")));
@@ -325,55 +415,93 @@ private slots:
         const QString source = writeFile(m_dir.path() + QStringLiteral("/in/") + name, "picture");
         QVERIFY2(QFile::exists(source), "the file system takes 255-byte names");
         TF_PicImport window;
-        QCOMPARE(window.copyInto({source}, folder), QStringList{name});
+        FolderFiles::Shown shown;
+        QCOMPARE(window.copyInto({source}, folder, shown), QStringList{name});
         QVERIFY(messages.texts().isEmpty());
         QCOMPARE(readFile(folder + name), QByteArray("picture"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     }
 
-    // A new person's card attaches into the folder of the id it expects, but another workstation saves a
-    // person first and takes that id.
-    void twoWorkstationsNeverShareAFolder()
+    // Desk A attaches a picture to a new person and keeps typing (or closes the card unsaved); desk B
+    // saves a new person, which takes the number A's card would have had, and attaches its own picture.
+    // In every order, each person's folder holds its own picture alone and no two rows name one folder.
+    void newPeopleNeverShareAFolder_data()
     {
+        // a: A attaches, s: A saves, c: A closes unsaved; b: B saves its new person, p: B attaches to
+        // it, e: B saves the edit.
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("A saves last") << "abpes";
+        QTest::newRow("A saves between B's attach and edit") << "abpse";
+        QTest::newRow("A saves between B's save and attach") << "abspe";
+        QTest::newRow("A closes unsaved") << "acbpe";
+        QTest::newRow("A attaches after B's save") << "bapes";
+    }
+    void newPeopleNeverShareAFolder()
+    {
+        QFETCH(QString, steps);
         TestDatabase t;
         MessageRecorder messages;
         FileChoice choice;
         db().insert(QStringLiteral("ashkhas"),
                     {{QStringLiteral("name_ashkhas"), "علی"}, {QStringLiteral("tell_ashkhas"), "0912"}});
-        TF_Ashkhas* card = TF_Ashkhas::openNew();
-        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/3/card.jpg"), "person 3")};
-        card->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
-        const QString expected = m_root + QStringLiteral("/Shakhs2/");
-        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("aks"))->text(), expected);
-
-        QSqlQuery other(t.admin());
-        QVERIFY(other.exec(QStringLiteral("INSERT INTO `%1`.ashkhas (name_ashkhas, tell_ashkhas) "
-                                          "VALUES ('رضا', '0935')")
-                               .arg(t.name())));
-        QCOMPARE(other.lastInsertId().toLongLong(), 2);
-        card->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))->setText(QStringLiteral("مریم"));
-        card->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))
-            ->setPlainText(QStringLiteral("0919"));
-        card->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-        const auto aksOf = [](qint64 id) {
-            return db()
-                .scalar(QStringLiteral("SELECT aks FROM ashkhas WHERE id_ashkhas = ?"), {id})
-                .toString();
-        };
-        QCOMPARE(aksOf(3), expected);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-        TF_Ashkhas* edit = TF_Ashkhas::openStored(2, TF_Ashkhas::Mode::Edit);
-        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/2/card.jpg"), "person 2")};
-        edit->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
-        edit->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+        QPointer<TF_Ashkhas> card = TF_Ashkhas::openNew();
+        SecondWorkstation other(t);
+        qint64 idB = 0;
+        QString folderB;
+        PersonFields fieldsB;
+        fieldsB.name_ashkhas = QStringLiteral("رضا");
+        fieldsB.tell_ashkhas = QStringLiteral("0935");
+        for (const QChar step : steps) {
+            switch (step.toLatin1()) {
+            case 'a':
+                choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/A/card.jpg"), "desk A")};
+                card->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+                break;
+            case 's':
+                card->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))->setText(QStringLiteral("مریم"));
+                card->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))
+                    ->setPlainText(QStringLiteral("0919"));
+                card->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+                break;
+            case 'c':
+                card->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                break;
+            case 'b':
+                idB = PersonStore(other.db()).add(fieldsB, {});
+                break;
+            case 'p':
+                choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/B/card.jpg"), "desk B")};
+                QVERIFY(TF_PicImport::openFor(AttachmentKind::Person, idB, {},
+                                              [&folderB](const QString& f) { folderB = f; }));
+                break;
+            case 'e':
+                QCOMPARE(PersonStore(other.db()).edit(idB, fieldsB, {}, folderB), PersonStore::Outcome::Done);
+                break;
+            }
+        }
         for (const MessageRecorder::Shown& shown : messages.shown())
             QVERIFY2(shown.icon != MessageIcon::Question, qPrintable(shown.text));
-        QCOMPARE(readFile(expected + QStringLiteral("card.jpg")), QByteArray("person 3"));
-        QVERIFY(!aksOf(2).isEmpty());
-        QVERIFY(aksOf(2) != aksOf(3));
-        QCOMPARE(readFile(aksOf(2) + QStringLiteral("card.jpg")), QByteArray("person 2"));
-        QVERIFY(logLines().contains(Texts::personLog + QStringLiteral("2")));
+        QCOMPARE(idB, 2);
+        QSqlQuery rows =
+            db().exec(QStringLiteral("SELECT id_ashkhas, aks FROM ashkhas WHERE id_ashkhas > 1"));
+        QMap<qint64, QString> aks;
+        while (rows.next())
+            aks.insert(rows.value(0).toLongLong(), rows.value(1).toString());
+        const bool saved = steps.contains(QLatin1Char('s'));
+        QCOMPARE(aks.size(), saved ? 2 : 1);
+        QVERIFY(aks.value(idB).startsWith(m_root + QLatin1Char('/')));
+        QCOMPARE(filesUnder(aks.value(idB)),
+                 (QMap<QString, QByteArray>{{QStringLiteral("card.jpg"), "desk B"}}));
+        if (saved) {
+            const qint64 idA = aks.lastKey() == idB ? aks.firstKey() : aks.lastKey();
+            QVERIFY(idA != idB);
+            QVERIFY(QDir::cleanPath(aks.value(idA)) != QDir::cleanPath(aks.value(idB)));
+            QCOMPARE(filesUnder(aks.value(idA)),
+                     (QMap<QString, QByteArray>{{QStringLiteral("card.jpg"), "desk A"}}));
+            // Nothing is left behind outside the two folders.
+            QCOMPARE(filesUnder(m_root).size(), 2);
+        }
     }
 
     void newPersonKeepsTheFolderChosenFirst()
@@ -384,20 +512,212 @@ private slots:
         TF_Ashkhas* w = TF_Ashkhas::openNew();
         choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/card.jpg"), "card")};
         w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
-        const QString folder = m_root + QStringLiteral("/Shakhs0/");
-        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("aks"))->text(), folder);
+        const QString pending = w->findChild<QLabel*>(QStringLiteral("aks"))->text();
+        QVERIFY2(pending.startsWith(m_root + QStringLiteral("/Shakhs-new-")), qPrintable(pending));
         // A second attachment goes to the same folder; a cancelled third keeps it.
         choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/id.png"), "id")};
         w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
         choice.files.clear();
         w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
-        QCOMPARE(readFile(folder + QStringLiteral("id.png")), QByteArray("id"));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("aks"))->text(), pending);
+        QCOMPARE(readFile(pending + QStringLiteral("id.png")), QByteArray("id"));
 
+        // The save moves them into the folder named from the person's number.
         w->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))->setText(QStringLiteral("علی"));
         w->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))->setPlainText(QStringLiteral("0912"));
         w->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        const QString folder = m_root + QStringLiteral("/Shakhs1/");
         QCOMPARE(db().scalar(QStringLiteral("SELECT aks FROM ashkhas")).toString(), folder);
+        QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{QStringLiteral("Shakhs1/card.jpg"), "card"},
+                                                                {QStringLiteral("Shakhs1/id.png"), "id"}}));
+        QVERIFY(!QDir(pending).exists());
         QCOMPARE(logLines().first(), Texts::personLog + QStringLiteral("0"));
+    }
+
+    // Two desks edit one stored person; the window attaches photo.png after loading the person. A file
+    // of that name another desk stored since is kept and the window's goes beside it; the question is
+    // asked only for a file this window has shown (there when it loaded, or attached from it).
+    void anotherDesksPictureIsKept_data()
+    {
+        QTest::addColumn<bool>("folderWhenLoaded"); // the person names its folder when the window loads
+        QTest::addColumn<QByteArray>("whenLoaded"); // photo.png there then; empty for none
+        QTest::addColumn<QByteArray>("otherDesk");  // photo.png the other desk attaches and saves
+        QTest::addColumn<QByteArray>("first");      // photo.png the window attached before
+        QTest::addColumn<int>("answer");            // to the window's question; 0: none asked
+        QTest::addColumn<QStringList>("expected");  // name=content in the person's folder
+        const QStringList both{"photo.png=desk A", "photo_2.png=desk B"};
+        QTest::newRow("another desk's, stored since")
+            << true << QByteArray() << QByteArray("desk A") << QByteArray() << 0 << both;
+        QTest::newRow("another desk's, no folder when loaded")
+            << false << QByteArray() << QByteArray("desk A") << QByteArray() << 0 << both;
+        QTest::newRow("the shown one replaced by another desk")
+            << true << QByteArray("old") << QByteArray("desk A") << QByteArray() << 0 << both;
+        QTest::newRow("shown when loaded, kept") << true << QByteArray("old") << QByteArray() << QByteArray()
+                                                 << int(QMessageBox::No) << QStringList{"photo.png=old"};
+        QTest::newRow("shown when loaded, replaced")
+            << true << QByteArray("old") << QByteArray() << QByteArray() << int(QMessageBox::Yes)
+            << QStringList{"photo.png=desk B"};
+        QTest::newRow("attached from the window, replaced")
+            << true << QByteArray() << QByteArray() << QByteArray("first") << int(QMessageBox::Yes)
+            << QStringList{"photo.png=desk B"};
+    }
+    void anotherDesksPictureIsKept()
+    {
+        QFETCH(bool, folderWhenLoaded);
+        QFETCH(QByteArray, whenLoaded);
+        QFETCH(QByteArray, otherDesk);
+        QFETCH(QByteArray, first);
+        QFETCH(int, answer);
+        QFETCH(QStringList, expected);
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        const QString folder = m_root + QStringLiteral("/Shakhs1/");
+        const qint64 id =
+            db().insert(QStringLiteral("ashkhas"),
+                        {{QStringLiteral("name_ashkhas"), "علی"},
+                         {QStringLiteral("tell_ashkhas"), "0912"},
+                         {QStringLiteral("aks"), folderWhenLoaded ? QVariant(folder) : QVariant()}});
+        if (!whenLoaded.isEmpty())
+            writeFile(folder + QStringLiteral("photo.png"), whenLoaded);
+        // Both desks load the person.
+        TF_Ashkhas* w = TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit);
+        SecondWorkstation other(t);
+        const std::optional<Person> loaded = PersonStore(other.db()).find(id);
+        QVERIFY(loaded);
+        FolderFiles::Shown otherShown = FolderFiles::Shown::in(loaded->aks);
+        if (!first.isEmpty()) {
+            choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/0/photo.png"), first)};
+            w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+        }
+        if (!otherDesk.isEmpty()) {
+            QString otherFolder;
+            choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/A/photo.png"), otherDesk)};
+            QVERIFY(TF_PicImport::openFor(
+                AttachmentKind::Person, id, loaded->aks,
+                [&otherFolder](const QString& f) { otherFolder = f; }, nullptr, &otherShown));
+            QCOMPARE(PersonStore(other.db()).edit(id, loaded->fields, {}, otherFolder),
+                     PersonStore::Outcome::Done);
+        }
+        const qsizetype asked = messages.shown().size();
+        if (answer)
+            messages.answer(QMessageBox::StandardButton(answer));
+        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/B/photo.png"), "desk B")};
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+        QStringList questions;
+        for (qsizetype i = asked; i < messages.shown().size(); ++i)
+            questions << messages.shown().at(i).text;
+        QCOMPARE(questions.size(), answer ? 1 : 0);
+        if (answer)
+            QVERIFY(questions.first().contains(QStringLiteral("photo.png")));
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+        QCOMPARE(messages.texts().last(), Texts::saved);
+
+        const QString aks =
+            db().scalar(QStringLiteral("SELECT aks FROM ashkhas WHERE id_ashkhas = ?"), {id}).toString();
+        QCOMPARE(aks, folder);
+        QMap<QString, QByteArray> want;
+        for (const QString& e : expected)
+            want.insert(QStringLiteral("Shakhs1/") + e.section(QLatin1Char('='), 0, 0),
+                        e.section(QLatin1Char('='), 1).toUtf8());
+        QCOMPARE(filesUnder(m_root), want);
+    }
+
+    // The card's attach button acts under the persons window's right: refused when it is withdrawn or the
+    // account deleted at another desk, before the click or while the file dialog is up; nothing copied
+    // or logged.
+    void attachingNeedsTheRight_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("whileChoosing");
+        QTest::addColumn<QString>("meanwhile");
+        const QString withdraw = QStringLiteral("UPDATE user SET sabt_file = 0 WHERE user_name = 'sara'");
+        const QString remove = QStringLiteral("DELETE FROM user WHERE user_name = 'sara'");
+        QTest::newRow("new, right withdrawn before") << false << false << withdraw;
+        QTest::newRow("new, right withdrawn while choosing") << false << true << withdraw;
+        QTest::newRow("stored, right withdrawn while choosing") << true << true << withdraw;
+        QTest::newRow("stored, account deleted while choosing") << true << true << remove;
+    }
+    void attachingNeedsTheRight()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, whileChoosing);
+        QFETCH(QString, meanwhile);
+        TestDatabase t;
+        TestDatabase::actAs(QStringLiteral("sara"));
+        MessageRecorder messages;
+        FileChoice choice;
+        const qint64 id = db().insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), "علی"},
+                                                                  {QStringLiteral("tell_ashkhas"), "0912"}});
+        TF_Ashkhas* w = stored ? TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit) : TF_Ashkhas::openNew();
+        const auto takeAway = [&] {
+            QSqlQuery q(t.admin());
+            QVERIFY(q.exec(QStringLiteral("USE `%1`").arg(t.name())));
+            QVERIFY(q.exec(meanwhile));
+        };
+        if (whileChoosing)
+            choice.meanwhile = takeAway;
+        else
+            takeAway();
+        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/card.jpg"), "card")};
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+        QCOMPARE(messages.texts(), QStringList{RightsGuard::refusal});
+        QVERIFY(filesUnder(m_root).isEmpty());
+        QVERIFY(logLines().isEmpty());
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("aks"))->text(), Texts::placeholder);
+        appState().userId = 0;
+    }
+
+    // The record's folder is on another file system (the office's shared folder) with little room: the
+    // save's move of this desk's pictures fails half way. Nothing half written is left there, every
+    // picture stays in the folder the window attached into, nothing is stored, and it is told.
+    void failedMoveLeavesNoHalfFile()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        SmallFileSystem share(m_dir.path() + QStringLiteral("/share"));
+        QVERIFY2(share.isValid(), "a small file system of its own for the shared folder");
+        const qint64 id = db().insert(QStringLiteral("ashkhas"), {{QStringLiteral("name_ashkhas"), "علی"},
+                                                                  {QStringLiteral("tell_ashkhas"), "0912"}});
+        TF_Ashkhas* w = TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit);
+        const QByteArray small(1000, 'a');
+        QByteArray big(600 * 1024, '\0');
+        for (qsizetype i = 0; i < big.size(); ++i)
+            big[i] = char(i * 7 % 251);
+        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/a.jpg"), small),
+                        writeFile(m_dir.path() + QStringLiteral("/in/b.jpg"), big)};
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+        const QString attached = w->findChild<QLabel*>(QStringLiteral("aks"))->text();
+        QCOMPARE(attached, m_root + QStringLiteral("/Shakhs1/"));
+
+        // Another desk attached and saved first, into the shared folder.
+        const QString shared = share.path() + QStringLiteral("/Shakhs1/");
+        writeFile(shared + QStringLiteral("other.jpg"), "desk A");
+        db().update(QStringLiteral("ashkhas"), {{QStringLiteral("aks"), shared}},
+                    QStringLiteral("id_ashkhas"), id);
+        share.leaveFree(344 * 1024);
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+        share.leaveFree(-1);
+
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QVERIFY2(messages.texts().first().contains(QStringLiteral("b.jpg")),
+                 qPrintable(messages.texts().first()));
+        QCOMPARE(filesUnder(shared), (QMap<QString, QByteArray>{{QStringLiteral("other.jpg"), "desk A"}}));
+        QCOMPARE(filesUnder(attached), (QMap<QString, QByteArray>{{QStringLiteral("a.jpg"), small},
+                                                                  {QStringLiteral("b.jpg"), big}}));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT aks FROM ashkhas WHERE id_ashkhas = ?"), {id}).toString(),
+                 shared);
+
+        // With room again, the same save moves them.
+        messages.clear();
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        QCOMPARE(filesUnder(shared), (QMap<QString, QByteArray>{{QStringLiteral("other.jpg"), "desk A"},
+                                                                {QStringLiteral("a.jpg"), small},
+                                                                {QStringLiteral("b.jpg"), big}}));
+        QVERIFY(!QDir(attached).exists());
     }
 
     void storedPersonUsesItsRealFolder_data()
@@ -527,9 +847,10 @@ private slots:
         };
         const auto write = [&](const QString& folder) {
             Transaction tr(db());
-            const QString named = AttachedFolder::write(db(), table, key, id, folder);
+            AttachedFolder::Placed placed = AttachedFolder::write(db(), table, key, id, folder);
             tr.commit();
-            return named;
+            placed.keep();
+            return placed.folder;
         };
 
         QCOMPARE(write(attached), stored);
@@ -560,6 +881,53 @@ private slots:
         // Nothing attached leaves the folder alone.
         QCOMPARE(write(QString()), attached);
     }
+
+    // A new record's files wait in a folder of its own; its save moves them into the folder named from
+    // its number, passing over one that holds files no record names, and stores that folder. Until the
+    // save commits nothing is lost: a save that does not commit leaves them where they were.
+    void newRecordsFilesReachTheirOwnFolder()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, prefix);
+        TestDatabase t;
+        db().insert(table, {{key, 1}});
+        const QString fresh = AttachedFolder::makeNew(m_root, table);
+        QVERIFY(AttachedFolder::isNew(fresh, table));
+        QVERIFY(!AttachedFolder::isNamedFrom(fresh, table, 2));
+        writeFile(fresh + QStringLiteral("/plan.jpg"), "plan");
+        writeFile(m_root + QLatin1Char('/') + prefix + QStringLiteral("2/left.jpg"), "left behind");
+        const auto aks = [&](qint64 id) {
+            return db().scalar(QStringLiteral("SELECT aks FROM `%1` WHERE `%2` = ?").arg(table, key), {id});
+        };
+        {
+            // The insert and the move, rolled back.
+            Transaction tr(db());
+            const qint64 id =
+                db().insert(table, {{key, 2}, {QStringLiteral("aks"), fresh + QLatin1Char('/')}});
+            AttachedFolder::Placed placed = AttachedFolder::write(db(), table, key, id, fresh);
+            QCOMPARE(placed.folder, m_root + QLatin1Char('/') + prefix + QStringLiteral("2_2/"));
+            QCOMPARE(readFile(placed.folder + QStringLiteral("plan.jpg")), QByteArray("plan"));
+        }
+        QVERIFY(!aks(2).isValid());
+        QCOMPARE(filesUnder(m_root),
+                 (QMap<QString, QByteArray>{
+                     {QDir(m_root).relativeFilePath(fresh) + QStringLiteral("/plan.jpg"), "plan"},
+                     {prefix + QStringLiteral("2/left.jpg"), "left behind"}}));
+
+        Transaction tr(db());
+        const qint64 id = db().insert(table, {{key, 2}, {QStringLiteral("aks"), fresh + QLatin1Char('/')}});
+        AttachedFolder::Placed placed = AttachedFolder::write(db(), table, key, id, fresh);
+        tr.commit();
+        placed.keep();
+        const QString own = m_root + QLatin1Char('/') + prefix + QStringLiteral("2_2/");
+        QCOMPARE(aks(id).toString(), own);
+        QCOMPARE(filesUnder(m_root),
+                 (QMap<QString, QByteArray>{{prefix + QStringLiteral("2_2/plan.jpg"), "plan"},
+                                            {prefix + QStringLiteral("2/left.jpg"), "left behind"}}));
+        QVERIFY(!QDir(fresh).exists());
+    }
+    void newRecordsFilesReachTheirOwnFolder_data() { savedFilesJoinTheFolderTheRecordNames_data(); }
 };
 
 QTEST_MAIN(TestPicImport)

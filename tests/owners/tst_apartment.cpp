@@ -25,6 +25,7 @@
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
 #include "attachments/PicImport.h"
+#include "common/RightsGuard.h"
 #include "owners/OwnerFileStore.h"
 #include "owners/Emkanat.h"
 #include "owners/MaFoAparteman.h"
@@ -156,9 +157,12 @@ qint64 fillEverything(OwnerForm* form)
 struct ChosenFiles : DialogHandler
 {
     QStringList files;
+    std::function<void()> meanwhile; // what happens while the dialog is up
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
     {
+        if (meanwhile)
+            meanwhile();
         return files;
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
@@ -724,14 +728,74 @@ private slots:
         form->setText(QStringLiteral("address_melk"), QStringLiteral("Street"));
         form->button(QStringLiteral("BitBtn2"))->click();
         Dialogs::setHandler(nullptr);
-        const QString folder = form->attachFolder();
-        QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("plan.jpg"))));
+        // A folder of the form's own until the file has its number.
+        const QString pending = form->attachFolder();
+        QVERIFY2(QFileInfo(QDir::cleanPath(pending)).fileName().startsWith(QStringLiteral("Malek-new-")),
+                 qPrintable(pending));
+        QVERIFY(QFile::exists(QDir(pending).filePath(QStringLiteral("plan.jpg"))));
         QCOMPARE(appState().destSit, Texts::token);
         form->button(QStringLiteral("BitBtn3"))->click();
-        const QSqlRecord row =
-            fileRow(db().scalar(QStringLiteral("SELECT MAX(id_malekin) FROM malekin")).toLongLong());
-        QCOMPARE(row.value("aks").toString(), folder);
+        const qint64 id = db().scalar(QStringLiteral("SELECT MAX(id_malekin) FROM malekin")).toLongLong();
+        const QString folder = runtimeSettings().general.pic_dir + QStringLiteral("/Malek%1/").arg(id);
+        QCOMPARE(fileRow(id).value("aks").toString(), folder);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plan.jpg")});
+        QVERIFY(!QDir(pending).exists());
         QVERIFY(appState().destSit.isEmpty());
+    }
+
+    // The attachments button acts under the form's right: withdrawn at another desk before the click or
+    // while the file dialog is up, nothing is copied or logged and the refusal is told.
+    void attachingNeedsTheRight_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("whileChoosing");
+        QTest::newRow("new file, before the click") << false << false;
+        QTest::newRow("new file, while choosing") << false << true;
+        QTest::newRow("stored file, before the click") << true << false;
+        QTest::newRow("stored file, while choosing") << true << true;
+    }
+    void attachingNeedsTheRight()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, whileChoosing);
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("pics"));
+        runtimeSettings().general.pic_dir = root;
+        const qint64 id = db().insert(QStringLiteral("malekin"),
+                                      {{QStringLiteral("name_malek"), QStringLiteral("Ali")},
+                                       {QStringLiteral("address_melk"), QStringLiteral("Street")},
+                                       {QStringLiteral("id_ashkhas"), addPerson(QStringLiteral("Ali"), "1")},
+                                       {QStringLiteral("melk_type"), Texts::apartment},
+                                       {QStringLiteral("moamele_type"), Texts::sale}});
+        QPointer<OwnerForm> form = stored ? namayesh_malekin(id) : openApartment(Texts::sale);
+        QVERIFY(form);
+        const auto setRight = [&](int value) {
+            QSqlQuery q(m_db->admin());
+            QVERIFY(q.exec(QStringLiteral("UPDATE `%1`.user SET sabt_file = %2 WHERE user_name = 'u1'")
+                               .arg(m_db->name())
+                               .arg(value)));
+        };
+        ChosenFiles chooser;
+        QFile picture(dir.filePath(QStringLiteral("plan.jpg")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write("jpg");
+        picture.close();
+        chooser.files = {picture.fileName()};
+        if (whileChoosing)
+            chooser.meanwhile = [&] { setRight(0); };
+        else
+            setRight(0);
+        Dialogs::setHandler(&chooser);
+        const int logs = logLines().size();
+        form->button(QStringLiteral("BitBtn2"))->click();
+        Dialogs::setHandler(nullptr);
+        setRight(-1);
+        QCOMPARE(messages.texts(), QStringList{RightsGuard::refusal});
+        QVERIFY(form->attachFolder().isEmpty());
+        QCOMPARE(logLines().size(), logs);
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
     }
 
     // Two workstations open one stored file without a folder and each attaches a picture: whichever

@@ -1,0 +1,43 @@
+// Files in the records' attachment folders: copies and moves that never leave half a file or replace
+// an entry unasked, free names beside a taken one, and the files a window has shown the clerk.
+#pragma once
+
+#include <QDir>
+#include <QHash>
+#include <QPair>
+#include <QString>
+
+namespace vrn::FolderFiles {
+
+// A name in folder that no entry holds: name itself, else "stem_2.ext", "stem_3.ext", ... with the stem
+// cut to keep the name within the file system's limit.
+QString freeName(const QDir& folder, const QString& name);
+
+// Copies the file from to the path to through a temporary name beside it, renamed into place once
+// complete: a failed copy leaves nothing behind. replace says whether an entry at to may be replaced;
+// without it an entry there makes it fail. Keeps the source's permissions and modification time.
+bool copyFile(const QString& from, const QString& to, bool replace);
+
+// Moves the file or folder from to the path to, which no entry may hold. Within one file system a
+// rename; across file systems a copy to a temporary name beside to, renamed into place, and the source
+// removed only after that. On failure nothing is left at to or under a temporary name and from is where
+// it was.
+bool moveEntry(const QString& from, const QString& to);
+
+// The files of a record's folder that a window has shown the clerk: those the folder held when the
+// window loaded the record, and those the window copied there itself. A file another workstation wrote
+// since, or a listed file it replaced, is not among them.
+class Shown
+{
+public:
+    Shown() = default;
+    // The files folder holds now; none when it is no folder here.
+    static Shown in(const QString& folder);
+    bool contains(const QString& path) const;
+    void add(const QString& path);
+
+private:
+    QHash<QString, QPair<qint64, qint64>> m_files; // path: size, modification time in ms
+};
+
+} // namespace vrn::FolderFiles
