@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -172,20 +173,26 @@ Shown Shown::in(const QString& folder)
     return shown;
 }
 
+Shown::Stamp Shown::stampOf(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(encoded(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+            quint64(st.st_ino)};
+}
+
 bool Shown::contains(const QString& path) const
 {
-    const QFileInfo file(path);
-    const auto it = m_files.constFind(QDir::cleanPath(file.absoluteFilePath()));
-    return it != m_files.cend() && file.exists() && it->first == file.size() &&
-           it->second == file.lastModified().toMSecsSinceEpoch();
+    const auto it = m_files.constFind(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return it != m_files.cend() && *it == stampOf(path);
 }
 
 void Shown::add(const QString& path)
 {
-    const QFileInfo file(path);
-    if (file.exists())
-        m_files.insert(QDir::cleanPath(file.absoluteFilePath()),
-                       {file.size(), file.lastModified().toMSecsSinceEpoch()});
+    const Stamp stamp = stampOf(path);
+    if (stamp.size >= 0)
+        m_files.insert(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), stamp);
 }
 
 } // namespace vrn::FolderFiles

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QPair>
 #include <QString>
 
 namespace vrn::FolderFiles {
@@ -37,7 +36,15 @@ public:
     void add(const QString& path);
 
 private:
-    QHash<QString, QPair<qint64, qint64>> m_files; // path: size, modification time in ms
+    struct Stamp
+    {
+        qint64 size = -1;
+        qint64 modified = 0; // ms
+        quint64 inode = 0;   // a file renamed into its place has another
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path);
+    QHash<QString, Stamp> m_files; // by clean absolute path
 };
 
 } // namespace vrn::FolderFiles

@@ -550,8 +550,9 @@ private slots:
             << true << QByteArray() << QByteArray("desk A") << QByteArray() << 0 << both;
         QTest::newRow("another desk's, no folder when loaded")
             << false << QByteArray() << QByteArray("desk A") << QByteArray() << 0 << both;
+        // Of the same size, and written within the same millisecond as likely as not.
         QTest::newRow("the shown one replaced by another desk")
-            << true << QByteArray("old") << QByteArray("desk A") << QByteArray() << 0 << both;
+            << true << QByteArray("desk 0") << QByteArray("desk A") << QByteArray() << 0 << both;
         QTest::newRow("shown when loaded, kept") << true << QByteArray("old") << QByteArray() << QByteArray()
                                                  << int(QMessageBox::No) << QStringList{"photo.png=old"};
         QTest::newRow("shown when loaded, replaced")

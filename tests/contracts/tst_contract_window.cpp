@@ -1019,6 +1019,79 @@ private slots:
                                             {QDir(aks).filePath(QStringLiteral("page2.jpg")), "desk 2"}}));
     }
 
+    // The window attaches a scan to a new contract; another desk meanwhile saves a contract, which takes
+    // the number the window's would have had, and attaches its own scan. Each contract's folder holds
+    // its own scan alone.
+    void newContractsNeverShareAFolder()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        Hooks hooks;
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("pics"));
+        runtimeSettings().general.pic_dir = root;
+        struct Chooser : DialogHandler
+        {
+            QStringList files;
+            QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+            {
+                return {};
+            }
+            QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
+            {
+                return files;
+            }
+            QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+            {
+                return {};
+            }
+            QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+        } chooser;
+        const auto scan = [&](const QString& name, const QByteArray& content) {
+            QDir().mkpath(dir.filePath(QString::fromLatin1(content)));
+            QFile f(dir.filePath(QString::fromLatin1(content) + QLatin1Char('/') + name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(content);
+            return f.fileName();
+        };
+        storedContract(addParties());
+        Dialogs::setHandler(&chooser);
+        TF_Gharardad* w = filledWindow(addParties());
+        chooser.files = {scan(QStringLiteral("page.jpg"), "window")};
+        click(w, QStringLiteral("BitBtn5"));
+
+        const qint64 theirs = storedContract(addParties());
+        SecondWorkstation other(t);
+        ContractStore otherStore(other.db());
+        const std::optional<StoredContract> loaded = otherStore.find(theirs);
+        QVERIFY(loaded);
+        ContractFields fields = loaded->fields;
+        chooser.files = {scan(QStringLiteral("page.jpg"), "other desk")};
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::Contract, theirs, {},
+                                      [&fields](const QString& f) { fields.folder = f; }));
+        QCOMPARE(otherStore.edit(theirs, ContractStore::storedColumns(*loaded), {}, fields),
+                 ContractStore::Outcome::Done);
+        click(w, QStringLiteral("ثبت"));
+        Dialogs::setHandler(nullptr);
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+
+        const qint64 ours = cell(QStringLiteral("SELECT MAX(id_gharardad) FROM gharardad")).toLongLong();
+        QVERIFY(ours != theirs);
+        QMap<QString, QByteArray> files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            files.insert(f.fileName(), f.readAll());
+        }
+        const auto aksOf = [&](qint64 id) {
+            return cell(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ?"), {id}).toString();
+        };
+        QCOMPARE(aksOf(ours), root + QStringLiteral("/Gharardad%1/").arg(ours));
+        QCOMPARE(files, (QMap<QString, QByteArray>{{aksOf(ours) + QStringLiteral("page.jpg"), "window"},
+                                                   {aksOf(theirs) + QStringLiteral("page.jpg"), "other desk"}}));
+    }
+
     // The main window's button, the reminders' opener and the chooser reach the windows through the hooks.
     void hooksOpenTheWindows()
     {
