@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -46,6 +47,12 @@ const QString diskFull = QStringLiteral("دیسک پر است و فایل پشت
 } // namespace Texts
 
 const QString completionLine = QStringLiteral("-- Dump completed");
+
+// What a dump needs of the loading session besides what the tool writes, so that the standard client
+// alone loads it: the owners' table passes InnoDB's worst-case row size check only with strict mode off,
+// as when the schema creates it. The first line of every dump of ours.
+const QString sessionSettings = QStringLiteral(
+    "/*!50500 SET @OLD_INNODB_STRICT_MODE=@@SESSION.innodb_strict_mode, SESSION innodb_strict_mode=0 */;");
 const QString defaultCollation = QStringLiteral("utf8mb4_persian_ci");
 
 StartObserver& observer()
@@ -201,14 +208,18 @@ private:
 
 // Runs a tool to its end. With a watch, the tool's session is ended when it waits for a lock past the
 // bound, for the whole run, and the tool's failure is then told as another workstation's hold.
+// The tool's output is appended to outputFile when one is given.
 Result run(const QString& program, const QStringList& arguments, const QString& inputFile, int timeoutMs,
-           LockWatch* watch = nullptr)
+           LockWatch* watch = nullptr, const QString& outputFile = {})
 {
     const QString name = QFileInfo(program).fileName();
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
-    p.setStandardOutputFile(QProcess::nullDevice());
+    if (outputFile.isEmpty())
+        p.setStandardOutputFile(QProcess::nullDevice());
+    else
+        p.setStandardOutputFile(outputFile, QIODevice::Append);
     if (!inputFile.isEmpty())
         p.setStandardInputFile(inputFile);
     p.start();
@@ -252,11 +263,13 @@ bool diskFull(const QString& toolErrors)
 // A dump holds the whole database (password hashes, clients' phones): only its owner may read it.
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Creates an empty part file readable by its owner only, for the tool to write into.
-bool createPrivate(const QString& part)
+// Creates a part file readable by its owner only, holding the first line, for the tool to append to.
+bool createPrivate(const QString& part, const QString& firstLine)
 {
     QFile f(part);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) && f.setPermissions(ownerOnly);
+    const QByteArray line = firstLine.toUtf8() + '\n';
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) && f.setPermissions(ownerOnly) &&
+           f.write(line) == line.size() && f.flush();
 }
 
 // A failure of the file written or its folder.
@@ -331,9 +344,13 @@ bool isWholeDump(const QString& filePath)
         return false;
     // mariadb-dump and mysqldump open with "-- MariaDB dump 10.19 ..." or "-- MySQL dump 10.13 ...",
     // newer mariadb-dump after a line that turns the client's sandbox mode on.
-    static const QRegularExpression header(QStringLiteral(
-        "^(?:/\\*M!999999\\\\- enable the sandbox mode \\*/ *\\r?\\n)?-- (?:MariaDB|MySQL) dump \\d"));
-    return header.match(QString::fromUtf8(f.read(128))).hasMatch() && isCompleteDump(filePath);
+    // A dump of this program's opens with the session settings it needs first.
+    static const QRegularExpression header(
+        QStringLiteral(
+            "^(?:%1\\r?\\n)?"
+            "(?:/\\*M!999999\\\\- enable the sandbox mode \\*/ *\\r?\\n)?-- (?:MariaDB|MySQL) dump \\d")
+            .arg(QRegularExpression::escape(sessionSettings)));
+    return header.match(QString::fromUtf8(f.read(512))).hasMatch() && isCompleteDump(filePath);
 }
 
 QStringList missingTables(TDatabase& db)
@@ -363,11 +380,11 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
         return {false, Texts::optionFile};
     const QString part = filePath + QStringLiteral(".part");
     QFile::remove(part);
-    // The tool truncates the file it is given and keeps its mode.
-    if (!createPrivate(part)) {
-        QFile::remove(part);
+    // However the dump ends, its part file goes: a finished one has been renamed by then.
+    const auto dropPart = qScopeGuard([&part] { QFile::remove(part); });
+    // The tool's output follows the session settings it needs.
+    if (!createPrivate(part, sessionSettings))
         return folderFailure(Texts::cannotWrite.arg(isolateLeftToRight(filePath)));
-    }
     LockWatch watch(s);
     // No --databases: the file names no database, so it can be loaded into any database name.
     const QStringList arguments = {options.argument(),
@@ -376,12 +393,10 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
                                    QStringLiteral("--triggers"),
                                    QStringLiteral("--hex-blob"),
                                    QStringLiteral("--default-character-set=utf8mb4"),
-                                   QStringLiteral("--result-file=") + part,
                                    QStringLiteral("--where=") + watch.condition(),
                                    s.database};
-    Result r = run(tool, arguments, {}, timeoutMs, &watch);
+    Result r = run(tool, arguments, {}, timeoutMs, &watch, part);
     if (!r.ok) {
-        QFile::remove(part);
         if (diskFull(r.error))
             return folderFailure(Texts::diskFull.arg(isolateLeftToRight(QFileInfo(filePath).absolutePath())) +
                                  QLatin1Char('\n') + isolateLeftToRight(r.error));

@@ -357,7 +357,11 @@ void TF_Main::pendingUpgradeStep()
         QStringLiteral("پایگاه داده نرم افزار احتیاج به بروزرسانی دارد، لطفا تا پایان عملیات شکیبا باشید"),
         this);
     if (!services().runSchemaUpgrade()) {
-        Messages::warning(QStringLiteral("برنامه احتیاج به دسترسی مدیر ویندوز دارد"), this);
+        // The failed step has named what to correct; the marker stays, so the upgrade runs again.
+        Messages::warning(
+            QStringLiteral("بروزرسانی پایگاه داده کامل نشد. پس از اصلاح موارد گفته شده، برنامه را "
+                           "دوباره باز کنید تا بروزرسانی دوباره انجام شود."),
+            this);
         return;
     }
     state.setValue(QStringLiteral("upgrade/done"), done);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/HandlerGuard.h"
@@ -41,6 +42,7 @@ namespace {
 const QString defaultAddress = QStringLiteral("https://update.varnik.invalid");
 const QString informationPath = QStringLiteral("/update/AutoUpgraderPro.inf");
 constexpr int transferTimeoutMs = 60000;
+constexpr int downloadBoundSeconds = 30 * 60;
 constexpr qint64 maxInformationSize = 64 * 1024;
 
 const QString offerCaption = QStringLiteral("بروزرسانی");
@@ -73,6 +75,9 @@ const QString notRestored = QStringLiteral("فایل های نسخه جدید د
                                            "برنگشت؛ آنها در این پوشه مانده است: ");
 const QString timedOutInformation = QStringLiteral("سرور بروزرسانی در مهلت مقرر پاسخ نداد: ");
 const QString timedOutPackage = QStringLiteral("دریافت بسته بروزرسانی در مهلت مقرر پیش نرفت: ");
+const QString downloadTooLong = QStringLiteral(
+    "دریافت بسته بروزرسانی در مهلت مقرر تمام نشد و فایل های برنامه تغییری نکرد؛ بعدا دوباره تلاش کنید: ");
+const QString cancelled = QStringLiteral("بروزرسانی به درخواست شما لغو شد و فایل های برنامه تغییری نکرد.");
 const QString outsideName =
     QStringLiteral("بسته بروزرسانی نامی بیرون از پوشه برنامه دارد و فایل های برنامه تغییری نکرد: ");
 const QString outsideLink =
@@ -288,8 +293,36 @@ std::optional<UpdateInfo> parseUpdateInfo(const QByteArray& data, const QUrl& in
 }
 
 Updater::Updater(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_transferTimeoutMs(transferTimeoutMs)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_transferTimeoutMs(transferTimeoutMs),
+      m_bound(new QTimer(this))
 {
+    m_bound->setSingleShot(true);
+}
+
+int Updater::downloadBoundMs()
+{
+    bool ok = false;
+    const int seconds =
+        ProgramPaths::configValue("VRN_UPDATE_DOWNLOAD_SECONDS", QStringLiteral("update/downloadSeconds"),
+                                  QString::number(downloadBoundSeconds))
+            .toInt(&ok);
+    return ok && seconds > 0 ? seconds * 1000 : downloadBoundSeconds * 1000;
+}
+
+void Updater::boundRequest(int ms, const QString& reason)
+{
+    m_bound->disconnect(this);
+    connect(m_bound, &QTimer::timeout, this, [this, reason] {
+        if (m_reply)
+            abort(reason);
+    });
+    m_bound->start(ms);
+}
+
+void Updater::cancel()
+{
+    if (m_busy)
+        abort(Reasons::cancelled, true);
 }
 
 Updater::~Updater()
@@ -361,11 +394,14 @@ bool Updater::check(Mode mode)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &Updater::onInformationFile);
+    // The transfer time-out restarts with every byte: a server that trickles is bounded as a whole.
+    boundRequest(m_transferTimeoutMs, reasonText(Reasons::timedOutInformation, url.toString()));
     return true;
 }
 
 void Updater::onInformationFile()
 {
+    m_bound->stop();
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
@@ -435,6 +471,7 @@ void Updater::startDownload()
     connect(m_reply, &QNetworkReply::readyRead, this, &Updater::onPackageData);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Updater::onPackageProgress);
     connect(m_reply, &QNetworkReply::finished, this, &Updater::onPackageFinished);
+    boundRequest(downloadBoundMs(), reasonText(Reasons::downloadTooLong, m_info.package.toString()));
 }
 
 void Updater::onPackageData()
@@ -469,6 +506,7 @@ void Updater::onPackageFinished()
     onPackageData();
     if (!m_reply)
         return; // aborted while writing
+    m_bound->stop();
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
@@ -732,20 +770,24 @@ void Updater::remindOfHandled()
         Messages::information(savedText + QLatin1Char('\n') + pathLine(m_savedPackage));
 }
 
-void Updater::abort(const QString& reason)
+void Updater::abort(const QString& reason, bool cancelled)
 {
     qWarning("update aborted: %s", qPrintable(reason));
     cleanUp();
     emit aborted(reason);
     // The clerk who asked or took the offer is told; the timer's own check that found nothing to
     // offer stays quiet.
-    if (m_mode == Mode::Interactive || m_offerTaken)
+    if (cancelled)
+        Messages::information(reason);
+    else if (m_mode == Mode::Interactive || m_offerTaken)
         Messages::error(reason);
     finish();
 }
 
+// The wait over the clerk's check: the clerk may cancel it.
 struct Updater::Wait
 {
+    explicit Wait(Updater* updater) : window({}, [updater] { updater->cancel(); }) {}
     WaitWindow window;
     InputSetAside input;
 };
@@ -755,7 +797,7 @@ void Updater::showWait(bool shown)
     if (!shown)
         m_wait.reset();
     else if (m_mode == Mode::Interactive && !m_wait)
-        m_wait = std::make_unique<Wait>();
+        m_wait = std::make_unique<Wait>(this);
 }
 
 void Updater::finish()
@@ -769,6 +811,7 @@ void Updater::finish()
 void Updater::cleanUp()
 {
     showWait(false);
+    m_bound->stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();

@@ -17,6 +17,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QProcess;
+class QTimer;
 
 namespace vrn {
 
@@ -81,6 +82,13 @@ public:
     QString downloadDir() const;
     // How long a download may go without data before it is given up.
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+    // How long the package's whole download may take, however the data trickles in:
+    // $VRN_UPDATE_DOWNLOAD_SECONDS, else update/downloadSeconds of the settings file, else 30 minutes.
+    static int downloadBoundMs();
+
+    // Ends the check, download or unpacking under way (the wait window's "انصراف"): nothing is installed,
+    // no partial package is kept, and the clerk is told.
+    void cancel();
 
 protected:
     // Renames within one file system, never a copy; the reason of a failure in error.
@@ -105,6 +113,8 @@ signals:
 private:
     void onInformationFile();
     void startDownload();
+    // Ends the request under way once ms have passed since it started.
+    void boundRequest(int ms, const QString& reason);
     void onPackageData();
     void onPackageProgress(qint64 received, qint64 total);
     void onPackageFinished();
@@ -118,7 +128,7 @@ private:
     // Moves the unpacked files into the program's folder, or puts back every file moved when one
     // cannot go; returns the reason of a failure, empty when all are in place.
     QString putInPlace(const QStringList& files);
-    void abort(const QString& reason);
+    void abort(const QString& reason, bool cancelled = false);
     // The wait window over the clerk's own check while the server is asked or the package comes.
     void showWait(bool shown);
     void finish();
@@ -138,6 +148,7 @@ private:
     bool m_offerTaken = false; // the clerk chose to download this check's version
     UpdateInfo m_info;
     QPointer<QNetworkReply> m_reply;
+    QTimer* m_bound;
     QPointer<QProcess> m_tar;
     QFile m_package;
     QString m_staging;          // the unpacked package ("new") and the files it replaces ("old")

@@ -7,11 +7,14 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include "common/ProgramWindows.h"
 
 namespace vrn {
 
@@ -40,11 +43,29 @@ TF_WaitForm::TF_WaitForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frame
     outer->addWidget(panel);
 }
 
-TF_WaitForm* TF_WaitForm::showWait(const QString& message)
+TF_WaitForm* TF_WaitForm::showWait(const QString& message, std::function<void()> onCancel)
 {
     auto* form = new TF_WaitForm;
     if (!message.isEmpty())
         form->findChild<QLabel*>(QStringLiteral("Label1"))->setText(message);
+    if (onCancel) {
+        auto* panel = form->findChild<QFrame*>(QStringLiteral("Panel1"));
+        auto* cancel = new QPushButton(QStringLiteral("انصراف"), panel);
+        cancel->setObjectName(QStringLiteral("cancelButton"));
+        cancel->setFocusPolicy(Qt::NoFocus);
+        static_cast<QVBoxLayout*>(panel->layout())->addWidget(cancel, 0, Qt::AlignHCenter);
+        // Queued: the handler may free this window, which the click is still inside.
+        connect(cancel, &QPushButton::clicked, form, [form, cancel, onCancel = std::move(onCancel)] {
+            cancel->setEnabled(false);
+            QMetaObject::invokeMethod(
+                qApp,
+                [form = QPointer<TF_WaitForm>(form), onCancel] {
+                    if (form)
+                        onCancel();
+                },
+                Qt::QueuedConnection);
+        });
+    }
     QWidget* over = QApplication::activeWindow();
     const QRect area = over ? over->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
     form->move(area.center() - form->rect().center());
@@ -56,6 +77,8 @@ TF_WaitForm* TF_WaitForm::showWait(const QString& message)
         form->windowHandle()->setTransientParent(over->windowHandle());
     connect(qApp, &QGuiApplication::focusWindowChanged, form, &TF_WaitForm::keepAbove);
     form->show();
+    // Above every window of the program, however often one is clicked or raised.
+    keepAboveProgramWindows(form);
     form->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return form;
@@ -81,7 +104,10 @@ void TF_WaitForm::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-WaitWindow::WaitWindow(const QString& message) : m_form(TF_WaitForm::showWait(message)) {}
+WaitWindow::WaitWindow(const QString& message, std::function<void()> onCancel)
+    : m_form(TF_WaitForm::showWait(message, std::move(onCancel)))
+{
+}
 
 WaitWindow::~WaitWindow()
 {
@@ -96,6 +122,18 @@ namespace {
 
 int runningJobs = 0;
 
+// The widget an event is for: the widget itself, or the window widget of a native window.
+QWidget* widgetOf(QObject* target)
+{
+    if (auto* widget = qobject_cast<QWidget*>(target))
+        return widget;
+    if (auto* window = qobject_cast<QWindow*>(target))
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window)
+                return w;
+    return nullptr;
+}
+
 // Drops what the clerk types or clicks while a job runs, and requests to close a window: replayed
 // afterwards they would start the action again or act on a window the job has changed. A modal box
 // opened meanwhile still takes its answer, else the job's end would wait for it forever; the modal
@@ -109,8 +147,31 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        QWidget* target = widgetOf(watched);
+        // The wait window's own cancel button answers.
+        if (target && qobject_cast<TF_WaitForm*>(target->window()))
+            return false;
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != m_startModal) {
-            auto* target = qobject_cast<QWidget*>(watched);
             if (target && (target == modal || modal->isAncestorOf(target)))
                 return false;
         }

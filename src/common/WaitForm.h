@@ -1,4 +1,5 @@
-// The wait window shown while a long job (schema upgrade, restore) runs; it cannot be closed.
+// The wait window shown while a long job (schema upgrade, restore, a download) runs; it cannot be closed.
+// A wait on the network has a cancel button.
 #pragma once
 
 #include <functional>
@@ -20,7 +21,9 @@ public:
     // Creates, shows and paints a fresh wait window at once, with its own text unless a message is given.
     // It stays above the program's windows shown before it: a click on one of them brings it back on
     // top, below the windows shown after it (the job's own message boxes).
-    static TF_WaitForm* showWait(const QString& message = {});
+    // With onCancel, the window has the button "انصراف": a click calls onCancel once, after the click's
+    // own handling, so that onCancel may free the window.
+    static TF_WaitForm* showWait(const QString& message = {}, std::function<void()> onCancel = {});
     void allowClose() { m_canClose = true; }
 
 protected:
@@ -37,7 +40,7 @@ private:
 class WaitWindow
 {
 public:
-    explicit WaitWindow(const QString& message = {});
+    explicit WaitWindow(const QString& message = {}, std::function<void()> onCancel = {});
     ~WaitWindow();
     WaitWindow(const WaitWindow&) = delete;
     WaitWindow& operator=(const WaitWindow&) = delete;
@@ -47,7 +50,8 @@ private:
 };
 
 // Sets aside what the clerk types or clicks for its lifetime, as runWithWaitWindow does, for work that
-// runs on the GUI thread's own event loop (network replies, processes).
+// runs on the GUI thread's own event loop (network replies, processes). The wait window itself still
+// takes its clicks (its cancel button).
 class InputSetAside
 {
 public:

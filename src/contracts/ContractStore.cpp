@@ -447,8 +447,8 @@ ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QL
             {QStringLiteral("fee_kol"), amount(f.feeKol)},
             {QStringLiteral("fee_metri"), amount(f.feeMetri)}};
     const qint64 id = m_db.insert(QStringLiteral("gharardad"), row);
-    AttachedFolder::Placed placed =
-        AttachedFolder::write(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, f.folder);
+    AttachedFolder::Placed placed = AttachedFolder::write(m_db, QStringLiteral("gharardad"),
+                                                          QStringLiteral("id_gharardad"), id, f.folder);
     if (f.expiry) {
         const QString expiry = storedDateText(*f.expiry);
         ReminderStore(m_db).yadavari_add(ReminderStore::contractToken, id,
@@ -511,8 +511,8 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, con
     if (!writeChangedColumns(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, loaded,
                              changes))
         return Outcome::Missing;
-    AttachedFolder::Placed placed =
-        AttachedFolder::write(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, f.folder);
+    AttachedFolder::Placed placed = AttachedFolder::write(m_db, QStringLiteral("gharardad"),
+                                                          QStringLiteral("id_gharardad"), id, f.folder);
     appendToLog(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), {id},
                 auditLine(appState().username));
     user_history(ContractRules::editLog(id, f), m_db);

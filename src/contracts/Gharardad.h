@@ -74,8 +74,8 @@ private:
     Row m_shown;  // what the window gave for them right after opening
     QString m_folder;
     FolderFiles::Shown m_shownFiles; // the folder's files when loaded, and those attached here
-    bool m_filling = false;   // the opener is writing the name boxes
-    bool m_receiving = false; // a pick is writing the name boxes
+    bool m_filling = false;          // the opener is writing the name boxes
+    bool m_receiving = false;        // a pick is writing the name boxes
     bool m_preset = false;
 
     DateLists* m_date;

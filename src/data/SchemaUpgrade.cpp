@@ -14,20 +14,21 @@
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/ShamsiDate.h"
+#include "common/WindowHabits.h"
 #include "data/SchemaColumns.h"
 #include "data/UserHistory.h"
 
 namespace vrn {
 namespace {
 
-// A step that failed: data it must not convert, or what it needs is not there. Only its failure
-// message is shown, and the upgrade is not complete.
+// A step that failed: data it must not convert, or what it needs is not there. Its failure message is
+// shown with what to correct, and the upgrade is not complete.
 struct StepFailed
 {
+    QString detail; // the table and the values or records to correct
 };
 
-// A step that found its work done (a second run's): its failure message is shown as the upgrade always
-// showed it, but nothing is left undone.
+// A step that found its work done (a second run's): nothing is left undone and nothing is shown.
 struct WorkDone
 {
 };
@@ -39,8 +40,26 @@ struct Run
     bool complete = true;
 };
 
-// The server's "Duplicate column name".
+// The server's "Duplicate column name" and "Table doesn't exist".
 const QString duplicateColumn = QStringLiteral("1060");
+const QString missingTable = QStringLiteral("1146");
+
+// What the failure messages add, naming what to correct.
+namespace Details {
+const QString badMoney =
+    QStringLiteral("این مقادیر عدد صحیح نیستند؛ آنها را اصلاح کنید تا بروزرسانی در اجرای "
+                   "بعدی برنامه انجام شود:");
+const QString badMoneyRow = QStringLiteral("جدول %1، ردیف شماره %2، ستون %3: «%4»");
+const QString moreRows = QStringLiteral("و %1 ردیف دیگر");
+const QString noColumn = QStringLiteral("ستون %1 در جدول %2 وجود ندارد");
+const QString noTable = QStringLiteral("جدول %1 در پایگاه داده وجود ندارد");
+} // namespace Details
+
+// A value of the data, in whatever direction its letters run, kept whole inside the message.
+QString isolated(const QString& value)
+{
+    return QChar(0x2068) + value + QChar(0x2069);
+}
 
 // A secondary index as schema.sql declares it.
 struct IndexClause
@@ -271,22 +290,38 @@ void say(const UpgradeNotes& note, bool ok, const QString& success, const QStrin
         tell(note, UpgradeNote::Kind::Warning, failure);
 }
 
-// One step under its own guard: the error itself is never told, only the step's message.
+// The table a "Table 'db.name' doesn't exist" names.
+QString tableNamed(const DbError& e)
+{
+    static const QRegularExpression name(QStringLiteral("'(?:[^'.]*\\.)?([^'.]+)'"));
+    return name.match(e.text()).captured(1);
+}
+
+// One step under its own guard. A step that finds its work done says nothing; one that fails says its
+// failure message with what to correct where that is known (the server's own error is not told).
 void step(Run& run, const QString& success, const QString& failure, const std::function<void()>& work)
 {
-    bool ok = true;
     try {
         work();
     } catch (const WorkDone&) {
-        ok = false;
-    } catch (const StepFailed&) {
-        ok = false;
+        return;
+    } catch (const StepFailed& f) {
         run.complete = false;
+        say(run.note, false, success, f.detail.isEmpty() ? failure : failure + QLatin1Char('\n') + f.detail);
+        return;
+    } catch (const DbError& e) {
+        run.complete = false;
+        const QString table = e.code() == missingTable ? tableNamed(e) : QString();
+        say(run.note, false, success,
+            table.isEmpty() ? failure
+                            : failure + QLatin1Char('\n') + Details::noTable.arg(isolateLeftToRight(table)));
+        return;
     } catch (const std::exception&) {
-        ok = false;
         run.complete = false;
+        say(run.note, false, success, failure);
+        return;
     }
-    say(run.note, ok, success, failure);
+    say(run.note, true, success, failure);
 }
 
 // Adds a column with the statement given; a column that is there already is work found done.
@@ -381,18 +416,17 @@ void addMissingIndexes(TDatabase& db, Run& run)
 void copyPersonsPhones(TDatabase& db, Run& run, const QString& table, const QString& added,
                        const QString& notAdded)
 {
-    bool ok = true;
     try {
         addColumn(
             db, QStringLiteral("ALTER TABLE %1 ADD COLUMN `tell_ashkhas` TEXT NULL DEFAULT NULL AFTER `log`")
                     .arg(quoted(table)));
+        say(run.note, true, added, notAdded);
     } catch (const WorkDone&) {
-        ok = false;
+        // The column is there already: nothing to say.
     } catch (const DbError&) {
-        ok = false;
         run.complete = false;
+        say(run.note, false, added, notAdded);
     }
-    say(run.note, ok, added, notAdded);
     db.exec(QStringLiteral("UPDATE %1 f LEFT JOIN `ashkhas` p ON p.`id_ashkhas` = f.`id_ashkhas` "
                            "SET f.`tell_ashkhas` = p.`tell_ashkhas` "
                            "WHERE f.`tell_ashkhas` IS NULL OR f.`tell_ashkhas` = ''")
@@ -483,15 +517,46 @@ void widenLongTexts(TDatabase& db, Run& run)
     tell(run.note, UpgradeNote::Kind::Warning, text);
 }
 
+// The rows whose money texts are no whole number, each with its id, column and value, so that the
+// clerk can correct them; the first few only, and how many more there are.
+QString badMoneyValues(TDatabase& db, const QString& table, const QStringList& columns)
+{
+    constexpr int shown = 5;
+    const QString id = QStringLiteral("id_") + table;
+    QStringList fields{quoted(id)}, bad;
+    for (const QString& c : columns) {
+        fields << notWholeNumber(c) << quoted(c);
+        bad << notWholeNumber(c);
+    }
+    const QString where = bad.join(QStringLiteral(" OR "));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                              .arg(fields.join(QStringLiteral(", ")), quoted(table), where, quoted(id))
+                              .arg(shown));
+    QStringList lines{Details::badMoney};
+    while (q.next())
+        for (int i = 0; i < columns.size(); ++i)
+            if (q.value(1 + 2 * i).toInt() != 0)
+                lines << Details::badMoneyRow.arg(isolateLeftToRight(table), q.value(0).toString(),
+                                                  isolateLeftToRight(columns.at(i)),
+                                                  isolated(q.value(2 + 2 * i).toString()));
+    const qint64 rows =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(quoted(table), where)).toLongLong();
+    if (rows > shown)
+        lines << Details::moreRows.arg(rows - shown);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // Money columns from text to BIGINT. Every value is checked before anything is written, so a
 // value that is no whole number fails the step and leaves the table as it was.
 void convertMoneyColumns(TDatabase& db, const QString& table, const QStringList& columns)
 {
     const QHash<QString, ColumnInfo> present = columnsOf(db, table);
+    if (present.isEmpty())
+        throw StepFailed{Details::noTable.arg(isolateLeftToRight(table))};
     QStringList texts;
     for (const QString& c : columns) {
         if (!present.contains(c))
-            throw StepFailed{};
+            throw StepFailed{Details::noColumn.arg(isolateLeftToRight(c), isolateLeftToRight(table))};
         if (isText(present.value(c).dataType))
             texts << c;
     }
@@ -509,7 +574,7 @@ void convertMoneyColumns(TDatabase& db, const QString& table, const QStringList&
         const QString check = QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1 WHERE %2)")
                                   .arg(quoted(table), bad.join(QStringLiteral(" OR ")));
         if (db.scalar(check).toInt() != 0)
-            throw StepFailed{};
+            throw StepFailed{badMoneyValues(db, table, texts)};
         convert_database_field_type(db, table, texts);
         transaction.commit();
     });

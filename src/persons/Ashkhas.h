@@ -67,9 +67,9 @@ private:
     Mode m_mode = Mode::New;
     qint64 m_personId = 0;
     QString m_handBackToken;
-    QString m_attachFolder; // the folder attached from this window, empty until then
-    PersonFields m_loaded;  // the shown person as stored when loaded
-    PersonFields m_shown;   // what the controls gave right after loading
+    QString m_attachFolder;          // the folder attached from this window, empty until then
+    PersonFields m_loaded;           // the shown person as stored when loaded
+    PersonFields m_shown;            // what the controls gave right after loading
     FolderFiles::Shown m_shownFiles; // the folder's files when loaded, and those attached here
     bool m_centred = false;
 

@@ -128,8 +128,8 @@ qint64 PersonStore::addOnce(const PersonFields& fields, const QString& attachFol
         row.append({QStringLiteral("aks"), attachFolder});
     Transaction t(m_db);
     const qint64 id = m_db.insert(QStringLiteral("ashkhas"), row);
-    AttachedFolder::Placed placed =
-        AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attachFolder);
+    AttachedFolder::Placed placed = AttachedFolder::write(m_db, QStringLiteral("ashkhas"),
+                                                          QStringLiteral("id_ashkhas"), id, attachFolder);
     user_history(logLine(Texts::addLog, id, fields.name_ashkhas, fields.tell_ashkhas), m_db);
     t.commit();
     placed.keep();
@@ -164,8 +164,8 @@ PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded
     }
     writeChangedColumns(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, columns(loaded),
                         row);
-    AttachedFolder::Placed placed =
-        AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attachFolder);
+    AttachedFolder::Placed placed = AttachedFolder::write(m_db, QStringLiteral("ashkhas"),
+                                                          QStringLiteral("id_ashkhas"), id, attachFolder);
     if (name != storedName)
         carryRename(id, storedName, name);
     appendToLog(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), {id},

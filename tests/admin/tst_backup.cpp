@@ -131,6 +131,31 @@ QMap<QString, qint64> checksums(const TestDatabase& t)
     return sums;
 }
 
+// Every base table of schema: its definition, row format and checksum.
+QMap<QString, QString> tablesOf(const TestDatabase& t, const QString& schema)
+{
+    QSqlDatabase admin = t.admin();
+    QSqlQuery tables(admin);
+    tables.exec(
+        QStringLiteral("SELECT TABLE_NAME, ROW_FORMAT, TABLE_COLLATION FROM information_schema.TABLES "
+                       "WHERE TABLE_SCHEMA = '%1' AND TABLE_TYPE = 'BASE TABLE'")
+            .arg(schema));
+    QMap<QString, QString> shapes;
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        QSqlQuery create(admin), sum(admin);
+        if (!create.exec(QStringLiteral("SHOW CREATE TABLE `%1`.`%2`").arg(schema, table)) ||
+            !create.next() || !sum.exec(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(schema, table)) ||
+            !sum.next())
+            qFatal("table %s: %s %s", qPrintable(table), qPrintable(create.lastError().text()),
+                   qPrintable(sum.lastError().text()));
+        shapes.insert(table, create.value(1).toString() + QLatin1Char('|') + tables.value(1).toString() +
+                                 QLatin1Char('|') + tables.value(2).toString() + QLatin1Char('|') +
+                                 sum.value(1).toString());
+    }
+    return shapes;
+}
+
 QStringList logLines()
 {
     QSqlQuery q =
@@ -722,6 +747,37 @@ private slots:
         QVERIFY(BackupTool::isCompleteDump(QDir(folder1).filePath(safety.first())));
         QVERIFY(contents(QDir(folder1).filePath(safety.first())).contains("added_later"));
         QCOMPARE(modeOf(QDir(folder1).filePath(safety.first())), ownerOnly);
+    }
+
+    // A backup loads with the standard client alone, as another machine or tool would load it, into an
+    // empty database on a server with its default settings: every table comes back identical.
+    void backupLoadsWithThePlainClient()
+    {
+        TestDatabase t;
+        fillOffice();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("office.sql"));
+        QVERIFY(BackupTool::dump(TDatabase::instance().settings(), file).ok);
+
+        const QString copy = t.name() + QStringLiteral("_plain");
+        QSqlQuery admin(t.admin());
+        QVERIFY(admin.exec(QStringLiteral("CREATE DATABASE `%1`").arg(copy)));
+        auto dropCopy =
+            qScopeGuard([&] { QSqlQuery(t.admin()).exec(QStringLiteral("DROP DATABASE `%1`").arg(copy)); });
+        QVERIFY(admin.exec(QStringLiteral("SELECT @@GLOBAL.innodb_strict_mode")) && admin.next());
+        QCOMPARE(admin.value(0).toInt(), 1); // the server's default, which the client's session starts with
+
+        const QString options = dir.filePath(QStringLiteral("client.cnf"));
+        writeFile(options, BackupTool::optionFileText(t.settings()).toUtf8());
+        QProcess client;
+        client.setStandardInputFile(file);
+        client.start(BackupTool::clientTool(), {QStringLiteral("--defaults-extra-file=") + options, copy});
+        QVERIFY(client.waitForFinished(60000));
+        QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
+
+        const QMap<QString, QString> original = tablesOf(t, t.name());
+        QVERIFY(original.size() >= 13);
+        QCOMPARE(tablesOf(t, copy), original);
     }
 
     void failingRestoreKeepsTheData_data()

@@ -82,25 +82,35 @@ QStringList shownMessages(const MessageRecorder& recorder)
     return shown;
 }
 
-// The messages of a run; an upper-case letter is a success, lower-case a failure, one letter for
-// each of the fourteen steps, and in steps 2 and 3 the column's own message first.
+// The messages of a run; one letter for each of the fourteen steps: S a success, d a step that found its
+// work done and says nothing; in steps 2 and 3 the column's own message first when it was added.
 QStringList expectedMessages(const QString& outcomes, bool ownersColumnAdded, bool applicantsColumnAdded)
 {
     QStringList list;
     for (int i = 0; i < steps.size(); ++i) {
-        if (i == 1)
-            list << (ownersColumnAdded ? ok(ownersPhoneColumn.success) : failed(ownersPhoneColumn.failure));
-        if (i == 2)
-            list << (applicantsColumnAdded ? ok(applicantsPhoneColumn.success)
-                                           : failed(applicantsPhoneColumn.failure));
-        list << (outcomes.at(i).isUpper() ? ok(steps.at(i).success) : failed(steps.at(i).failure));
+        if (i == 1 && ownersColumnAdded)
+            list << ok(ownersPhoneColumn.success);
+        if (i == 2 && applicantsColumnAdded)
+            list << ok(applicantsPhoneColumn.success);
+        if (outcomes.at(i) == QLatin1Char('S'))
+            list << ok(steps.at(i).success);
     }
     list << ok(endText);
     return list;
 }
 
+// The warnings a run showed.
+QStringList warningsOf(const MessageRecorder& recorder)
+{
+    QStringList warnings;
+    for (const MessageRecorder::Shown& s : recorder.shown())
+        if (s.icon != MessageIcon::Information)
+            warnings << s.text;
+    return warnings;
+}
+
 const QString firstRunOutcomes = QStringLiteral("SSSSSSSSSSSSSS");
-const QString secondRunOutcomes = QStringLiteral("fSSfffffSSSSff");
+const QString secondRunOutcomes = QStringLiteral("dSSdddddSSSSdd");
 
 // The key templates as the document gives them, title and text.
 // clang-format off
@@ -474,7 +484,9 @@ private slots:
 
         const QStringList shown = shownMessages(recorder);
         QCOMPARE(shown.contains(ok(steps.at(5).success)), converts);
-        QCOMPARE(shown.contains(failed(steps.at(5).failure)), !converts);
+        QCOMPARE(warningsOf(recorder).size(), converts ? 0 : 1);
+        if (!converts)
+            QVERIFY(warningsOf(recorder).first().startsWith(steps.at(5).failure + QLatin1Char('\n')));
         // The other tables are converted either way.
         QVERIFY(shown.contains(ok(steps.at(6).success)));
         QVERIFY(shown.contains(ok(steps.at(7).success)));
@@ -604,11 +616,16 @@ private slots:
         QTest::addColumn<QString>("breakIt");
         QTest::addColumn<QString>("mendIt");
         QTest::addColumn<int>("failedStep");
+        QTest::addColumn<QStringList>("named"); // what the failure names, besides the step
         QTest::newRow("money text that is no number")
             << QStringLiteral("UPDATE gharardad SET fee_kol = '12.5' WHERE id_gharardad = 1")
-            << QStringLiteral("UPDATE gharardad SET fee_kol = '125' WHERE id_gharardad = 1") << 7;
-        QTest::newRow("table missing") << QStringLiteral("RENAME TABLE sms TO sms_aside")
-                                       << QStringLiteral("RENAME TABLE sms_aside TO sms") << 13;
+            << QStringLiteral("UPDATE gharardad SET fee_kol = '125' WHERE id_gharardad = 1") << 7
+            << QStringList{QStringLiteral("gharardad"), QStringLiteral("fee_kol"),
+                           QStringLiteral("«\u206812.5\u2069»"), QStringLiteral("شماره 1،")};
+        QTest::newRow("table missing")
+            << QStringLiteral("RENAME TABLE sms TO sms_aside")
+            << QStringLiteral("RENAME TABLE sms_aside TO sms") << 13
+            << QStringList{QStringLiteral("جدول \u2066sms\u2069 در پایگاه داده وجود ندارد")};
     }
 
     void aFailedStepLeavesTheUpgradeUndone()
@@ -616,11 +633,18 @@ private slots:
         QFETCH(QString, breakIt);
         QFETCH(QString, mendIt);
         QFETCH(int, failedStep);
+        QFETCH(QStringList, named);
         TestDatabase t(TestDatabase::Shape::Old);
         db.exec(breakIt);
         MessageRecorder recorder;
         QVERIFY(!runSchemaUpgradeShown());
-        QVERIFY(recorder.texts().contains(steps.at(failedStep).failure));
+        const QStringList warnings = warningsOf(recorder);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(steps.at(failedStep).failure + QLatin1Char('\n')),
+                 qPrintable(warnings.first()));
+        for (const QString& name : named)
+            QVERIFY2(warnings.first().contains(name),
+                     qPrintable(warnings.first() + QStringLiteral(" / ") + name));
         // The other steps did their work, and the run ends as it always does.
         QVERIFY(recorder.texts().contains(steps.at(0).success));
         QCOMPARE(recorder.texts().last(), endText);
@@ -629,6 +653,43 @@ private slots:
         recorder.clear();
         QVERIFY(runSchemaUpgradeShown());
         QVERIFY(recorder.texts().contains(steps.at(failedStep).success));
+    }
+
+    // An older office, some of whose upgrade was done by an earlier version, with one owner's price that is
+    // no whole number: each start says only what failed, naming the table, record, column and value;
+    // the steps already done say nothing.
+    void aBadMoneyTextIsNamedAndDoneStepsStayQuiet()
+    {
+        TestDatabase t(TestDatabase::Shape::Old);
+        const QString bad = QStringLiteral("12.5 میلیون");
+        db.exec(QStringLiteral("ALTER TABLE ashkhas ADD COLUMN aks TEXT NULL DEFAULT NULL AFTER log"));
+        db.exec(QStringLiteral(
+            "ALTER TABLE gharardad ADD COLUMN fee_komeision_malek BIGINT(20) DEFAULT 0 AFTER log, "
+            "ADD COLUMN fee_komeision_motaghazi BIGINT(20) DEFAULT 0 AFTER log"));
+        db.exec(QStringLiteral("UPDATE malekin SET fee_kol = ? WHERE id_malekin = 3"), {bad});
+        const QString failure =
+            steps.at(5).failure + QLatin1Char('\n') +
+            QStringLiteral("این مقادیر عدد صحیح نیستند؛ آنها را اصلاح کنید تا بروزرسانی در "
+                           "اجرای بعدی برنامه انجام شود:") +
+            QLatin1Char('\n') + QStringLiteral("جدول \u2066malekin\u2069، ردیف شماره 3، ستون ") +
+            QStringLiteral("\u2066fee_kol\u2069: «\u2068") + bad + QStringLiteral("\u2069»");
+        for (int start = 0; start < 2; ++start) {
+            MessageRecorder recorder;
+            QVERIFY(!runSchemaUpgradeShown());
+            QCOMPARE(warningsOf(recorder), QStringList{failure});
+            for (int i : {0, 3, 4})
+                QVERIFY(!recorder.texts().contains(steps.at(i).success));
+            QCOMPARE(recorder.texts().last(), endText);
+        }
+        QCOMPARE(text(QStringLiteral("SELECT fee_kol FROM malekin WHERE id_malekin = 3")), bad);
+
+        db.exec(QStringLiteral("UPDATE malekin SET fee_kol = '12,500,000' WHERE id_malekin = 3"));
+        MessageRecorder recorder;
+        QVERIFY(runSchemaUpgradeShown());
+        QVERIFY(warningsOf(recorder).isEmpty());
+        QVERIFY(recorder.texts().contains(steps.at(5).success));
+        QCOMPARE(text(QStringLiteral("SELECT fee_kol FROM malekin WHERE id_malekin = 3")),
+                 QStringLiteral("12500000"));
     }
 
     void logThatCannotBeWrittenIsReported()

@@ -47,6 +47,9 @@ namespace {
 
 const QString wrongLogin = QStringLiteral("نام کاربری یا رمز عبور نادرست است");
 const QString refused = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
+const QString upgradeNotComplete =
+    QStringLiteral("بروزرسانی پایگاه داده کامل نشد. پس از اصلاح موارد گفته شده، "
+                   "برنامه را دوباره باز کنید تا بروزرسانی دوباره انجام شود.");
 
 // A started shell: the main window and the login window on a test database.
 struct Shell
@@ -56,7 +59,8 @@ struct Shell
     TF_Login login;
     bool ended = false;
 
-    Shell() : login(&main, TDatabase::instance().settings())
+    explicit Shell(TestDatabase::Shape shape = TestDatabase::Shape::Current)
+        : db(shape), login(&main, TDatabase::instance().settings())
     {
         appState() = AppState();
         wireServices(&login, &main);
@@ -889,6 +893,47 @@ private slots:
         QFile::remove(marker);
     }
 
+    // An older office with an owner's price that is no whole number: the first start's upgrade names the
+    // table, record and value to correct, and no administrator's reason follows; the upgrade stays pending.
+    void olderOfficeIsToldWhichValueToCorrect()
+    {
+        MessageRecorder messages;
+        const QString marker = ProgramPaths::programDir() + QStringLiteral("/features.upda");
+        {
+            QFile f(marker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("ویژگی های دیگر");
+        }
+        auto removeMarker = qScopeGuard([&] { QFile::remove(marker); });
+        Shell s(TestDatabase::Shape::Old);
+        const QString bad = QStringLiteral("12.5 میلیون");
+        TDatabase::instance().exec(QStringLiteral("UPDATE malekin SET fee_kol = ? WHERE id_malekin = 3"),
+                                   {bad});
+        s.show();
+        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
+
+        QVERIFY(QFile::exists(marker));
+        QVERIFY(!s.ended);
+        // What the upgrade says once it runs (the login before it on the older tables asks for it).
+        const QString runs = QStringLiteral(
+            "پایگاه داده نرم افزار احتیاج به بروزرسانی دارد، لطفا تا پایان عملیات شکیبا باشید");
+        QStringList warnings;
+        bool running = false;
+        for (const MessageRecorder::Shown& shown : messages.shown()) {
+            running |= shown.text == runs;
+            if (running && shown.icon != MessageIcon::Information)
+                warnings << shown.text;
+        }
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY2(warnings.first().startsWith(QStringLiteral("خطا در تغییر نوع جدول مالکین\n")),
+                 qPrintable(warnings.first()));
+        for (const QString& named :
+             {QStringLiteral("malekin"), QStringLiteral("شماره 3،"), QStringLiteral("fee_kol"), bad})
+            QVERIFY2(warnings.first().contains(named), qPrintable(named));
+        QCOMPARE(warnings.last(), upgradeNotComplete);
+        QVERIFY(!messages.texts().contains(QStringLiteral("برنامه احتیاج به دسترسی مدیر ویندوز دارد")));
+    }
+
     // An upgrade with a step that failed is not recorded as done: the next start runs it again.
     void failedUpgradeStaysPending()
     {
@@ -910,7 +955,7 @@ private slots:
         QCOMPARE(upgrades, 1);
         QVERIFY(QFile::exists(marker));
         QVERIFY(!first.ended);
-        QCOMPARE(messages.texts().last(), QStringLiteral("برنامه احتیاج به دسترسی مدیر ویندوز دارد"));
+        QCOMPARE(messages.texts().last(), upgradeNotComplete);
 
         Shell second;
         services().runSchemaUpgrade = upgrade;

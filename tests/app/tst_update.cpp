@@ -521,6 +521,65 @@ private slots:
         QVERIFY(downloadedFiles().isEmpty());
     }
 
+    // A server that trickles the package (a byte now and then, so the transfer time-out never runs out)
+    // is given up at the download's bound, or when the clerk presses the wait window's cancel button;
+    // either way the clerk is told in Persian, the program folder is as it was and no partial package
+    // is left.
+    void tricklingDownloadEnds_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("bound") << false;
+        QTest::newRow("cancel") << true;
+    }
+    void tricklingDownloadEnds()
+    {
+        QFETCH(bool, cancel);
+        TestDatabase t;
+        MessageRecorder messages;
+        if (!cancel)
+            qputenv("VRN_UPDATE_DOWNLOAD_SECONDS", "1");
+        auto unbound = qScopeGuard([] { qunsetenv("VRN_UPDATE_DOWNLOAD_SECONDS"); });
+        writeFile(programDir() + QStringLiteral("/varnik"), "old binary");
+        const QStringList before = tree(programDir());
+        publish(newerVersion(), {});
+        m_server->script(200, readFile(webRoot() + informationPath));
+        HttpServer::Reply trickle{200, m_package, "application/octet-stream"};
+        trickle.trickleMs = 200;
+        m_server->script(trickle);
+        TF_update window(m_updater.get());
+        window.show();
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QTRY_COMPARE(m_server->requests().size(), 2);
+        QTRY_VERIFY(!downloadedFiles().isEmpty()); // the partial package is being written
+        if (cancel) {
+            QPushButton* button = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("F_WaitForm") && w->isVisible())
+                    button = w->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+            QVERIFY(button);
+            QCOMPARE(button->text(), QStringLiteral("انصراف"));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+
+        QCOMPARE(aborted.size(), 1);
+        const QString reason = aborted.first().first().toString();
+        QCOMPARE(messages.texts(), QStringList{reason});
+        QCOMPARE(messages.shown().first().icon, cancel ? MessageIcon::Information : MessageIcon::Error);
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z/]"));
+        QVERIFY2(!outsideIsolates(reason).contains(latin), qPrintable(reason));
+        QVERIFY2(reason.contains(QStringLiteral("تغییری نکرد")), qPrintable(reason));
+        QCOMPARE(window.windowTitle(), abortedCaption);
+        QCOMPARE(tree(programDir()), before);
+        QCOMPARE(besideProgram(), QStringList{QStringLiteral("varnik")});
+        QVERIFY(downloadedFiles().isEmpty());
+        QVERIFY(logRows(t).isEmpty());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!(w->objectName() == QLatin1String("F_WaitForm") && w->isVisible()));
+    }
+
     // The package breaks off in the program's own binary, after the other files were unpacked.
     void halfUnpackedPackageChangesNothing()
     {

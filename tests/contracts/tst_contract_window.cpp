@@ -1088,8 +1088,9 @@ private slots:
             return cell(QStringLiteral("SELECT aks FROM gharardad WHERE id_gharardad = ?"), {id}).toString();
         };
         QCOMPARE(aksOf(ours), root + QStringLiteral("/Gharardad%1/").arg(ours));
-        QCOMPARE(files, (QMap<QString, QByteArray>{{aksOf(ours) + QStringLiteral("page.jpg"), "window"},
-                                                   {aksOf(theirs) + QStringLiteral("page.jpg"), "other desk"}}));
+        QCOMPARE(files,
+                 (QMap<QString, QByteArray>{{aksOf(ours) + QStringLiteral("page.jpg"), "window"},
+                                            {aksOf(theirs) + QStringLiteral("page.jpg"), "other desk"}}));
     }
 
     // The main window's button, the reminders' opener and the chooser reach the windows through the hooks.

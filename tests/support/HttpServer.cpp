@@ -1,6 +1,8 @@
 // A real HTTP server on 127.0.0.1 for tests.
 #include "support/HttpServer.h"
 
+#include <memory>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -186,8 +188,25 @@ void HttpServer::answer(QTcpSocket* socket, const Request& request)
                       "\r\nContent-Length: " + QByteArray::number(reply.body.size());
     for (const auto& [name, value] : reply.headers)
         data += "\r\n" + name + ": " + value;
-    data += "\r\nConnection: close\r\n\r\n" + reply.body;
+    data += "\r\nConnection: close\r\n\r\n";
     QPointer<QTcpSocket> target(socket);
+    if (reply.trickleMs > 0) {
+        socket->write(data);
+        auto* timer = new QTimer(socket);
+        auto left = std::make_shared<QByteArray>(reply.body);
+        connect(timer, &QTimer::timeout, socket, [target, timer, left] {
+            if (left->isEmpty()) {
+                timer->stop();
+                target->disconnectFromHost();
+                return;
+            }
+            target->write(left->left(1));
+            left->remove(0, 1);
+        });
+        timer->start(reply.trickleMs);
+        return;
+    }
+    data += reply.body;
     auto send = [target, data] {
         if (!target)
             return;

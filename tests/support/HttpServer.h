@@ -49,6 +49,7 @@ public:
         int delayMs = 0;     // answer after this delay
         bool silent = false; // never answer (the connection stays open)
         bool drop = false;   // close the connection once the request is read, without answering
+        int trickleMs = 0;   // the head at once, then the body one byte each trickleMs
     };
 
     // Serves files under root (none when empty) once the scripted replies are used up; 404 otherwise.

@@ -1,0 +1,200 @@
+// The wait window among the program's windows as a real X server and window manager stack them: the test
+// runs on a private Xvfb display with openbox, which raises a window the way a click on it does.
+#include <csignal>
+
+#include <sys/types.h>
+
+#include <QtTest>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <QMessageBox>
+#include <QProcess>
+#include <QWidget>
+
+#include "common/WaitForm.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+using namespace vrn;
+
+namespace {
+
+Display* display()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+// The windows of the root's list as the window manager stacks them, bottom first.
+QList<WId> stacking()
+{
+    Display* d = display();
+    const Atom list = XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    QList<WId> windows;
+    XSync(d, False);
+    if (XGetWindowProperty(d, DefaultRootWindow(d), list, 0, 4096, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            windows << WId(ids[i]);
+        XFree(data);
+    }
+    return windows;
+}
+
+// The place of a window in the stack, -1 when the window manager does not list it.
+qsizetype place(const QWidget* w)
+{
+    return stacking().indexOf(w->winId());
+}
+
+// The window manager has started and manages windows: it has published its list of them, empty or not.
+bool windowManagerRuns()
+{
+    Display* d = display();
+    if (!d)
+        return false;
+    const Atom list = XInternAtom(d, "_NET_CLIENT_LIST", False);
+    Atom type = None;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool listed = XGetWindowProperty(d, DefaultRootWindow(d), list, 0, 1, False, XA_WINDOW, &type,
+                                           &format, &count, &after, &data) == Success &&
+                        type == XA_WINDOW;
+    if (data)
+        XFree(data);
+    return listed;
+}
+
+QWidget* waitForm()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TF_WaitForm*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestWaitStacking : public QObject
+{
+    Q_OBJECT
+
+    // Raises w as a click on it does, and returns once the window manager has handled it: a probe
+    // window raised after it comes above it.
+    static bool raiseAsAClick(QWidget* w, QWidget* probe)
+    {
+        w->activateWindow();
+        w->raise();
+        probe->raise();
+        return QTest::qWaitFor([&] { return place(probe) > place(w); }, 20000);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(QTest::qWaitFor(windowManagerRuns, 20000)); }
+
+    // The wait came over one window (the update window); the main window is clicked again and again,
+    // the second time while it is already the active window; a box shown meanwhile stays above the wait.
+    void waitStaysAboveHoweverOftenAWindowIsClicked()
+    {
+        QWidget main, update, probe;
+        main.setWindowTitle(QStringLiteral("main"));
+        main.setGeometry(0, 0, 900, 650);
+        update.setWindowTitle(QStringLiteral("update"));
+        update.setGeometry(450, 150, 500, 400);
+        probe.setWindowTitle(QStringLiteral("probe"));
+        probe.setGeometry(1100, 600, 100, 80);
+        for (QWidget* w : {&main, &update, &probe})
+            w->show();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return place(&main) >= 0 && place(&update) >= 0 && place(&probe) >= 0; }, 20000));
+        update.activateWindow();
+        update.raise();
+        QVERIFY(
+            QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == update.windowHandle(); }, 20000));
+
+        WaitWindow wait;
+        QWidget* form = waitForm();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitFor([&] { return place(form) > place(&update); }, 20000));
+
+        for (int click = 1; click <= 3; ++click) {
+            QVERIFY(raiseAsAClick(&main, &probe));
+            QTest::qWait(50); // a raise of the wait window's own, after the click, has its turn
+            QVERIFY2(place(form) > place(&main), qPrintable(QStringLiteral("click %1").arg(click)));
+        }
+
+        QMessageBox box(QMessageBox::Information, QStringLiteral("box"), QStringLiteral("box"),
+                        QMessageBox::Ok, &main);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QVERIFY(QTest::qWaitFor([&] { return place(&box) > place(form); }, 20000));
+        // A click on the window behind the box: the window manager raises it, the program hands the focus
+        // on to the box, the box comes back on top.
+        for (int click = 1; click <= 2; ++click) {
+            main.activateWindow();
+            main.raise();
+            QVERIFY(QTest::qWaitFor([&] { return place(&box) > place(form) && place(form) > place(&main); },
+                                    20000));
+        }
+    }
+};
+
+// A display and window manager of the test's own, ended with it.
+class XSession
+{
+public:
+    bool start()
+    {
+        // The first display number no other server holds.
+        int number = 90;
+        while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+               QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            ++number;
+        const QString name = QStringLiteral(":%1").arg(number);
+        if (!QProcess::startDetached(QStringLiteral("Xvfb"),
+                                     {name, QStringLiteral("-screen"), QStringLiteral("0"),
+                                      QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp")},
+                                     {}, &m_server))
+            return false;
+        QDeadlineTimer ready(20000);
+        while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && !ready.hasExpired())
+            QThread::msleep(50);
+        qputenv("DISPLAY", name.toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return !ready.hasExpired() &&
+               QProcess::startDetached(QStringLiteral("openbox"), {}, {}, &m_windowManager);
+    }
+    ~XSession()
+    {
+        for (qint64 pid : {m_windowManager, m_server})
+            if (pid > 0)
+                ::kill(pid_t(pid), SIGTERM);
+    }
+
+private:
+    qint64 m_server = 0, m_windowManager = 0;
+};
+
+int main(int argc, char** argv)
+{
+    XSession session;
+    if (!session.start()) {
+        qCritical("Xvfb or openbox did not start");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestWaitStacking test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wait_stacking.moc"
