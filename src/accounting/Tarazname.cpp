@@ -152,6 +152,7 @@ void TF_Tarazname::showTotals(const Totals& t)
 {
     m_bed_jam_kol->setText(Books::balance(0, t.bed).amount);
     m_bes_jam_kol->setText(Books::balance(0, t.bes).amount);
+    placeTotals();
 }
 
 void TF_Tarazname::showLevel(Level level)
@@ -165,6 +166,15 @@ void TF_Tarazname::showLevel(Level level)
 void TF_Tarazname::placeTotals()
 {
     QTableView* shown = grid(m_level);
+    // A total wider than its column widens the column: a figure is shown whole.
+    const auto fit = [&](const char* name, const QLabel* total, const QLabel* ticked) {
+        const int column = model(m_level)->columnOf(QString::fromLatin1(name));
+        const int wanted = std::max(total->sizeHint().width(), ticked->sizeHint().width()) + 4;
+        if (column >= 0 && shown->horizontalHeader()->sectionSize(column) < wanted)
+            shown->horizontalHeader()->resizeSection(column, wanted);
+    };
+    fit("bed", m_bed_jam_kol, m_bed_jam_radif);
+    fit("bes", m_bes_jam_kol, m_bes_jam_radif);
     const QRect bed = columnSpan(shown, model(m_level)->columnOf(QStringLiteral("bed")), m_totalsRow);
     const QRect bes = columnSpan(shown, model(m_level)->columnOf(QStringLiteral("bes")), m_totalsRow);
     const int height = (m_totalsRow->height() - 6) / 2;
@@ -274,8 +284,9 @@ void TF_Tarazname::print()
 void TF_Tarazname::tickedChanged()
 {
     const Totals t = TrialBalance::sumOf(model(Level::Groups)->tickedIds());
-    m_bed_jam_radif->setText(QString::number(t.bed));
-    m_bes_jam_radif->setText(QString::number(t.bes));
+    m_bed_jam_radif->setText(Books::balance(0, t.bed).amount);
+    m_bes_jam_radif->setText(Books::balance(0, t.bes).amount);
+    placeTotals();
 }
 
 } // namespace vrn

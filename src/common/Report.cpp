@@ -18,14 +18,18 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QTransform>
 #include <QUuid>
+
+#include <cups/cups.h>
 
 #include "common/Errors.h"
 #include "common/RightsGuard.h"
@@ -38,10 +42,8 @@ namespace {
 
 // Layout unit: pixels at 96 per inch, as the templates' CSS sizes are.
 constexpr qreal pxPerMm = 96.0 / 25.4;
-// The smallest a page is drawn to fit its paper.
-constexpr qreal minimumScale = 0.25;
-// The smallest a page is drawn for a word (a number, a phone) to fit its cell; a longer word is broken.
-constexpr qreal smallestForWords = 0.5;
+// The smallest a report is drawn to fit its paper, and a row for a word (a number) to fit its cell.
+constexpr qreal minimumScale = 0.5;
 
 // The template's page and margins, as a standard paper in its orientation where the size is one, so
 // the print and page setup dialogs can show it.
@@ -218,19 +220,56 @@ QString readFile(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
+constexpr QChar wordJoiner(0x2060);
+constexpr QChar zeroWidthSpace(0x200B);
+
+// Where a line may break in a text.
+enum class Breaks {
+    Words,          // between words only: a number, an amount, a date or a phone stays whole
+    BetweenNumbers, // also at a "-" or a "," that joins two numbers (phones in a list)
+    Anywhere,       // also inside a word, where nothing else makes it fit
+};
+
+// A separator between digits inside a number: a decimal point, a date's or time's, or a thousands
+// separator before a group of three digits. Others ("-", "0912111,0912222") join two numbers.
+bool insideNumber(QStringView text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c != QLatin1Char(',') && c != QChar(0x066C))
+        return c != QLatin1Char('-');
+    qsizetype digits = 0;
+    while (at + 1 + digits < text.size() && text.at(at + 1 + digits).isDigit())
+        ++digits;
+    return digits == 3;
+}
+
 // Qt's line breaking finds a break inside some numbers ("4," | "026,840"): a word joiner after each
-// separator between digits keeps a number, an amount, a date or a phone whole. Only the text between
-// tags is touched; the joiner prints nothing and is not in a PDF's text.
-QString joinNumbers(const QString& html)
+// separator between digits keeps a number, an amount, a date or a phone whole. With breaks between
+// numbers, a separator that joins two numbers gets a break opportunity instead. Only the text between
+// tags is touched; neither mark prints, and find and a PDF's text leave them out.
+QString joinNumbers(const QString& html, Breaks breaks)
 {
     static const QRegularExpression separator(QStringLiteral("(?<=\\d)([,./:\\-\\x{066B}\\x{066C}])(?=\\d)"));
+    const auto mark = [breaks](const QString& text) {
+        QString out;
+        qsizetype from = 0;
+        for (auto it = separator.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(text).mid(from, m.capturedEnd() - from);
+            from = m.capturedEnd();
+            const bool between = breaks != Breaks::Words && !insideNumber(text, m.capturedStart());
+            out += between ? zeroWidthSpace : wordJoiner;
+        }
+        out += QStringView(text).mid(from);
+        return out;
+    };
     QString out;
     out.reserve(html.size());
     qsizetype from = 0;
     while (from < html.size()) {
         const qsizetype tag = html.indexOf(QLatin1Char('<'), from);
         const qsizetype textEnd = tag < 0 ? html.size() : tag;
-        out += html.mid(from, textEnd - from).replace(separator, QStringLiteral("\\1\u2060"));
+        out += mark(html.mid(from, textEnd - from));
         if (tag < 0)
             break;
         const qsizetype close = html.indexOf(QLatin1Char('>'), tag);
@@ -241,7 +280,11 @@ QString joinNumbers(const QString& html)
     return out;
 }
 
-constexpr QChar wordJoiner(0x2060);
+// A text without the marks joinNumbers added.
+QString withoutJoiners(QString text)
+{
+    return text.remove(wordJoiner).remove(zeroWidthSpace);
+}
 
 } // namespace
 
@@ -249,11 +292,12 @@ constexpr QChar wordJoiner(0x2060);
 struct BandDocument
 {
     // pageHeight > 0 lays it out in pages of that height, each line whole on one page, the first page
-    // starting lead below the top. Lines break between words only, so a number or a phone is never
-    // cut in two: a word wider than its cell widens the band, unless anywhere allows breaking it.
+    // starting lead below the top. Lines break where breaks allows, by default between words only, so
+    // a number or a phone is never cut in two: a word wider than its cell widens the band.
     BandDocument(const QString& css, const QString& html, qreal width, qreal pageHeight = 0, qreal lead = 0,
-                 bool anywhere = false)
+                 Breaks breaks = Breaks::Words)
     {
+        const bool anywhere = breaks == Breaks::Anywhere;
         doc.setDocumentMargin(0);
         doc.setDefaultStyleSheet(css);
         QTextOption option = doc.defaultTextOption();
@@ -263,7 +307,7 @@ struct BandDocument
         QFont font(QStringLiteral("Noto Sans Arabic"));
         font.setPixelSize(13);
         doc.setDefaultFont(font);
-        doc.setHtml(joinNumbers(html));
+        doc.setHtml(joinNumbers(html, breaks));
         paged = pageHeight > 0;
         if (paged) {
             // A frame's margin would come again on every page; the first block's comes once.
@@ -281,6 +325,22 @@ struct BandDocument
     {
         return paged ? doc.documentLayout()->blockBoundingRect(doc.lastBlock()).bottom()
                      : doc.size().height();
+    }
+    // The bottom of what prints: a trailing empty paragraph (a spacer after the last table) left out.
+    qreal inkHeight() const
+    {
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        for (QTextBlock block = doc.lastBlock(); block.isValid(); block = block.previous()) {
+            QTextFrame* frame = QTextCursor(block).currentFrame();
+            if (frame && frame != doc.rootFrame()) {
+                while (frame->parentFrame() && frame->parentFrame() != doc.rootFrame())
+                    frame = frame->parentFrame();
+                return layout->frameBoundingRect(frame).bottom();
+            }
+            if (!block.text().trimmed().isEmpty())
+                return layout->blockBoundingRect(block).bottom();
+        }
+        return 0;
     }
     QTextDocument doc;
     bool paged = false;
@@ -667,13 +727,20 @@ QString Report::text() const
     return doc.toPlainText();
 }
 
-Report::Layout Report::layout() const
+namespace {
+// Thrown out of a layout whose progress was cancelled.
+struct LayoutCancelled
+{
+};
+} // namespace
+
+Report::Layout Report::layout(const std::function<bool(int, int)>& progress) const
 {
     // Shrinks the page until every band fits, each round by what the last one lacked.
     qreal scale = 1;
     for (int round = 0; round < 8; ++round) {
         qreal needed = 1;
-        Layout laid = layoutAt(scale, &needed);
+        Layout laid = layoutAt(scale, &needed, progress);
         if (needed >= 1)
             return laid;
         const qreal next = std::max(minimumScale, scale * needed * 0.99);
@@ -681,10 +748,11 @@ Report::Layout Report::layout() const
             break;
         scale = next;
     }
-    return layoutAt(scale, nullptr);
+    return layoutAt(scale, nullptr, progress);
 }
 
-Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
+Report::Layout Report::layoutAt(qreal scale, qreal* needed,
+                                const std::function<bool(int, int)>& progress) const
 {
     const QSizeF content = contentSize() / scale;
     const qreal width = content.width();
@@ -696,29 +764,51 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
     struct Measured
     {
         qreal height = 0;
-        bool anywhere = false;
+        // The bottom of what prints.
+        qreal ink = 0;
+        Breaks breaks = Breaks::Words;
+        qreal shrink = 1;
         QString text;
     };
     const auto measure = [&](const QString& html) {
         if (html.isEmpty())
             return Measured();
         auto band = std::make_unique<BandDocument>(m_form.css, html, width);
-        bool anywhere = false;
-        const qreal used = band->doc.size().width();
-        if (used > width + 1) {
-            // Wider than the page: a fixed width in the template, or a word (a number, a phone) wider
-            // than its cell. Either is drawn smaller; a word that would have to be drawn very small
-            // is broken instead, and what still does not fit at the smallest is broken too.
-            auto broken = std::make_unique<BandDocument>(m_form.css, html, width, 0, 0, true);
-            const qreal brokenUsed = broken->doc.size().width();
-            if (brokenUsed > width + 1)
-                lacking(width / brokenUsed);
-            if (scale * width / used >= smallestForWords)
-                lacking(width / used);
-            band = std::move(broken);
-            anywhere = true;
+        Breaks breaks = Breaks::Words;
+        qreal shrink = 1;
+        const auto widthOf = [](const BandDocument& doc) { return doc.doc.size().width(); };
+        if (widthOf(*band) > width + 1) {
+            // Wider than the page: a fixed width in the template, or a value (numbers, a phone) wider
+            // than its cell. A value breaks between its numbers where it holds several; one number
+            // draws its own band smaller, and one that would be very small is broken anywhere. A
+            // template wider than the paper draws the whole report smaller.
+            auto lists =
+                std::make_unique<BandDocument>(m_form.css, html, width, 0, 0, Breaks::BetweenNumbers);
+            if (widthOf(*lists) <= width + 1) {
+                band = std::move(lists);
+                breaks = Breaks::BetweenNumbers;
+            } else {
+                auto broken = std::make_unique<BandDocument>(m_form.css, html, width, 0, 0, Breaks::Anywhere);
+                const qreal brokenUsed = widthOf(*broken);
+                const qreal wanted = widthOf(*lists);
+                std::unique_ptr<BandDocument> smaller;
+                if (brokenUsed > width + 1)
+                    lacking(width / brokenUsed);
+                else if (width / wanted >= minimumScale)
+                    smaller = std::make_unique<BandDocument>(m_form.css, html, wanted, 0, 0,
+                                                             Breaks::BetweenNumbers);
+                if (smaller && widthOf(*smaller) <= wanted + 1) {
+                    band = std::move(smaller);
+                    breaks = Breaks::BetweenNumbers;
+                    shrink = width / wanted;
+                } else {
+                    band = std::move(broken);
+                    breaks = Breaks::Anywhere;
+                }
+            }
         }
-        return Measured{band->height(), anywhere, foldedForFind(band->doc.toPlainText().remove(wordJoiner))};
+        return Measured{band->height() * shrink, band->inkHeight() * shrink, breaks, shrink,
+                        foldedForFind(withoutJoiners(band->doc.toPlainText()))};
     };
     const auto bandHeight = [&](const QString& html) { return measure(html).height; };
     const QString header = m_form.bands.value(QStringLiteral("header"));
@@ -741,14 +831,14 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
         const QPageLayout own = templatePaper(m_form);
         const qreal ownWidth = own.paintRect(QPageLayout::Millimeter).width() * pxPerMm;
         const auto heightOf = [&](const QString& band) {
-            return band.isEmpty() ? 0.0 : BandDocument(m_form.css, band, ownWidth).height();
+            return band.isEmpty() ? 0.0 : BandDocument(m_form.css, band, ownWidth).inkHeight();
         };
         const qreal ownRoom = own.paintRect(QPageLayout::Millimeter).height() * pxPerMm -
                               heightOf(fill(footer, nullptr, 1)) - heightOf(fill(header, nullptr, 1));
         return heightOf(html) <= ownRoom;
     };
     const auto placed = [](const QString& filled, qreal top, const Measured& band) {
-        return Placed{filled, top, 0, 0, 0, 0, band.anywhere, band.text, nullptr};
+        return Placed{filled, top, 0, 0, 0, 0, int(band.breaks), band.shrink, band.text, nullptr};
     };
     // A band placed whole at y.
     const auto placeWhole = [&](const QString& filled, const Measured& band) {
@@ -768,7 +858,8 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
         if (filled.isEmpty())
             return;
         const Measured band = measure(filled);
-        const qreal h = band.height;
+        // What prints decides where the band fits; blank space at its end may go past the page.
+        const qreal h = band.ink;
         if (needed && h > pageRoom && fitsOwnPage(filled))
             lacking(pageRoom > 0 ? pageRoom / h : 0.5);
         const bool full = isRow && m_form.rowsPerPage > 0 && rowsOnPage >= m_form.rowsPerPage;
@@ -780,18 +871,21 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
             placeWhole(filled, band);
         } else {
             // Taller than the room left: laid out in page-high parts, each line whole on one page, the
-            // first part in the room left on this page. The paged document is made once and kept for
-            // drawing and finding on each of its pages.
+            // first part in the room left on this page, the last ending with what prints. The paged
+            // document is made once and kept for drawing and finding on each of its pages; a band
+            // drawn smaller goes on over pages at its size, broken where it must be.
             const qreal lead = pageRoom - (bottom - y);
+            const Breaks breaks = band.shrink < 1 ? Breaks::Anywhere : band.breaks;
             const auto doc =
-                std::make_shared<BandDocument>(m_form.css, filled, width, pageRoom, lead, band.anywhere);
-            for (int part = 0; part * pageRoom < doc->height(); ++part) {
+                std::make_shared<BandDocument>(m_form.css, filled, width, pageRoom, lead, breaks);
+            const qreal ink = doc->inkHeight();
+            for (int part = 0; part == 0 || part * pageRoom < ink; ++part) {
                 const qreal from = part == 0 ? lead : part * pageRoom;
                 const qreal to = std::min((part + 1) * pageRoom, doc->height());
                 if (part > 0)
                     newPage();
                 pages.last().append(
-                    {filled, y, from, to - from, pageRoom, lead, band.anywhere, band.text, doc});
+                    {filled, y, from, to - from, pageRoom, lead, int(breaks), 1, band.text, doc});
                 y += to - from;
             }
         }
@@ -808,10 +902,14 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
         const QString filled = fill(header, nullptr, 1);
         placeWhole(filled, measure(filled));
     }
-    for (const ReportRow& row : m_rows) {
+    const int rows = int(m_rows.size());
+    for (int r = 0; r < rows; ++r) {
         if (stopped())
             return laid;
-        place(fill(m_form.bands.value(QStringLiteral("row")), &row, int(pages.size())), true);
+        // Told every few rows: the box repaints and its cancel is read.
+        if (progress && r % 10 == 0 && !progress(r, rows))
+            throw LayoutCancelled();
+        place(fill(m_form.bands.value(QStringLiteral("row")), &m_rows.at(r), int(pages.size())), true);
     }
     place(fill(m_form.bands.value(QStringLiteral("summary")), nullptr, int(pages.size())), false);
     if (!footer.isEmpty() && !stopped())
@@ -822,6 +920,20 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed) const
     return laid;
 }
 
+bool Report::layOut(const std::function<bool(int, int)>& progress) const
+{
+    if (m_layout)
+        return true;
+    try {
+        m_layout = std::make_shared<const Layout>(layout(progress));
+    } catch (const LayoutCancelled&) {
+        return false;
+    }
+    if (progress)
+        progress(int(m_rows.size()), int(m_rows.size()));
+    return true;
+}
+
 int Report::pageCount() const
 {
     return int(laidOut().pages.size());
@@ -830,7 +942,7 @@ int Report::pageCount() const
 const Report::Layout& Report::laidOut() const
 {
     if (!m_layout)
-        m_layout = std::make_shared<const Layout>(layout());
+        m_layout = std::make_shared<const Layout>(layout({}));
     return *m_layout;
 }
 
@@ -856,9 +968,9 @@ Report::PageDocuments Report::documentsOf(int page) const
     const qreal width = contentSize().width() / laid.scale;
     PageDocuments docs;
     for (const Placed& band : laid.pages.value(page))
-        docs << (band.paged
-                     ? band.paged
-                     : std::make_shared<BandDocument>(m_form.css, band.html, width, 0, 0, band.anywhere));
+        docs << (band.paged ? band.paged
+                            : std::make_shared<BandDocument>(m_form.css, band.html, width / band.shrink, 0, 0,
+                                                             Breaks(band.breaks)));
     // A few pages: those on screen, and the one find is on.
     constexpr int kept = 12;
     laid.recent.prepend({page, docs});
@@ -879,6 +991,7 @@ void Report::paintPage(QPainter* painter, int page) const
         const Placed& band = bands.at(i);
         painter->save();
         painter->translate(0, band.y - band.from);
+        painter->scale(band.shrink, band.shrink);
         // A part of a band: what lies within it.
         docs.at(i)->doc.drawContents(painter,
                                      band.height > 0 ? QRectF(0, band.from, width, band.height) : QRectF());
@@ -912,7 +1025,7 @@ QList<QRectF> Report::find(int page, const QString& text) const
             QString blockText;
             QList<qsizetype> at;
             for (qsizetype i = 0; i < raw.size(); ++i)
-                if (raw.at(i) != wordJoiner) {
+                if (raw.at(i) != wordJoiner && raw.at(i) != zeroWidthSpace) {
                     blockText += raw.at(i);
                     at << i;
                 }
@@ -943,10 +1056,11 @@ QList<QRectF> Report::find(int page, const QString& text) const
                         left = std::min(line.cursorToX(start), line.cursorToX(end));
                         right = std::max(line.cursorToX(start), line.cursorToX(end));
                     }
-                    const QRectF rect =
-                        QRectF(left, line.y(), right - left, line.height()).translated(origin);
-                    if (part.isNull() || part.contains(rect.center()))
-                        found << toPage.mapRect(rect.translated(0, band.y - band.from));
+                    QRectF rect = QRectF(left, line.y(), right - left, line.height()).translated(origin);
+                    if (!part.isNull() && !part.contains(rect.center()))
+                        continue;
+                    rect = QRectF(rect.topLeft() * band.shrink, rect.size() * band.shrink);
+                    found << toPage.mapRect(rect.translated(0, band.y - band.from));
                 }
             }
         }
@@ -959,11 +1073,76 @@ void Report::setPageLayout(QPagedPaintDevice* device) const
     device->setPageLayout(m_paper);
 }
 
+namespace {
+
+// What a print queue calls the paper: the name of a standard size, else its size in millimetres.
+QByteArray mediaOf(const QPageLayout& paper)
+{
+    const QPageSize size = paper.pageSize();
+    if (size.id() != QPageSize::Custom)
+        return size.key().toUtf8();
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return QStringLiteral("Custom.%1x%2mm").arg(mm.width()).arg(mm.height()).toUtf8();
+}
+
+// Hands a finished document to a print queue with the paper it was drawn on; throws when the queue
+// does not take it (stopped, not accepting jobs, gone).
+void submitToQueue(const QPrinter& printer, const QString& file, const QPageLayout& paper,
+                   const QString& failure)
+{
+    cups_option_t* options = nullptr;
+    int count = 0;
+    count = cupsAddOption("media", mediaOf(paper).constData(), count, &options);
+    if (printer.duplex() == QPrinter::DuplexLongSide || printer.duplex() == QPrinter::DuplexShortSide)
+        count = cupsAddOption("sides",
+                              (printer.duplex() == QPrinter::DuplexLongSide) ==
+                                      (paper.orientation() == QPageLayout::Portrait)
+                                  ? "two-sided-long-edge"
+                                  : "two-sided-short-edge",
+                              count, &options);
+    const QByteArray title = printer.docName().isEmpty() ? QByteArray("report") : printer.docName().toUtf8();
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.printerName().toUtf8().constData(),
+                                   QFile::encodeName(file).constData(), title.constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0)
+        throw Error(failure);
+}
+
+} // namespace
+
+bool Report::drawSheets(QPagedPaintDevice* device, const QList<int>& sheets,
+                        const std::function<bool(int, int)>& progress, const QString& failure) const
+{
+    auto* printer = dynamic_cast<QPrinter*>(device);
+    const int count = int(sheets.size());
+    QPainter painter(device);
+    if (!painter.isActive())
+        throw Error(failure);
+    painter.scale(device->logicalDpiX() / 96.0, device->logicalDpiY() / 96.0);
+    for (int i = 0; i < count; ++i) {
+        if (progress && !progress(i, count)) {
+            if (printer)
+                printer->abort();
+            return false;
+        }
+        if (i > 0)
+            device->newPage();
+        paintPage(&painter, sheets.at(i));
+    }
+    if (!painter.end() || (printer && printer->printerState() == QPrinter::Error))
+        throw Error(failure);
+    return true;
+}
+
 bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress,
                     const QPageRanges& pages) const
 {
     RightsGuard::checkWrite();
     auto* printer = dynamic_cast<QPrinter*>(device);
+    // A print queue gets the job only once every page is drawn: Qt's printer for a queue cannot take
+    // back what it was given, and hands the pages drawn to the queue even when aborted.
+    const bool queue =
+        printer && printer->outputFormat() == QPrinter::NativeFormat && !printer->printerName().isEmpty();
     QList<int> chosen;
     for (int p = 0; p < pageCount(); ++p)
         if (pages.isEmpty() || pages.contains(p + 1))
@@ -971,7 +1150,8 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
     // Qt's printers leave the page order, and where the device makes none the copies, to the caller.
     if (printer && printer->pageOrder() == QPrinter::LastPageFirst)
         std::reverse(chosen.begin(), chosen.end());
-    const int copies = printer && !printer->supportsMultipleCopies() ? std::max(1, printer->copyCount()) : 1;
+    const int copies =
+        printer && (queue || !printer->supportsMultipleCopies()) ? std::max(1, printer->copyCount()) : 1;
     QList<int> sheets;
     if (printer && printer->collateCopies())
         for (int c = 0; c < copies; ++c)
@@ -980,10 +1160,33 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
         for (int p : std::as_const(chosen))
             for (int c = 0; c < copies; ++c)
                 sheets << p;
+    const int count = int(sheets.size());
+    const QString failure = cannotStart(device);
+
+    if (queue) {
+        QTemporaryFile spool(QDir::temp().filePath(QStringLiteral("varnik-print-XXXXXX.pdf")));
+        if (!spool.open())
+            throw Error(failure);
+        {
+            QPdfWriter writer(&spool);
+            writer.setResolution(600);
+            writer.setCreator(QStringLiteral("Varnik"));
+            writer.setTitle(printer->docName());
+            // The paper the pages are laid out for, whatever the printer's own default.
+            writer.setPageLayout(m_paper);
+            if (!drawSheets(&writer, sheets, progress, failure))
+                return false;
+        }
+        if (!spool.flush() || spool.size() == 0)
+            throw Error(failure);
+        submitToQueue(*printer, spool.fileName(), m_paper, failure);
+        if (progress)
+            progress(count, count);
+        return true;
+    }
 
     // A printer writing a file writes a temporary one beside it, put in the file's place only when every
     // page is drawn: a cancel or a failure leaves the file as it was.
-    const QString failure = cannotStart(device);
     const QString target = printer ? printer->outputFileName() : QString();
     QString spool;
     if (!target.isEmpty()) {
@@ -998,26 +1201,8 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
             printer->setOutputFileName(target);
         }
     });
-
-    const int count = int(sheets.size());
-    {
-        QPainter painter(device);
-        if (!painter.isActive())
-            throw Error(failure);
-        painter.scale(device->logicalDpiX() / 96.0, device->logicalDpiY() / 96.0);
-        for (int i = 0; i < count; ++i) {
-            if (progress && !progress(i, count)) {
-                if (printer)
-                    printer->abort();
-                return false;
-            }
-            if (i > 0)
-                device->newPage();
-            paintPage(&painter, sheets.at(i));
-        }
-        if (!painter.end() || (printer && printer->printerState() == QPrinter::Error))
-            throw Error(failure);
-    }
+    if (!drawSheets(device, sheets, progress, failure))
+        return false;
     if (!spool.isEmpty() &&
         (QFileInfo(spool).size() == 0 ||
          std::rename(QFile::encodeName(spool).constData(), QFile::encodeName(target).constData()) != 0))

@@ -74,6 +74,9 @@ public:
     // The filled document as plain text (what the tests read).
     QString text() const;
     int pageCount() const;
+    // Lays the pages out for the paper unless they are, telling progress(rows laid, rows) on the way;
+    // false when progress cancelled (nothing laid out is kept).
+    bool layOut(const std::function<bool(int, int)>& progress) const;
     // The area inside the margins, in units of 1/96 inch.
     QSizeF contentSize() const;
     // Draws a page (from 0) with its top left inside the margins at the painter's origin, in units of
@@ -86,8 +89,10 @@ public:
     // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given: those in
     // `pages` (numbered from 1) when it names any, else all, in the printer's page order and as many
     // copies as it was given where it does not make them itself. progress(done, total) returning false
-    // aborts the job and gives false: a printer writing a file leaves the file as it was. A printer
-    // that cannot start throws Error naming the printer, or the file it prints to.
+    // aborts the job and gives false: a printer writing a file leaves the file as it was, a print queue
+    // gets nothing (its job is drawn whole into a file of its own before the queue is given it, on the
+    // report's paper). A printer that cannot start, or a queue that does not take the job, throws
+    // Error naming the printer, or the file it prints to.
     bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {},
                 const QPageRanges& pages = {}) const;
     // Gives the device the paper.
@@ -120,8 +125,10 @@ private:
         qreal height = 0;
         qreal pageHeight = 0;
         qreal lead = 0;
-        // A word too long for its cell even drawn smaller, broken where it must be.
-        bool anywhere = false;
+        // Where its lines may break (Report.cpp's Breaks), and the size it is drawn at: a number too
+        // wide for its cell draws its own band smaller.
+        int breaks = 0;
+        qreal shrink = 1;
         // Its text as find compares it.
         QString text;
         // A band laid out in pages, kept for every page it goes on over.
@@ -139,10 +146,14 @@ private:
     };
 
     QString fill(const QString& band, const ReportRow* row, int page) const;
-    Layout layout() const;
+    // Draws the pages listed on the device; false when progress cancelled.
+    bool drawSheets(QPagedPaintDevice* device, const QList<int>& sheets,
+                    const std::function<bool(int, int)>& progress, const QString& failure) const;
+    // progress(rows laid, rows) returning false cancels: LayoutCancelled is thrown.
+    Layout layout(const std::function<bool(int, int)>& progress) const;
     // The layout at a scale. With `needed`, it stops at the first band that does not fit and gives
     // there the factor the scale lacks (1 when everything fits).
-    Layout layoutAt(qreal scale, qreal* needed) const;
+    Layout layoutAt(qreal scale, qreal* needed, const std::function<bool(int, int)>& progress) const;
     // The documents of a page's bands, in the layout's order, laid out once and kept for a few pages.
     PageDocuments documentsOf(int page) const;
     // The layout, made once for the paper, objects and rows set.

@@ -4,7 +4,10 @@
 
 #include <optional>
 
+#include <malloc.h>
+
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -55,6 +58,7 @@ const QString writingPdf =
     QStringLiteral("صفحه‌های گزارش در فایل PDF نوشته می‌شوند...");
 const QString pdfCancelled = QStringLiteral("ساختن فایل PDF لغو شد و فایلی ساخته یا عوض نشد.");
 const QString writing = QStringLiteral("گزارش در فایل نوشته می‌شود...");
+const QString layingOut = QStringLiteral("صفحه‌های گزارش چیده می‌شوند...");
 } // namespace Texts
 
 ReportPreviewHandler* handler = nullptr;
@@ -123,6 +127,21 @@ bool acceptedKeepingSize(QDialog& dialog, QPrinter& printer)
         printer.setPageLayout(after);
     }
     return true;
+}
+
+// Qt's page setup for a print queue puts the queue's default paper in its size box on opening, over the
+// paper the printer was given: the box is set back to the printer's paper, as the queue names it.
+void showPrintersPaper(QDialog& dialog, const QPrinter& printer)
+{
+    auto* sizes = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    if (!sizes)
+        return;
+    const QPageSize paper = printer.pageLayout().pageSize();
+    for (int i = 0; i < sizes->count(); ++i)
+        if (sizes->itemData(i).value<QPageSize>().isEquivalentTo(paper)) {
+            sizes->setCurrentIndex(i);
+            return;
+        }
 }
 
 // The pages one under the other on a grey ground, each drawn by the report itself.
@@ -397,18 +416,23 @@ private:
         m_count->setText(QStringLiteral(" / %1 ").arg(m_sheets->pages()));
     }
 
-    // The report laid out for the paper, the preview showing it from the page shown.
+    // The report laid out for the paper, the preview showing it from the page shown. A long report
+    // takes seconds: laid out apart under the progress box, whose cancel keeps the paper it had.
     void usePaper(const QPageLayout& paper)
     {
         if (paper.isEquivalentTo(m_report.paper()))
             return;
         const int page = m_page->value() - 1;
-        m_report.setPaper(paper);
+        Report next = m_report;
+        next.setPaper(paper);
         {
-            // A long report takes seconds to lay out again.
-            const WaitCursor wait;
-            m_report.pageCount();
+            Progress progress(this, Texts::caption, Texts::layingOut);
+            if (!next.layOut(progress.callback())) {
+                m_report.setPageLayout(&m_printer);
+                return;
+            }
         }
+        m_report = next;
         // The places found were on the pages as they were.
         m_found.clear();
         m_places.clear();
@@ -420,24 +444,29 @@ private:
 
     void pageSetup()
     {
+        // Opens on the report's paper, not the printer's default.
+        m_report.setPageLayout(&m_printer);
         QPageSetupDialog dialog(&m_printer, this);
+        showPrintersPaper(dialog, m_printer);
         if (acceptedKeepingSize(dialog, m_printer))
             usePaper(m_printer.pageLayout());
     }
 
-    // The printer gets the pages the preview shows, drawn by the same call; the range chosen in the
-    // print dialog counts them as the preview does.
+    // The printer gets the pages the preview shows, drawn by the same call on the paper they are laid
+    // out for (the report's, or the one page setup chose); the range chosen in the print dialog counts
+    // them as the preview does.
     void print()
     {
         const int count = m_report.pageCount();
         m_printer.setPrintRange(QPrinter::AllPages);
         m_printer.setFromTo(1, count);
+        m_report.setPageLayout(&m_printer);
         QPrintDialog dialog(&m_printer, this);
         dialog.setMinMax(1, std::max(1, count));
-        if (!acceptedKeepingSize(dialog, m_printer))
+        if (dialog.exec() != QDialog::Accepted)
             return;
-        // A paper chosen in the dialog's own properties.
-        usePaper(m_printer.pageLayout());
+        // A printer chosen in the dialog offers its own default paper: the pages keep theirs.
+        m_report.setPageLayout(&m_printer);
         const QPageRanges pages =
             m_printer.printRange() == QPrinter::PageRange ? m_printer.pageRanges() : QPageRanges();
         bool printed = false;
@@ -466,14 +495,21 @@ private:
 class DialogPreview : public ReportPreviewHandler
 {
 public:
+    // The preview's own copy is laid out under the progress box; a cancel opens nothing. The layout goes
+    // with the preview, and the memory it took is given back to the system.
     void show(const Report& report, QWidget* parent) override
     {
         {
-            const WaitCursor wait;
-            report.pageCount();
+            Report laid = report;
+            {
+                Progress progress(parent, Texts::caption, Texts::layingOut);
+                if (!laid.layOut(progress.callback()))
+                    return;
+            }
+            PreviewDialog dialog(laid, parent);
+            dialog.exec();
         }
-        PreviewDialog dialog(report, parent);
-        dialog.exec();
+        malloc_trim(0);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "common/WaitForm.h"
 
+#include <atomic>
 #include <exception>
 
 #include <QApplication>
@@ -121,6 +122,7 @@ WaitWindow::~WaitWindow()
 namespace {
 
 int runningJobs = 0;
+std::atomic<bool> cancelRequested = false;
 
 // The widget an event is for: the widget itself, or the window widget of a native window.
 QWidget* widgetOf(QObject* target)
@@ -212,9 +214,10 @@ InputSetAside::InputSetAside() : m_filter(std::make_unique<InputDropper>()) {}
 
 InputSetAside::~InputSetAside() = default;
 
-void runWithWaitWindow(const std::function<void()>& job, const QString& message)
+void runWithWaitWindow(const std::function<void()>& job, const QString& message, bool cancellable)
 {
-    WaitWindow wait(message);
+    cancelRequested = false;
+    WaitWindow wait(message, cancellable ? std::function<void()>([] { cancelRequested = true; }) : nullptr);
     InputDropper dropper;
     ++runningJobs;
     const auto done = qScopeGuard([] { --runningJobs; });
@@ -229,7 +232,8 @@ void runWithWaitWindow(const std::function<void()>& job, const QString& message)
     });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The cancel button takes its click; the dropper sets aside what is meant for other windows.
+    loop.exec(cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     delete worker;
     // Input held back by the loop is delivered now, to the dropper.
@@ -241,6 +245,11 @@ void runWithWaitWindow(const std::function<void()>& job, const QString& message)
 bool waitJobRunning()
 {
     return runningJobs > 0;
+}
+
+bool waitJobCancelled()
+{
+    return cancelRequested;
 }
 
 } // namespace vrn

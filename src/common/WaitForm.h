@@ -67,7 +67,12 @@ private:
 // Runs job on a worker thread while the wait window (message, or its own text) is shown and kept drawn;
 // user input is set aside until it ends; rethrows the job's exception on the GUI thread.
 // The job must not use the GUI thread's database connection: it opens its own when it needs one.
-void runWithWaitWindow(const std::function<void()>& job, const QString& message = {});
+// A cancellable job (one that waits on the network) gets the wait window's cancel button and ends its
+// work early once waitJobCancelled() says so.
+void runWithWaitWindow(const std::function<void()>& job, const QString& message = {},
+                       bool cancellable = false);
+// True once the clerk has pressed the cancel button of the cancellable job running; any thread may ask.
+bool waitJobCancelled();
 // True while runWithWaitWindow runs a job: the program's timers keep off the database meanwhile.
 bool waitJobRunning();
 

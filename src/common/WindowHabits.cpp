@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextEdit>
@@ -22,7 +23,17 @@ const char* const fittedProperty = "vrnColumnsFitted";
 const char* const joinedProperty = "vrnWholeCharacters";
 const char* const stackedProperty = "vrnStackedModal";
 
-// Shows cells through isolateLeftToRightRuns; the model's data stays as stored.
+// A figure: an amount, a phone or a code of digits, with its separators and sign.
+bool isFigure(const QString& text)
+{
+    static const QRegularExpression figure(
+        QStringLiteral("^\\s*[-+]?[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]"
+                       "[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669},./:\\-\\x{066B}\\x{066C}]*\\s*$"));
+    return figure.match(text).hasMatch();
+}
+
+// Shows cells through isolateLeftToRightRuns; the model's data stays as stored. A figure stays on one
+// line and whole; one wider than its cell shows its cut with an ellipsis.
 class IsolatingDelegate : public QStyledItemDelegate
 {
 public:
@@ -30,6 +41,27 @@ public:
     QString displayText(const QVariant& value, const QLocale& locale) const override
     {
         return isolateLeftToRightRuns(QStyledItemDelegate::displayText(value, locale));
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!isFigure(opt.text)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        opt.features &= ~QStyleOptionViewItem::WrapText;
+        opt.textElideMode = Qt::ElideNone;
+        const QString figure = opt.text.trimmed();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).width() - 2 * margin;
+        opt.text = opt.fontMetrics.horizontalAdvance(figure) <= room
+                       ? figure
+                       : isolateLeftToRight(opt.fontMetrics.elidedText(figure, Qt::ElideRight, room));
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
 };
 
@@ -103,7 +135,8 @@ private:
                 view->setItemDelegate(new IsolatingDelegate(view));
                 d->deleteLater();
             }
-        } else if (auto* edit = qobject_cast<QLineEdit*>(o); edit && !edit->property(joinedProperty).toBool()) {
+        } else if (auto* edit = qobject_cast<QLineEdit*>(o);
+                   edit && !edit->property(joinedProperty).toBool()) {
             // A maximum length counts UTF-16 units and may keep half of a character made of two: the
             // half could only be stored as "?".
             edit->setProperty(joinedProperty, true);

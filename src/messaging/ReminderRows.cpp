@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -136,6 +137,9 @@ ReminderRows::ReminderRows(QTableView* grid, PagedQueryModel* model, const Remin
             [this](int row) { cellClicked(row); });
     connect(m_grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClicked(index.row()); });
+    // The details follow the current row whatever moved it: the keys, a click, a search in place.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showCurrent(); });
     connect(m_open, &QPushButton::clicked, this, &ReminderRows::openLinked);
     connect(m_sms, &QPushButton::clicked, this, &ReminderRows::sendSms);
     if (memoOnKeys)

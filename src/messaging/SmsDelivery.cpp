@@ -33,7 +33,7 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
     // Every batch under one wait window; the checks above and the recording below stay on this thread,
     // with its database connection.
     SmsSendResult result;
-    runWithWaitWindow([&] { result = gateway.send(numbers, text); });
+    runWithWaitWindow([&] { result = gateway.send(numbers, text); }, {}, true);
     SmsAfterSend after{result.clearWindow, result.readBalance, std::nullopt};
     const qsizetype sent = result.outcomes.count(SmsOutcome::Sent);
     const qsizetype unconfirmed = result.outcomes.count(SmsOutcome::Unconfirmed);

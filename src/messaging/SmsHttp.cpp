@@ -28,6 +28,7 @@ const QString unreadable = QStringLiteral("پاسخ سرور در قالب مو�
 const QString lacks = QStringLiteral("پاسخ سرور %1 را نداشت");
 const QString notText = QStringLiteral("%1 در پاسخ سرور متن یا عدد نبود");
 const QString code = QStringLiteral("کد پاسخ سرور: %1");
+const QString cancelled = QStringLiteral("انتظار برای پاسخ سرور به درخواست شما متوقف شد");
 } // namespace Texts
 
 // A server's text after our own words, kept in its own order.
@@ -163,7 +164,7 @@ HttpAnswer BlockingHttp::perform(const QUrl& url, const QByteArray* body, const 
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app && QThread::currentThread() == app->thread()) {
         HttpAnswer answer;
-        runWithWaitWindow([&] { answer = exchange(url, body, headers); });
+        runWithWaitWindow([&] { answer = exchange(url, body, headers); }, {}, true);
         return answer;
     }
     return exchange(url, body, headers);
@@ -220,9 +221,14 @@ HttpAnswer BlockingHttp::exchange(const QUrl& url, const QByteArray* body, const
     clock.start();
     qint64 lastActivity = 0;
     qint64 bytesSeen = -1;
-    bool timedOut = false;
+    bool timedOut = false, cancelled = false;
     std::optional<CURLcode> result;
     for (;;) {
+        // The clerk's cancel of the wait ends the exchange, and any that follows it in the same wait.
+        if (waitJobCancelled()) {
+            cancelled = true;
+            break;
+        }
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;
@@ -253,6 +259,9 @@ HttpAnswer BlockingHttp::exchange(const QUrl& url, const QByteArray* body, const
         answer.error = withServerText(Texts::refused.arg(answer.status), transfer.reason.trimmed());
         answer.body = transfer.body;
         answer.unanswered = answerLostOnTheWay(answer.status);
+    } else if (cancelled) {
+        answer.error = Texts::cancelled;
+        answer.unanswered = transfer.requestSent;
     } else if (timedOut) {
         // In seconds, so that the figure never passes for a status number.
         answer.error = Texts::noAnswer.arg(QString::number(m_timeoutMs / 1000.0));

@@ -186,13 +186,13 @@ private slots:
         QCOMPARE(auditLines(assets), 2);
         QCOMPARE(auditLines(capital), 2);
 
-        // Ticked groups: plain digits.
+        // Ticked groups: grouped as the totals are.
         QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("0"));
         TickedQueryModel* groups = w->model(Level::Groups);
         auto* groupsGrid = child<QTableView>(w, QStringLiteral("DBGridEh3"));
         test::clickRowNumber(groupsGrid, groups->rowOfId(assets));
         test::clickRowNumber(groupsGrid, groups->rowOfId(debts));
-        QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("1500"));
+        QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("1,500"));
         QCOMPARE(text(w, QStringLiteral("bes_jam_radif")), QStringLiteral("300"));
         test::clickRowNumber(groupsGrid, groups->rowOfId(debts));
         QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("0"));
@@ -287,6 +287,29 @@ private slots:
                 QVERIFY(span(caption).first >= bed.second);
                 QVERIFY(span(caption).first - bed.second < 20);
             }
+        }
+    }
+
+    // A total of fifteen digits shows whole under its column, the ticked rows' total grouped as well.
+    void totalsAreShownWhole()
+    {
+        TestDatabase t;
+        post(3, 659450793438078, 0);
+        post(9, 0, 659450793438078);
+        MessageRecorder messages;
+        TF_Tarazname* w = TF_Tarazname::open();
+        QTest::qWait(20);
+        const QString whole = QStringLiteral("659,450,793,438,078");
+        test::clickRowNumber(child<QTableView>(w, QStringLiteral("DBGridEh3")),
+                             w->model(Level::Groups)->rowOfId(assets));
+        for (const char* name : {"bed_jam_kol", "bes_jam_kol", "bed_jam_radif"}) {
+            auto* label = child<QLabel>(w, QString::fromLatin1(name));
+            QCOMPARE(label->text(), whole);
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                                    .arg(QLatin1String(name))
+                                    .arg(label->width())
+                                    .arg(label->sizeHint().width())));
         }
     }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -221,12 +222,68 @@ private slots:
         QCOMPARE(model.index(0, 0).data().toString(), stored);
     }
 
+    // A figure in a grid is drawn on one line, whole where its cell holds it, else with a visible cut;
+    // never part of it hidden without a mark, never broken over two lines.
+    void figuresAreWholeOrMarkedAsCut()
+    {
+        class Recorder : public QProxyStyle
+        {
+        public:
+            void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const override
+            {
+                if (element == CE_ItemViewItem)
+                    if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
+                        drawn[item->index.data().toString()] = *item;
+                    }
+                QProxyStyle::drawControl(element, option, painter, widget);
+            }
+            mutable QHash<QString, QStyleOptionViewItem> drawn;
+        };
+        const QStringList figures{QStringLiteral("659,450,793,438,078"), QStringLiteral("12,500,000"),
+                                  QStringLiteral("-1,500"), QStringLiteral("09121112233")};
+        QStandardItemModel model(int(figures.size()), 1);
+        for (int r = 0; r < figures.size(); ++r)
+            model.setItem(r, 0, new QStandardItem(figures.at(r)));
+        auto* recorder = new Recorder;
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto* view = new QTableView(&window);
+        view->setStyle(recorder);
+        view->setModel(&model);
+        view->setWordWrap(true);
+        view->verticalHeader()->setDefaultSectionSize(2 * view->fontMetrics().height() + 6);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int width : {400, 60}) {
+            view->setColumnWidth(0, width);
+            recorder->drawn.clear();
+            view->viewport()->repaint();
+            for (const QString& figure : figures) {
+                QVERIFY2(recorder->drawn.contains(figure), qPrintable(figure));
+                const QStyleOptionViewItem item = recorder->drawn.value(figure);
+                QVERIFY2(!(item.features & QStyleOptionViewItem::WrapText), qPrintable(figure));
+                QString shown = item.text;
+                shown.remove(lri).remove(pdi);
+                if (width == 400 || shown == figure)
+                    QVERIFY2(shown == figure &&
+                                 item.fontMetrics.horizontalAdvance(figure) <= view->columnWidth(0),
+                             qPrintable(figure + QStringLiteral(" shown as ") + shown));
+                else
+                    QVERIFY2(shown.contains(QChar(0x2026)) && shown.size() <= figure.size(),
+                             qPrintable(figure + QStringLiteral(" shown as ") + shown));
+            }
+        }
+    }
+
     void maximumLengthKeepsWholeCharacters_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         const QString house = QStringLiteral("🏠");
-        QTest::newRow("second half beyond the maximum") << QStringLiteral("ab") + house << QStringLiteral("ab");
+        QTest::newRow("second half beyond the maximum")
+            << QStringLiteral("ab") + house << QStringLiteral("ab");
         QTest::newRow("whole character fits") << QStringLiteral("a") + house << QStringLiteral("a") + house;
         QTest::newRow("persian letters") << QStringLiteral("علیرضا") << QStringLiteral("علی");
     }

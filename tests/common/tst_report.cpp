@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "common/Dialogs.h"
@@ -39,6 +40,7 @@
 #include "common/XlsxSheet.h"
 #include "support/MessageRecorder.h"
 #include "support/PdfText.h"
+#include "support/PrintQueue.h"
 
 using namespace vrn;
 using test::hasWords;
@@ -78,6 +80,8 @@ const QString noPrinter = QStringLiteral("چاپگری برای چاپ در دس
 const QString printCancelled = QStringLiteral("چاپ لغو شد و چیزی چاپ نشد.");
 const QString pdfCancelled = QStringLiteral("ساختن فایل PDF لغو شد و فایلی ساخته یا عوض نشد.");
 const QString print = QStringLiteral("چاپ");
+const QString printerFailed = QStringLiteral("چاپگر %1 چاپ را آغاز نکرد و چیزی چاپ نشد. "
+                                             "روشن و وصل بودن چاپگر را بررسی کنید.");
 } // namespace Texts
 
 // The first sheet's XML of a workbook.
@@ -177,8 +181,9 @@ void inPreview(const Report& report, const std::function<void(QDialog*)>& act)
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        // The preview itself, not the progress box of its layout.
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog || dialog->objectName() != QLatin1String("report_preview"))
             return;
         poll.stop();
         act(dialog);
@@ -367,6 +372,41 @@ void printFromPreview(QDialog* preview, const QString& pdf,
     });
     preview->findChild<QAction*>(QStringLiteral("print"))->trigger();
 }
+
+// The preview's print button, printing to a print queue chosen in the print dialog.
+void printToQueue(QDialog* preview, const QString& queue,
+                  const std::function<void(QPrintDialog*)>& choose = {})
+{
+    acceptNext<QPrintDialog>([=](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        const int at = printers->findText(queue);
+        QVERIFY2(at >= 0, qPrintable(queue));
+        printers->setCurrentIndex(at);
+        if (choose)
+            choose(dialog);
+    });
+    preview->findChild<QAction*>(QStringLiteral("print"))->trigger();
+}
+
+// Cancels the preview's progress box once it has counted a page, while it lives.
+class CancelProgress
+{
+public:
+    explicit CancelProgress(QDialog* preview)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, preview] {
+            if (auto* box = preview->findChild<QProgressDialog*>(); box && box->value() >= 1) {
+                box->cancel();
+                m_timer.stop();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
 
 int previewPageCount(QDialog* preview)
 {
@@ -1570,6 +1610,274 @@ private slots:
         });
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QCOMPARE(messages.texts(), QStringList{Texts::pdfCancelled});
+    }
+
+    // On a print queue a cancel sends nothing: the job reaches the queue only once every page is drawn.
+    void aCancelSendsNothingToTheQueue()
+    {
+        test::PrintQueue queue;
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(queue.name());
+        QCOMPARE(printer.printerName(), queue.name());
+        report.setPageLayout(&printer);
+        QVERIFY(!report.render(&printer, [](int done, int) { return done < 2; }));
+        inPreview(report, [&](QDialog* preview) {
+            const CancelProgress cancel(preview);
+            printToQueue(preview, queue.name());
+        });
+        QCOMPARE(messages.texts(), QStringList{Texts::printCancelled});
+        QCOMPARE(queue.serverJobs(), QStringList());
+
+        // Printed to its end, the queue gets every page once.
+        inPreview(report, [&](QDialog* preview) { printToQueue(preview, queue.name()); });
+        const QStringList jobs = queue.waitForJobs(1);
+        QCOMPARE(jobs.size(), 1);
+        const QString wrong = wrongPages(jobs.first(), {595, 842}, true, numbers, [&] {
+            QList<int> all;
+            for (int p = 1; p <= report.pageCount(); ++p)
+                all << p;
+            return all;
+        }());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(messages.texts(), QStringList{Texts::printCancelled});
+    }
+
+    // A queue gets the paper the preview shows, whatever the printer's own default (A4): the report's
+    // own, or the one page setup chose; the dialogs open on it, and a range names the preview's pages.
+    void theQueueGetsThePaperShown_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("setUp"); // the paper chosen in page setup
+        QTest::addColumn<bool>("range");    // the preview's last two pages only
+        QTest::addColumn<QSize>("points");
+        QTest::addColumn<QString>("shown"); // what page setup shows after the print
+        QTest::addColumn<QString>("media");
+        const QString a5 = QPageSize(QPageSize::A5).name();
+        QTest::newRow("one file a sheet, A5 landscape") << "malekin2" << QString() << false << QSize(595, 420)
+                                                        << a5 + QStringLiteral(" landscape") << "A5";
+        QTest::newRow("persons set to A5 in page setup")
+            << "ashkhas"
+            << "A5" << false << QSize(420, 595) << a5 + QStringLiteral(" portrait") << "A5";
+        QTest::newRow("a range of the preview's pages")
+            << "ashkhas"
+            << "A5" << true << QSize(420, 595) << a5 + QStringLiteral(" portrait") << "A5";
+    }
+    void theQueueGetsThePaperShown()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, setUp);
+        QFETCH(bool, range);
+        QFETCH(QSize, points);
+        QFETCH(QString, shown);
+        QFETCH(QString, media);
+        test::PrintQueue queue;
+        QTemporaryDir dir;
+        QStringList numbers;
+        const Report report = severalPages(form, &numbers);
+        QString own = dir.filePath(QStringLiteral("own.pdf"));
+        QList<int> expected;
+        QString after;
+        inPreview(report, [&](QDialog* preview) {
+            if (!setUp.isEmpty())
+                choosePaper(preview, QPageSize::A5, QPageLayout::Portrait, 10);
+            const int count = previewPageCount(preview);
+            for (int p = range ? count - 1 : 1; p <= count; ++p)
+                expected << p;
+            // What the preview shows, page by page.
+            SavePath answer(own);
+            preview->findChild<QAction*>(QStringLiteral("export_pdf"))->trigger();
+            printToQueue(preview, queue.name(), [&](QPrintDialog* dialog) {
+                if (!range)
+                    return;
+                dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+                dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(count - 1);
+                dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(count);
+            });
+            // Page setup opens on the paper printed, the queue now the printer.
+            acceptNext<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+                after = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))->currentText();
+                after += dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked()
+                             ? QStringLiteral(" landscape")
+                             : QStringLiteral(" portrait");
+            });
+            preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
+        });
+        const QStringList jobs = queue.waitForJobs(1);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(pdfPageSizes(jobs.first()), QList<QSize>(expected.size(), points));
+        const QStringList shownPages = pdfPages(own);
+        QStringList wanted;
+        for (int p : std::as_const(expected))
+            wanted << shownPages.value(p - 1);
+        QCOMPARE(pdfPages(jobs.first()), wanted);
+        QVERIFY2(test::PrintQueue::options(jobs.first()).contains(QStringLiteral("media=") + media),
+                 qPrintable(test::PrintQueue::options(jobs.first()).join(QLatin1Char(' '))));
+        QCOMPARE(after, shown);
+    }
+
+    // A queue that takes no jobs is told: the print did not start.
+    void aQueueThatRefusesJobsIsTold()
+    {
+        test::PrintQueue queue;
+        queue.reject();
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        inPreview(report, [&](QDialog* preview) { printToQueue(preview, queue.name()); });
+        QCOMPARE(messages.texts(), QStringList{Texts::printerFailed.arg(isolateLeftToRight(queue.name()))});
+        QCOMPARE(queue.serverJobs(), QStringList());
+    }
+
+    // One value too wide for its cell never draws the whole report smaller: phones joined by "-" or ","
+    // break between their numbers, one long number draws only its own row smaller; the other rows and
+    // pages keep their size, and every number prints whole.
+    void oneValueNeverShrinksTheReport_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("whole");
+        QStringList phones;
+        for (int i = 1; i <= 8; ++i)
+            phones << QStringLiteral("0912111000%1").arg(i);
+        QTest::newRow("eight phones joined by -") << phones.join(QLatin1Char('-')) << phones;
+        QTest::newRow("eight phones joined by ,") << phones.join(QLatin1Char(',')) << phones;
+        const QString number = QStringLiteral("98765432109876543210987");
+        QTest::newRow("one long number") << number << QStringList{number};
+    }
+    void oneValueNeverShrinksTheReport()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, whole);
+        QTemporaryDir dir;
+        QList<ReportRow> rows;
+        for (int i = 0; i < 200; ++i)
+            rows << ReportRow{{"name_ashkhas", QStringLiteral("person %1").arg(i)},
+                              {"tell_ashkhas", QStringLiteral("0912%1").arg(7000000 + i)},
+                              {"address_ashkhas", QStringLiteral("خیابان نمونه")}};
+        Report plain(ReportForm::builtIn(QStringLiteral("ashkhas")));
+        plain.setRows(rows);
+        rows[100].insert(QStringLiteral("tell_ashkhas"), value);
+        Report report(ReportForm::builtIn(QStringLiteral("ashkhas")));
+        report.setRows(rows);
+        QVERIFY2(report.pageCount() >= plain.pageCount() && report.pageCount() <= plain.pageCount() + 1,
+                 qPrintable(QStringLiteral("%1 pages, %2 without the value")
+                                .arg(report.pageCount())
+                                .arg(plain.pageCount())));
+        const QString pdf = dir.filePath(QStringLiteral("persons.pdf"));
+        report.writePdf(pdf);
+        // Read line by line as printed (the plain reading takes a "-" at a line's end for a hyphen).
+        static const QRegularExpression marks(QStringLiteral("\\p{Cf}"));
+        const QString text = test::pdfLayoutText(pdf).remove(marks);
+        for (const QString& number : std::as_const(whole))
+            QVERIFY2(
+                text.contains(QRegularExpression(QStringLiteral("(?<!\\d)%1(?!\\d)").arg(number))),
+                qPrintable(number + QLatin1Char('\n') +
+                           text.mid(std::max<qsizetype>(0, text.indexOf(whole.first().left(8)) - 200), 600)));
+        // The other rows print at their size: a page of them as many as without the value.
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(test::bareWords(pages.first()).count(QStringLiteral("person")), [&] {
+            const QString own = dir.filePath(QStringLiteral("plain.pdf"));
+            plain.writePdf(own);
+            return int(test::bareWords(pdfPages(own).first()).count(QStringLiteral("person")));
+        }());
+    }
+
+    // A sheet going on over a page ends with its last line: its trailing empty paragraph never makes
+    // a page of its own.
+    void noBlankSheets()
+    {
+        QTemporaryDir dir;
+        Report report(ReportForm::builtIn(QStringLiteral("malekin2")));
+        QList<ReportRow> files;
+        for (int i = 0; i < 60; ++i) {
+            ReportRow row = file(80001 + i);
+            row.insert(QStringLiteral("address_melk"), QStringLiteral("خیابان نمونه"));
+            row.insert(QStringLiteral("info_melk"),
+                       QStringLiteral("نورگیر عالی و دسترسی خوب ").repeated(20 + 3 * i));
+            files << row;
+        }
+        report.setRows(files);
+        report.setPaper(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
+                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        const QString pdf = dir.filePath(QStringLiteral("sheets.pdf"));
+        report.writePdf(pdf);
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), report.pageCount());
+        QStringList blank;
+        for (int p = 0; p < pages.size(); ++p)
+            if (test::bareWords(pages.at(p)).isEmpty())
+                blank << QString::number(p + 1);
+        QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("blank pages: ") + blank.join(QLatin1Char(','))));
+    }
+
+    // A long report lays out under the progress box: its cancel opens no preview, or keeps the paper
+    // page setup was to change; the memory of the layout is given back once the preview closes.
+    void aLongLayoutShowsItsProgress()
+    {
+        Report report(ReportForm::builtIn(QStringLiteral("malekin2")));
+        QList<ReportRow> files;
+        for (int i = 0; i < 20; ++i) {
+            ReportRow row = file(80001 + i);
+            row.insert(QStringLiteral("info_melk"),
+                       QStringLiteral("نورگیر عالی و دسترسی خوب ").repeated(300));
+            files << row;
+        }
+        report.setRows(files);
+
+        // Cancelled while the preview opens.
+        bool opened = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->value() >= 1)
+                    box->cancel();
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog && dialog->objectName() == QLatin1String("report_preview")) {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        watch.start();
+        ReportPreview::show(report, nullptr);
+        watch.stop();
+        QVERIFY(!opened);
+
+        // Cancelled while page setup lays it out again for A5: the preview keeps A5 landscape.
+        // The heap in use: what the layout holds, not what the allocator keeps for later.
+        const auto residentBytes = [] {
+            const struct mallinfo2 heap = mallinfo2();
+            return qint64(heap.uordblks + heap.hblkhd);
+        };
+        const qint64 before = residentBytes();
+        qint64 open = 0;
+        int pages = 0;
+        int after = 0;
+        inPreview(report, [&](QDialog* preview) {
+            open = residentBytes();
+            pages = previewPageCount(preview);
+            QTimer cancel;
+            cancel.setInterval(0);
+            QObject::connect(&cancel, &QTimer::timeout, [&] {
+                if (auto* box = preview->findChild<QProgressDialog*>(); box && box->value() >= 1)
+                    box->cancel();
+            });
+            cancel.start();
+            choosePaper(preview, QPageSize::A5, QPageLayout::Portrait, 10);
+            cancel.stop();
+            after = previewPageCount(preview);
+        });
+        QVERIFY(pages > 20);
+        QCOMPARE(after, pages);
+        const qint64 closed = residentBytes();
+        QVERIFY2(closed - before < (open - before) / 3,
+                 qPrintable(QStringLiteral("%1 MB before, %2 MB open, %3 MB after")
+                                .arg(before >> 20)
+                                .arg(open >> 20)
+                                .arg(closed >> 20)));
     }
 
     // Copies and reverse order chosen in the print dialog print where the device does not make them.

@@ -2,12 +2,13 @@
 // runs on a private Xvfb display with openbox, which raises a window the way a click on it does.
 #include <csignal>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QtTest>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QThread>
 #include <QMessageBox>
 #include <QProcess>
 #include <QWidget>
@@ -154,35 +155,48 @@ class XSession
 public:
     bool start()
     {
-        // The first display number no other server holds.
-        int number = 90;
-        while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-               QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            ++number;
-        const QString name = QStringLiteral(":%1").arg(number);
-        if (!QProcess::startDetached(QStringLiteral("Xvfb"),
-                                     {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                      QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                                      QStringLiteral("tcp")},
-                                     {}, &m_server))
+        // Xvfb picks a display no other server holds and writes its number to the pipe, so that test runs
+        // side by side never share one.
+        int number[2];
+        if (::pipe(number) != 0)
             return false;
-        QDeadlineTimer ready(20000);
-        while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && !ready.hasExpired())
-            QThread::msleep(50);
-        qputenv("DISPLAY", name.toLatin1());
+        m_server = ::fork();
+        if (m_server == 0) {
+            ::dup2(number[1], 3);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(number[1]);
+        QByteArray display;
+        pollfd ready{number[0], POLLIN, 0};
+        char c = 0;
+        while (m_server > 0 && !display.endsWith('\n') && ::poll(&ready, 1, 20000) == 1 &&
+               ::read(number[0], &c, 1) == 1)
+            display += c;
+        ::close(number[0]);
+        display = display.trimmed();
+        if (display.isEmpty())
+            return false;
+        qputenv("DISPLAY", ':' + display);
         qputenv("QT_QPA_PLATFORM", "xcb");
-        return !ready.hasExpired() &&
-               QProcess::startDetached(QStringLiteral("openbox"), {}, {}, &m_windowManager);
+        return QProcess::startDetached(QStringLiteral("openbox"), {}, {}, &m_windowManager);
     }
     ~XSession()
     {
-        for (qint64 pid : {m_windowManager, m_server})
+        for (qint64 pid : {m_windowManager, qint64(m_server)})
             if (pid > 0)
                 ::kill(pid_t(pid), SIGTERM);
+        if (m_server > 0)
+            ::waitpid(m_server, nullptr, 0);
     }
 
 private:
-    qint64 m_server = 0, m_windowManager = 0;
+    pid_t m_server = 0;
+    qint64 m_windowManager = 0;
 };
 
 int main(int argc, char** argv)

@@ -694,11 +694,11 @@ private slots:
                                                {"0913", Texts::requestTemplate},
                                                {"0912111\r\n0912222", Texts::contractTemplate}}));
 
-        // A key released in the grid shows the text and leaves the buttons.
+        // A key released in the grid shows the text and the buttons of the row it reached.
         grid->setCurrentIndex(grid->model()->index(0, 0));
         QTest::keyRelease(grid, Qt::Key_Up);
         QCOMPARE(child<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("خود"));
-        QVERIFY(child<QPushButton>(w, "BitBtn2")->isEnabled());
+        QVERIFY(!child<QPushButton>(w, "BitBtn2")->isEnabled());
 
         // A double-click opens the row for edit or delete.
         emit grid->doubleClicked(grid->model()->index(2, 0));
@@ -706,6 +706,44 @@ private slots:
         QVERIFY(entry && entry->isVisible());
         QCOMPARE(child<QPlainTextEdit>(entry, "matn_yadavari")->toPlainText(), QStringLiteral("درخواست"));
         QVERIFY(!child<QPushButton>(entry, "BitBtn6")->isHidden());
+    }
+
+    // The list's details and buttons follow the current row, however it moved: the SMS goes to the
+    // party of the row the arrow keys reached.
+    void detailsFollowTheCurrentRow()
+    {
+        const qint64 file =
+            db().insert(QStringLiteral("malekin"), {{QStringLiteral("tell_ashkhas"), "0911"}});
+        const qint64 request =
+            db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("tell_ashkhas"), "0913"}});
+        reminder(QStringLiteral("1403/07/25"), QStringLiteral("فایل"),
+                 {{QStringLiteral("id_malekin"), file}});
+        reminder(QStringLiteral("1403/07/26"), QStringLiteral("درخواست"),
+                 {{QStringLiteral("id_motaghaziyan"), request}});
+        reminder(QStringLiteral("1403/07/27"), QStringLiteral("خود"));
+        QList<QStringList> composed;
+        services().showSmsCompose = [&composed](const QString& numbers, const QString& title) {
+            composed.append({numbers, title});
+        };
+        TF_Yadavari* w = TF_Yadavari::openFresh();
+        QTRY_VERIFY(w->isActiveWindow());
+        auto* grid = child<QTableView>(w, "DBGridEh1");
+        const auto details = [w] {
+            return QStringList{child<QPlainTextEdit>(w, "Memo1")->toPlainText(),
+                               QString::number(child<QPushButton>(w, "BitBtn2")->isEnabled()),
+                               QString::number(child<QPushButton>(w, "BitBtn18")->isEnabled())};
+        };
+        mouseClickRow(grid, 0);
+        QCOMPARE(details(), (QStringList{QStringLiteral("فایل"), "1", "1"}));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(w->model()->idAt(grid->currentIndex().row()), w->model()->idAt(1));
+        QCOMPARE(details(), (QStringList{QStringLiteral("درخواست"), "1", "1"}));
+        click(w, "BitBtn18");
+        QCOMPARE(composed, (QList<QStringList>{{"0913", Texts::requestTemplate}}));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(details(), (QStringList{QStringLiteral("خود"), "0", "0"}));
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(details(), (QStringList{QStringLiteral("درخواست"), "1", "1"}));
     }
 
     // After login: today's window modally, only when a reminder falls in the span.

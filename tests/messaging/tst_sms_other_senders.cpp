@@ -4,11 +4,13 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include "SmsFixture.h"
 #include "common/Clock.h"
+#include "common/WaitForm.h"
 #include "messaging/SmsDelivery.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/Sms_ersal.h"
@@ -264,6 +266,43 @@ private slots:
         QCOMPARE(f.results(), QList<int>{2});
         QVERIFY(!after.clearWindow);
         QCOMPARE(after.numbersLeft, std::optional<QStringList>(QStringList{}));
+    }
+
+    // A provider that trickles its answer (a byte now and then, so the silence bound never runs out): the
+    // wait window's cancel button ends the wait; the request went out, so its numbers are not confirmed.
+    void tricklingAnswerIsCancelledFromTheWait()
+    {
+        SmsFixture f;
+        HttpServer::Reply trickle{
+            200, "{\"Status\":1000,\"MessageId\":5,\"MessageCount\":\"1\"}" + QByteArray(200, ' '),
+            "application/json"};
+        trickle.trickleMs = 200;
+        f.server.script(trickle);
+        bool pressed = false;
+        QTimer press;
+        connect(&press, &QTimer::timeout, this, [&] {
+            if (pressed || f.server.requests().isEmpty())
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TF_WaitForm*>(w) && w->isVisible())
+                    if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("cancelButton"))) {
+                        QCOMPARE(cancel->text(), QStringLiteral("انصراف"));
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                        pressed = true;
+                    }
+        });
+        press.start(50);
+        SmsRestSender rest;
+        const SmsAfterSend after = deliverSms(rest, SmsFixture::numbers(1), QStringLiteral("x"), nullptr);
+        press.stop();
+
+        QVERIFY(pressed);
+        QCOMPARE(f.messages.texts(),
+                 QStringList{SmsTexts::unconfirmedStart +
+                             QStringLiteral("انتظار برای پاسخ سرور به درخواست شما متوقف شد") +
+                             QStringLiteral("\r\rتایید نشده: 1 شماره (از فهرست برداشته شد)")});
+        QCOMPARE(f.results(), QList<int>{2});
+        QVERIFY(!after.clearWindow);
     }
 
     // The provider closes the connection once it has read the POST: it arrives once, and its numbers
