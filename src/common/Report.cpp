@@ -1179,6 +1179,8 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
         }
         if (!spool.flush() || spool.size() == 0)
             throw Error(failure);
+        // Drawing took a while: the right is read again before the job goes to the queue.
+        RightsGuard::checkWrite();
         submitToQueue(*printer, spool.fileName(), m_paper, failure);
         if (progress)
             progress(count, count);
