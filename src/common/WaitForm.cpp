@@ -136,6 +136,30 @@ QWidget* widgetOf(QObject* target)
     return nullptr;
 }
 
+// What the clerk types or clicks: set aside while a job runs.
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Drops what the clerk types or clicks while a job runs, and requests to close a window: replayed
 // afterwards they would start the action again or act on a window the job has changed. A modal box
 // opened meanwhile still takes its answer, else the job's end would wait for it forever; the modal
@@ -149,26 +173,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::Close:
-            break;
-        default:
+        if (!isInput(event->type()) && event->type() != QEvent::Close)
             return false;
-        }
         QWidget* target = widgetOf(watched);
         // The wait window's own cancel button answers.
         if (target && qobject_cast<TF_WaitForm*>(target->window()))
@@ -177,31 +183,14 @@ protected:
             if (target && (target == modal || modal->isAncestorOf(target)))
                 return false;
         }
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
+        if (isInput(event->type()))
             return true;
-        case QEvent::Close:
-            if (event->spontaneous()) {
-                event->ignore();
-                return true;
-            }
-            return false;
-        default:
-            return false;
+        // A close the window system asks for is refused; the program's own closes go through.
+        if (event->spontaneous()) {
+            event->ignore();
+            return true;
         }
+        return false;
     }
 
 private:
