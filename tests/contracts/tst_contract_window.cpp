@@ -188,6 +188,19 @@ bool pickerOpen()
            visible(WindowRegistry::current<TF_jostojoo_motaghaziyan>());
 }
 
+// Chooses the scans a test names in the file dialog.
+struct ScanChooser : DialogHandler
+{
+    QStringList files;
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return files;
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
 } // namespace
 
 class TestContractWindow : public QObject
@@ -954,23 +967,7 @@ private slots:
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("pics"));
         runtimeSettings().general.pic_dir = root;
-        struct Chooser : DialogHandler
-        {
-            QStringList files;
-            QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
-            {
-                return {};
-            }
-            QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
-            {
-                return files;
-            }
-            QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
-            {
-                return {};
-            }
-            QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-        } chooser;
+        ScanChooser chooser;
         const auto scan = [&](const QString& name, const QByteArray& content) {
             QFile f(dir.filePath(name));
             if (f.open(QIODevice::WriteOnly))
@@ -1030,23 +1027,7 @@ private slots:
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("pics"));
         runtimeSettings().general.pic_dir = root;
-        struct Chooser : DialogHandler
-        {
-            QStringList files;
-            QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
-            {
-                return {};
-            }
-            QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
-            {
-                return files;
-            }
-            QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
-            {
-                return {};
-            }
-            QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-        } chooser;
+        ScanChooser chooser;
         const auto scan = [&](const QString& name, const QByteArray& content) {
             QDir().mkpath(dir.filePath(QString::fromLatin1(content)));
             QFile f(dir.filePath(QString::fromLatin1(content) + QLatin1Char('/') + name));
