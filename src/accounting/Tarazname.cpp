@@ -166,11 +166,15 @@ void TF_Tarazname::showLevel(Level level)
 void TF_Tarazname::placeTotals()
 {
     QTableView* shown = grid(m_level);
-    // A total wider than its column widens the column: a figure is shown whole.
+    // A total or a row's figure wider than its column widens the column: a figure is shown whole.
     const auto fit = [&](const char* name, const QLabel* total, const QLabel* ticked) {
         const int column = model(m_level)->columnOf(QString::fromLatin1(name));
-        const int wanted = std::max(total->sizeHint().width(), ticked->sizeHint().width()) + 4;
-        if (column >= 0 && shown->horizontalHeader()->sectionSize(column) < wanted)
+        if (column < 0)
+            return;
+        const int wanted =
+            std::max({total->sizeHint().width() + 4, ticked->sizeHint().width() + 4,
+                      static_cast<const QAbstractItemView*>(shown)->sizeHintForColumn(column)});
+        if (shown->horizontalHeader()->sectionSize(column) < wanted)
             shown->horizontalHeader()->resizeSection(column, wanted);
     };
     fit("bed", m_bed_jam_kol, m_bed_jam_radif);

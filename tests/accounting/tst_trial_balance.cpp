@@ -311,6 +311,16 @@ private slots:
                                     .arg(label->width())
                                     .arg(label->sizeHint().width())));
         }
+        // The rows' own figures are whole too, not ended in "…".
+        auto* grid = child<QTableView>(w, QStringLiteral("DBGridEh3"));
+        for (const char* name : {"bed", "bes"}) {
+            const int column = w->model(Level::Groups)->columnOf(QString::fromLatin1(name));
+            const int needed = static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column);
+            QVERIFY2(grid->columnWidth(column) >= needed, qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                                                                         .arg(QLatin1String(name))
+                                                                         .arg(grid->columnWidth(column))
+                                                                         .arg(needed)));
+        }
     }
 
     // "چاپ ترازنامه" prints the level shown with its columns, rows and totals; going back prints the
