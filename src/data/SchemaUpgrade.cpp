@@ -276,6 +276,22 @@ private:
     bool m_active = false;
 };
 
+// The upgrade rebuilds whole tables after waiting up to a minute for their locks: its statements may wait
+// on the server far longer than an act's, and still not without end.
+class LongerNetworkWait
+{
+public:
+    static constexpr int seconds = 15 * 60;
+    explicit LongerNetworkWait(TDatabase& db) : m_db(db), m_saved(db.setNetworkWaitSeconds(seconds)) {}
+    ~LongerNetworkWait() { m_db.setNetworkWaitSeconds(m_saved); }
+    LongerNetworkWait(const LongerNetworkWait&) = delete;
+    LongerNetworkWait& operator=(const LongerNetworkWait&) = delete;
+
+private:
+    TDatabase& m_db;
+    int m_saved;
+};
+
 void tell(const UpgradeNotes& note, UpgradeNote::Kind kind, const QString& text)
 {
     if (note)
@@ -763,6 +779,8 @@ bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db, const std::functi
 {
     Run run{note};
     {
+        // First: the session is opened again with it, and the others set that session.
+        LongerNetworkWait unhurried(db);
         StrictModeOff relaxed(db);
         LongerLockWait patient(db);
         convertToInnoDb(db, run);

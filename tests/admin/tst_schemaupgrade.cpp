@@ -1,4 +1,8 @@
 // The schema upgrade on an older database: the shape and data it leaves, its messages, a second run.
+#include <atomic>
+#include <thread>
+
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -607,6 +611,50 @@ private slots:
         told.removeDuplicates();
         QCOMPARE(told, QStringList{QStringLiteral("60 60")});
         QCOMPARE(waits(), QStringLiteral("5 5"));
+    }
+
+    // A table rebuild that waits seconds for another workstation's lock outlasts the wait an act's
+    // statement gets on the network: the upgrade's statements get a longer one, and the act's comes back.
+    void stepsOutlastTheNetworkWaitOfAnAct()
+    {
+        TestDatabase t(TestDatabase::Shape::Old);
+        qputenv("VRN_DB_WAIT_SECONDS", "1");
+        const auto restore = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
+        db.reconnect();
+        // Another workstation reads the owners' table in a transaction for three seconds.
+        std::atomic<bool> holding = false;
+        std::thread other([&] {
+            const QString name = QStringLiteral("other-workstation");
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                const ConnectionSettings s = t.settings();
+                c.setHostName(s.server);
+                c.setPort(s.port.toInt());
+                c.setUserName(s.user);
+                c.setPassword(s.password);
+                c.setDatabaseName(s.database);
+                QVERIFY(c.open());
+                QVERIFY(c.transaction());
+                QSqlQuery(c).exec(QStringLiteral("SELECT COUNT(*) FROM malekin"));
+                holding = true;
+                QThread::sleep(3);
+                c.commit();
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        QTRY_VERIFY(holding);
+        QStringList warnings;
+        const bool done = runSchemaUpgrade(
+            [&](const UpgradeNote& n) {
+                if (n.kind != UpgradeNote::Kind::Information)
+                    warnings << n.text;
+            },
+            db);
+        other.join();
+        QVERIFY2(done, qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(db.networkWaitSeconds(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("SELECT SLEEP(3)")));
     }
 
     // A step that fails for real (not one that finds its work done, as a second run's do) leaves the
