@@ -114,7 +114,8 @@ QStringList warningsOf(const MessageRecorder& recorder)
 }
 
 const QString firstRunOutcomes = QStringLiteral("SSSSSSSSSSSSSS");
-const QString secondRunOutcomes = QStringLiteral("dSSdddddSSSSdd");
+// Every step finds its work done, and says nothing.
+const QString secondRunOutcomes = QStringLiteral("dddddddddddddd");
 
 // The key templates as the document gives them, title and text.
 // clang-format off
@@ -411,6 +412,18 @@ private slots:
         QVERIFY(!users.login(QStringLiteral("reza"), QStringLiteral("first-pass")));
     }
 
+    // A database made by this version: the upgrade finds everything done and says only that it ended.
+    void anUpToDateDatabaseHearsOnlyTheEnd()
+    {
+        TestDatabase t;
+        for (int i = 0; i < 3; ++i)
+            db.exec(QStringLiteral("INSERT INTO user_log (info) VALUES ('x')"));
+        MessageRecorder recorder;
+        QVERIFY(runSchemaUpgradeShown());
+        QCOMPARE(shownMessages(recorder), QStringList{ok(endText)});
+        QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(), 4);
+    }
+
     void secondRunChangesNothing()
     {
         TestDatabase t(TestDatabase::Shape::Old);
@@ -693,9 +706,9 @@ private slots:
         for (const QString& name : named)
             QVERIFY2(warnings.first().contains(name),
                      qPrintable(warnings.first() + QStringLiteral(" / ") + name));
-        // The other steps did their work, and the run ends as it always does.
+        // The other steps did their work; the run does not say it ended as if all was done.
         QVERIFY(recorder.texts().contains(steps.at(0).success));
-        QCOMPARE(recorder.texts().last(), endText);
+        QVERIFY(!recorder.texts().contains(endText));
 
         db.exec(mendIt);
         recorder.clear();
@@ -727,7 +740,7 @@ private slots:
             QCOMPARE(warningsOf(recorder), QStringList{failure});
             for (int i : {0, 3, 4})
                 QVERIFY(!recorder.texts().contains(steps.at(i).success));
-            QCOMPARE(recorder.texts().last(), endText);
+            QVERIFY(!recorder.texts().contains(endText));
         }
         QCOMPARE(text(QStringLiteral("SELECT fee_kol FROM malekin WHERE id_malekin = 3")), bad);
 
