@@ -24,9 +24,10 @@
 #include "common/PersonHandBack.h"
 #include "common/Services.h"
 #include "common/WindowKeys.h"
-#include "common/WindowRegistry.h"
-#include "data/RecordEdit.h"
 #include "common/RightsGuard.h"
+#include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
+#include "data/RecordEdit.h"
 #include "persons/jostojoo_ashkhas.h"
 
 namespace vrn {
@@ -146,9 +147,9 @@ TF_Ashkhas::TF_Ashkhas(QWidget* parent) : QWidget(parent)
         setTabOrder(order.at(i - 1), order.at(i));
 
     // Saving, editing and deleting check the window's right again at the click.
-    for (const auto& [b, handler] : {std::pair{m_BitBtn1, &TF_Ashkhas::BitBtn1Click},
-                                     std::pair{m_BitBtn2, &TF_Ashkhas::BitBtn2Click},
-                                     std::pair{m_BitBtn3, &TF_Ashkhas::BitBtn3Click}})
+    for (const auto& [b, handler] :
+         {std::pair{m_BitBtn1, &TF_Ashkhas::BitBtn1Click}, std::pair{m_BitBtn2, &TF_Ashkhas::BitBtn2Click},
+          std::pair{m_BitBtn3, &TF_Ashkhas::BitBtn3Click}})
         connect(b, &QPushButton::clicked, this,
                 [this, handler] { RightsGuard::acting([this, handler] { (this->*handler)(); }, this); });
     connect(m_BitBtn4, &QPushButton::clicked, this, [this] { run(&TF_Ashkhas::BitBtn4Click); });
@@ -190,6 +191,9 @@ TF_Ashkhas* TF_Ashkhas::openStored(qint64 id, Mode mode)
         return nullptr;
     }
     auto* w = WindowRegistry::fresh<TF_Ashkhas>(WindowKind::Normal);
+    // The card is part of whatever found the person: it closes and sends its SMS for any account that
+    // may see it, under the SMS window's own right.
+    WindowRights::setViewOnly(w, mode == Mode::Card);
     w->fill(*person);
     w->setMode(mode == Mode::New ? Mode::Edit : mode);
     w->show();
