@@ -107,6 +107,11 @@ bool holds(const QString& right)
     }
 }
 
+bool accountExists()
+{
+    return !loggedIn() || read(QString());
+}
+
 bool allows(const QString& right, QWidget* parent)
 {
     bool held = false;

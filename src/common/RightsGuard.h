@@ -33,6 +33,9 @@ void setRightReader(std::function<bool(const QString& right)> reader);
 // read). Before anyone has logged in nothing is checked; while a change of user waits for its login
 // nothing is allowed; an account that no longer exists holds nothing; an empty right needs none.
 bool holds(const QString& right);
+// Whether the logged-in session's account exists as the database has it now (true before anyone has
+// logged in); throws when that cannot be read.
+bool accountExists();
 // The same, showing the refusal (or a failure to read the right) over parent.
 bool allows(const QString& right, QWidget* parent = nullptr);
 // The same for the right a window class stands behind in the rights map.

@@ -821,7 +821,7 @@ private slots:
             else
                 view(search->grid(SearchList::Requests), p.request);
         }
-        QVERIFY(messages.texts().isEmpty());
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
         if (from != QLatin1String("quick search")) {
             forms::EntryForm* form = shownForm();
             QVERIFY(form && form->mode() == forms::FormMode::ReadOnly);
@@ -965,7 +965,8 @@ private slots:
         for (const QString& w : before)
             opened.removeOne(w);
         QCOMPARE(opened, opens.isEmpty() ? QStringList() : QStringList{opens});
-        QCOMPARE(messages.texts(), opens.isEmpty() ? QStringList{refused} : QStringList());
+        QVERIFY2(messages.texts() == (opens.isEmpty() ? QStringList{refused} : QStringList()),
+                 qPrintable(messages.texts().join(QLatin1Char('\n'))));
         // The chooser's search goes on under its own right.
         if (opens == QLatin1String("TF_jostojoo_pish")) {
             child<QPushButton>(WindowRegistry::current<TF_jostojoo_pish>(), QStringLiteral("BitBtn1"))
