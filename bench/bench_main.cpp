@@ -38,6 +38,8 @@ int main(int argc, char* argv[])
     try {
         ConnectionSettings server = ConnectionSettings::fromFile(ConnectionSettings::defaultFilePath());
         TDatabase& db = TDatabase::instance();
+        // Filling a million rows is one statement of minutes, not an act of the clerk's.
+        db.setNetworkWaitSeconds(60 * 60);
         db.open(server);
         db.exec(QStringLiteral(
                     "CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_persian_ci")

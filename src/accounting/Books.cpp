@@ -72,6 +72,11 @@ Balance balance(qint64 bed, qint64 bes)
     return b;
 }
 
+QString totalText(const std::optional<qint64>& total)
+{
+    return total ? balance(0, *total).amount : QStringLiteral("بیش از حد");
+}
+
 QString gridAmount(const QVariant& value)
 {
     if (value.isNull())

@@ -85,6 +85,9 @@ struct Balance
     QString side;
 };
 Balance balance(qint64 bed, qint64 bes);
+// A total as the trial balance shows it: its magnitude grouped by three, or, where it is beyond what an
+// amount holds (none), the words "بیش از حد".
+QString totalText(const std::optional<qint64>& total);
 // An amount in a grid, as the display format "###,###" shows it: digits grouped by three, 0 as nothing.
 QString gridAmount(const QVariant& value);
 

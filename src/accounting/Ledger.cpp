@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include "common/AppState.h"
@@ -77,29 +78,70 @@ qint64 Ledger::nextVoucherNumber(TDatabase& db)
     return db.scalar(QStringLiteral("SELECT COALESCE(MAX(shemare_sanad), 0) + 1 FROM asnad")).toLongLong();
 }
 
-qint64 Ledger::amountOf(const QVariant& value)
+AmountBeyondRange::AmountBeyondRange()
+    : Error(QStringLiteral(
+          "جمع این مبلغ‌ها از بزرگ‌ترین عددی که برنامه می‌تواند جمع بزند "
+          "بیشتر است و نشان داده نمی‌شود."))
+{
+}
+
+std::optional<qint64> Ledger::sumOf(const QVariant& value)
 {
     if (value.isNull())
         return 0;
+    const QString text = value.toString();
     bool ok = false;
-    const qint64 n = value.toString().toLongLong(&ok);
-    if (!ok)
-        throw Error(QStringLiteral("Not a whole amount: %1").arg(value.toString()));
-    return n;
+    const qint64 n = text.toLongLong(&ok);
+    if (ok)
+        return n;
+    // A whole number too long for 64 bits: a sum the server made beyond an amount's range.
+    static const QRegularExpression whole(QStringLiteral("^\\s*-?\\d+\\s*$"));
+    if (whole.match(text).hasMatch())
+        return std::nullopt;
+    throw Error(QStringLiteral("Not a whole amount: %1").arg(text));
 }
+
+qint64 Ledger::amountOf(const QVariant& value)
+{
+    const std::optional<qint64> n = sumOf(value);
+    if (!n)
+        throw AmountBeyondRange();
+    return *n;
+}
+
+namespace {
+
+QSqlQuery sumsQuery(const QString& table, const QString& where, const QVariantList& values, TDatabase& db)
+{
+    // SUM gives DECIMAL; its text is exact where a double is not.
+    return db.exec(QStringLiteral("SELECT CAST(COALESCE(SUM(bed), 0) AS CHAR), "
+                                  "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM %1 WHERE ")
+                           .arg(table) +
+                       where,
+                   values);
+}
+
+} // namespace
 
 Totals Ledger::sumsOf(const QString& table, const QString& where, const QVariantList& values, TDatabase& db)
 {
-    // SUM gives DECIMAL; its text is exact where a double is not.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT CAST(COALESCE(SUM(bed), 0) AS CHAR), "
-                                         "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM %1 WHERE ")
-                                  .arg(table) +
-                              where,
-                          values);
+    QSqlQuery q = sumsQuery(table, where, values, db);
     Totals t;
     if (q.next()) {
         t.bed = amountOf(q.value(0));
         t.bes = amountOf(q.value(1));
+    }
+    return t;
+}
+
+CheckedTotals Ledger::checkedSumsOf(const QString& table, const QString& where, const QVariantList& values,
+                                    TDatabase& db)
+{
+    QSqlQuery q = sumsQuery(table, where, values, db);
+    CheckedTotals t{0, 0};
+    if (q.next()) {
+        t.bed = sumOf(q.value(0));
+        t.bes = sumOf(q.value(1));
     }
     return t;
 }

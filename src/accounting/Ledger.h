@@ -86,6 +86,20 @@ struct Totals
     qint64 bes = 0;
 };
 
+// Debit and credit sums as the server adds them: none where a sum is beyond what an amount holds.
+struct CheckedTotals
+{
+    std::optional<qint64> bed;
+    std::optional<qint64> bes;
+};
+
+// A sum of amounts beyond what an amount holds (64 bits): told, never shown as another number.
+class AmountBeyondRange : public Error
+{
+public:
+    AmountBeyondRange();
+};
+
 // The side a line's amount stands on.
 enum class Side { Bed, Bes };
 
@@ -156,11 +170,17 @@ public:
     // The same over the lines dated from..to ("yyyy/mm/dd", both ends in), on the (id_hesab, date) index.
     static Totals accountSums(qint64 accountId, const QString& from, const QString& to,
                               TDatabase& db = TDatabase::instance());
-    // An amount the server gives as DECIMAL (a SUM), read through its text: 0 for NULL.
+    // An amount the server gives as DECIMAL (a SUM), read through its text: 0 for NULL. A whole number
+    // beyond what an amount holds throws AmountBeyondRange.
     static qint64 amountOf(const QVariant& value);
+    // The same, none for a whole number beyond what an amount holds.
+    static std::optional<qint64> sumOf(const QVariant& value);
     // SUM(bed) and SUM(bes) of a table's rows under a condition, by one statement, read exactly.
     static Totals sumsOf(const QString& table, const QString& where, const QVariantList& values,
                          TDatabase& db = TDatabase::instance());
+    // The same, a sum beyond what an amount holds given as none.
+    static CheckedTotals checkedSumsOf(const QString& table, const QString& where, const QVariantList& values,
+                                       TDatabase& db = TDatabase::instance());
 
     // --- Under the books lock ---
 

@@ -148,11 +148,13 @@ bool TF_Tarazname::eventFilter(QObject* watched, QEvent* event)
     return BooksWindow::eventFilter(watched, event);
 }
 
-void TF_Tarazname::showTotals(const Totals& t)
+void TF_Tarazname::showTotals(const CheckedTotals& t)
 {
-    m_bed_jam_kol->setText(Books::balance(0, t.bed).amount);
-    m_bes_jam_kol->setText(Books::balance(0, t.bes).amount);
+    m_bed_jam_kol->setText(Books::totalText(t.bed));
+    m_bes_jam_kol->setText(Books::totalText(t.bes));
     placeTotals();
+    if (!t.bed || !t.bes)
+        Messages::warning(AmountBeyondRange().text(), this);
 }
 
 void TF_Tarazname::showLevel(Level level)
@@ -287,9 +289,9 @@ void TF_Tarazname::print()
 
 void TF_Tarazname::tickedChanged()
 {
-    const Totals t = TrialBalance::sumOf(model(Level::Groups)->tickedIds());
-    m_bed_jam_radif->setText(Books::balance(0, t.bed).amount);
-    m_bes_jam_radif->setText(Books::balance(0, t.bes).amount);
+    const CheckedTotals t = TrialBalance::sumOf(model(Level::Groups)->tickedIds());
+    m_bed_jam_radif->setText(Books::totalText(t.bed));
+    m_bes_jam_radif->setText(Books::totalText(t.bes));
     placeTotals();
 }
 

@@ -42,7 +42,8 @@ protected:
 
 private:
     void showLevel(TrialBalance::Level level);
-    void showTotals(const Totals& t);
+    // Shows the level's totals; one beyond what an amount holds is told.
+    void showTotals(const CheckedTotals& t);
     void placeTotals();
     void tickedChanged();
     void run(void (TF_Tarazname::*handler)());

@@ -166,9 +166,9 @@ QVariantList valuesOf(Level level, int grooh, int moin)
     return {grooh, moin};
 }
 
-Totals sumsWhere(const QString& where, const QVariantList& values)
+CheckedTotals sumsWhere(const QString& where, const QVariantList& values)
 {
-    return Ledger::sumsOf(QStringLiteral("hesab"), where, values);
+    return Ledger::checkedSumsOf(QStringLiteral("hesab"), where, values);
 }
 
 } // namespace
@@ -178,15 +178,15 @@ void show(PagedQueryModel& model, Level level, int grooh, int moin)
     model.setFilter(conditionOf(level), valuesOf(level, grooh, moin));
 }
 
-Totals levelSums(Level level, int grooh, int moin)
+CheckedTotals levelSums(Level level, int grooh, int moin)
 {
     return sumsWhere(conditionOf(level), valuesOf(level, grooh, moin));
 }
 
-Totals sumOf(const QList<qint64>& ids)
+CheckedTotals sumOf(const QList<qint64>& ids)
 {
     if (ids.isEmpty())
-        return {};
+        return {0, 0};
     QStringList marks;
     QVariantList values;
     for (qint64 id : ids) {

@@ -26,10 +26,11 @@ void storeLedgerNets(int grooh);
 // The level's rows for its grid: groups; the ledgers of a group; the detail accounts of a ledger.
 void setColumns(PagedQueryModel& model, Level level);
 void show(PagedQueryModel& model, Level level, int grooh = 0, int moin = 0);
-// The level's totals: the stored nets of groups or ledgers, the running totals of detail accounts.
-Totals levelSums(Level level, int grooh = 0, int moin = 0);
-// Sums of the stored bed and bes of these accounts.
-Totals sumOf(const QList<qint64>& ids);
+// The level's totals: the stored nets of groups or ledgers, the running totals of detail accounts; none
+// where a total is beyond what an amount holds.
+CheckedTotals levelSums(Level level, int grooh = 0, int moin = 0);
+// Sums of the stored bed and bes of these accounts, the same way.
+CheckedTotals sumOf(const QList<qint64>& ids);
 
 } // namespace TrialBalance
 } // namespace vrn

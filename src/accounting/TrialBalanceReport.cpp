@@ -50,14 +50,21 @@ Report report(const TrialBalancePrint& data)
     Report report(ReportForm::builtIn(QString::fromLatin1(forms[int(data.level)])));
     report.setObject(QStringLiteral("Memo7"), data.dateText);
     report.setObject(QStringLiteral("heading"), data.heading);
-    Totals t;
+    CheckedTotals t{0, 0};
+    const auto add = [](std::optional<qint64>& total, const QVariant& value) {
+        qint64 sum = 0;
+        if (total && !__builtin_add_overflow(*total, value.toLongLong(), &sum))
+            total = sum;
+        else
+            total.reset();
+    };
     for (const ReportRow& row : data.rows) {
-        t.bed += row.value(QStringLiteral("bed")).toLongLong();
-        t.bes += row.value(QStringLiteral("bes")).toLongLong();
+        add(t.bed, row.value(QStringLiteral("bed")));
+        add(t.bes, row.value(QStringLiteral("bes")));
     }
     // As the window's totals show them.
-    report.setObject(QStringLiteral("bed_jam_kol"), Books::balance(0, t.bed).amount);
-    report.setObject(QStringLiteral("bes_jam_kol"), Books::balance(0, t.bes).amount);
+    report.setObject(QStringLiteral("bed_jam_kol"), Books::totalText(t.bed));
+    report.setObject(QStringLiteral("bes_jam_kol"), Books::totalText(t.bes));
     report.setRows(data.rows);
     return report;
 }

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
-#include <QSqlError>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -340,9 +339,9 @@ void TF_Main::timerStep()
         return;
     if (services().checkForUpdates)
         services().checkForUpdates();
-    TDatabase& db = TDatabase::instance();
-    if (!db.keepAlive())
-        Messages::error(db.connection().lastError().text(), this);
+    QString error;
+    if (!TDatabase::instance().keepAlive(&error))
+        Messages::error(error, this);
 }
 
 void TF_Main::pendingUpgradeStep()

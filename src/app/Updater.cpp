@@ -393,6 +393,16 @@ bool Updater::check(Mode mode)
     request.setTransferTimeout(m_transferTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_reply = m_network->get(request);
+    // The file is small: reading stops once it is past its limit, however fast the server sends.
+    m_reply->setReadBufferSize(maxInformationSize + 1);
+    const auto overLimit = [this, url](qint64 size) {
+        if (size > maxInformationSize)
+            abort(reasonText(Reasons::badInformation, url.toString()));
+    };
+    connect(m_reply, &QNetworkReply::downloadProgress, this,
+            [overLimit](qint64 received, qint64 total) { overLimit(std::max(received, total)); });
+    connect(m_reply, &QNetworkReply::readyRead, this,
+            [this, overLimit] { overLimit(m_reply->bytesAvailable()); });
     connect(m_reply, &QNetworkReply::finished, this, &Updater::onInformationFile);
     // The transfer time-out restarts with every byte: a server that trickles is bounded as a whole.
     boundRequest(m_transferTimeoutMs, reasonText(Reasons::timedOutInformation, url.toString()));

@@ -2,21 +2,21 @@
 
 #include <QDir>
 
-#include "attachments/AttachmentFolders.h"
 #include "attachments/PicImport.h"
 #include "common/Services.h"
+#include "data/RecordEdit.h"
 
 namespace vrn {
 
 void wireAttachments()
 {
-    services().attachPersonFiles = [](qint64 personId, const QString& currentFolder,
-                                      FolderFiles::Shown* shown, QWidget* parent,
-                                      const std::function<void(const QString&)>& done) {
-        TF_PicImport::openFor(AttachmentKind::Person, personId, currentFolder, done, parent, shown);
+    services().attachPersonFiles = [](qint64 personId, AttachedFiles* files, QWidget* parent,
+                                      const std::function<void()>& done) {
+        if (files && TF_PicImport::openFor(AttachmentKind::Person, personId, *files, parent) && done)
+            done();
     };
     services().attachmentsFolder = [](const QString& picDir) {
-        return AttachmentFolders::root(picDir, QDir::homePath());
+        return AttachedFolder::root(picDir, QDir::homePath());
     };
 }
 

@@ -1,20 +1,24 @@
 #include "attachments/PicImport.h"
 
+#include <algorithm>
+
+#include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
-#include <QScreen>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "common/Dialogs.h"
-#include "common/FolderFiles.h"
-#include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/RightsGuard.h"
+#include "common/WaitForm.h"
 #include "common/WindowHabits.h"
 #include "common/WindowRegistry.h"
+#include "data/AttachedFiles.h"
 #include "data/UserHistory.h"
 
 namespace vrn {
@@ -24,11 +28,22 @@ namespace Texts {
 const QString caption = QStringLiteral("ثبت فایل های مربوط به ملک");
 const QString wait = QStringLiteral("لطفا چند لحظه صبر کنید ...");
 const QString chooseFiles = QStringLiteral("انتخاب فایل");
+const QString cancel = QStringLiteral("انصراف");
 // Our own: the replace question and the failures of the copy.
 const QString replaceQuestion = QStringLiteral("فایل «%1» در این پوشه وجود دارد. جایگزین شود؟");
-const QString copyFailed = QStringLiteral("فایل «%1» کپی نشد.");
+const QString copyFailed = QStringLiteral("فایل «%1» کپی نشد: %2.\nهیچ فایلی از این انتخاب پیوست نشد.");
 const QString folderFailed = QStringLiteral("پوشه «%1» ساخته نشد.");
 } // namespace Texts
+
+bool sameFile(const QFileInfo& a, const QString& b)
+{
+    return !b.isEmpty() && QFileInfo::exists(b) && QFileInfo(b).canonicalFilePath() == a.canonicalFilePath();
+}
+
+bool taken(const QString& path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
 
 } // namespace
 
@@ -44,94 +59,175 @@ TF_PicImport::TF_PicImport(QWidget* parent) : QWidget(parent)
     m_ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     m_ProgressBar1->setRange(0, 100);
     m_ProgressBar1->setValue(0);
+    m_cancel = new QPushButton(Texts::cancel, this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_cancel->setEnabled(false);
+        cancelJob();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
     layout->addWidget(m_ProgressBar1);
-    setFixedSize(QSize(380, 90));
+    layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
+    setFixedSize(QSize(380, 120));
 }
 
-bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, const QString& currentFolder,
-                           const Done& done, QWidget* parent, FolderFiles::Shown* shown)
+bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& files, QWidget* parent)
 {
     TF_PicImport progress;
-    FolderFiles::Shown none;
-    bool copied = false;
-    // Attaching writes into the record's folder: it needs the asking window's right, checked again
-    // once the files are chosen and where the log line is written.
+    progress.m_asking = parent;
+    QPointer<QWidget> asking(parent);
+    bool attached = false;
+    // Attaching copies for the record's save: it needs the asking window's right, checked again once
+    // the files are chosen and where the log line is written, after the copy.
     RightsGuard::acting(
         [&] {
-            const QStringList files = Dialogs::openFileNames(parent, Texts::chooseFiles);
-            if (files.isEmpty())
+            const QStringList chosen = Dialogs::openFileNames(parent, Texts::chooseFiles);
+            if (chosen.isEmpty())
                 return;
+            const QString root = AttachedFolder::root();
             const AttachmentFolders::Resolved target =
-                AttachmentFolders::resolve(kind, recordId, currentFolder, AttachmentFolders::root());
-            if (target.folder.isEmpty() || !QDir().mkpath(target.folder)) {
-                const QString folder = target.folder.isEmpty() ? AttachmentFolders::root() : target.folder;
-                Messages::error(Texts::folderFailed.arg(isolateLeftToRight(QDir::toNativeSeparators(folder))),
+                AttachmentFolders::resolve(kind, recordId, files, root);
+            QList<AttachedFolder::Replacement> replacing;
+            const QList<Copy> copies = progress.plan(chosen, target.folder, files, replacing);
+            if (copies.isEmpty())
+                return;
+            const QString run = AttachedFolder::makeNew(root, AttachmentFolders::tableOf(kind));
+            if (run.isEmpty()) {
+                Messages::error(Texts::folderFailed.arg(isolateLeftToRight(QDir::toNativeSeparators(root))),
                                 parent);
                 return;
             }
-            if (!target.logLine.isEmpty())
-                user_history(target.logLine);
-
+            // This choice's copies, whole or none.
+            auto removeRun = qScopeGuard([&run] { QDir(run).removeRecursively(); });
             centreOnScreen(&progress);
             progress.show();
-            progress.copyInto(files, target.folder, shown ? *shown : none);
-            progress.close();
-            copied = true;
-            if (done)
-                done(target.folder);
+            QString failedName;
+            FolderFiles::Failure failure;
+            const Outcome outcome = progress.copyAll(copies, run, failedName, failure);
+            progress.hide();
+            if (outcome == Outcome::Failed)
+                Messages::error(
+                    Texts::copyFailed.arg(isolateLeftToRight(failedName), FolderFiles::reasonOf(failure)),
+                    parent);
+            if (outcome != Outcome::Copied || (parent && !asking))
+                return;
+            if (!target.logLine.isEmpty())
+                user_history(target.logLine);
+            if (!files.add(run, replacing)) {
+                Messages::error(Texts::folderFailed.arg(
+                                    isolateLeftToRight(QDir::toNativeSeparators(files.pending().folder))),
+                                parent);
+                return;
+            }
+            removeRun.dismiss();
+            attached = true;
         },
         parent ? parent : &progress);
-    return copied;
+    return attached;
 }
 
-QStringList TF_PicImport::copyInto(const QStringList& files, const QString& folder, FolderFiles::Shown& shown)
+QList<TF_PicImport::Copy> TF_PicImport::plan(const QStringList& chosen, const QString& recordFolder,
+                                             const AttachedFiles& files,
+                                             QList<AttachedFolder::Replacement>& replacing)
 {
-    QStringList copied;
-    if (!QDir().mkpath(folder))
-        return copied;
-    const QDir target(folder);
+    QList<Copy> copies;
     Replace choice = Replace::Ask;
-    const int count = int(files.size());
-    for (int i = 0; i < count; ++i) {
-        m_ProgressBar1->setValue(AttachmentFolders::progressPercent(i + 1, count));
-        m_ProgressBar1->repaint();
-        const QFileInfo source(files.at(i));
+    const QString waiting = files.pending().folder;
+    for (const QString& file : chosen) {
+        const QFileInfo source(file);
         const QString name = source.fileName();
-        QString to = target.filePath(name);
-        // A file chosen from the record's own folder is already in place.
-        if (QFileInfo(to).exists() && QFileInfo(to).canonicalFilePath() == source.canonicalFilePath()) {
-            copied << name;
+        const QString inRecord = recordFolder.isEmpty() ? QString() : QDir(recordFolder).filePath(name);
+        const QString inWaiting = waiting.isEmpty() ? QString() : QDir(waiting).filePath(name);
+        // A file chosen from the record's own folder, or from those waiting, is in place already.
+        if (sameFile(source, inRecord) || sameFile(source, inWaiting))
+            continue;
+        // One of this window's own, waiting or chosen twice: replaced when the clerk says so.
+        const auto planned =
+            std::find_if(copies.begin(), copies.end(), [&name](const Copy& c) { return c.name == name; });
+        if (planned != copies.end() || (!inWaiting.isEmpty() && taken(inWaiting))) {
+            if (!replaceExisting(name, choice))
+                continue;
+            if (planned != copies.end())
+                planned->source = file;
+            else
+                copies.append({file, name});
             continue;
         }
-        // Only a file this window has shown is replaced, when the clerk says so; one another
-        // workstation wrote since is kept and this file goes beside it.
-        bool replace = false;
-        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
-            if (shown.contains(to)) {
-                if (!replaceExisting(name, choice))
-                    continue;
-                replace = true;
-            } else {
-                to = target.filePath(FolderFiles::freeName(target, name));
-            }
+        // A file of the record's folder the window has shown: replaced at the save when the clerk says so
+        // and it is still the version shown then. One another workstation wrote is kept beside.
+        if (!inRecord.isEmpty() && taken(inRecord) && files.shown().contains(inRecord)) {
+            const FolderFiles::Stamp shown = FolderFiles::stampOf(inRecord);
+            if (!replaceExisting(name, choice))
+                continue;
+            replacing.append({QDir::cleanPath(inRecord), shown});
         }
-        bool done = FolderFiles::copyFile(source.filePath(), to, replace);
-        // A free name taken meanwhile by another workstation: the next one.
-        for (int tries = 0; !done && !replace && QFileInfo::exists(to) && tries < 10; ++tries) {
-            to = target.filePath(FolderFiles::freeName(target, name));
-            done = FolderFiles::copyFile(source.filePath(), to, false);
-        }
-        // A failed copy is reported and the others go on.
-        if (done) {
-            copied << QFileInfo(to).fileName();
-            shown.add(to);
-        } else {
-            Messages::error(Texts::copyFailed.arg(isolateLeftToRight(name)), this);
-        }
+        copies.append({file, name});
     }
-    return copied;
+    return copies;
+}
+
+TF_PicImport::Outcome TF_PicImport::copyAll(const QList<Copy>& copies, const QString& run,
+                                            QString& failedName, FolderFiles::Failure& failure)
+{
+    // Sources of unknown size (a pipe) leave the bar busy; the others move it by bytes.
+    qint64 total = 0;
+    bool known = true;
+    for (const Copy& c : copies) {
+        const QFileInfo info(c.source);
+        known = known && info.isFile();
+        total += info.isFile() ? info.size() : 0;
+    }
+    m_ProgressBar1->setRange(0, known ? 100 : 0);
+    m_ProgressBar1->setValue(0);
+    m_cancel->setEnabled(true);
+    bool failed = false;
+    m_copying = true;
+    runJob(
+        [&] {
+            qint64 before = 0;
+            for (const Copy& c : copies) {
+                const QString to = run + QLatin1Char('/') + c.name;
+                qint64 written = 0;
+                const bool done = FolderFiles::copyFile(
+                    c.source, to, false,
+                    [&](qint64 bytes) {
+                        written = bytes;
+                        reportJobProgress(before + bytes, total);
+                        return !waitJobCancelled();
+                    },
+                    &failure);
+                if (!done) {
+                    failed = failure.error != 0;
+                    failedName = c.name;
+                    return;
+                }
+                before += written;
+                reportJobProgress(before, total);
+            }
+        },
+        this,
+        [this, known](qint64 done, qint64 all) {
+            if (known)
+                m_ProgressBar1->setValue(AttachmentFolders::progressPercent(done, all));
+        });
+    m_copying = false;
+    if (failed)
+        return Outcome::Failed;
+    // A cancel the copy did not see before its end still attaches nothing.
+    return waitJobCancelled() || !failedName.isEmpty() ? Outcome::Cancelled : Outcome::Copied;
+}
+
+void TF_PicImport::closeEvent(QCloseEvent* event)
+{
+    // Closing the window while it copies is the clerk's cancel.
+    if (m_copying) {
+        m_cancel->setEnabled(false);
+        cancelJob();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool TF_PicImport::replaceExisting(const QString& name, Replace& choice)
@@ -140,7 +236,7 @@ bool TF_PicImport::replaceExisting(const QString& name, Replace& choice)
         return choice == Replace::All;
     switch (Messages::show(MessageIcon::Question, Texts::replaceQuestion.arg(isolateLeftToRight(name)),
                            QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll,
-                           this)) {
+                           m_asking ? m_asking.data() : this)) {
     case QMessageBox::YesToAll:
         choice = Replace::All;
         return true;

@@ -6,11 +6,11 @@
 
 #include <QString>
 
-#include "common/FolderFiles.h"
-
 class QWidget;
 
 namespace vrn {
+
+class AttachedFiles;
 
 struct Services
 {
@@ -65,11 +65,10 @@ struct Services
     std::function<void()> checkForUpdates;
     // Changes the user (Ctrl+U, Ctrl+F6, Ctrl+R).
     std::function<void()> changeUser;
-    // The attachment import for a person (id 0: not saved yet), keeping currentFolder when it is a real
-    // one; shown holds the files the window has shown; done receives the folder that holds the files and
-    // is not called when the user cancels.
-    std::function<void(qint64 personId, const QString& currentFolder, FolderFiles::Shown* shown,
-                       QWidget* parent, const std::function<void(const QString& folder)>& done)>
+    // The attachment import for a person (id 0: not saved yet) into the persons window's attachments;
+    // done runs when files were attached (not after a cancel, a failure or a refusal).
+    std::function<void(qint64 personId, AttachedFiles* files, QWidget* parent,
+                       const std::function<void()>& done)>
         attachPersonFiles;
     // The folder attachments really go to for a pic_dir setting (a Windows path lands under home).
     std::function<QString(const QString& picDir)> attachmentsFolder;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <mutex>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,6 +125,15 @@ namespace {
 int runningJobs = 0;
 std::atomic<bool> cancelRequested = false;
 
+// Where a running job's progress goes: a receiver on the GUI thread and what it calls.
+struct ProgressSink
+{
+    QObject receiver;
+    std::function<void(qint64, qint64)> show;
+};
+std::mutex progressMutex;
+ProgressSink* progressSink = nullptr;
+
 // The widget an event is for: the widget itself, or the window widget of a native window.
 QWidget* widgetOf(QObject* target)
 {
@@ -167,7 +177,12 @@ bool isInput(QEvent::Type type)
 class InputDropper : public QObject
 {
 public:
-    InputDropper() : m_startModal(QApplication::activeModalWidget()) { qApp->installEventFilter(this); }
+    // jobWindow, besides the wait windows, takes its own input.
+    explicit InputDropper(QWidget* jobWindow = nullptr)
+        : m_startModal(QApplication::activeModalWidget()), m_jobWindow(jobWindow)
+    {
+        qApp->installEventFilter(this);
+    }
     ~InputDropper() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -176,8 +191,9 @@ protected:
         if (!isInput(event->type()) && event->type() != QEvent::Close)
             return false;
         QWidget* target = widgetOf(watched);
-        // The wait window's own cancel button answers.
-        if (target && qobject_cast<TF_WaitForm*>(target->window()))
+        // The wait window's own cancel button answers, and so does the job's own window.
+        if (target && (qobject_cast<TF_WaitForm*>(target->window()) ||
+                       (m_jobWindow && target->window() == m_jobWindow)))
             return false;
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != m_startModal) {
             if (target && (target == modal || modal->isAncestorOf(target)))
@@ -195,21 +211,27 @@ protected:
 
 private:
     QPointer<QWidget> m_startModal;
+    QPointer<QWidget> m_jobWindow;
 };
 
-} // namespace
-
-InputSetAside::InputSetAside() : m_filter(std::make_unique<InputDropper>()) {}
-
-InputSetAside::~InputSetAside() = default;
-
-void runWithWaitWindow(const std::function<void()>& job, const QString& message, bool cancellable)
+// Runs job on a worker thread while the GUI thread's loop runs with flags; input for windows other than
+// window is set aside; progress receives what the job reports.
+void runOnWorker(const std::function<void()>& job, QWidget* window, QEventLoop::ProcessEventsFlags flags,
+                 const std::function<void(qint64, qint64)>& progress)
 {
-    cancelRequested = false;
-    WaitWindow wait(message, cancellable ? std::function<void()>([] { cancelRequested = true; }) : nullptr);
-    InputDropper dropper;
+    InputDropper dropper(window);
     ++runningJobs;
-    const auto done = qScopeGuard([] { --runningJobs; });
+    ProgressSink sink;
+    sink.show = progress;
+    {
+        std::lock_guard lock(progressMutex);
+        progressSink = progress ? &sink : nullptr;
+    }
+    const auto done = qScopeGuard([] {
+        --runningJobs;
+        std::lock_guard lock(progressMutex);
+        progressSink = nullptr;
+    });
     std::exception_ptr failure;
     QEventLoop loop;
     QThread* worker = QThread::create([&job, &failure] {
@@ -221,14 +243,49 @@ void runWithWaitWindow(const std::function<void()>& job, const QString& message,
     });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
-    // The cancel button takes its click; the dropper sets aside what is meant for other windows.
-    loop.exec(cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    loop.exec(flags);
     worker->wait();
     delete worker;
-    // Input held back by the loop is delivered now, to the dropper.
+    // Input held back by the loop is delivered now, to the dropper; so is progress reported last.
     QCoreApplication::processEvents();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+} // namespace
+
+InputSetAside::InputSetAside() : m_filter(std::make_unique<InputDropper>()) {}
+
+InputSetAside::~InputSetAside() = default;
+
+void runWithWaitWindow(const std::function<void()>& job, const QString& message, bool cancellable)
+{
+    cancelRequested = false;
+    WaitWindow wait(message, cancellable ? std::function<void()>([] { cancelRequested = true; }) : nullptr);
+    // The cancel button takes its click; the dropper sets aside what is meant for other windows.
+    runOnWorker(job, nullptr, cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, {});
+}
+
+void runJob(const std::function<void()>& job, QWidget* window,
+            const std::function<void(qint64 done, qint64 total)>& progress)
+{
+    cancelRequested = false;
+    runOnWorker(job, window, QEventLoop::AllEvents, progress);
+}
+
+void reportJobProgress(qint64 done, qint64 total)
+{
+    std::lock_guard lock(progressMutex);
+    if (!progressSink)
+        return;
+    QMetaObject::invokeMethod(
+        &progressSink->receiver, [sink = progressSink, done, total] { sink->show(done, total); },
+        Qt::QueuedConnection);
+}
+
+void cancelJob()
+{
+    cancelRequested = true;
 }
 
 bool waitJobRunning()

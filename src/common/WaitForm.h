@@ -71,6 +71,17 @@ private:
 // work early once waitJobCancelled() says so.
 void runWithWaitWindow(const std::function<void()>& job, const QString& message = {},
                        bool cancellable = false);
+// Runs job on a worker thread as runWithWaitWindow does, with window (the caller's own progress window,
+// already shown) in place of the wait window: it stays drawn and takes its own clicks (a cancel button of
+// its own calls cancelJob()), while what is meant for the program's other windows is set aside until the
+// job ends. progress, when given, receives on the GUI thread, in order, what the job reports through
+// reportJobProgress.
+void runJob(const std::function<void()>& job, QWidget* window,
+            const std::function<void(qint64 done, qint64 total)>& progress = {});
+// From the running job's thread: how far it is, in units of its own (bytes, rows); total 0 when unknown.
+void reportJobProgress(qint64 done, qint64 total);
+// Asks the running job to end early: waitJobCancelled() says so from then on.
+void cancelJob();
 // True once the clerk has pressed the cancel button of the cancellable job running; any thread may ask.
 bool waitJobCancelled();
 // True while runWithWaitWindow runs a job: the program's timers keep off the database meanwhile.

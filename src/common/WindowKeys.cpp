@@ -12,6 +12,12 @@ namespace vrn {
 
 void installWindowKeys(QWidget* window, EscKey esc, const QString& question, bool quickSearchKey)
 {
+    installWindowKeys(window, esc, std::function<QString()>([question] { return question; }), quickSearchKey);
+}
+
+void installWindowKeys(QWidget* window, EscKey esc, const std::function<QString()>& question,
+                       bool quickSearchKey)
+{
     if (quickSearchKey) {
         auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), window);
         f3->setContext(Qt::WindowShortcut);
@@ -22,7 +28,7 @@ void installWindowKeys(QWidget* window, EscKey esc, const QString& question, boo
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, window, [window, esc, question] {
-        if (esc == EscKey::Close || Messages::confirm(question, window))
+        if (esc == EscKey::Close || Messages::confirm(question(), window))
             window->close();
     });
 }

@@ -1,6 +1,8 @@
 // Window keys shared by most windows: Esc (close, ask first, or nothing) and F3 (quick search).
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,9 @@ inline const QString arabic = QStringLiteral("آيا از بستن پنجره م
 // with OK and Cancel; OK closes the window.
 // Without quickSearchKey the window leaves F3 to its controls.
 void installWindowKeys(QWidget* window, EscKey esc, const QString& question = CloseQuestion::persian,
+                       bool quickSearchKey = true);
+// The same with a question the window words at the moment it asks.
+void installWindowKeys(QWidget* window, EscKey esc, const std::function<QString()>& question,
                        bool quickSearchKey = true);
 
 // Enter in one of the boxes presses the button, as a dialog's default button does (these windows are

@@ -440,7 +440,7 @@ ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QL
             {QStringLiteral("gharardad_date"), storedDateText(appState().mydate)},
             {QStringLiteral("gharardad_time"), Clock::timeText()},
             {QStringLiteral("user_name"), appState().username},
-            {QStringLiteral("aks"), orNull(f.folder)},
+            {QStringLiteral("aks"), orNull(f.folder.folder)},
             {QStringLiteral("fee_komeision_malek"), f.ownerCommission},
             {QStringLiteral("fee_komeision_motaghazi"), f.applicantCommission},
             {QStringLiteral("engheza_date"), f.expiry ? QVariant(storedDateText(*f.expiry)) : QVariant()},

@@ -11,6 +11,7 @@
 
 #include "common/ShamsiDate.h"
 #include "data/Database.h"
+#include "data/RecordEdit.h"
 
 namespace vrn {
 
@@ -46,8 +47,9 @@ struct ContractFields
     qint64 applicantCommission = 0;
     // The expiry date while the window shows it; no expiry and no reminder otherwise.
     std::optional<Tmydate> expiry;
-    // The scans' folder; empty when none was chosen.
-    QString folder;
+    // The scans attached and waiting for the save (their folder and the replacements the clerk
+    // confirmed); as found, the stored folder. Empty when none.
+    AttachedFolder::Pending folder;
 };
 
 // A national code typed over the person's stored one, written with the save.

@@ -1,6 +1,7 @@
 // The contract window: a new contract between an owner's file and a request, or a stored one to edit.
 #include "contracts/Gharardad.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -314,7 +315,8 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     connect(search, &QPushButton::clicked, this, [this] {
         RightsGuard::acting([this] { TF_jostojoo_pish_gharardad::showInstance(this); }, this);
     });
-    installWindowKeys(this, EscKey::AskThenClose, CloseQuestion::persian);
+    installWindowKeys(this, EscKey::AskThenClose,
+                      [this] { return m_attached.closeQuestion(CloseQuestion::persian); });
 }
 
 TF_Gharardad* TF_Gharardad::openNew()
@@ -456,17 +458,15 @@ void TF_Gharardad::receiveRequest(const PickedRecord& request)
 
 void TF_Gharardad::BitBtn5Click()
 {
-    // The window keeps the folder the files went to; the save or the edit stores it.
-    const QString current =
-        m_folder.isEmpty() && m_storedId > 0 ? labelText(QStringLiteral("aks")) : m_folder;
-    QPointer<TF_Gharardad> self(this);
-    TF_PicImport::openFor(
-        AttachmentKind::Contract, m_storedId, current,
-        [self](const QString& folder) {
-            if (self)
-                self->m_folder = folder;
-        },
-        this, &m_shownFiles);
+    // The scans wait in the window's attachments until the save or the edit.
+    TF_PicImport::openFor(AttachmentKind::Contract, m_storedId, m_attached, this);
+}
+
+void TF_Gharardad::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        m_attached.discard();
 }
 
 bool TF_Gharardad::checksPass()
@@ -525,7 +525,7 @@ bool TF_Gharardad::collect(ContractFields& f)
     f.applicantCommission = m_fee_komeision_motaghazi->value().value_or(0);
     if (!m_labels.value(QStringLiteral("Label15"))->isHidden())
         f.expiry = m_expiry->date();
-    f.folder = m_folder;
+    f.folder = m_attached.pending();
     return true;
 }
 
@@ -563,6 +563,7 @@ void TF_Gharardad::sabtClick()
 
 void TF_Gharardad::afterSave(qint64 id, const ContractFields& f)
 {
+    m_attached.saved();
     // The contract is stored: whatever fails from here is reported, and the save still ends.
     if (CommissionPosting* posting = CommissionPosting::implementation()) {
         if (Messages::confirm(Texts::voucherQuestion, this)) {
@@ -621,6 +622,7 @@ void TF_Gharardad::BitBtn7Click()
         Messages::information(Texts::gone, this);
         return;
     }
+    m_attached.saved();
     Messages::information(Texts::edited, this);
     finishStoredAction();
 }
@@ -721,7 +723,8 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
                                                       findChild<QPushButton*>(QStringLiteral("BitBtn1"))})
         w->setEnabled(false);
     setLabelText(QStringLiteral("aks"), c.aks.isNull() ? QString() : c.aks.toString());
-    m_shownFiles = FolderFiles::Shown::in(c.aks.toString());
+    // Scans attached before a reload still wait for the save.
+    m_attached.load(c.aks.toString());
     setWindowTitle(Texts::caption + Texts::captionNumber + QString::number(c.id));
     // Kept so that an edit writes only what the clerk changes from here on.
     m_loaded = ContractStore::storedColumns(c);

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "common/FolderFiles.h"
+#include "data/AttachedFiles.h"
 #include "contracts/ContractStore.h"
 
 class QComboBox;
@@ -38,8 +38,8 @@ public:
     void receiveFile(const PickedRecord& file);
     void receiveRequest(const PickedRecord& request);
 
-    // The scans' folder chosen in this window (empty while none).
-    const QString& folder() const { return m_folder; }
+    // The folder where the scans attached in this window wait for its save (empty while none).
+    const QString& folder() const { return m_attached.pending().folder; }
     qint64 storedId() const { return m_storedId; }
 
     // The handlers, public for the contract search and tests.
@@ -50,6 +50,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closed unsaved, the scans waiting for the save go.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     enum class Side { Owner, Applicant };
@@ -72,10 +74,9 @@ private:
     qint64 m_storedId = 0;
     Row m_loaded; // the stored contract's edited columns as opened
     Row m_shown;  // what the window gave for them right after opening
-    QString m_folder;
-    FolderFiles::Shown m_shownFiles; // the folder's files when loaded, and those attached here
-    bool m_filling = false;          // the opener is writing the name boxes
-    bool m_receiving = false;        // a pick is writing the name boxes
+    AttachedFiles m_attached{QStringLiteral("gharardad")};
+    bool m_filling = false;   // the opener is writing the name boxes
+    bool m_receiving = false; // a pick is writing the name boxes
     bool m_preset = false;
 
     DateLists* m_date;

@@ -23,10 +23,21 @@ const QString valueRefused =
     QStringLiteral("پایگاه داده یکی از مقدارها را نپذیرفت و چیزی ذخیره نشد. متن خطای پایگاه داده:");
 const QString lockConflict = QStringLiteral("ایستگاه دیگری در همین لحظه روی همین اطلاعات کار می کند و "
                                             "چیزی ذخیره نشد؛ لطفا دوباره تلاش کنید.");
+// The server refused the connection, went away or did not answer in time.
+const QString unreachable = QStringLiteral("ارتباط با سرور پایگاه داده برقرار نیست و چیزی از این کار ذخیره "
+                                           "نشد. پس از برقراری ارتباط دوباره تلاش کنید.");
+// The connection broke after a write was sent: the server may have run it.
+const QString mayBeStored =
+    QStringLiteral("ارتباط با سرور پایگاه داده در میانه ذخیره قطع شد و معلوم نیست این کار ذخیره "
+                   "شده باشد. پس از برقراری ارتباط، پیش از تکرار آن را بررسی کنید.");
+// A failure the driver gave no text for.
+const QString untold = QStringLiteral("پایگاه داده این کار را انجام نداد و چیزی ذخیره نشد.");
 } // namespace Texts
 
 const QString deadlock = QStringLiteral("1213");
 const QString lockWaitTimeout = QStringLiteral("1205");
+// "Server has gone away": the statement was never sent.
+const QString goneAway = QStringLiteral("2006");
 
 QString errorText(const QSqlError& e)
 {
@@ -34,19 +45,47 @@ QString errorText(const QSqlError& e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
+// The server cannot be reached: it refused the connection or is unknown (2002, 2003, 2005), went away or
+// ended the session (2006, 2013, 2055, 1927, 4031, 1053), or did not answer within the network wait (2013).
+bool serverUnreachable(const QSqlError& e)
+{
+    static const QStringList codes = {
+        QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2005"), goneAway,
+        QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1927"), QStringLiteral("4031"),
+        QStringLiteral("1053")};
+    return codes.contains(e.nativeErrorCode());
+}
+
+// A sentence of ours, with the server's own words on a line of their own.
+QString withServerText(const QString& sentence, const QSqlError& e)
+{
+    const QString text = errorText(e);
+    return text.isEmpty() ? sentence : sentence + QLatin1Char('\n') + text;
+}
+
 // A value the server refused (too long, out of range, not of the column's kind, missing) is told in
 // Persian, with the server's own words below. A lock conflict is told in Persian alone: the server's
-// English advice adds nothing for the clerk.
-QString refusalText(const QSqlError& e)
+// English advice adds nothing for the clerk. A server that cannot be reached is told in Persian, and a
+// write whose answer was lost as one that may have been stored. Never empty.
+QString refusalText(const QSqlError& e, bool mayHaveRun = false)
 {
     static const QStringList codes = {QStringLiteral("1048"), QStringLiteral("1264"), QStringLiteral("1265"),
                                       QStringLiteral("1292"), QStringLiteral("1364"), QStringLiteral("1366"),
                                       QStringLiteral("1367"), QStringLiteral("1406"), QStringLiteral("3819"),
                                       QStringLiteral("4025")};
-    const QString text = errorText(e);
     if (e.nativeErrorCode() == deadlock || e.nativeErrorCode() == lockWaitTimeout)
         return Texts::lockConflict;
-    return codes.contains(e.nativeErrorCode()) ? Texts::valueRefused + QLatin1Char('\n') + text : text;
+    if (serverUnreachable(e))
+        return withServerText(mayHaveRun ? Texts::mayBeStored : Texts::unreachable, e);
+    if (codes.contains(e.nativeErrorCode()))
+        return withServerText(Texts::valueRefused, e);
+    const QString text = errorText(e);
+    return text.isEmpty() ? Texts::untold : text;
+}
+
+DbError failure(const QSqlError& e, bool mayHaveRun = false)
+{
+    return DbError(refusalText(e, mayHaveRun), e.nativeErrorCode());
 }
 
 // The pause before the given retry (1, 2, ...) of an action the server ended for its locks.
@@ -72,20 +111,13 @@ QString lockWaitStatement(int seconds)
         .arg(seconds);
 }
 
-bool connectionLost(const QSqlError& e)
-{
-    static const QStringList codes = {QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("1927"),
-                                      QStringLiteral("4031")};
-    return codes.contains(e.nativeErrorCode());
-}
-
 // Sending a statement again after a lost connection is safe when it was never sent (2006)
 // or when it only reads; a write may have run before the connection broke.
 bool safeToRepeat(const QSqlError& e, const QString& sql)
 {
     static const QRegularExpression reading(QStringLiteral("^\\s*(SELECT|SHOW)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return e.nativeErrorCode() == QStringLiteral("2006") || reading.match(sql).hasMatch();
+    return e.nativeErrorCode() == goneAway || reading.match(sql).hasMatch();
 }
 
 // A null QString binds as NULL; text values are bound as text, empty ones as "".
@@ -116,6 +148,27 @@ bool TDatabase::isOpen() const
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
+int TDatabase::defaultNetworkWait()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("VRN_DB_WAIT_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : defaultNetworkWaitSeconds;
+}
+
+int TDatabase::networkWaitSeconds() const
+{
+    return m_networkWaitSeconds > 0 ? m_networkWaitSeconds : defaultNetworkWait();
+}
+
+int TDatabase::setNetworkWaitSeconds(int seconds)
+{
+    const int previous = std::exchange(m_networkWaitSeconds, seconds);
+    // The next statement outside a transaction opens the session with the new wait.
+    if (previous != seconds && isOpen())
+        m_lost = true;
+    return previous;
+}
+
 void TDatabase::openWith(const ConnectionSettings& s)
 {
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
@@ -127,22 +180,35 @@ void TDatabase::openWith(const ConnectionSettings& s)
     db.setUserName(s.user);
     db.setPassword(s.password);
     db.setDatabaseName(s.database);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    // Every wait on the network ends: a server that stops answering is given up, not waited for.
+    const int wait = networkWaitSeconds();
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(std::min(connectWaitSeconds, wait))
+                             .arg(wait));
     forgetSchema();
     m_transactionDepth = 0;
+    m_writtenTables.clear();
+    // Until the session is ready, the next statement opens it again.
+    m_lost = true;
     if (!db.open())
-        throw DbError(errorText(db.lastError()));
-    QString error;
-    if (!makeSessionStrict(db, &error)) {
-        db.close();
-        throw DbError(error);
+        throw failure(db.lastError());
+    for (const QString& statement : {strictModeStatement, lockWaitStatement(m_lockWaitSeconds)}) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            const QSqlError e = q.lastError();
+            db.close();
+            throw failure(e);
+        }
     }
-    QSqlQuery wait(db);
-    if (!wait.exec(lockWaitStatement(m_lockWaitSeconds))) {
-        error = errorText(wait.lastError());
-        db.close();
-        throw DbError(error);
-    }
+    m_lost = false;
+}
+
+void TDatabase::reopenIfLost()
+{
+    if (inTransaction() || (!m_lost && isOpen()))
+        return;
+    openWith(m_settings);
 }
 
 int TDatabase::setLockWaitSeconds(int seconds)
@@ -200,17 +266,14 @@ void TDatabase::reconnect()
     openWith(m_settings);
 }
 
-bool TDatabase::keepAlive()
+bool TDatabase::keepAlive(QString* error)
 {
-    if (isOpen()) {
-        QSqlQuery q(connection());
-        if (q.exec(QStringLiteral("SELECT 1")))
-            return true;
-    }
     try {
-        reconnect();
+        exec(QStringLiteral("SELECT 1"));
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.text();
         return false;
     }
 }
@@ -221,6 +284,7 @@ void TDatabase::close()
         connection().close();
     m_transactionDepth = 0;
     m_writtenTables.clear();
+    m_lost = false;
 }
 
 void TDatabase::checkIdentifier(const QString& name) const
@@ -242,15 +306,18 @@ QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor
     // A statement of its own is where its write starts; a transaction was checked when it began.
     if (!inTransaction() && !TableWrites::tableWritten(sql).isEmpty())
         checkWriteAllowed();
+    // A connection closed or lost since the last act is opened again now that the server may be back.
+    reopenIfLost();
     int lockRetries = 0;
     for (int attempt = 0;; ++attempt) {
         QSqlQuery q(connection());
         q.setForwardOnly(cursor == Cursor::ForwardOnly);
         bool ok;
+        bool prepared = true;
         if (values.isEmpty()) {
             ok = q.exec(sql);
         } else {
-            ok = q.prepare(sql);
+            ok = prepared = q.prepare(sql);
             if (ok) {
                 for (const QVariant& v : values)
                     q.addBindValue(bindable(v));
@@ -262,16 +329,24 @@ QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor
             return q;
         }
         const QSqlError e = q.lastError();
-        if (attempt == 0 && !inTransaction() && connectionLost(e)) {
-            // Reconnect so that the next action works; repeat this one only when that is safe.
-            try {
-                openWith(m_settings);
-                if (safeToRepeat(e, sql))
-                    continue;
-            } catch (const DbError&) {
+        if (serverUnreachable(e)) {
+            m_lost = true;
+            // A transaction that lost its session fails whole; a statement of its own is repeated on a new
+            // session when that is safe (it only reads, or it never ran: not sent, or only being prepared),
+            // else told as one the server may have run.
+            const bool repeatable = !prepared || safeToRepeat(e, sql);
+            if (attempt == 0 && !inTransaction()) {
+                try {
+                    reopenIfLost();
+                    if (repeatable)
+                        continue;
+                } catch (const DbError&) {
+                    // Still away: the next statement tries again.
+                }
             }
+            throw failure(e, !inTransaction() && !repeatable);
         }
-        DbError error(refusalText(e), e.nativeErrorCode());
+        DbError error = failure(e);
         // A statement of its own, that the server rolled back alone, runs again; inside a transaction or
         // an action only the whole action can (see retried).
         if (lockConflict(error) && !inTransaction() && m_retriedDepth == 0 &&
@@ -528,13 +603,23 @@ void TDatabase::runScript(const QString& script)
 
 Transaction::Transaction(TDatabase& db) : m_db(db), m_outer(db.m_transactionDepth == 0)
 {
-    if (m_outer)
+    if (m_outer) {
         m_db.checkWriteAllowed();
-    if (m_outer && !m_db.connection().transaction()) {
-        // A lost connection is found here rather than half way through the work.
-        m_db.keepAlive();
-        if (!m_db.connection().transaction())
-            throw DbError(errorText(m_db.connection().lastError()));
+        // A connection closed or lost since is found here rather than half way through the work.
+        m_db.reopenIfLost();
+        if (!m_db.connection().transaction()) {
+            QSqlError e = m_db.connection().lastError();
+            if (!serverUnreachable(e))
+                throw failure(e);
+            // Lost while idle: nothing was begun, so a new session begins it.
+            m_db.m_lost = true;
+            m_db.reopenIfLost();
+            if (!m_db.connection().transaction()) {
+                e = m_db.connection().lastError();
+                m_db.m_lost = m_db.m_lost || serverUnreachable(e);
+                throw failure(e);
+            }
+        }
     }
     ++m_db.m_transactionDepth;
 }
@@ -544,7 +629,8 @@ Transaction::~Transaction()
     if (m_db.m_transactionDepth > 0)
         --m_db.m_transactionDepth;
     if (m_outer && !m_done) {
-        m_db.connection().rollback();
+        if (!m_db.connection().rollback() && serverUnreachable(m_db.connection().lastError()))
+            m_db.m_lost = true;
         m_db.m_writtenTables.clear();
     }
 }
@@ -554,9 +640,14 @@ void Transaction::commit()
     m_done = true;
     if (m_outer && !m_db.connection().commit()) {
         const QSqlError e = m_db.connection().lastError();
-        m_db.connection().rollback();
         m_db.m_writtenTables.clear();
-        throw DbError(refusalText(e), e.nativeErrorCode());
+        if (serverUnreachable(e)) {
+            // The server may have run a commit it was sent; one never sent died with its session.
+            m_db.m_lost = true;
+            throw failure(e, e.nativeErrorCode() != goneAway);
+        }
+        m_db.connection().rollback();
+        throw failure(e);
     }
     if (m_outer)
         m_db.tellWrites();

@@ -45,8 +45,21 @@ public:
     bool connectWith(const ConnectionSettings& settings, QString* error = nullptr);
     // Closes, waits 200 ms and opens again with the same values.
     void reconnect();
-    // Runs a trivial statement; reconnects when it fails. False when still not connected.
-    bool keepAlive();
+    // Runs a trivial statement, opening the connection again when it was closed or lost. False when the
+    // server cannot be reached; error then holds the text to show.
+    bool keepAlive(QString* error = nullptr);
+    // Seconds a statement waits on the network for the server's answer (the client library's read and
+    // write time-outs) before it is given up as not answering: far above the longest statement of an act
+    // (a search or a report of a large office takes seconds, a lock wait a few). $VRN_DB_WAIT_SECONDS
+    // sets another. Opening a connection waits at most connectWaitSeconds, or the shorter network wait.
+    static constexpr int defaultNetworkWaitSeconds = 30;
+    static constexpr int connectWaitSeconds = 5;
+    static int defaultNetworkWait();
+    // Sets this connection's network wait (0: the default); an open session is opened again with it at
+    // the next statement outside a transaction. Returns the previous one. For long work (the schema
+    // upgrade) whose statements legitimately run for minutes: its session settings are made after this.
+    int setNetworkWaitSeconds(int seconds);
+    int networkWaitSeconds() const;
     // Seconds a session waits for a row or table lock another session holds before the server ends
     // the statement (1205); short, so that a retried save gives up in seconds, not minutes.
     static constexpr int defaultLockWaitSeconds = 5;
@@ -121,7 +134,11 @@ public:
 
 private:
     friend class Transaction;
+    // Throws DbError with the server's text and code; a server that cannot be reached is told in Persian.
     void openWith(const ConnectionSettings& settings);
+    // Opens the connection again when it was closed or lost, outside a transaction; throws DbError told in
+    // Persian when the server cannot be reached.
+    void reopenIfLost();
     // Throws RightsGuard::Refused when the logged-in session may not write now (see RightsGuard::checkWrite).
     void checkWriteAllowed() const;
     void runRetried(const std::function<void()>& action);
@@ -134,6 +151,10 @@ private:
     int m_transactionDepth = 0;
     int m_retriedDepth = 0;
     int m_lockWaitSeconds = defaultLockWaitSeconds;
+    int m_networkWaitSeconds = 0; // 0: the default
+    // The server ended the session or stopped answering: the connection is opened again before the next
+    // statement outside a transaction.
+    bool m_lost = false;
     QSet<QString> m_writtenTables; // written inside the open transaction
     QHash<QString, QStringList> m_columnsCache;
     QHash<QString, QHash<QString, int>> m_lengthsCache;

@@ -1,15 +1,21 @@
 #include "data/RecordEdit.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include "common/Errors.h"
 #include "common/FolderFiles.h"
 #include "common/WindowHabits.h"
+#include "data/RuntimeSettings.h"
 
 namespace vrn {
 namespace {
@@ -50,7 +56,7 @@ const QVariant* valueIn(const Row& row, const QString& column)
 
 namespace Texts {
 // Our own: a merge of attached files into the record's folder that failed.
-const QString moveFailed = QStringLiteral("فایل «%1» به پوشه «%2» منتقل نشد؛ تغییری ثبت نشد.");
+const QString moveFailed = QStringLiteral("فایل «%1» به پوشه «%2» منتقل نشد (%3)؛ تغییری ثبت نشد.");
 const QString folderFailed = QStringLiteral("پوشه «%1» ساخته نشد.");
 } // namespace Texts
 
@@ -134,6 +140,72 @@ bool writeChangedColumns(TDatabase& db, const QString& table, const QString& key
 }
 
 namespace AttachedFolder {
+namespace {
+
+// A path of the older Windows program: a drive, or backslashes between its folders.
+bool isWindowsPath(const QString& path)
+{
+    return path.contains(QLatin1Char('\\')) ||
+           (path.size() >= 2 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':'));
+}
+
+// The last folder name of a Windows path; empty when it names no folder of its own.
+QString lastName(const QString& path)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    const QStringList parts = path.split(separators, Qt::SkipEmptyParts);
+    const QString name = parts.isEmpty() ? QString() : parts.last().trimmed();
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
+        name.contains(QLatin1Char(':')))
+        return {};
+    return name;
+}
+
+// A LIKE pattern, with '|' as its escape, matching a Windows path whose last folder is name, with or
+// without the closing backslash.
+QStringList windowsPatterns(const QString& name)
+{
+    QString literal = name;
+    literal.replace(QLatin1Char('|'), QStringLiteral("||"))
+        .replace(QLatin1Char('%'), QStringLiteral("|%"))
+        .replace(QLatin1Char('_'), QStringLiteral("|_"));
+    return {QStringLiteral("%\\") + literal, QStringLiteral("%\\") + literal + QLatin1Char('\\')};
+}
+
+QString withSlash(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
+}
+
+} // namespace
+
+QString root(const QString& picDir, const QString& home)
+{
+    QString p = picDir.trimmed();
+    if (p.isEmpty())
+        p = Defaults::pic_dir;
+    if (p == QStringLiteral("~") || p.startsWith(QStringLiteral("~/")))
+        return QDir::cleanPath(home + p.mid(1));
+    if (isReal(p))
+        return QDir::cleanPath(p);
+    QString rest = p;
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (rest.size() >= 2 && rest.at(0).isLetter() && rest.at(1) == QLatin1Char(':'))
+        rest = rest.mid(2);
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    rest = QDir::cleanPath(rest);
+    // Nothing left, or only climbing out of home: the default's folder name under home.
+    if (rest.isEmpty() || rest == QStringLiteral(".") || rest.startsWith(QStringLiteral("..")))
+        return p == Defaults::pic_dir ? QDir::cleanPath(home) : root(Defaults::pic_dir, home);
+    return QDir::cleanPath(home + QLatin1Char('/') + rest);
+}
+
+QString root()
+{
+    return root(runtimeSettings().general.pic_dir, QDir::homePath());
+}
 
 QString prefix(const QString& table)
 {
@@ -148,6 +220,16 @@ bool isReal(const QString& folder)
 {
     // ":" starts Qt's resource paths.
     return !folder.isEmpty() && !folder.startsWith(QLatin1Char(':')) && QDir::isAbsolutePath(folder);
+}
+
+QString local(const QString& aks, const QString& root)
+{
+    if (isReal(aks))
+        return QDir::cleanPath(aks);
+    if (!isWindowsPath(aks))
+        return {};
+    const QString name = lastName(aks);
+    return name.isEmpty() ? QString() : QDir::cleanPath(root + QLatin1Char('/') + name);
 }
 
 bool isNamedFrom(const QString& folder, const QString& table, qint64 id)
@@ -167,10 +249,12 @@ bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColum
     db.checkIdentifier(table);
     db.checkIdentifier(keyColumn);
     const QString clean = QDir::cleanPath(folder);
+    const QStringList windows = windowsPatterns(QFileInfo(clean).fileName());
     return db
-        .scalar(QStringLiteral("SELECT 1 FROM `%1` WHERE `%2` <> ? AND (`%3` = ? OR `%3` = ?) LIMIT 1")
+        .scalar(QStringLiteral("SELECT 1 FROM `%1` WHERE `%2` <> ? AND (`%3` = ? OR `%3` = ? OR "
+                               "`%3` LIKE ? ESCAPE '|' OR `%3` LIKE ? ESCAPE '|') LIMIT 1")
                     .arg(table, keyColumn, folderColumn),
-                {id, clean, clean + QLatin1Char('/')})
+                {id, clean, clean + QLatin1Char('/'), windows.at(0), windows.at(1)})
         .isValid();
 }
 
@@ -225,6 +309,9 @@ void Placed::keep()
 {
     for (const QString& twin : std::as_const(m_twins))
         QFile::remove(twin);
+    for (const Move& move : std::as_const(m_moves))
+        if (move.replaced)
+            QFile::remove(move.to);
     if (!m_source.isEmpty())
         QDir().rmdir(m_source);
     m_moves.clear();
@@ -247,7 +334,7 @@ void Placed::undo()
     m_made.clear();
 }
 
-void Placed::moveEntries(const QString& from, const QString& to)
+void Placed::moveEntries(const QString& from, const QString& to, const QList<Replacement>& replacing)
 {
     const QDir source(from);
     if (!source.exists())
@@ -263,24 +350,48 @@ void Placed::moveEntries(const QString& from, const QString& to)
         m_made = to;
     }
     const QDir target(to);
+    const auto fail = [&](const QString& name, const FolderFiles::Failure& failure) {
+        undo();
+        throw Error(
+            Texts::moveFailed.arg(isolateLeftToRight(name), shown(to), FolderFiles::reasonOf(failure)));
+    };
     for (const QFileInfo& entry : entries) {
-        const QString there = target.filePath(entry.fileName());
-        if (entry.isFile() && !entry.isSymLink() && QFileInfo(there).isFile() &&
-            sameContent(entry.filePath(), there)) {
+        const QString there = QDir::cleanPath(target.filePath(entry.fileName()));
+        FolderFiles::Failure failure;
+        // The clerk's confirmed replacement, decided again now: only the version the clerk was shown
+        // is set aside (removed once the save commits) for this file to take its place.
+        const auto agreed = std::find_if(replacing.cbegin(), replacing.cend(), [&](const Replacement& r) {
+            return QDir::cleanPath(r.path) == there;
+        });
+        if (agreed != replacing.cend() && entry.isFile() && QFileInfo(there).isFile() &&
+            !QFileInfo(there).isSymLink() && FolderFiles::stampOf(there) == agreed->stamp) {
+            QTemporaryFile aside(target.filePath(QStringLiteral(".part-XXXXXX")));
+            if (!aside.open())
+                fail(entry.fileName(), {errno, false});
+            aside.setAutoRemove(false);
+            const QString asidePath = aside.fileName();
+            aside.close();
+            if (std::rename(QFile::encodeName(there).constData(), QFile::encodeName(asidePath).constData()) !=
+                0) {
+                const int error = errno;
+                QFile::remove(asidePath);
+                fail(entry.fileName(), {error, false});
+            }
+            m_moves.append({there, asidePath, true});
+        } else if (entry.isFile() && !entry.isSymLink() && QFileInfo(there).isFile() &&
+                   sameContent(entry.filePath(), there)) {
             m_twins << entry.filePath();
             continue;
         }
         const QString into = target.filePath(FolderFiles::freeName(target, entry.fileName()));
-        if (!FolderFiles::moveEntry(entry.filePath(), into)) {
-            undo();
-            throw Error(Texts::moveFailed.arg(isolateLeftToRight(entry.fileName()), shown(to)));
-        }
+        if (!FolderFiles::moveEntry(entry.filePath(), into, &failure))
+            fail(entry.fileName(), failure);
         m_moves.append({entry.filePath(), into});
     }
 }
 
 Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
-             const QString& attached)
+             const Pending& attached)
 {
     db.checkIdentifier(table);
     db.checkIdentifier(keyColumn);
@@ -292,31 +403,38 @@ Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint
         return placed;
     const QString stored = q.value(0).toString();
     placed.folder = stored;
-    // A record saved with files attached before it had a number: they go to the folder it names, or its own.
-    if (isNew(attached, table)) {
-        const QString target =
-            isReal(stored) && !isNew(stored, table)
-                ? stored
-                : own(db, table, keyColumn, id, QFileInfo(QDir::cleanPath(attached)).path());
-        placed.moveEntries(attached, target);
-        placed.folder = target.endsWith(QLatin1Char('/')) ? target : target + QLatin1Char('/');
-        if (!isReal(stored) || !sameFolder(stored, target))
+    const QString& from = attached.folder;
+    const bool waiting = isNew(from, table);
+    if (from.isEmpty() || (!waiting && isReal(stored) && sameFolder(stored, from)))
+        return placed;
+    const QString root = QFileInfo(QDir::cleanPath(from)).path();
+    // The folder the record names: its own, or an older office's mapped under the attachments folder.
+    const QString named = local(stored, root);
+    if (waiting) {
+        // Files attached before the record had its number, or before this save: into the folder the
+        // record names, else its own, which it then names.
+        const bool ownFolder = named.isEmpty() || isNew(named, table);
+        const QString target = ownFolder ? own(db, table, keyColumn, id, root) : named;
+        placed.moveEntries(from, target, attached.replacing);
+        if (ownFolder) {
+            placed.folder = withSlash(target);
             db.update(table, {{folderColumn, placed.folder}}, keyColumn, id);
+        }
         return placed;
     }
-    if (attached.isEmpty() || (isReal(stored) && sameFolder(stored, attached)))
-        return placed;
-    // None yet, the placeholder, or a folder of another system: the folder that holds the files now.
-    if (!isReal(stored)) {
-        db.update(table, {{folderColumn, attached}}, keyColumn, id);
-        placed.folder = attached;
+    // None yet or the placeholder: the folder that holds the files now.
+    if (named.isEmpty()) {
+        db.update(table, {{folderColumn, from}}, keyColumn, id);
+        placed.folder = from;
         return placed;
     }
+    if (sameFolder(named, from))
+        return placed;
     // Another workstation attached into a folder of its own and saved first: this one's files join
     // them, when the folder is this record's own and no other record's.
-    if (!isNamedFrom(attached, table, id) || namedByAnother(db, table, keyColumn, id, attached))
+    if (!isNamedFrom(from, table, id) || namedByAnother(db, table, keyColumn, id, from))
         throw ChangedElsewhere();
-    placed.moveEntries(attached, stored);
+    placed.moveEntries(from, named, attached.replacing);
     return placed;
 }
 

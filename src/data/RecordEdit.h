@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "common/FolderFiles.h"
 #include "data/Database.h"
 
 namespace vrn {
@@ -33,27 +34,54 @@ bool writeChangedColumns(TDatabase& db, const QString& table, const QString& key
 
 // Attachment folders (column aks of ashkhas, malekin and gharardad): one sub-folder of the attachments
 // folder per record, named from the table's prefix and the record's number ("Shakhs12", "Malek7_2").
-// A record not saved yet keeps its files in a folder of its own named from the prefix, "-new-" and a
-// random part, which no number can take; its save moves them into the record's folder.
+// Files attached in a window wait, until its save, in a folder of their own named from the prefix,
+// "-new-" and a random part, which no number can take; the save moves them into the record's folder.
 namespace AttachedFolder {
+
+// The attachments folder for a pic_dir setting. A Windows path (such as the default "D:\...") or a
+// relative one is taken under home: the drive is dropped and the rest becomes folders there.
+QString root(const QString& picDir, const QString& home);
+// The same for the running program's setting and the user's home folder.
+QString root();
 
 // The folder name's prefix of a table's records ("Shakhs", "Malek", "Gharardad").
 QString prefix(const QString& table);
 // A folder that can hold files here: an absolute local path, not a placeholder or a Windows path.
 bool isReal(const QString& folder);
+// The folder of this system a stored aks names: a real folder itself; an older office's Windows path
+// ("D:\pics\Shakhs2\") the folder of its last name under root; none (empty) for anything else.
+QString local(const QString& aks, const QString& root);
 // Whether folder is named from record id of table: the prefix, the id, and an optional "_n".
 bool isNamedFrom(const QString& folder, const QString& table, qint64 id);
-// Whether a record of table other than id names folder as its aks.
+// Whether a record of table other than id names folder as its aks, itself or by a Windows path of the
+// folder's last name.
 bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
                     const QString& folder);
 
-// Makes a new folder under root for a record of table not saved yet; empty when it cannot be made.
+// Makes a new folder under root for files that wait for a record's save; empty when it cannot be made.
 QString makeNew(const QString& root, const QString& table);
-// Whether folder is such a folder of a record of table not saved yet.
+// Whether folder is such a folder of a record of table.
 bool isNew(const QString& folder, const QString& table);
 // The folder under root named from record id: the prefix and the id, with "_2", "_3", ... while
 // another record names it or it holds files no record names (attached and never saved). Without "/".
 QString own(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id, const QString& root);
+
+// A file of the record's folder the clerk agreed to replace, as it was when the clerk was asked.
+struct Replacement
+{
+    QString path; // clean and absolute
+    FolderFiles::Stamp stamp;
+};
+
+// What a window hands its save: the folder its attached files wait in (empty when none) and the files
+// of the record's folder the clerk agreed to replace with those of the same name.
+struct Pending
+{
+    Pending() = default;
+    Pending(const QString& folder) : folder(folder) {} // files in folder, nothing to replace
+    QString folder;
+    QList<Replacement> replacing;
+};
 
 // What a save did to the files of the folder it attached into: moved back when it is destroyed before
 // keep() (the transaction did not commit), so that the files stay where the window finds them.
@@ -64,21 +92,23 @@ public:
     Placed(Placed&& other) noexcept;
     Placed& operator=(Placed&&) = delete;
     ~Placed();
-    // The transaction committed: the moves stay, the emptied folder and dropped twins go.
+    // The transaction committed: the moves stay; the emptied folder, dropped twins and replaced files go.
     void keep();
 
     QString folder; // the folder the record names afterwards
 
 private:
-    friend Placed write(TDatabase&, const QString&, const QString&, qint64, const QString&);
-    // Moves every entry of from into to: a twin already there is dropped on keep(), a name taken by
-    // another file gets a free one. A failed move puts back what moved and throws Error.
-    void moveEntries(const QString& from, const QString& to);
+    friend Placed write(TDatabase&, const QString&, const QString&, qint64, const Pending&);
+    // Moves every entry of from into to: a twin already there is dropped on keep(), a file the clerk
+    // agreed to replace is replaced when it is still the version the clerk was shown, any other name
+    // taken gets a free one. A failed move puts back what moved and throws Error.
+    void moveEntries(const QString& from, const QString& to, const QList<Replacement>& replacing);
     void undo();
 
     struct Move
     {
         QString from, to;
+        bool replaced = false; // a replaced file set aside, removed on keep()
     };
     QList<Move> m_moves;
     QStringList m_twins; // entries of the source whose twin is in place, removed on keep()
@@ -86,16 +116,18 @@ private:
     QString m_made;      // the target folder when the moves made it
 };
 
-// Stores the folder a save attached files into (attached; empty when none) as the record's aks, inside
-// the caller's transaction after the row is written or locked; the caller keeps the result until the
-// transaction is committed, then calls keep(). A new record's folder (isNew) has its files moved into
-// the folder the record names, or its own folder (own) when it names none. A stored folder that is not
-// a real one takes attached's place. Where the record already names another real folder (another
-// workstation attached and saved meanwhile), the files of attached move there when attached is this
-// record's own folder, a name already there getting a free one; any other folder is refused with
-// ChangedElsewhere. A file that cannot be moved throws Error with nothing stored or moved.
+// Stores what a save attached (attached; no folder when none) for the record, inside the caller's
+// transaction after the row is written or locked; the caller keeps the result until the transaction is
+// committed, then calls keep(). Files waiting in a folder of their own (isNew) move into the folder the
+// record names (an older office's Windows path mapped by local(), and left as stored), or into its own
+// folder (own), stored as its aks, when it names none. A file of the record's folder the clerk agreed to
+// replace is replaced only when it is still the version the clerk was shown; otherwise it is kept and
+// the attached one goes beside it. Files attached straight into a real folder (as before files waited):
+// the folder takes the place of none; where the record names another real folder, the files move there
+// when the folder is this record's own, else ChangedElsewhere is thrown. A file that cannot be moved
+// throws Error with nothing stored or moved.
 Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
-             const QString& attached);
+             const Pending& attached);
 
 } // namespace AttachedFolder
 

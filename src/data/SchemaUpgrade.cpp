@@ -40,9 +40,10 @@ struct Run
     bool complete = true;
 };
 
-// The server's "Duplicate column name" and "Table doesn't exist".
+// The server's "Duplicate column name", "Table doesn't exist" and "Table already exists".
 const QString duplicateColumn = QStringLiteral("1060");
 const QString missingTable = QStringLiteral("1146");
+const QString tableExists = QStringLiteral("1050");
 
 // What the failure messages add, naming what to correct.
 namespace Details {
@@ -276,6 +277,22 @@ private:
     bool m_active = false;
 };
 
+// The upgrade rebuilds whole tables after waiting up to a minute for their locks: its statements may wait
+// on the server far longer than an act's, and still not without end.
+class LongerNetworkWait
+{
+public:
+    static constexpr int seconds = 15 * 60;
+    explicit LongerNetworkWait(TDatabase& db) : m_db(db), m_saved(db.setNetworkWaitSeconds(seconds)) {}
+    ~LongerNetworkWait() { m_db.setNetworkWaitSeconds(m_saved); }
+    LongerNetworkWait(const LongerNetworkWait&) = delete;
+    LongerNetworkWait& operator=(const LongerNetworkWait&) = delete;
+
+private:
+    TDatabase& m_db;
+    int m_saved;
+};
+
 void tell(const UpgradeNotes& note, UpgradeNote::Kind kind, const QString& text)
 {
     if (note)
@@ -324,16 +341,22 @@ void step(Run& run, const QString& success, const QString& failure, const std::f
     say(run.note, true, success, failure);
 }
 
-// Adds a column with the statement given; a column that is there already is work found done.
-void addColumn(TDatabase& db, const QString& statement)
+// Runs a statement that adds something; the server's refusal with doneCode (what it adds is there
+// already) is work found done.
+void addUnlessThere(TDatabase& db, const QString& statement, const QString& doneCode)
 {
     try {
         db.exec(statement);
     } catch (const DbError& e) {
-        if (e.code() == duplicateColumn)
+        if (e.code() == doneCode)
             throw WorkDone{};
         throw;
     }
+}
+
+void addColumn(TDatabase& db, const QString& statement)
+{
+    addUnlessThere(db, statement, duplicateColumn);
 }
 
 // Older versions kept tables in MyISAM; the program needs InnoDB for its transactions.
@@ -412,7 +435,7 @@ void addMissingIndexes(TDatabase& db, Run& run)
 }
 
 // Owners' or applicants' phones: the column, with its own message, then the persons' phones
-// copied into the rows that have none.
+// copied into the rows that have none. When no row got a phone, the step's work was done.
 void copyPersonsPhones(TDatabase& db, Run& run, const QString& table, const QString& added,
                        const QString& notAdded)
 {
@@ -427,10 +450,14 @@ void copyPersonsPhones(TDatabase& db, Run& run, const QString& table, const QStr
         run.complete = false;
         say(run.note, false, added, notAdded);
     }
-    db.exec(QStringLiteral("UPDATE %1 f LEFT JOIN `ashkhas` p ON p.`id_ashkhas` = f.`id_ashkhas` "
-                           "SET f.`tell_ashkhas` = p.`tell_ashkhas` "
-                           "WHERE f.`tell_ashkhas` IS NULL OR f.`tell_ashkhas` = ''")
-                .arg(quoted(table)));
+    const int copied =
+        db.exec(QStringLiteral("UPDATE %1 f LEFT JOIN `ashkhas` p ON p.`id_ashkhas` = f.`id_ashkhas` "
+                               "SET f.`tell_ashkhas` = p.`tell_ashkhas` "
+                               "WHERE f.`tell_ashkhas` IS NULL OR f.`tell_ashkhas` = ''")
+                    .arg(quoted(table)))
+            .numRowsAffected();
+    if (copied <= 0)
+        throw WorkDone{};
 }
 
 // A money text as a whole number's digits: separators gone, Persian and Arabic-Indic digits in
@@ -581,62 +608,78 @@ void convertMoneyColumns(TDatabase& db, const QString& table, const QStringList&
     db.exec(QStringLiteral("ALTER TABLE %1 %2").arg(quoted(table), changes.join(QLatin1Char(','))));
 }
 
+// The accounts as this version keeps them; when nothing had to change, the step's work was done.
 void updateUserAccounts(TDatabase& db)
 {
+    bool changed = false;
     // Passwords are kept as salted hashes now, longer than the old column allowed.
     const ColumnInfo password = columnsOf(db, QStringLiteral("user")).value(QStringLiteral("password"));
-    if (password.dataType == QStringLiteral("varchar") && password.maxLength < 128)
+    if (password.dataType == QStringLiteral("varchar") && password.maxLength < 128) {
         db.exec(QStringLiteral("ALTER TABLE `user` MODIFY COLUMN `password` VARCHAR(128) NULL DEFAULT NULL"));
-    db.exec(QStringLiteral("UPDATE `user` SET `name` = ? WHERE `id_user` = 2 AND `user_name` = '1'"),
-            {QStringLiteral("مدیر نرم افزار")});
+        changed = true;
+    }
+    changed |=
+        db.exec(QStringLiteral("UPDATE `user` SET `name` = ? WHERE `id_user` = 2 AND `user_name` = '1'"),
+                {QStringLiteral("مدیر نرم افزار")})
+            .numRowsAffected() > 0;
     // Built-in development and test accounts, each only when both its id and login name match.
-    db.exec(QStringLiteral("DELETE FROM `user` WHERE "
-                           "(`id_user` = 1 AND CAST(`user_name` AS BINARY) = 'admin') OR "
-                           "(`id_user` = 3 AND CAST(`user_name` AS BINARY) = 'dev1') OR "
-                           "(`id_user` = 4 AND CAST(`user_name` AS BINARY) = 'dev2') OR "
-                           "(`id_user` = 5 AND CAST(`user_name` AS BINARY) = 'dev3') OR "
-                           "(`id_user` = 6 AND CAST(`user_name` AS BINARY) = 'dev4') OR "
-                           "(`id_user` = 7 AND CAST(`user_name` AS BINARY) = 'tmp') OR "
-                           "(`id_user` = 8 AND CAST(`user_name` AS BINARY) = 'demo')"));
+    changed |= db.exec(QStringLiteral("DELETE FROM `user` WHERE "
+                                      "(`id_user` = 1 AND CAST(`user_name` AS BINARY) = 'admin') OR "
+                                      "(`id_user` = 3 AND CAST(`user_name` AS BINARY) = 'dev1') OR "
+                                      "(`id_user` = 4 AND CAST(`user_name` AS BINARY) = 'dev2') OR "
+                                      "(`id_user` = 5 AND CAST(`user_name` AS BINARY) = 'dev3') OR "
+                                      "(`id_user` = 6 AND CAST(`user_name` AS BINARY) = 'dev4') OR "
+                                      "(`id_user` = 7 AND CAST(`user_name` AS BINARY) = 'tmp') OR "
+                                      "(`id_user` = 8 AND CAST(`user_name` AS BINARY) = 'demo')"))
+                   .numRowsAffected() > 0;
+    if (!changed)
+        throw WorkDone{};
+}
+
+void createTable(TDatabase& db, const QString& statement)
+{
+    addUnlessThere(db, statement, tableExists);
 }
 
 void createUserLog(TDatabase& db)
 {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `user_log` ("
-                           "`id_user_log` INT(11) UNSIGNED NOT NULL AUTO_INCREMENT, "
-                           "`user_log_date` VARCHAR(45) NULL DEFAULT NULL, "
-                           "`user_log_time` VARCHAR(45) NULL DEFAULT NULL, "
-                           "`user_name` VARCHAR(45) NULL DEFAULT NULL, "
-                           "`name` VARCHAR(45) NULL DEFAULT NULL, "
-                           "`info` TEXT NULL DEFAULT NULL, "
-                           "PRIMARY KEY (`id_user_log`)"
-                           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci"));
+    createTable(db, QStringLiteral("CREATE TABLE `user_log` ("
+                                   "`id_user_log` INT(11) UNSIGNED NOT NULL AUTO_INCREMENT, "
+                                   "`user_log_date` VARCHAR(45) NULL DEFAULT NULL, "
+                                   "`user_log_time` VARCHAR(45) NULL DEFAULT NULL, "
+                                   "`user_name` VARCHAR(45) NULL DEFAULT NULL, "
+                                   "`name` VARCHAR(45) NULL DEFAULT NULL, "
+                                   "`info` TEXT NULL DEFAULT NULL, "
+                                   "PRIMARY KEY (`id_user_log`)"
+                                   ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci"));
 }
 
 void createSmsTemplates(TDatabase& db)
 {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `sms_pishnevis` ("
-                           "`id_sms_pishnevis` INT(11) UNSIGNED NOT NULL AUTO_INCREMENT, "
-                           "`onvan_sms_pishnevis` TINYTEXT NULL DEFAULT NULL, "
-                           "`matn_sms_pishnevis` TEXT NULL DEFAULT NULL, "
-                           "`sms_pishnevis_date` VARCHAR(45) NULL DEFAULT NULL, "
-                           "`sms_pishnevis_time` VARCHAR(45) NULL DEFAULT NULL, "
-                           "`user_name` VARCHAR(45) NULL DEFAULT NULL, "
-                           "`log` TEXT NULL DEFAULT NULL, "
-                           "PRIMARY KEY (`id_sms_pishnevis`)"
-                           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci"));
+    createTable(db, QStringLiteral("CREATE TABLE `sms_pishnevis` ("
+                                   "`id_sms_pishnevis` INT(11) UNSIGNED NOT NULL AUTO_INCREMENT, "
+                                   "`onvan_sms_pishnevis` TINYTEXT NULL DEFAULT NULL, "
+                                   "`matn_sms_pishnevis` TEXT NULL DEFAULT NULL, "
+                                   "`sms_pishnevis_date` VARCHAR(45) NULL DEFAULT NULL, "
+                                   "`sms_pishnevis_time` VARCHAR(45) NULL DEFAULT NULL, "
+                                   "`user_name` VARCHAR(45) NULL DEFAULT NULL, "
+                                   "`log` TEXT NULL DEFAULT NULL, "
+                                   "PRIMARY KEY (`id_sms_pishnevis`)"
+                                   ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci"));
 }
 
 // With a last template id below 10 the key templates whose titles are missing are added, at
-// their own ids where those are free, so that a fresh table gets them as ids 1 to 10.
+// their own ids where those are free, so that a fresh table gets them as ids 1 to 10. When none was
+// added, the step's work was done.
 void seedKeyTemplatesOnce(TDatabase& db)
 {
     const QVariant last = db.scalar(QStringLiteral("SELECT MAX(`id_sms_pishnevis`) FROM `sms_pishnevis`"));
     if (!last.isNull() && last.toLongLong() >= 10)
-        return;
+        throw WorkDone{};
     const QList<SmsTemplate> templates = keySmsTemplates();
     if (templates.size() != 10)
         throw StepFailed{};
+    int added = 0;
     Transaction transaction(db);
     for (const SmsTemplate& t : templates) {
         const bool titled =
@@ -659,8 +702,11 @@ void seedKeyTemplatesOnce(TDatabase& db)
             << qMakePair(QStringLiteral("sms_pishnevis_time"), QVariant(Clock::timeText()))
             << qMakePair(QStringLiteral("user_name"), QVariant(appState().username));
         db.insert(QStringLiteral("sms_pishnevis"), row);
+        ++added;
     }
     transaction.commit();
+    if (added == 0)
+        throw WorkDone{};
 }
 
 void seedKeyTemplates(TDatabase& db)
@@ -763,6 +809,8 @@ bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db, const std::functi
 {
     Run run{note};
     {
+        // First: the session is opened again with it, and the others set that session.
+        LongerNetworkWait unhurried(db);
         StrictModeOff relaxed(db);
         LongerLockWait patient(db);
         convertToInnoDb(db, run);
@@ -785,7 +833,9 @@ bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db, const std::functi
         tell(note, UpgradeNote::Kind::Error, *logError);
         return false;
     }
-    tell(note, UpgradeNote::Kind::Information, QStringLiteral("پایان عملیات بروز رسانی"));
+    // A run that left a step undone has said what failed; it did not end as the clerk would take it.
+    if (run.complete)
+        tell(note, UpgradeNote::Kind::Information, QStringLiteral("پایان عملیات بروز رسانی"));
     return run.complete;
 }
 

@@ -30,12 +30,13 @@ struct UpgradeNote
 };
 using UpgradeNotes = std::function<void(const UpgradeNote&)>;
 
-// Runs every upgrade step on the connection's database, telling note each step's message as the step
-// ends, then logs the run, calls stepsDone (the caller frees its wait window there) and tells that it
-// ended. Returns true only when every step did its work or found it done and the run was logged: a step
-// that failed leaves the upgrade to be run again. When the closing log entry could not be written, its
-// error is told instead of the end.
-// The steps wait longer for the locks of other sessions than a save does, and still within a bound.
+// Runs every upgrade step on the connection's database, telling note the message of each step that did
+// work or failed as the step ends (a step that found its work done says nothing), then logs the run,
+// calls stepsDone (the caller frees its wait window there) and, when no step failed, tells that it ended.
+// Returns true only when every step did its work or found it done and the run was logged: a step that failed
+// leaves the upgrade to be run again. When the closing log entry could not be written, its error is told
+// instead of the end. The steps wait longer for the locks of other sessions than a save does, and still
+// within a bound.
 bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db = TDatabase::instance(),
                       const std::function<void()>& stepsDone = {});
 

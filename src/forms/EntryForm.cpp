@@ -806,7 +806,7 @@ bool EntryForm::handleKey(QObject* watched, int key, Qt::KeyboardModifiers modif
         const QPushButton* save = button(Buttons::save);
         const QPushButton* edit = button(Buttons::edit);
         const bool asks = (save && !save->isHidden()) || (edit && !edit->isHidden());
-        if (!asks || Messages::confirm(CloseQuestion::persian, this))
+        if (!asks || Messages::confirm(closeQuestion(), this))
             close();
         return true;
     }
@@ -817,6 +817,11 @@ bool EntryForm::handleKey(QObject* watched, int key, Qt::KeyboardModifiers modif
     default:
         return false;
     }
+}
+
+QString EntryForm::closeQuestion() const
+{
+    return CloseQuestion::persian;
 }
 
 bool EntryForm::run(const std::function<void()>& body)

@@ -129,6 +129,8 @@ protected:
     virtual void deleteRecord() {}  // BitBtn6
     virtual void showAmenities() {} // BitBtn1
     virtual void attachFiles() {}   // BitBtn2
+    // What Esc asks before it closes the form.
+    virtual QString closeQuestion() const;
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "data/Database.h"
+#include "data/RecordEdit.h"
 
 namespace vrn {
 
@@ -21,7 +22,9 @@ public:
     {
         Row columns;                    // the form's columns, with deal, type, date and attachments
         std::optional<qint64> personId; // the owner; tell_ashkhas is copied from this person
-        Row learned;                    // new lookup values; no setting row when empty
+        // The files attached for it (stored by AttachedFolder::write); none: the columns' aks.
+        AttachedFolder::Pending attached;
+        Row learned; // new lookup values; no setting row when empty
         QString userName;
     };
 
@@ -32,7 +35,7 @@ public:
         // contracts with the owner (id_ashkhas of these columns, else the stored one).
         Row columns;
         Row loaded; // those columns as stored when the form loaded the file (forms::writeRecordEdit)
-        QString attachFolder; // the folder files were attached into; stored by AttachedFolder::write
+        AttachedFolder::Pending attachFolder; // the files attached; stored by AttachedFolder::write
         Row learned;
         QString userName;
     };

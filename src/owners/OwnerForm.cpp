@@ -1,5 +1,6 @@
 #include "owners/OwnerForm.h"
 
+#include <QCloseEvent>
 #include <QSqlRecord>
 
 #include "attachments/PicImport.h"
@@ -83,8 +84,8 @@ void OwnerForm::familyColumns(Row& row, forms::WriteKind kind) const
     m_amenities->collect(row, kind,
                          kind == forms::WriteKind::Insert ? description().amenitiesSkippedOnInsert
                                                           : description().amenitiesSkippedOnEdit);
-    if (kind == forms::WriteKind::Insert && !m_attachFolder.isEmpty())
-        row.append({aksLabel, m_attachFolder});
+    if (kind == forms::WriteKind::Insert && m_attached.hasPending())
+        row.append({aksLabel, m_attached.pending().folder});
 }
 
 qint64 OwnerForm::insertRecord(const Row& columns)
@@ -94,7 +95,10 @@ qint64 OwnerForm::insertRecord(const Row& columns)
     file.personId = personId();
     file.learned = newLookupValues();
     file.userName = appState().username;
-    return OwnerFileStore().insert(file);
+    file.attached = m_attached.pending();
+    const qint64 id = OwnerFileStore().insert(file);
+    m_attached.saved();
+    return id;
 }
 
 forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& loaded, const Row& changes)
@@ -103,10 +107,12 @@ forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& loaded, const 
     edit.columns = changes;
     edit.loaded = loaded;
     edit.id = id;
-    edit.attachFolder = m_attachFolder;
+    edit.attachFolder = m_attached.pending();
     edit.learned = newLookupValues(forms::WriteKind::Edit);
     edit.userName = appState().username;
     const OwnerFileStore::Stored stored = OwnerFileStore().update(edit);
+    if (stored.found)
+        m_attached.saved();
     return {stored.found, stored.moameleType, stored.melkType};
 }
 
@@ -135,19 +141,32 @@ void OwnerForm::attachFiles()
     state.tmp = text(family().keyLabel);
     state.destDir = id ? QStringLiteral("*") : text(aksLabel);
     state.destSit = description().token;
-    QString current = m_attachFolder;
-    if (current.isEmpty() && id)
-        current = text(aksLabel);
-    TF_PicImport::openFor(
-        AttachmentKind::OwnerFile, id.value_or(0), current,
-        [this](const QString& folder) { receiveAttachFolder(folder); }, this, &m_shownFiles);
+    if (TF_PicImport::openFor(AttachmentKind::OwnerFile, id.value_or(0), m_attached, this))
+        handOff();
 }
 
 void OwnerForm::receiveAttachFolder(const QString& folder)
 {
-    m_attachFolder = folder;
-    appState().destDir = folder;
+    m_attached.setPending(folder);
+    handOff();
+}
+
+void OwnerForm::handOff()
+{
+    appState().destDir = m_attached.pending().folder;
     appState().destSit = description().token;
+}
+
+QString OwnerForm::closeQuestion() const
+{
+    return m_attached.closeQuestion(forms::RecordForm::closeQuestion());
+}
+
+void OwnerForm::closeEvent(QCloseEvent* event)
+{
+    forms::RecordForm::closeEvent(event);
+    if (event->isAccepted())
+        m_attached.discard();
 }
 
 void OwnerForm::afterStoreAttempt()
@@ -160,7 +179,7 @@ void OwnerForm::fillFamily(const QSqlRecord& row)
 {
     const QVariant aks = row.value(aksLabel);
     setText(aksLabel, aks.isNull() ? QString() : aks.toString());
-    m_shownFiles = FolderFiles::Shown::in(aks.toString());
+    m_attached.load(aks.toString());
     m_amenities->fill(row);
 }
 
@@ -171,7 +190,13 @@ OwnerForm* OwnerForm::openStored(qint64 id, bool readOnly)
 
 bool OwnerForm::openStoredAgain(qint64 id)
 {
-    return namayesh_malekin(id, false) != nullptr;
+    OwnerForm* fresh = namayesh_malekin(id, false);
+    if (!fresh)
+        return false;
+    // The files attached here wait for the fresh form's save.
+    fresh->m_attached.takeFrom(m_attached);
+    fresh->handOff();
+    return true;
 }
 
 } // namespace vrn

@@ -24,7 +24,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "common/FolderFiles.h"
+#include "data/AttachedFiles.h"
 #include "data/Database.h"
 #include "forms/RecordForm.h"
 
@@ -50,9 +50,10 @@ public:
     // Opens stored file id in a fresh form of its type (see namayesh_malekin).
     static OwnerForm* openStored(qint64 id, bool readOnly);
 
-    // The attachment folder chosen through this form's attachments button; empty until then.
-    QString attachFolder() const { return m_attachFolder; }
-    // Takes a folder as the attachments button does (the attachment window's hand-back).
+    // The folder where the files attached through this form's attachments button wait for its save;
+    // empty until then.
+    QString attachFolder() const { return m_attached.pending().folder; }
+    // Takes a folder of attached files to store at the save (the attachment window's hand-back).
     void receiveAttachFolder(const QString& folder);
 
     // The owner, address and person rule's message.
@@ -81,11 +82,16 @@ protected:
 
     void showAmenities() override;
     void attachFiles() override;
+    QString closeQuestion() const override;
+    // Closed unsaved, the files waiting for the save go.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Sets the hand-off of the attachments for the next save.
+    void handOff();
+
     TF_Emkanat* m_amenities = nullptr;
-    QString m_attachFolder;
-    FolderFiles::Shown m_shownFiles; // the folder's files when loaded, and those attached here
+    AttachedFiles m_attached{QStringLiteral("malekin")};
 };
 
 } // namespace vrn

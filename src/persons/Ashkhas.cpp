@@ -236,7 +236,8 @@ void TF_Ashkhas::fill(const Person& person)
         m_aks->setText(person.aks);
     m_loaded = f;
     m_shown = fields();
-    m_shownFiles = FolderFiles::Shown::in(person.aks);
+    // Files attached before a reload still wait for the save.
+    m_attached.load(person.aks);
 }
 
 bool TF_Ashkhas::reloadStored()
@@ -303,7 +304,8 @@ void TF_Ashkhas::BitBtn1Click()
     }
     const PersonFields f = fields();
     // The id is the inserted row's own, whatever other workstations saved meanwhile.
-    const qint64 id = m_store.add(f, m_attachFolder);
+    const qint64 id = m_store.add(f, m_attached.pending());
+    m_attached.saved();
     say(Texts::saved, this);
     handBack(f.name_ashkhas, id);
     close();
@@ -341,7 +343,7 @@ void TF_Ashkhas::BitBtn2Click()
     const Row changes = changedColumns(PersonStore::columns(m_shown), PersonStore::columns(fields()));
     PersonStore::Outcome outcome;
     try {
-        outcome = m_store.edit(m_personId, m_loaded, changes, m_attachFolder);
+        outcome = m_store.edit(m_personId, m_loaded, changes, m_attached.pending());
     } catch (const ChangedElsewhere& e) {
         if (Messages::question(e.text(), this))
             reloadStored();
@@ -351,6 +353,7 @@ void TF_Ashkhas::BitBtn2Click()
         say(Texts::personMissing, this);
         return;
     }
+    m_attached.saved();
     say(Texts::saved, this);
     close();
 }
@@ -372,16 +375,11 @@ void TF_Ashkhas::BitBtn4Click()
     const auto& attach = services().attachPersonFiles;
     if (!attach)
         return;
-    // A folder chosen earlier in this window, else the stored one (the placeholder names none).
-    QString current = m_attachFolder;
-    if (current.isEmpty() && m_aks->text() != Texts::aksPlaceholder)
-        current = m_aks->text();
     QPointer<TF_Ashkhas> self(this);
-    attach(m_personId, current, &m_shownFiles, this, [self](const QString& folder) {
-        if (!self || folder.isEmpty())
-            return;
-        self->m_attachFolder = folder;
-        self->m_aks->setText(folder);
+    attach(m_personId, &m_attached, this, [self] {
+        // A new person's label shows where the files wait; a stored person's shows its own folder.
+        if (self && self->m_personId <= 0)
+            self->m_aks->setText(self->m_attached.pending().folder);
     });
 }
 
@@ -401,7 +399,7 @@ void TF_Ashkhas::F5Key()
 
 void TF_Ashkhas::EscKey()
 {
-    if (m_mode == Mode::Card || Messages::confirm(CloseQuestion::persian, this))
+    if (m_mode == Mode::Card || Messages::confirm(m_attached.closeQuestion(CloseQuestion::persian), this))
         close();
 }
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "common/FolderFiles.h"
+#include "data/AttachedFiles.h"
 #include "persons/PersonStore.h"
 
 class QComboBox;
@@ -67,10 +67,9 @@ private:
     Mode m_mode = Mode::New;
     qint64 m_personId = 0;
     QString m_handBackToken;
-    QString m_attachFolder;          // the folder attached from this window, empty until then
-    PersonFields m_loaded;           // the shown person as stored when loaded
-    PersonFields m_shown;            // what the controls gave right after loading
-    FolderFiles::Shown m_shownFiles; // the folder's files when loaded, and those attached here
+    PersonFields m_loaded; // the shown person as stored when loaded
+    PersonFields m_shown;  // what the controls gave right after loading
+    AttachedFiles m_attached{QStringLiteral("ashkhas")};
     bool m_centred = false;
 
     QGroupBox* m_group;

@@ -113,23 +113,23 @@ bool PersonStore::namesakeClash(const QString& name, const QString& codeMelli, q
     return false;
 }
 
-qint64 PersonStore::add(const PersonFields& fields, const QString& attachFolder)
+qint64 PersonStore::add(const PersonFields& fields, const AttachedFolder::Pending& attached)
 {
-    return m_db.retried([&] { return addOnce(fields, attachFolder); });
+    return m_db.retried([&] { return addOnce(fields, attached); });
 }
 
-qint64 PersonStore::addOnce(const PersonFields& fields, const QString& attachFolder)
+qint64 PersonStore::addOnce(const PersonFields& fields, const AttachedFolder::Pending& attached)
 {
     Row row = storedColumns(PersonStore::columns(fields));
     row.append({QStringLiteral("ashkhas_date"), shamsiTodayText()});
     row.append({QStringLiteral("ashkhas_time"), Clock::timeText()});
     row.append({QStringLiteral("user_name"), appState().username});
-    if (!attachFolder.isEmpty())
-        row.append({QStringLiteral("aks"), attachFolder});
+    if (!attached.folder.isEmpty())
+        row.append({QStringLiteral("aks"), attached.folder});
     Transaction t(m_db);
     const qint64 id = m_db.insert(QStringLiteral("ashkhas"), row);
-    AttachedFolder::Placed placed = AttachedFolder::write(m_db, QStringLiteral("ashkhas"),
-                                                          QStringLiteral("id_ashkhas"), id, attachFolder);
+    AttachedFolder::Placed placed =
+        AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attached);
     user_history(logLine(Texts::addLog, id, fields.name_ashkhas, fields.tell_ashkhas), m_db);
     t.commit();
     placed.keep();
@@ -137,13 +137,13 @@ qint64 PersonStore::addOnce(const PersonFields& fields, const QString& attachFol
 }
 
 PersonStore::Outcome PersonStore::edit(qint64 id, const PersonFields& loaded, const Row& changes,
-                                       const QString& attachFolder)
+                                       const AttachedFolder::Pending& attached)
 {
-    return m_db.retried([&] { return editOnce(id, loaded, changes, attachFolder); });
+    return m_db.retried([&] { return editOnce(id, loaded, changes, attached); });
 }
 
 PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded, const Row& changes,
-                                           const QString& attachFolder)
+                                           const AttachedFolder::Pending& attached)
 {
     Transaction t(m_db);
     QSqlQuery q = m_db.exec(
@@ -164,8 +164,8 @@ PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded
     }
     writeChangedColumns(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, columns(loaded),
                         row);
-    AttachedFolder::Placed placed = AttachedFolder::write(m_db, QStringLiteral("ashkhas"),
-                                                          QStringLiteral("id_ashkhas"), id, attachFolder);
+    AttachedFolder::Placed placed =
+        AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attached);
     if (name != storedName)
         carryRename(id, storedName, name);
     appendToLog(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), {id},

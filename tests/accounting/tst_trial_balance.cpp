@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtTest>
 
@@ -321,6 +322,44 @@ private slots:
                                                                          .arg(grid->columnWidth(column))
                                                                          .arg(needed)));
         }
+    }
+
+    // Two groups each within an amount's range whose total is not: the window says in Persian that the
+    // total is beyond what the program can add, and shows no figure for it, never 0; the rows keep their
+    // own amounts, the ticked rows' total and the print say the same.
+    void totalsBeyondTheRangeAreTold()
+    {
+        TestDatabase t;
+        post(3, 9000000000000000000, 0);
+        post(9, 248024689620802467, 0);
+        MessageRecorder messages;
+        test::ReportRecorder preview;
+        TF_Tarazname* w = TF_Tarazname::open();
+        QTest::qWait(20);
+        const QRegularExpression persian(QStringLiteral("\\p{Arabic}"));
+        const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        QCOMPARE(messages.texts().size(), 1);
+        const QString told = messages.texts().first();
+        QVERIFY2(told.contains(persian) && !told.contains(latin), qPrintable(told));
+        QCOMPARE(w->model(Level::Groups)->rowCount(), 6);
+        QCOMPARE(stored(assets), QStringLiteral("9000000000000000000|0"));
+        const QString beyond = text(w, QStringLiteral("bed_jam_kol"));
+        QVERIFY2(beyond.contains(persian) && !beyond.contains(QRegularExpression(QStringLiteral("\\d"))),
+                 qPrintable(beyond));
+        QCOMPARE(text(w, QStringLiteral("bes_jam_kol")), QStringLiteral("0"));
+        // The ticked rows: one is a figure, both are beyond.
+        messages.clear();
+        auto* groupsGrid = child<QTableView>(w, QStringLiteral("DBGridEh3"));
+        test::clickRowNumber(groupsGrid, w->model(Level::Groups)->rowOfId(debts));
+        QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("248,024,689,620,802,467"));
+        test::clickRowNumber(groupsGrid, w->model(Level::Groups)->rowOfId(assets));
+        QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), beyond);
+        QCOMPARE(text(w, QStringLiteral("bes_jam_radif")), QStringLiteral("0"));
+        // The print says what the window says.
+        child<QPushButton>(w, QStringLiteral("BitBtn7"))->click();
+        QCOMPARE(preview.shown.size(), 1);
+        QCOMPARE(preview.shown.first().object(QStringLiteral("bed_jam_kol")), beyond);
+        QCOMPARE(messages.texts(), QStringList());
     }
 
     // "چاپ ترازنامه" prints the level shown with its columns, rows and totals; going back prints the

@@ -1,4 +1,8 @@
 // The schema upgrade on an older database: the shape and data it leaves, its messages, a second run.
+#include <atomic>
+#include <thread>
+
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -110,7 +114,8 @@ QStringList warningsOf(const MessageRecorder& recorder)
 }
 
 const QString firstRunOutcomes = QStringLiteral("SSSSSSSSSSSSSS");
-const QString secondRunOutcomes = QStringLiteral("dSSdddddSSSSdd");
+// Every step finds its work done, and says nothing.
+const QString secondRunOutcomes = QStringLiteral("dddddddddddddd");
 
 // The key templates as the document gives them, title and text.
 // clang-format off
@@ -407,6 +412,18 @@ private slots:
         QVERIFY(!users.login(QStringLiteral("reza"), QStringLiteral("first-pass")));
     }
 
+    // A database made by this version: the upgrade finds everything done and says only that it ended.
+    void anUpToDateDatabaseHearsOnlyTheEnd()
+    {
+        TestDatabase t;
+        for (int i = 0; i < 3; ++i)
+            db.exec(QStringLiteral("INSERT INTO user_log (info) VALUES ('x')"));
+        MessageRecorder recorder;
+        QVERIFY(runSchemaUpgradeShown());
+        QCOMPARE(shownMessages(recorder), QStringList{ok(endText)});
+        QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM user_log")).toInt(), 4);
+    }
+
     void secondRunChangesNothing()
     {
         TestDatabase t(TestDatabase::Shape::Old);
@@ -609,6 +626,50 @@ private slots:
         QCOMPARE(waits(), QStringLiteral("5 5"));
     }
 
+    // A table rebuild that waits seconds for another workstation's lock outlasts the wait an act's
+    // statement gets on the network: the upgrade's statements get a longer one, and the act's comes back.
+    void stepsOutlastTheNetworkWaitOfAnAct()
+    {
+        TestDatabase t(TestDatabase::Shape::Old);
+        qputenv("VRN_DB_WAIT_SECONDS", "1");
+        const auto restore = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
+        db.reconnect();
+        // Another workstation reads the owners' table in a transaction for three seconds.
+        std::atomic<bool> holding = false;
+        std::thread other([&] {
+            const QString name = QStringLiteral("other-workstation");
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                const ConnectionSettings s = t.settings();
+                c.setHostName(s.server);
+                c.setPort(s.port.toInt());
+                c.setUserName(s.user);
+                c.setPassword(s.password);
+                c.setDatabaseName(s.database);
+                QVERIFY(c.open());
+                QVERIFY(c.transaction());
+                QSqlQuery(c).exec(QStringLiteral("SELECT COUNT(*) FROM malekin"));
+                holding = true;
+                QThread::sleep(3);
+                c.commit();
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        QTRY_VERIFY(holding);
+        QStringList warnings;
+        const bool done = runSchemaUpgrade(
+            [&](const UpgradeNote& n) {
+                if (n.kind != UpgradeNote::Kind::Information)
+                    warnings << n.text;
+            },
+            db);
+        other.join();
+        QVERIFY2(done, qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(db.networkWaitSeconds(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("SELECT SLEEP(3)")));
+    }
+
     // A step that fails for real (not one that finds its work done, as a second run's do) leaves the
     // upgrade undone, so that it runs again; once the cause is gone the next run completes it.
     void aFailedStepLeavesTheUpgradeUndone_data()
@@ -645,9 +706,9 @@ private slots:
         for (const QString& name : named)
             QVERIFY2(warnings.first().contains(name),
                      qPrintable(warnings.first() + QStringLiteral(" / ") + name));
-        // The other steps did their work, and the run ends as it always does.
+        // The other steps did their work; the run does not say it ended as if all was done.
         QVERIFY(recorder.texts().contains(steps.at(0).success));
-        QCOMPARE(recorder.texts().last(), endText);
+        QVERIFY(!recorder.texts().contains(endText));
 
         db.exec(mendIt);
         recorder.clear();
@@ -679,7 +740,7 @@ private slots:
             QCOMPARE(warningsOf(recorder), QStringList{failure});
             for (int i : {0, 3, 4})
                 QVERIFY(!recorder.texts().contains(steps.at(i).success));
-            QCOMPARE(recorder.texts().last(), endText);
+            QVERIFY(!recorder.texts().contains(endText));
         }
         QCOMPARE(text(QStringLiteral("SELECT fee_kol FROM malekin WHERE id_malekin = 3")), bad);
 

@@ -4,11 +4,14 @@
 
 #include <QtTest>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "app/Update.h"
@@ -41,6 +44,56 @@ const QString noText = QStringLiteral("خیر");
 const QString informationPath = QStringLiteral("/update/AutoUpgraderPro.inf");
 const QString timedOutInformation = QStringLiteral("سرور بروزرسانی در مهلت مقرر پاسخ نداد: ");
 const QString timedOutPackage = QStringLiteral("دریافت بسته بروزرسانی در مهلت مقرر پیش نرفت: ");
+const QString badInformation = QStringLiteral("فایل اطلاعات بروزرسانی خوانا نیست: ");
+
+// An update server whose information file never ends: it sends as fast as the reader takes it, and
+// counts what it sent.
+class EndlessServer : public QObject
+{
+public:
+    // With a declared length, the head announces it; without, the body runs until the connection closes.
+    explicit EndlessServer(qint64 declaredLength = 0) : m_declared(declaredLength)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+                    if (m_declared > 0)
+                        head += "Content-Length: " + QByteArray::number(m_declared) + "\r\n";
+                    else
+                        head += "Connection: close\r\n";
+                    socket->write(head + "\r\n{\"message\": \"");
+                    feed(socket);
+                });
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    qint64 sent() const { return m_sent; }
+
+private:
+    void feed(QTcpSocket* socket)
+    {
+        static const QByteArray chunk(256 * 1024, 'x');
+        // A few chunks ahead of the reader, until a gigabyte went.
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < 4 * chunk.size() && m_sent < (qint64(1) << 30)) {
+            socket->write(chunk);
+            m_sent += chunk.size();
+        }
+    }
+
+    QTcpServer m_server;
+    qint64 m_declared;
+    qint64 m_sent = 0;
+};
 
 void writeFile(const QString& path, const QByteArray& data)
 {
@@ -477,6 +530,34 @@ private slots:
             QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
         QVERIFY(downloadedFiles().isEmpty()); // nor a partial or unverified package
         QCOMPARE(besideProgram(), QStringList{QStringLiteral("varnik")});
+    }
+
+    // An information file far beyond its limit is given up as soon as the limit is passed, not read whole:
+    // the silent check of the timer has no window to cancel it with.
+    void anOverlongInformationFileIsNotReadWhole_data()
+    {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("length declared") << true;
+        QTest::newRow("length not declared") << false;
+    }
+    void anOverlongInformationFileIsNotReadWhole()
+    {
+        QFETCH(bool, declared);
+        EndlessServer server(declared ? qint64(1) << 30 : 0);
+        qputenv("VRN_UPDATE_URL", server.url().toUtf8());
+        m_updater->setTransferTimeout(5000);
+        QSignalSpy aborted(m_updater.get(), &Updater::aborted);
+        QSignalSpy finished(m_updater.get(), &Updater::finished);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(m_updater->check(Updater::Mode::Silent));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(aborted.size(), 1);
+        const QString reason = aborted.first().first().toString();
+        QVERIFY2(reason.startsWith(badInformation), qPrintable(reason));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        // The limit and what was under way in the sockets, not what the server could send meanwhile.
+        QVERIFY2(server.sent() < 16 * 1024 * 1024, qPrintable(QString::number(server.sent())));
     }
 
     // A server that stops answering is told as a time-out, in a message box, whichever file it was.

@@ -29,19 +29,19 @@
 #include "common/RightsGuard.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
+#include "data/AttachedFiles.h"
 #include "data/Database.h"
 #include "data/RecordEdit.h"
 #include "data/RuntimeSettings.h"
 #include "persons/Ashkhas.h"
 #include "persons/PersonStore.h"
+#include "support/FileChoice.h"
 #include "support/MessageRecorder.h"
 #include "support/SecondWorkstation.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
-using test::MessageRecorder;
-using test::SecondWorkstation;
-using test::TestDatabase;
+using namespace vrn::test;
 
 namespace {
 
@@ -59,44 +59,6 @@ TDatabase& db()
     return TDatabase::instance();
 }
 
-// Answers the file dialog with a fixed choice and remembers how it was asked.
-class FileChoice : public DialogHandler
-{
-public:
-    FileChoice() { Dialogs::setHandler(this); }
-    ~FileChoice() override { Dialogs::setHandler(nullptr); }
-    QStringList files;
-    QStringList captions;
-    QStringList dirs;
-    std::function<void()> meanwhile; // what happens while the dialog is up
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(QWidget*, const QString& caption, const QString& dir, const QString&) override
-    {
-        captions << caption;
-        dirs << dir;
-        if (meanwhile)
-            meanwhile();
-        return files;
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
-QString writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(content);
-    return path;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList logLines()
 {
     QSqlQuery q = db().exec(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log"));
@@ -110,18 +72,6 @@ void addRows(const QString& table, const QString& key, qint64 newest)
 {
     if (newest > 0)
         db().insert(table, {{key, newest}});
-}
-
-// Every file under folder with its content, by its path relative to folder.
-QMap<QString, QByteArray> filesUnder(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
-    }
-    return files;
 }
 
 // A folder on a file system of its own with little room, as the office's shared folder on a full disk: a
@@ -245,88 +195,83 @@ private slots:
         const QString home = QStringLiteral("/home/office");
         const QString want =
             expected.startsWith(QLatin1Char('/')) ? expected : home + QLatin1Char('/') + expected;
-        QCOMPARE(AttachmentFolders::root(picDir, home), want);
+        QCOMPARE(AttachedFolder::root(picDir, home), want);
     }
 
+    // The folder a record's attached files may replace files in, as the record names it now, and the log
+    // line of the attach.
     void recordFolders_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<qint64>("recordId");
-        QTest::addColumn<QString>("current"); // "<root>" stands for the attachments folder
-        QTest::addColumn<qint64>("newest");
-        QTest::addColumn<QStringList>("filled"); // folders that already hold a file
-        QTest::addColumn<QStringList>("named");  // of those, the ones another person names
-        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QVariant>(
+            "stored"); // the record's aks now; "<root>" stands for the attachments folder
+        QTest::addColumn<QString>("loaded"); // the aks as the window loaded it
+        QTest::addColumn<bool>("waiting");   // files attached before wait for the save
+        QTest::addColumn<QString>("folder"); // under the attachments folder; empty: none
         QTest::addColumn<QString>("log");
         const int person = int(AttachmentKind::Person), owner = int(AttachmentKind::OwnerFile),
                   contract = int(AttachmentKind::Contract);
-        const QStringList none;
-        // A new record's folder is its own ("-new-" and a random part), whatever the next number's holds.
-        QTest::newRow("new person, empty table") << person << qint64(0) << Texts::placeholder << qint64(0)
-                                                 << none << none << "Shakhs-new-" << Texts::personLog + "0";
+        // A new record's line names the newest id plus one: 1 for an empty table.
+        QTest::newRow("new person, empty table")
+            << person << qint64(0) << QVariant() << "" << false << "" << Texts::personLog + "1";
         QTest::newRow("new owner's file")
-            << owner << qint64(0) << "" << qint64(7) << none << none << "Malek-new-" << Texts::ownerLog + "8";
-        QTest::newRow("new contract") << contract << qint64(0) << "" << qint64(3) << none << none
-                                      << "Gharardad-new-" << Texts::contractLog + "4";
-        QTest::newRow("new, next number's folder holds files")
-            << person << qint64(0) << "" << qint64(2) << QStringList{"Shakhs3", "Shakhs3_2"} << none
-            << "Shakhs-new-" << Texts::personLog + "3";
-        QTest::newRow("new, chosen before") << person << qint64(0) << "<root>/Shakhs3" << qint64(9)
-                                            << QStringList{"Shakhs3"} << none << "Shakhs3"
-                                            << "";
+            << owner << qint64(0) << QVariant() << "" << false << "" << Texts::ownerLog + "10";
+        QTest::newRow("new contract, files waiting")
+            << contract << qint64(0) << QVariant() << "" << true << ""
+            << "";
         QTest::newRow("stored, no folder")
-            << person << qint64(5) << "" << qint64(9) << none << none << "Shakhs5" << Texts::personLog + "5";
-        QTest::newRow("stored, placeholder") << owner << qint64(5) << Texts::placeholder << qint64(9) << none
-                                             << none << "Malek5" << Texts::ownerLog + "5";
-        QTest::newRow("stored, windows folder") << person << qint64(5) << "D:\\pics\\Shakhs2\\" << qint64(9)
-                                                << none << none << "Shakhs5" << Texts::personLog + "5";
-        // Files no record names (attached and never saved) are no record's: a stored record passes over them.
-        QTest::newRow("stored, its number's folder holds files no record names")
-            << person << qint64(5) << Texts::placeholder << qint64(9) << QStringList{"Shakhs5"} << none
-            << "Shakhs5_2" << Texts::personLog + "5";
-        QTest::newRow("stored, folder named by another record")
-            << person << qint64(5) << Texts::placeholder << qint64(9) << QStringList{"Shakhs5", "Shakhs5_2"}
-            << QStringList{"Shakhs5", "Shakhs5_2"} << "Shakhs5_3" << Texts::personLog + "5";
-        QTest::newRow("stored, its own folder") << contract << qint64(5) << "<root>/Gharardad2/" << qint64(9)
-                                                << none << none << "Gharardad2" << Texts::contractLog + "5";
+            << person << qint64(5) << QVariant() << "" << false << "" << Texts::personLog + "5";
+        QTest::newRow("stored, placeholder") << owner << qint64(5) << QVariant(Texts::placeholder)
+                                             << Texts::placeholder << false << "" << Texts::ownerLog + "5";
+        QTest::newRow("stored, its folder")
+            << contract << qint64(5) << QVariant("<root>/Gharardad2/") << "<root>/Gharardad2/" << true
+            << "Gharardad2" << Texts::contractLog + "5";
+        QTest::newRow("stored since the window loaded it")
+            << person << qint64(5) << QVariant("<root>/Shakhs5/") << "" << false << "Shakhs5"
+            << Texts::personLog + "5";
+        // An older office's Windows path: the folder of its last name under the attachments folder.
+        QTest::newRow("older office's folder")
+            << person << qint64(5) << QVariant("D:\\Redaz_varnik_pic\\Shakhs2\\")
+            << "D:\\Redaz_varnik_pic\\Shakhs2\\" << false << "Shakhs2" << Texts::personLog + "5";
+        QTest::newRow("older office's folder, no closing backslash")
+            << owner << qint64(5) << QVariant("E:\\pics\\Malek9") << "E:\\pics\\Malek9" << false << "Malek9"
+            << Texts::ownerLog + "5";
+        QTest::newRow("older office's drive alone")
+            << owner << qint64(5) << QVariant("D:\\") << "D:\\" << false << "" << Texts::ownerLog + "5";
+        QTest::newRow("older office's climbing path")
+            << owner << qint64(5) << QVariant("D:\\pics\\..") << "D:\\pics\\.." << false << ""
+            << Texts::ownerLog + "5";
     }
     void recordFolders()
     {
         QFETCH(int, kind);
         QFETCH(qint64, recordId);
-        QFETCH(QString, current);
-        QFETCH(qint64, newest);
-        QFETCH(QStringList, filled);
-        QFETCH(QStringList, named);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, loaded);
+        QFETCH(bool, waiting);
         QFETCH(QString, folder);
         QFETCH(QString, log);
         TestDatabase t;
-        addRows(QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), newest);
-        addRows(QStringLiteral("malekin"), QStringLiteral("id_malekin"), newest);
-        addRows(QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), newest);
-        for (const QString& f : filled)
-            writeFile(m_root + QLatin1Char('/') + f + QStringLiteral("/a.jpg"), "x");
-        // One record names each folder; the slash at the end is written or not.
-        for (int i = 0; i < named.size(); ++i)
-            db().insert(QStringLiteral("ashkhas"),
-                        {{QStringLiteral("aks"), m_root + QLatin1Char('/') + named.at(i) +
-                                                     (i % 2 == 0 ? QStringLiteral("/") : QString())}});
-        QDir().mkpath(m_root + QStringLiteral("/Shakhs0")); // an empty folder is free
-        current.replace(QStringLiteral("<root>"), m_root);
+        const QString table = AttachmentFolders::tableOf(AttachmentKind(kind));
+        const QString key = QStringLiteral("id_") + table;
+        if (stored.isValid())
+            stored = stored.toString().replace(QStringLiteral("<root>"), m_root);
+        loaded.replace(QStringLiteral("<root>"), m_root);
+        if (recordId > 0)
+            db().insert(table, {{key, recordId}, {QStringLiteral("aks"), stored}});
+        if (kind == int(AttachmentKind::OwnerFile))
+            addRows(table, key, 9);
+        if (kind == int(AttachmentKind::Contract))
+            addRows(table, key, 3);
+        AttachedFiles files(table);
+        files.load(loaded);
+        if (waiting)
+            files.setPending(AttachedFolder::makeNew(m_root, table));
         const AttachmentFolders::Resolved r =
-            AttachmentFolders::resolve(AttachmentKind(kind), recordId, current, m_root);
+            AttachmentFolders::resolve(AttachmentKind(kind), recordId, files, m_root);
         QCOMPARE(r.logLine, log);
-        if (!folder.endsWith(QLatin1Char('-'))) {
-            QCOMPARE(r.folder, m_root + QLatin1Char('/') + folder + QLatin1Char('/'));
-            return;
-        }
-        // Made empty, and another one for the next new record.
-        QVERIFY2(r.folder.startsWith(m_root + QLatin1Char('/') + folder), qPrintable(r.folder));
-        QVERIFY(QDir(r.folder).exists() && QDir(r.folder).isEmpty());
-        const AttachmentFolders::Resolved next =
-            AttachmentFolders::resolve(AttachmentKind(kind), recordId, current, m_root);
-        QVERIFY(next.folder.startsWith(m_root + QLatin1Char('/') + folder));
-        QVERIFY(next.folder != r.folder);
+        QCOMPARE(r.folder, folder.isEmpty() ? QString() : m_root + QLatin1Char('/') + folder);
     }
 
     void progressRoundsHalfToEven()
@@ -342,62 +287,93 @@ private slots:
         QCOMPARE(AttachmentFolders::progressPercent(1, 1), 100);
     }
 
+    // The files chosen for a new record wait in a folder of its own; a later choice joins them; the log
+    // names the number the record is likely to take, once; the window gone unsaved takes them with it.
     void importCopiesLogsAndHandsBack()
     {
         TestDatabase t;
         MessageRecorder messages;
         FileChoice choice;
-        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/card.jpg"), "card"),
-                        writeFile(m_dir.path() + QStringLiteral("/in/other/scan.pdf"), "scan")};
-        QStringList handed;
-        QVERIFY(TF_PicImport::openFor(AttachmentKind::OwnerFile, 0, {},
-                                      [&handed](const QString& f) { handed << f; }));
-        QCOMPARE(handed.size(), 1);
-        const QString folder = handed.first();
+        const QString in = m_dir.path() + QStringLiteral("/in");
+        choice.files = {writeFile(in + QStringLiteral("/card.jpg"), "card"),
+                        writeFile(in + QStringLiteral("/other/scan.pdf"), "scan")};
+        AttachedFiles files(QStringLiteral("malekin"));
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::OwnerFile, 0, files));
+        const QString folder = files.pending().folder;
         QVERIFY2(folder.startsWith(m_root + QStringLiteral("/Malek-new-")), qPrintable(folder));
         QCOMPARE(choice.captions, QStringList{Texts::chooseFiles});
         // The dialog opens in the home folder, never where the program was started.
         QCOMPARE(choice.dirs, QStringList{QDir::homePath()});
-        QCOMPARE(readFile(folder + QStringLiteral("card.jpg")), QByteArray("card"));
-        QCOMPARE(readFile(folder + QStringLiteral("scan.pdf")), QByteArray("scan"));
-        QCOMPARE(logLines(), QStringList{Texts::ownerLog + QStringLiteral("0")});
+        // No temporary copies left beside them.
+        QCOMPARE(filesUnder(folder), (QMap<QString, QByteArray>{{QStringLiteral("card.jpg"), "card"},
+                                                                {QStringLiteral("scan.pdf"), "scan"}}));
+        QCOMPARE(foldersUnder(m_root), QStringList{QDir(m_root).relativeFilePath(folder)});
+        QCOMPARE(logLines(), QStringList{Texts::ownerLog + QStringLiteral("1")});
         QVERIFY(messages.texts().isEmpty());
-        QVERIFY(QDir(folder).entryList(QDir::Files).size() == 2); // no temporary copies left
 
         // A cancelled choice changes nothing and logs nothing.
         choice.files.clear();
-        QVERIFY(!TF_PicImport::openFor(AttachmentKind::OwnerFile, 0, folder,
-                                       [&handed](const QString& f) { handed << f; }));
-        QCOMPARE(handed.size(), 1);
+        QVERIFY(!TF_PicImport::openFor(AttachmentKind::OwnerFile, 0, files));
+        QCOMPARE(files.pending().folder, folder);
         QCOMPARE(logLines().size(), 1);
         // The next choice starts where the files were chosen.
-        QCOMPARE(choice.dirs.last(), m_dir.path() + QStringLiteral("/in"));
+        QCOMPARE(choice.dirs.last(), in);
+
+        // Another choice joins the files waiting.
+        choice.files = {writeFile(in + QStringLiteral("/map.png"), "map")};
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::OwnerFile, 0, files));
+        QCOMPARE(files.pending().folder, folder);
+        QCOMPARE(
+            filesUnder(folder).keys(),
+            (QStringList{QStringLiteral("card.jpg"), QStringLiteral("map.png"), QStringLiteral("scan.pdf")}));
+        QCOMPARE(foldersUnder(m_root), QStringList{QDir(m_root).relativeFilePath(folder)});
+        QCOMPARE(logLines().size(), 1);
+
+        // Gone unsaved, the copies go; the clerk's files stay.
+        files.discard();
+        QCOMPARE(foldersUnder(m_root), QStringList());
+        QCOMPARE(readFile(in + QStringLiteral("/card.jpg")), QByteArray("card"));
     }
 
+    // A file of the name of one the window has shown is replaced when the clerk says so, at the save; a
+    // file chosen from the record's own folder is in place already.
     void replaceIsAsked()
     {
         TestDatabase t;
         MessageRecorder messages;
+        FileChoice choice;
         const QString folder = m_root + QStringLiteral("/Malek4/");
         writeFile(folder + QStringLiteral("a.jpg"), "old a");
         writeFile(folder + QStringLiteral("b.jpg"), "old b");
         writeFile(folder + QStringLiteral("c.jpg"), "old c");
-        const QStringList files = {writeFile(m_dir.path() + QStringLiteral("/new/a.jpg"), "new a"),
-                                   writeFile(m_dir.path() + QStringLiteral("/new/b.jpg"), "new b"),
-                                   writeFile(m_dir.path() + QStringLiteral("/new/c.jpg"), "new c"),
-                                   folder + QStringLiteral("a.jpg")}; // already in place
-        TF_PicImport window;
-        FolderFiles::Shown shown = FolderFiles::Shown::in(folder);
+        const qint64 id = db().insert(QStringLiteral("malekin"),
+                                      {{QStringLiteral("id_malekin"), 4}, {QStringLiteral("aks"), folder}});
+        AttachedFiles files(QStringLiteral("malekin"));
+        files.load(folder);
+        choice.files = {writeFile(m_dir.path() + QStringLiteral("/new/a.jpg"), "new a"),
+                        writeFile(m_dir.path() + QStringLiteral("/new/b.jpg"), "new b"),
+                        writeFile(m_dir.path() + QStringLiteral("/new/c.jpg"), "new c"),
+                        folder + QStringLiteral("a.jpg")};
         messages.answer(QMessageBox::No);
         messages.answer(QMessageBox::YesToAll);
-        window.copyInto(files, folder, shown);
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::OwnerFile, id, files));
         QCOMPARE(messages.texts().size(), 2); // the third file follows "yes to all"
         QCOMPARE(messages.shown().first().icon, MessageIcon::Question);
         QVERIFY(messages.texts().first().contains(QStringLiteral("a.jpg")));
-        QCOMPARE(readFile(folder + QStringLiteral("a.jpg")), QByteArray("old a"));
-        QCOMPARE(readFile(folder + QStringLiteral("b.jpg")), QByteArray("new b"));
-        QCOMPARE(readFile(folder + QStringLiteral("c.jpg")), QByteArray("new c"));
-        QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 100);
+        QCOMPARE(filesUnder(folder), (QMap<QString, QByteArray>{{QStringLiteral("a.jpg"), "old a"},
+                                                                {QStringLiteral("b.jpg"), "old b"},
+                                                                {QStringLiteral("c.jpg"), "old c"}}));
+        {
+            Transaction tr(db());
+            AttachedFolder::Placed placed = AttachedFolder::write(
+                db(), QStringLiteral("malekin"), QStringLiteral("id_malekin"), id, files.pending());
+            tr.commit();
+            placed.keep();
+            files.saved();
+        }
+        QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{QStringLiteral("Malek4/a.jpg"), "old a"},
+                                                                {QStringLiteral("Malek4/b.jpg"), "new b"},
+                                                                {QStringLiteral("Malek4/c.jpg"), "new c"}}));
     }
 
     void longFileNameIsCopied_data()
@@ -410,16 +386,15 @@ private slots:
     void longFileNameIsCopied()
     {
         QFETCH(QString, name);
+        TestDatabase t;
         MessageRecorder messages;
-        const QString folder = m_root + QStringLiteral("/Malek1/");
-        const QString source = writeFile(m_dir.path() + QStringLiteral("/in/") + name, "picture");
-        QVERIFY2(QFile::exists(source), "the file system takes 255-byte names");
-        TF_PicImport window;
-        FolderFiles::Shown shown;
-        QCOMPARE(window.copyInto({source}, folder, shown), QStringList{name});
+        FileChoice choice;
+        choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/") + name, "picture")};
+        QVERIFY2(QFile::exists(choice.files.first()), "the file system takes 255-byte names");
+        AttachedFiles files(QStringLiteral("malekin"));
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::OwnerFile, 0, files));
         QVERIFY(messages.texts().isEmpty());
-        QCOMPARE(readFile(folder + name), QByteArray("picture"));
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QCOMPARE(filesUnder(files.pending().folder), (QMap<QString, QByteArray>{{name, "picture"}}));
     }
 
     // Desk A attaches a picture to a new person and keeps typing (or closes the card unsaved); desk B
@@ -447,7 +422,7 @@ private slots:
         QPointer<TF_Ashkhas> card = TF_Ashkhas::openNew();
         SecondWorkstation other(t);
         qint64 idB = 0;
-        QString folderB;
+        AttachedFiles filesB(QStringLiteral("ashkhas"));
         PersonFields fieldsB;
         fieldsB.name_ashkhas = QStringLiteral("رضا");
         fieldsB.tell_ashkhas = QStringLiteral("0935");
@@ -472,11 +447,12 @@ private slots:
                 break;
             case 'p':
                 choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/B/card.jpg"), "desk B")};
-                QVERIFY(TF_PicImport::openFor(AttachmentKind::Person, idB, {},
-                                              [&folderB](const QString& f) { folderB = f; }));
+                QVERIFY(TF_PicImport::openFor(AttachmentKind::Person, idB, filesB));
                 break;
             case 'e':
-                QCOMPARE(PersonStore(other.db()).edit(idB, fieldsB, {}, folderB), PersonStore::Outcome::Done);
+                QCOMPARE(PersonStore(other.db()).edit(idB, fieldsB, {}, filesB.pending()),
+                         PersonStore::Outcome::Done);
+                filesB.saved();
                 break;
             }
         }
@@ -499,9 +475,9 @@ private slots:
             QVERIFY(QDir::cleanPath(aks.value(idA)) != QDir::cleanPath(aks.value(idB)));
             QCOMPARE(filesUnder(aks.value(idA)),
                      (QMap<QString, QByteArray>{{QStringLiteral("card.jpg"), "desk A"}}));
-            // Nothing is left behind outside the two folders.
-            QCOMPARE(filesUnder(m_root).size(), 2);
         }
+        // Nothing is left behind outside the persons' folders.
+        QCOMPARE(filesUnder(m_root).size(), saved ? 2 : 1);
     }
 
     void newPersonKeepsTheFolderChosenFirst()
@@ -531,7 +507,8 @@ private slots:
         QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{QStringLiteral("Shakhs1/card.jpg"), "card"},
                                                                 {QStringLiteral("Shakhs1/id.png"), "id"}}));
         QVERIFY(!QDir(pending).exists());
-        QCOMPARE(logLines().first(), Texts::personLog + QStringLiteral("0"));
+        // The first person of an empty table is likely to be number 1.
+        QCOMPARE(logLines().first(), Texts::personLog + QStringLiteral("1"));
     }
 
     // Two desks edit one stored person; the window attaches photo.png after loading the person. A file
@@ -586,19 +563,18 @@ private slots:
         SecondWorkstation other(t);
         const std::optional<Person> loaded = PersonStore(other.db()).find(id);
         QVERIFY(loaded);
-        FolderFiles::Shown otherShown = FolderFiles::Shown::in(loaded->aks);
+        AttachedFiles otherFiles(QStringLiteral("ashkhas"));
+        otherFiles.load(loaded->aks);
         if (!first.isEmpty()) {
             choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/0/photo.png"), first)};
             w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
         }
         if (!otherDesk.isEmpty()) {
-            QString otherFolder;
             choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/A/photo.png"), otherDesk)};
-            QVERIFY(TF_PicImport::openFor(
-                AttachmentKind::Person, id, loaded->aks,
-                [&otherFolder](const QString& f) { otherFolder = f; }, nullptr, &otherShown));
-            QCOMPARE(PersonStore(other.db()).edit(id, loaded->fields, {}, otherFolder),
+            QVERIFY(TF_PicImport::openFor(AttachmentKind::Person, id, otherFiles));
+            QCOMPARE(PersonStore(other.db()).edit(id, loaded->fields, {}, otherFiles.pending()),
                      PersonStore::Outcome::Done);
+            otherFiles.saved();
         }
         const qsizetype asked = messages.shown().size();
         if (answer)
@@ -689,8 +665,11 @@ private slots:
         choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/a.jpg"), small),
                         writeFile(m_dir.path() + QStringLiteral("/in/b.jpg"), big)};
         w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
-        const QString attached = w->findChild<QLabel*>(QStringLiteral("aks"))->text();
-        QCOMPARE(attached, m_root + QStringLiteral("/Shakhs1/"));
+        // They wait in a folder of their own until the save.
+        const QStringList waiting = foldersUnder(m_root);
+        QCOMPARE(waiting.size(), 1);
+        QVERIFY2(waiting.first().startsWith(QStringLiteral("Shakhs-new-")), qPrintable(waiting.first()));
+        const QString attached = m_root + QLatin1Char('/') + waiting.first();
 
         // Another desk attached and saved first, into the shared folder.
         const QString shared = share.path() + QStringLiteral("/Shakhs1/");
@@ -730,8 +709,9 @@ private slots:
                                    << "<root>/Shakhs1/";
         QTest::newRow("placeholder") << QVariant(Texts::placeholder) << "<root>/Shakhs1/"
                                      << "<root>/Shakhs1/";
+        // An older office's folder, copied under the attachments folder: the record keeps its path.
         QTest::newRow("windows folder") << QVariant("D:\\pics\\Shakhs1\\") << "<root>/Shakhs1/"
-                                        << "<root>/Shakhs1/";
+                                        << "D:\\pics\\Shakhs1\\";
         QTest::newRow("another real folder") << QVariant("<root>/Shakhs0/") << "<root>/Shakhs0/"
                                              << "<root>/Shakhs0/";
     }
@@ -754,8 +734,9 @@ private slots:
         TF_Ashkhas* w = TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit);
         choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/card.jpg"), "card")};
         w->findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
-        QCOMPARE(readFile(folder + QStringLiteral("card.jpg")), QByteArray("card"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("card.jpg")));
         w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+        QCOMPARE(readFile(folder + QStringLiteral("card.jpg")), QByteArray("card"));
         QCOMPARE(db().scalar(QStringLiteral("SELECT aks FROM ashkhas")).toString(), afterEdit);
         QCOMPARE(logLines().first(), Texts::personLog + QStringLiteral("1"));
     }
@@ -785,13 +766,14 @@ private slots:
         SecondWorkstation other(t);
         const std::optional<Person> loaded = PersonStore(other.db()).find(id);
         QVERIFY(loaded);
-        QString otherFolder;
+        AttachedFiles otherFiles(QStringLiteral("ashkhas"));
+        otherFiles.load(loaded->aks);
         choice.files = {writeFile(m_dir.path() + QStringLiteral("/in/2/id.png"), "desk 2")};
-        QVERIFY(TF_PicImport::openFor(AttachmentKind::Person, id, {},
-                                      [&otherFolder](const QString& f) { otherFolder = f; }));
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::Person, id, otherFiles));
         const auto otherSaves = [&] {
-            QCOMPARE(PersonStore(other.db()).edit(id, loaded->fields, {}, otherFolder),
+            QCOMPARE(PersonStore(other.db()).edit(id, loaded->fields, {}, otherFiles.pending()),
                      PersonStore::Outcome::Done);
+            otherFiles.saved();
         };
         if (!windowSavesFirst)
             otherSaves();
@@ -811,7 +793,7 @@ private slots:
 
     // Where a record already names another real folder when an edit stores the folder its files went to,
     // the files join the record's folder (a name already there gets a free one, a twin is dropped); a folder
-    // that is not the record's own is refused and keeps its files; a folder of another system is replaced.
+    // that is not the record's own is refused and keeps its files; an older office's folder stays.
     void savedFilesJoinTheFolderTheRecordNames_data()
     {
         QTest::addColumn<QString>("table");
@@ -872,9 +854,16 @@ private slots:
             QCOMPARE(aks().toString(), stored);
         }
 
-        // A folder of another system, the placeholder and none take the folder that holds the files.
-        for (const QVariant& old :
-             {QVariant(QStringLiteral("D:\\pics\\Old\\")), QVariant(Texts::placeholder), QVariant()}) {
+        // An older office's folder stays the record's: the files join the folder of its last name here.
+        const QString older = QStringLiteral("D:\\pics\\Old\\");
+        writeFile(attached + QStringLiteral("d.jpg"), "fourth");
+        db().update(table, {{QStringLiteral("aks"), older}}, key, id);
+        QCOMPARE(write(attached), older);
+        QCOMPARE(aks().toString(), older);
+        QCOMPARE(filesUnder(m_root + QStringLiteral("/Old")),
+                 (QMap<QString, QByteArray>{{QStringLiteral("d.jpg"), "fourth"}}));
+        // The placeholder and none take the folder that holds the files.
+        for (const QVariant& old : {QVariant(Texts::placeholder), QVariant()}) {
             db().update(table, {{QStringLiteral("aks"), old}}, key, id);
             QCOMPARE(write(attached), attached);
             QCOMPARE(aks().toString(), attached);

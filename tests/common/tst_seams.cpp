@@ -271,6 +271,65 @@ private slots:
         QCOMPARE(clicks, 1);
     }
 
+    // A job with a progress window of its own: the window's cancel button takes its click and ends the
+    // job early, other windows' clicks are set aside, and the job's progress arrives on the GUI thread
+    // in the order it was reported.
+    void jobWithItsOwnWindowReportsProgressAndCancels()
+    {
+        QWidget other;
+        auto* otherButton = new QPushButton(QStringLiteral("x"), &other);
+        int otherClicks = 0;
+        connect(otherButton, &QPushButton::clicked, [&otherClicks] { ++otherClicks; });
+        other.show();
+        QWidget window;
+        auto* cancel = new QPushButton(QStringLiteral("انصراف"), &window);
+        connect(cancel, &QPushButton::clicked, [] { cancelJob(); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QList<qint64> seen;
+        bool onGuiThread = true;
+        std::atomic<qint64> reported = 0;
+        QTimer gui;
+        gui.setInterval(5);
+        connect(&gui, &QTimer::timeout, [&] {
+            if (reported < 3)
+                return;
+            QTest::mouseClick(otherButton, Qt::LeftButton);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        gui.start();
+        bool cancelled = false;
+        runJob(
+            [&] {
+                for (qint64 i = 1; i <= 100000 && !waitJobCancelled(); ++i) {
+                    reportJobProgress(i, 100000);
+                    reported = i;
+                    QThread::usleep(200);
+                }
+                cancelled = waitJobCancelled();
+            },
+            &window,
+            [&](qint64 done, qint64 total) {
+                onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+                QCOMPARE(total, 100000);
+                seen << done;
+            });
+        gui.stop();
+
+        QVERIFY(cancelled);
+        QVERIFY(onGuiThread);
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.last(), qint64(reported));
+        for (qsizetype i = 0; i < seen.size(); ++i)
+            QCOMPARE(seen.at(i), i + 1);
+        QCOMPARE(otherClicks, 0);
+        QVERIFY(!waitJobRunning());
+        // The next job starts uncancelled.
+        runJob([&] { cancelled = waitJobCancelled(); }, &window);
+        QVERIFY(!cancelled);
+    }
+
     void waitJobShowsItsMessageAndRethrowsOnTheGuiThread()
     {
         QString shown;

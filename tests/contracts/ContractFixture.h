@@ -8,6 +8,7 @@
 
 #include "common/AppState.h"
 #include "common/Clock.h"
+#include "contracts/ContractStore.h"
 #include "data/Database.h"
 #include "support/TestDatabase.h"
 
@@ -82,6 +83,27 @@ inline Parties addParties(const QString& fileDeal, const QString& requestDeal)
     p.file = addFile(p.owner, fileDeal, apartment);
     p.request = addRequest(p.applicant, requestDeal, apartment, {}, {}, QStringLiteral("ونک"));
     return p;
+}
+
+// The fields of a contract of the deal between the parties, as the contract window gives them.
+inline ContractFields contractFields(const Parties& p, const QString& deal)
+{
+    ContractFields f;
+    f.ownerPersonId = p.owner;
+    f.applicantPersonId = p.applicant;
+    f.fileId = p.file;
+    f.requestId = p.request;
+    f.ownerName = QStringLiteral("مالک");
+    f.applicantName = QStringLiteral("متقاضی");
+    f.subject = QStringLiteral("خیابان یک");
+    f.requestText = QStringLiteral("درخواست");
+    f.contractType = QStringLiteral("مبایعه نامه");
+    f.deal = deal;
+    f.propertyType = QStringLiteral("آپارتمان");
+    f.feeKol = 1000;
+    f.ownerCommission = 10;
+    f.applicantCommission = 20;
+    return f;
 }
 
 inline QVariant cell(const QString& sql, const QVariantList& values = {})

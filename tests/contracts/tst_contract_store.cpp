@@ -39,26 +39,6 @@ Parties freshParties(const QString& deal = sale)
                       deal == sale ? QStringLiteral("خرید") : deal);
 }
 
-ContractFields fieldsFor(const Parties& p, const QString& deal = sale)
-{
-    ContractFields f;
-    f.ownerPersonId = p.owner;
-    f.applicantPersonId = p.applicant;
-    f.fileId = p.file;
-    f.requestId = p.request;
-    f.ownerName = QStringLiteral("مالک");
-    f.applicantName = QStringLiteral("متقاضی");
-    f.subject = QStringLiteral("خیابان یک");
-    f.requestText = QStringLiteral("درخواست");
-    f.contractType = QStringLiteral("مبایعه نامه");
-    f.deal = deal;
-    f.propertyType = apartment;
-    f.feeKol = 1000;
-    f.ownerCommission = 10;
-    f.applicantCommission = 20;
-    return f;
-}
-
 int flagOf(qint64 file)
 {
     return cell(QStringLiteral("SELECT COALESCE(gharardad_malekin, 0) FROM malekin WHERE id_malekin = ?"),
@@ -310,7 +290,7 @@ private slots:
         TestDatabase t;
         ContractStore store;
         const Parties s = freshParties(sale);
-        ContractFields sf = fieldsFor(s, sale);
+        ContractFields sf = contractFields(s, sale);
         sf.feeMetri = 77; // a rent left in the hidden box is still stored
         qint64 saleId = 0;
         QCOMPARE(store.save(sf, {}, &saleId), ContractStore::Outcome::Done);
@@ -323,7 +303,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("yadavari")), 0);
 
         const Parties r = freshParties(rental);
-        ContractFields rf = fieldsFor(r, rental);
+        ContractFields rf = contractFields(r, rental);
         rf.expiry = d(1403, 3, 7);
         rf.folder = QStringLiteral("/tmp/scans/");
         qint64 id = 0;
@@ -359,7 +339,7 @@ private slots:
     {
         TestDatabase t;
         const Parties p = freshParties();
-        ContractFields f = fieldsFor(p);
+        ContractFields f = contractFields(p, sale);
         f.subject = QString(44, QChar(0x0627)) + QString::fromUtf8("\U0001F3E0") + QStringLiteral("بببب");
         f.ownerName = QString(60, QChar(0x0628));
         qint64 id = 0;
@@ -380,7 +360,7 @@ private slots:
         QVERIFY(QSqlQuery(t.admin()).exec(
             QStringLiteral("CREATE TRIGGER no_reminder BEFORE INSERT ON yadavari FOR EACH ROW "
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'reminders are full'")));
-        ContractFields f = fieldsFor(p, rental);
+        ContractFields f = contractFields(p, rental);
         f.expiry = d(1403, 3, 7);
         const int logs = count(QStringLiteral("user_log"));
         QVERIFY_THROWS_EXCEPTION(DbError,
@@ -417,8 +397,9 @@ private slots:
         const Parties p = freshParties();
         QVERIFY(QSqlQuery(t.admin()).exec(sql));
         const int logs = count(QStringLiteral("user_log"));
-        QCOMPARE(int(ContractStore().save(fieldsFor(p), {{p.owner, QStringLiteral("999")}}, nullptr)),
-                 outcome);
+        QCOMPARE(
+            int(ContractStore().save(contractFields(p, sale), {{p.owner, QStringLiteral("999")}}, nullptr)),
+            outcome);
         QCOMPARE(count(QStringLiteral("gharardad")), 0);
         QCOMPARE(count(QStringLiteral("user_log")), logs);
         QCOMPARE(
@@ -432,7 +413,7 @@ private slots:
     {
         TestDatabase t;
         const Parties p = freshParties();
-        ContractFields f = fieldsFor(p);
+        ContractFields f = contractFields(p, sale);
         f.settlement = QStringLiteral("نقد");
         qint64 id = 0;
         ContractStore store;
@@ -471,7 +452,7 @@ private slots:
     {
         TestDatabase t;
         const Parties p = freshParties(rental);
-        ContractFields f = fieldsFor(p, rental);
+        ContractFields f = contractFields(p, rental);
         f.expiry = d(1403, 3, 7);
         ContractStore store;
         qint64 first = 0;

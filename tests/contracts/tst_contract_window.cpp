@@ -41,6 +41,7 @@
 #include "contracts/jostojoo_malekin.h"
 #include "contracts/jostojoo_motaghaziyan.h"
 #include "contracts/jostojoo_pish_gharardad.h"
+#include "data/AttachedFiles.h"
 #include "data/RuntimeSettings.h"
 #include "persons/PersonStore.h"
 #include "support/MessageRecorder.h"
@@ -988,8 +989,10 @@ private slots:
         QVERIFY(loaded);
         ContractFields theirs = loaded->fields;
         chooser.files = {scan(QStringLiteral("page2.jpg"), "desk 2")};
-        QVERIFY(TF_PicImport::openFor(AttachmentKind::Contract, id, {},
-                                      [&theirs](const QString& f) { theirs.folder = f; }));
+        AttachedFiles otherFiles(QStringLiteral("gharardad"));
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::Contract, id, otherFiles));
+        theirs.folder = otherFiles.pending();
+        otherFiles.saved();
         Dialogs::setHandler(nullptr);
         const auto otherSaves = [&] {
             QCOMPARE(otherStore.edit(id, ContractStore::storedColumns(*loaded), {}, theirs),
@@ -1048,8 +1051,10 @@ private slots:
         QVERIFY(loaded);
         ContractFields fields = loaded->fields;
         chooser.files = {scan(QStringLiteral("page.jpg"), "other desk")};
-        QVERIFY(TF_PicImport::openFor(AttachmentKind::Contract, theirs, {},
-                                      [&fields](const QString& f) { fields.folder = f; }));
+        AttachedFiles otherFiles(QStringLiteral("gharardad"));
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::Contract, theirs, otherFiles));
+        fields.folder = otherFiles.pending();
+        otherFiles.saved();
         QCOMPARE(otherStore.edit(theirs, ContractStore::storedColumns(*loaded), {}, fields),
                  ContractStore::Outcome::Done);
         click(w, QStringLiteral("ثبت"));

@@ -22,6 +22,7 @@
 #include "common/PersonHandBack.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
+#include "data/AttachedFiles.h"
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
 #include "attachments/PicImport.h"
@@ -602,9 +603,12 @@ private slots:
         QTest::addColumn<QString>("mine");
         QTest::addColumn<bool>("refused");
         QTest::newRow("address changed, price edited")
-            << "address_melk" << QVariant(QStringLiteral("Street 2")) << "fee_kol" << "1000" << false;
-        QTest::newRow("same price at both") << "fee_kol" << QVariant(1000) << "fee_kol" << "1000" << false;
-        QTest::newRow("price edited at both") << "fee_kol" << QVariant(950) << "fee_kol" << "1000" << true;
+            << "address_melk" << QVariant(QStringLiteral("Street 2")) << "fee_kol"
+            << "1000" << false;
+        QTest::newRow("same price at both") << "fee_kol" << QVariant(1000) << "fee_kol"
+                                            << "1000" << false;
+        QTest::newRow("price edited at both") << "fee_kol" << QVariant(950) << "fee_kol"
+                                              << "1000" << true;
         QTest::newRow("plate set, plate edited") << "pelak" << QVariant(QStringLiteral("8")) << "pelak"
                                                  << "9" << true;
     }
@@ -628,7 +632,8 @@ private slots:
         QPointer<OwnerForm> form = namayesh_malekin(id);
         {
             SecondWorkstation other(*m_db);
-            other.db().update(QStringLiteral("malekin"), {{theirColumn, theirs}}, QStringLiteral("id_malekin"), id);
+            other.db().update(QStringLiteral("malekin"), {{theirColumn, theirs}},
+                              QStringLiteral("id_malekin"), id);
         }
         messages.answer(QMessageBox::No);
         form->setText(myField, mine);
@@ -837,8 +842,10 @@ private slots:
         edit.id = id;
         edit.userName = QStringLiteral("2");
         chooser.files = {picture(QStringLiteral("map.jpg"), "desk 2")};
-        QVERIFY(TF_PicImport::openFor(AttachmentKind::OwnerFile, id, {},
-                                      [&edit](const QString& f) { edit.attachFolder = f; }));
+        AttachedFiles otherFiles(QStringLiteral("malekin"));
+        QVERIFY(TF_PicImport::openFor(AttachmentKind::OwnerFile, id, otherFiles));
+        edit.attachFolder = otherFiles.pending();
+        otherFiles.saved();
         Dialogs::setHandler(nullptr);
         const auto otherSaves = [&] { QVERIFY(OwnerFileStore(other.db()).update(edit).found); };
         if (!formSavesFirst)

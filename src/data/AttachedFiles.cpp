@@ -1,0 +1,89 @@
+#include "data/AttachedFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vrn {
+namespace {
+
+namespace Texts {
+// Our own: what the close question adds while attached pictures wait for the save.
+const QString picturesGo = QStringLiteral(
+    "تصاویری که پیوست کرده‌اید هنوز ثبت نشده‌اند و با بستن پنجره "
+    "پیوست نمی‌شوند؛ فایل‌های اصلی شما دست نمی‌خورند.");
+} // namespace Texts
+
+} // namespace
+
+AttachedFiles::AttachedFiles(const QString& table) : m_table(table) {}
+
+AttachedFiles::~AttachedFiles()
+{
+    discard();
+}
+
+void AttachedFiles::load(const QString& aks)
+{
+    m_stored = aks;
+    m_shown = FolderFiles::Shown::in(AttachedFolder::local(aks, AttachedFolder::root()));
+}
+
+bool AttachedFiles::add(const QString& run, const QList<AttachedFolder::Replacement>& replacing)
+{
+    if (!hasPending()) {
+        m_pending.folder = QDir::cleanPath(run) + QLatin1Char('/');
+    } else {
+        const QDir from(run), into(m_pending.folder);
+        const QFileInfoList entries = from.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo& entry : entries)
+            if (std::rename(QFile::encodeName(entry.filePath()).constData(),
+                            QFile::encodeName(into.filePath(entry.fileName())).constData()) != 0)
+                return false;
+        QDir().rmdir(run);
+    }
+    for (const AttachedFolder::Replacement& r : replacing) {
+        const auto same = [&r](const AttachedFolder::Replacement& other) { return other.path == r.path; };
+        if (std::none_of(m_pending.replacing.cbegin(), m_pending.replacing.cend(), same))
+            m_pending.replacing.append(r);
+    }
+    return true;
+}
+
+void AttachedFiles::setPending(const QString& folder)
+{
+    discard();
+    m_pending.folder = folder;
+}
+
+void AttachedFiles::saved()
+{
+    m_pending = {};
+}
+
+void AttachedFiles::discard()
+{
+    // Only a folder of waiting copies is ever removed.
+    if (AttachedFolder::isNew(m_pending.folder, m_table))
+        QDir(m_pending.folder).removeRecursively();
+    m_pending = {};
+}
+
+void AttachedFiles::takeFrom(AttachedFiles& other)
+{
+    if (&other == this || !other.hasPending())
+        return;
+    discard();
+    m_pending = std::exchange(other.m_pending, {});
+}
+
+QString AttachedFiles::closeQuestion(const QString& question) const
+{
+    return hasPending() ? question + QLatin1Char('\n') + Texts::picturesGo : question;
+}
+
+} // namespace vrn

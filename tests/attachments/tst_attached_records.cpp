@@ -1,0 +1,479 @@
+// Attachments as the clerk meets them in the windows of every kind of record: a stored record's folder
+// changes only at its save, another desk's picture is never replaced unasked, a window closed unsaved
+// leaves nothing behind, a reload keeps what was attached, and an older office's folder stays its record's.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "attachments/AttachmentFolders.h"
+#include "attachments/AttachmentsWiring.h"
+#include "common/AppState.h"
+#include "common/PersonHandBack.h"
+#include "common/Services.h"
+#include "common/WindowKeys.h"
+#include "common/WindowRegistry.h"
+#include "contracts/ContractFixture.h"
+#include "contracts/ContractStore.h"
+#include "contracts/Gharardad.h"
+#include "data/RecordEdit.h"
+#include "data/RuntimeSettings.h"
+#include "owners/OwnerFileStore.h"
+#include "owners/OwnerForm.h"
+#include "owners/OwnerForms.h"
+#include "persons/Ashkhas.h"
+#include "support/FileChoice.h"
+#include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
+
+using namespace vrn;
+using namespace vrn::test;
+
+namespace {
+
+namespace Texts {
+const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
+const QString edited = QStringLiteral("اطلاعات ویرایش گردید");
+const QString apartmentForm = QStringLiteral("TF_MaFoAparteman");
+} // namespace Texts
+
+using Kind = AttachmentKind;
+
+QString tableOf(Kind kind)
+{
+    return AttachmentFolders::tableOf(kind);
+}
+
+QString prefixOf(Kind kind)
+{
+    return AttachedFolder::prefix(tableOf(kind));
+}
+
+QVariant aksOf(Kind kind, qint64 id)
+{
+    const QString table = tableOf(kind);
+    return contractDb().scalar(QStringLiteral("SELECT aks FROM `%1` WHERE `id_%1` = ?").arg(table), {id});
+}
+
+// A stored record of the kind with the given aks (null for none).
+qint64 storedRecord(Kind kind, const QVariant& aks)
+{
+    const Parties p = addParties(QStringLiteral("رهن و اجاره"), QStringLiteral("رهن و اجاره"));
+    switch (kind) {
+    case Kind::Person:
+        contractDb().update(QStringLiteral("ashkhas"), {{QStringLiteral("aks"), aks}},
+                            QStringLiteral("id_ashkhas"), p.owner);
+        return p.owner;
+    case Kind::OwnerFile:
+        contractDb().update(QStringLiteral("malekin"), {{QStringLiteral("aks"), aks}},
+                            QStringLiteral("id_malekin"), p.file);
+        return p.file;
+    case Kind::Contract:
+        break;
+    }
+    const ContractFields f = contractFields(p, QStringLiteral("رهن و اجاره"));
+    qint64 id = 0;
+    ContractStore().save(f, {}, &id);
+    contractDb().update(QStringLiteral("gharardad"), {{QStringLiteral("aks"), aks}},
+                        QStringLiteral("id_gharardad"), id);
+    return id;
+}
+
+// A stored record of the kind whose folder holds photo.jpg and plan.jpg.
+qint64 storedWithPictures(Kind kind, const QString& folder)
+{
+    writeFile(folder + QStringLiteral("photo.jpg"), "old photo");
+    writeFile(folder + QStringLiteral("plan.jpg"), "plan");
+    return storedRecord(kind, folder);
+}
+
+// One desk's window on a record of a kind: a new record's, or a stored one's open for editing. Each desk
+// of a kind but persons has a window of its own; persons have one window at a time.
+class Desk
+{
+public:
+    Desk(Kind kind, qint64 id) : m_kind(kind)
+    {
+        switch (kind) {
+        case Kind::Person:
+            m_window = id ? TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit) : TF_Ashkhas::openNew();
+            break;
+        case Kind::OwnerFile: {
+            OwnerForm* form = createOwnerForm(Texts::apartmentForm);
+            m_owned = form;
+            form->show();
+            if (id)
+                form->openStored(*OwnerFileStore().read(id));
+            m_window = form;
+            break;
+        }
+        case Kind::Contract: {
+            auto* w = new TF_Gharardad;
+            m_owned = w;
+            w->show();
+            if (id)
+                w->openStored(id, false);
+            m_window = w;
+            break;
+        }
+        }
+    }
+    ~Desk()
+    {
+        if (m_owned)
+            delete m_owned;
+    }
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
+
+    QWidget* window() const { return m_window; }
+    // The window that took this one's place (the owners' reload opens a fresh form).
+    void follow(QWidget* window) { m_window = window; }
+
+    void attach(FileChoice& choice, const QStringList& files)
+    {
+        choice.files = files;
+        click(m_kind == Kind::Person ? "BitBtn4" : m_kind == Kind::OwnerFile ? "BitBtn2" : "BitBtn5");
+    }
+    void saveNew()
+    {
+        click(m_kind == Kind::Person ? "BitBtn1" : m_kind == Kind::OwnerFile ? "BitBtn3" : "ثبت");
+    }
+    void saveEdit() { click(m_kind == Kind::Person ? "BitBtn2" : "BitBtn7"); }
+    // Esc, as the clerk presses it in the window.
+    void escape()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == m_window ? focus : m_window.data(), Qt::Key_Escape);
+    }
+    // Changes a field the edit writes; another desk's change of the same column makes the edit meet it.
+    void changeField(const QString& text)
+    {
+        switch (m_kind) {
+        case Kind::Person:
+            m_window->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))->setPlainText(text);
+            break;
+        case Kind::OwnerFile:
+            static_cast<OwnerForm*>(m_window.data())->setText(QStringLiteral("address_melk"), text);
+            break;
+        case Kind::Contract:
+            m_window->findChild<QPlainTextEdit*>(QStringLiteral("nahve_tasviye"))->setPlainText(text);
+            break;
+        }
+    }
+    static QString changedColumn(Kind kind)
+    {
+        return kind == Kind::Person      ? QStringLiteral("tell_ashkhas")
+               : kind == Kind::OwnerFile ? QStringLiteral("address_melk")
+                                         : QStringLiteral("tasviye_hesab");
+    }
+
+private:
+    void click(const char* name)
+    {
+        QVERIFY(m_window);
+        auto* button = m_window->findChild<QPushButton*>(QString::fromUtf8(name));
+        QVERIFY2(button, name);
+        button->click();
+    }
+
+    Kind m_kind;
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_owned;
+};
+
+// A row for each kind of record.
+void eachKind()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("person") << int(Kind::Person);
+    QTest::newRow("owner's file") << int(Kind::OwnerFile);
+    QTest::newRow("contract") << int(Kind::Contract);
+}
+
+} // namespace
+
+class TestAttachedRecords : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_in;
+
+    QString picture(const QString& name, const QByteArray& content)
+    {
+        return writeFile(m_in + QLatin1Char('/') + QString::fromLatin1(content.toHex()) + QLatin1Char('/') +
+                             name,
+                         content);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_root = m_dir.path() + QStringLiteral("/pics");
+        m_in = m_dir.path() + QStringLiteral("/in");
+        QDir(m_root).removeRecursively();
+        QDir(m_in).removeRecursively();
+        runtimeSettings().general.pic_dir = m_root;
+        fixToday();
+        services() = Services();
+        wireAttachments();
+        PersonHandBack::clearWaiting();
+    }
+    void cleanup()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The clerk opens a stored record whose folder holds photo.jpg, attaches another photo.jpg and a new
+    // picture, and confirms the replacement. Until the save the record's folder is byte for byte as it
+    // was; closed unsaved it stays so and nothing is left behind; saved, the confirmed replacement and
+    // the new picture are in it.
+    void storedRecordsFolderChangesOnlyAtItsSave_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("save");
+        for (const auto& [name, kind] :
+             {std::pair{"person", Kind::Person}, std::pair{"owner's file", Kind::OwnerFile},
+              std::pair{"contract", Kind::Contract}}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, closed unsaved").arg(QLatin1String(name))))
+                << int(kind) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, saved").arg(QLatin1String(name))))
+                << int(kind) << true;
+        }
+    }
+    void storedRecordsFolderChangesOnlyAtItsSave()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, save);
+        const Kind k = Kind(kind);
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        const QString folder = m_root + QLatin1Char('/') + prefixOf(k) + QStringLiteral("7/");
+        const qint64 id = storedWithPictures(k, folder);
+        const QMap<QString, QByteArray> before = filesUnder(m_root);
+
+        Desk desk(k, id);
+        desk.attach(choice, {picture(QStringLiteral("photo.jpg"), "new photo"),
+                             picture(QStringLiteral("extra.jpg"), "extra")});
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Question);
+        QVERIFY(messages.texts().first().contains(QStringLiteral("photo.jpg")));
+        QCOMPARE(filesUnder(folder), (QMap<QString, QByteArray>{{QStringLiteral("photo.jpg"), "old photo"},
+                                                                {QStringLiteral("plan.jpg"), "plan"}}));
+
+        messages.clear();
+        if (!save) {
+            desk.escape();
+            QCOMPARE(messages.shown().size(), 1);
+            QVERIFY2(messages.texts().first().startsWith(CloseQuestion::persian),
+                     qPrintable(messages.texts().first()));
+            // The question tells that the attached pictures go with the window.
+            QVERIFY2(messages.texts().first().size() > CloseQuestion::persian.size(),
+                     qPrintable(messages.texts().first()));
+            QVERIFY(!desk.window() || !desk.window()->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(filesUnder(m_root), before);
+            QCOMPARE(foldersUnder(m_root), QStringList{prefixOf(k) + QStringLiteral("7")});
+            QCOMPARE(aksOf(k, id).toString(), folder);
+            return;
+        }
+        desk.saveEdit();
+        QCOMPARE(messages.texts(), QStringList{k == Kind::Person ? Texts::saved : Texts::edited});
+        QCOMPARE(aksOf(k, id).toString(), folder);
+        QCOMPARE(foldersUnder(m_root), QStringList{prefixOf(k) + QStringLiteral("7")});
+        QCOMPARE(filesUnder(folder), (QMap<QString, QByteArray>{{QStringLiteral("photo.jpg"), "new photo"},
+                                                                {QStringLiteral("plan.jpg"), "plan"},
+                                                                {QStringLiteral("extra.jpg"), "extra"}}));
+    }
+
+    // Two desks open one stored record whose folder holds photo.jpg; each attaches a photo.jpg of its own
+    // and confirms the replacement. The decision is taken again at the save: a desk whose photo.jpg is no
+    // longer the one it was shown (the other desk replaced it meanwhile, even while this desk's question
+    // was up) keeps the other desk's and puts its own beside it.
+    void replaceIsDecidedAgainAtTheSave_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("otherDesk");    // "", "before the save", "while asked"
+        QTest::addColumn<QStringList>("expected"); // name=content in the record's folder
+        const QStringList kept{"photo.jpg=desk B", "photo_2.jpg=desk A", "plan.jpg=plan"};
+        for (const auto& [name, kind] :
+             {std::pair{"owner's file", Kind::OwnerFile}, std::pair{"contract", Kind::Contract}}) {
+            const QString n = QLatin1String(name);
+            QTest::newRow(qPrintable(n + QStringLiteral(", one desk")))
+                << int(kind) << "" << QStringList{"photo.jpg=desk A", "plan.jpg=plan"};
+            QTest::newRow(qPrintable(n + QStringLiteral(", the other desk saves first")))
+                << int(kind) << "before the save" << kept;
+            QTest::newRow(qPrintable(n + QStringLiteral(", the other desk saves while this one asks")))
+                << int(kind) << "while asked" << kept;
+        }
+    }
+    void replaceIsDecidedAgainAtTheSave()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, otherDesk);
+        QFETCH(QStringList, expected);
+        const Kind k = Kind(kind);
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        const QString folder = m_root + QLatin1Char('/') + prefixOf(k) + QStringLiteral("3/");
+        const qint64 id = storedWithPictures(k, folder);
+        Desk a(k, id);
+        Desk b(k, id);
+        const auto otherDeskReplaces = [&] {
+            b.attach(choice, {picture(QStringLiteral("photo.jpg"), "desk B")});
+            b.saveEdit();
+        };
+        if (otherDesk == QLatin1String("while asked"))
+            messages.whileAsking(otherDeskReplaces);
+        a.attach(choice, {picture(QStringLiteral("photo.jpg"), "desk A")});
+        if (otherDesk == QLatin1String("before the save"))
+            otherDeskReplaces();
+        a.saveEdit();
+
+        for (const MessageRecorder::Shown& shown : messages.shown())
+            QVERIFY2(shown.icon == MessageIcon::Question || shown.text == Texts::edited,
+                     qPrintable(shown.text));
+        QMap<QString, QByteArray> want;
+        for (const QString& e : expected)
+            want.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1).toUtf8());
+        QCOMPARE(filesUnder(folder), want);
+        QCOMPARE(foldersUnder(m_root), QStringList{prefixOf(k) + QStringLiteral("3")});
+        QCOMPARE(aksOf(k, id).toString(), folder);
+    }
+
+    // A new record's window closed without saving takes its copies with it, however it closes and
+    // whatever became of the attach (the clerk's own files stay where they are).
+    void newRecordClosedUnsavedLeavesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("how"); // "esc", "title bar", "refused"
+        for (const auto& [name, kind] :
+             {std::pair{"person", Kind::Person}, std::pair{"owner's file", Kind::OwnerFile},
+              std::pair{"contract", Kind::Contract}})
+            for (const char* how : {"esc", "title bar", "refused"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(how))))
+                    << int(kind) << QString::fromLatin1(how);
+    }
+    void newRecordClosedUnsavedLeavesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, how);
+        const Kind k = Kind(kind);
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        Desk desk(k, 0);
+        const QString original = picture(QStringLiteral("card.jpg"), "card");
+        if (how == QLatin1String("refused"))
+            choice.meanwhile = [&] {
+                QSqlQuery q(t.admin());
+                QVERIFY(q.exec(QStringLiteral("UPDATE `%1`.user SET sabt_file = 0").arg(t.name())));
+            };
+        desk.attach(choice, {original});
+        choice.meanwhile = {};
+        if (how == QLatin1String("refused")) {
+            QCOMPARE(messages.texts().size(), 1);
+            // A refused attach leaves no folder of its own, not even an empty one.
+            QCOMPARE(foldersUnder(m_root), QStringList());
+        } else {
+            QCOMPARE(filesUnder(m_root).values(), QList<QByteArray>{"card"});
+        }
+        messages.clear();
+        if (how == QLatin1String("esc")) {
+            desk.escape();
+            QCOMPARE(messages.shown().size(), 1);
+            QVERIFY(messages.texts().first().startsWith(CloseQuestion::persian));
+            QVERIFY(messages.texts().first().size() > CloseQuestion::persian.size());
+        } else {
+            desk.window()->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(foldersUnder(m_root), QStringList());
+        QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>()));
+        QCOMPARE(readFile(original), QByteArray("card"));
+    }
+
+    // The edit meets another desk's change of the same field and the clerk loads the stored record
+    // again: the pictures attached before stay attached and reach the record's folder at the next save,
+    // with no copy left anywhere else.
+    void reloadKeepsWhatWasAttached_data() { eachKind(); }
+    void reloadKeepsWhatWasAttached()
+    {
+        QFETCH(int, kind);
+        const Kind k = Kind(kind);
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        const QString folder = m_root + QLatin1Char('/') + prefixOf(k) + QStringLiteral("5/");
+        writeFile(folder + QStringLiteral("plan.jpg"), "plan");
+        const qint64 id = storedRecord(k, folder);
+        Desk desk(k, id);
+        desk.attach(choice, {picture(QStringLiteral("photo.jpg"), "photo")});
+        desk.changeField(QStringLiteral("this desk"));
+        contractDb().update(tableOf(k), {{Desk::changedColumn(k), QStringLiteral("other desk")}},
+                            QStringLiteral("id_") + tableOf(k), id);
+        desk.saveEdit();
+        QCOMPARE(messages.shown().size(), 1); // the other desk's change: load it again? yes
+        if (k == Kind::OwnerFile)
+            desk.follow(WindowRegistry::current(Texts::apartmentForm));
+        QVERIFY(desk.window() && desk.window()->isVisible());
+        QCOMPARE(filesUnder(folder), (QMap<QString, QByteArray>{{QStringLiteral("plan.jpg"), "plan"}}));
+
+        messages.clear();
+        desk.saveEdit();
+        QCOMPARE(messages.texts(), QStringList{k == Kind::Person ? Texts::saved : Texts::edited});
+        QCOMPARE(filesUnder(m_root),
+                 (QMap<QString, QByteArray>{{prefixOf(k) + QStringLiteral("5/plan.jpg"), "plan"},
+                                            {prefixOf(k) + QStringLiteral("5/photo.jpg"), "photo"}}));
+        QCOMPARE(foldersUnder(m_root), QStringList{prefixOf(k) + QStringLiteral("5")});
+    }
+
+    // A record whose aks is the older program's Windows path, its folder's files copied under the
+    // attachments folder by the folder's last name: the window offers to replace a picture shown there,
+    // and its attachments join that folder; the record keeps its aks, and no other folder is made.
+    void olderOfficesFolderStaysWithItsRecord_data() { eachKind(); }
+    void olderOfficesFolderStaysWithItsRecord()
+    {
+        QFETCH(int, kind);
+        const Kind k = Kind(kind);
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        const QString name = prefixOf(k) + QStringLiteral("2");
+        const QString windowsPath = QStringLiteral("D:\\Redaz_varnik_pic\\") + name + QLatin1Char('\\');
+        writeFile(m_root + QLatin1Char('/') + name + QStringLiteral("/old.jpg"), "old");
+        writeFile(m_root + QLatin1Char('/') + name + QStringLiteral("/map.jpg"), "old map");
+        const qint64 id = storedRecord(k, windowsPath);
+        Desk desk(k, id);
+        desk.attach(choice, {picture(QStringLiteral("new.jpg"), "new"),
+                             picture(QStringLiteral("map.jpg"), "new map")});
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY(messages.texts().first().contains(QStringLiteral("map.jpg")));
+        messages.clear();
+        desk.saveEdit();
+        QCOMPARE(messages.texts(), QStringList{k == Kind::Person ? Texts::saved : Texts::edited});
+        QCOMPARE(aksOf(k, id).toString(), windowsPath);
+        QCOMPARE(foldersUnder(m_root), QStringList{name});
+        QCOMPARE(filesUnder(m_root + QLatin1Char('/') + name),
+                 (QMap<QString, QByteArray>{{QStringLiteral("old.jpg"), "old"},
+                                            {QStringLiteral("map.jpg"), "new map"},
+                                            {QStringLiteral("new.jpg"), "new"}}));
+    }
+};
+
+QTEST_MAIN(TestAttachedRecords)
+#include "tst_attached_records.moc"

@@ -1,0 +1,62 @@
+// A TCP proxy on 127.0.0.1 between the program and a server, that a test cuts, stalls and mends: the
+// network between a workstation and the office's database server, as it fails.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <QString>
+
+#include "data/ConnectionSettings.h"
+
+namespace vrn::test {
+
+class TcpProxy
+{
+public:
+    // Forwards connections to host:port; listens on a free port of its own.
+    TcpProxy(const QString& host, quint16 port);
+    explicit TcpProxy(const ConnectionSettings& target);
+    ~TcpProxy();
+    TcpProxy(const TcpProxy&) = delete;
+    TcpProxy& operator=(const TcpProxy&) = delete;
+
+    quint16 port() const { return m_port; }
+    // The settings with the server and port replaced by the proxy's.
+    ConnectionSettings route(ConnectionSettings settings) const;
+
+    // The server is gone: every connection through the proxy is closed now and new ones are refused.
+    void cut();
+    // The server stops answering without refusing: connections stay open and new ones are taken, but no
+    // byte passes either way.
+    void stall();
+    // Passes again. After a stall the bytes held back flow on, as a frozen server resumes its work.
+    void mend();
+    // Closes every connection now and goes on taking new ones (the server restarted at once).
+    void dropConnections();
+
+private:
+    enum class Mode { Pass, Refuse, Stall };
+    void run();
+    void setMode(Mode mode, bool drop);
+    bool listen();
+    void wake();
+
+    QString m_host;
+    quint16 m_targetPort;
+    quint16 m_port = 0;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    Mode m_mode = Mode::Pass;
+    bool m_drop = false;
+    bool m_stop = false;
+    quint64 m_asked = 0;   // changes asked for
+    quint64 m_applied = 0; // changes the proxy's thread has made
+    std::thread m_thread;
+};
+
+} // namespace vrn::test
