@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "common/RightsGuard.h"
 #include "common/WaitForm.h"
+#include "common/WindowHabits.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsStore.h"
 #include "messaging/SmsText.h"
@@ -13,18 +14,70 @@
 namespace vrn {
 namespace {
 const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
+
+// Our own: the gateway was asked, and what it did could not be written down.
+namespace Texts {
+const QString wentTo = QStringLiteral("پیامک به این شماره ها فرستاده شد:");
+const QString mayHaveGoneTo =
+    QStringLiteral("پاسخی برای این شماره ها نرسید و ممکن است پیامک فرستاده شده باشد:");
+const QString notRecorded =
+    QStringLiteral("نتیجه ارسال در پایگاه داده ثبت نشد و همه شماره های این ارسال در گزارش پیامک «تایید نشده» "
+                   "مانده اند. این شماره ها را دوباره ارسال نکنید.");
+const QString andMore = QStringLiteral("و %1 شماره دیگر");
+} // namespace Texts
+
+// Numbers listed in a message at the most; the rest are counted.
+constexpr qsizetype listedNumbers = 20;
+
+QString numberList(const QStringList& numbers)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < numbers.size() && i < listedNumbers; ++i)
+        shown << isolateLeftToRight(numbers.at(i));
+    QString list = shown.join(QStringLiteral("، "));
+    if (numbers.size() > listedNumbers)
+        list += QLatin1Char(' ') + Texts::andMore.arg(numbers.size() - listedNumbers);
+    return list;
+}
+
+// Which numbers went (or may have), that the result of the send could not be recorded, and why.
+QString notRecordedMessage(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& why)
+{
+    QStringList sent, unconfirmed;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const SmsOutcome outcome = outcomes.value(i, SmsOutcome::NotSent);
+        if (outcome == SmsOutcome::Sent)
+            sent << numbers.at(i);
+        else if (outcome == SmsOutcome::Unconfirmed)
+            unconfirmed << numbers.at(i);
+    }
+    QStringList parts;
+    if (!sent.isEmpty())
+        parts << Texts::wentTo + QLatin1Char('\n') + numberList(sent);
+    if (!unconfirmed.isEmpty())
+        parts << Texts::mayHaveGoneTo + QLatin1Char('\n') + numberList(unconfirmed);
+    parts << Texts::notRecorded << why;
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 } // namespace
 
 SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const QString& text, QWidget* parent)
 {
+    // What a recording gateway may send is recorded, not confirmed, before the first request goes: a send
+    // that cannot be recorded does not go.
+    QList<qint64> pending;
     if (gateway.recordsResults()) {
         try {
             SmsStore().requireColumns();
             // A text the log cannot hold is refused before the gateway sends it.
             SmsStore().requireFits(text);
+            pending = SmsStore().recordPending(numbers, text);
         } catch (const SchemaError&) {
             Messages::error(upgradeRequest, parent);
             return {};
+        } catch (const RightsGuard::Refused&) {
+            throw;
         } catch (const Error& e) {
             Messages::error(e.text(), parent);
             return {};
@@ -38,12 +91,16 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
     const qsizetype sent = result.outcomes.count(SmsOutcome::Sent);
     const qsizetype unconfirmed = result.outcomes.count(SmsOutcome::Unconfirmed);
     const qsizetype notSent = numbers.size() - sent - unconfirmed;
-    if (sent + unconfirmed > 0 && sent < numbers.size() && !result.clearWindow) {
+    // The numbers that did not go: pressing send again never sends a number twice.
+    const auto keepNotSent = [&] {
         QStringList left;
         for (qsizetype i = 0; i < numbers.size(); ++i)
             if (result.outcomes.value(i, SmsOutcome::NotSent) == SmsOutcome::NotSent)
                 left << numbers.at(i);
         after.numbersLeft = left;
+    };
+    if (sent + unconfirmed > 0 && sent < numbers.size() && !result.clearWindow) {
+        keepNotSent();
         const QString summary = SmsText::sendSummary(int(sent), int(unconfirmed), int(notSent));
         if (result.notices.isEmpty())
             result.notices << SmsNotice{MessageIcon::Warning, summary};
@@ -51,20 +108,30 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
             result.notices.last().text += QStringLiteral("\r\r") + summary;
     }
     std::optional<QString> recordError;
-    if (gateway.recordsResults() && result.record) {
+    if (gateway.recordsResults()) {
         try {
             // What the gateway took is recorded whatever became of the right or the account meanwhile,
             // so that no one sends it again unaware.
             const RightsGuard::Unchecked wentOut;
-            SmsStore().gozaresh_sms(numbers, result.outcomes, text);
+            if (result.record)
+                SmsStore().gozaresh_sms(pending, numbers, result.outcomes);
+            else
+                SmsStore().remove(pending); // nothing was asked of the gateway
         } catch (const Error& e) {
             recordError = e.text();
         }
     }
     for (const SmsNotice& notice : result.notices)
         Messages::show(notice.icon, notice.text, QMessageBox::Ok, parent);
-    if (recordError)
+    if (recordError && result.record && sent + unconfirmed > 0) {
+        // The clerk keeps the text and the numbers that did not go, and learns which went.
+        Messages::error(notRecordedMessage(numbers, result.outcomes, *recordError), parent);
+        after.clearWindow = false;
+        after.readBalance = false;
+        keepNotSent();
+    } else if (recordError) {
         Messages::error(*recordError, parent);
+    }
     return after;
 }
 

@@ -1,5 +1,5 @@
-// A send as the compose window runs it: the table is checked before the first request, the gateway's
-// per-number results are recorded in one transaction, then its messages are shown.
+// A send as the compose window runs it: the table is checked and each number's row written before the first
+// request, the gateway's per-number results are recorded in one transaction, then its messages are shown.
 #pragma once
 
 #include <optional>
@@ -23,10 +23,12 @@ struct SmsAfterSend
     std::optional<QStringList> numbersLeft;
 };
 
-// Sends text to the numbers. When the gateway records its results, an sms table that lacks a column they
-// need, or a text longer than its column holds, stops the send before any request; a recording that fails is
-// rolled back, its error shown after the gateway's messages, and nothing is sent or recorded again. When only
-// some numbers went (or may have gone), the gateway's message says how many of each kind there were.
+// Sends text to the numbers. When the gateway records its results, each number's row is written not
+// confirmed before any request, and gets its result once the gateway answered: an sms table that lacks a
+// column they need, a text longer than its column holds, or rows that cannot be written stop the send before
+// any request. A result that cannot be written leaves the rows not confirmed; the clerk is told which numbers
+// went, and the window keeps the text and the numbers that did not go. When only some numbers went (or may
+// have gone), the gateway's message says how many of each kind there were.
 SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const QString& text,
                         QWidget* parent);
 

@@ -1,5 +1,7 @@
 #include "messaging/SmsStore.h"
 
+#include <QHash>
+
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
@@ -45,7 +47,26 @@ const QString& logText(SmsOutcome outcome)
     return Texts::notSentLog;
 }
 
-constexpr qsizetype deleteChunk = 500;
+// Ids in one statement at the most.
+constexpr qsizetype idsChunk = 500;
+
+// Runs statement, whose "%1" stands for a list of marks, for the ids chunk by chunk, the values first
+// bound before each chunk's ids; returns the rows changed.
+int forIdChunks(TDatabase& db, const QString& statement, const QVariantList& first, const QList<qint64>& ids)
+{
+    int changed = 0;
+    for (qsizetype from = 0; from < ids.size(); from += idsChunk) {
+        const QList<qint64> chunk = ids.mid(from, idsChunk);
+        QVariantList values = first;
+        for (qint64 id : chunk)
+            values << id;
+        changed +=
+            db.exec(statement.arg(QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                    values)
+                .numRowsAffected();
+    }
+    return changed;
+}
 
 } // namespace
 
@@ -62,32 +83,55 @@ void SmsStore::requireFits(const QString& text)
     m_db.checkTextFits(QStringLiteral("sms"), {{QStringLiteral("matn_payamak"), text}});
 }
 
-void SmsStore::gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>& outcomes,
-                            const QString& text)
+QList<qint64> SmsStore::recordPending(const QStringList& numbers, const QString& text)
 {
-    return m_db.retried([&] { return gozaresh_smsOnce(numbers, outcomes, text); });
+    return m_db.retried([&] { return recordPendingOnce(numbers, text); });
 }
 
-void SmsStore::gozaresh_smsOnce(const QStringList& numbers, const QList<SmsOutcome>& outcomes,
-                                const QString& text)
+QList<qint64> SmsStore::recordPendingOnce(const QStringList& numbers, const QString& text)
 {
+    QList<qint64> ids;
     if (numbers.isEmpty())
-        return;
+        return ids;
     const QString today = shamsiTodayText();
     const QString user = appState().username;
     Transaction t(m_db);
-    for (qsizetype i = 0; i < numbers.size(); ++i) {
+    for (const QString& number : numbers)
+        ids << m_db.insert(QStringLiteral("sms"),
+                           {{QStringLiteral("matn_payamak"), text},
+                            {QStringLiteral("phone"), number},
+                            {QStringLiteral("vaziyat_ersal"), storedResult(SmsOutcome::Unconfirmed)},
+                            {QStringLiteral("date_sms"), today},
+                            {QStringLiteral("time_sms"), Clock::timeText()},
+                            {QStringLiteral("date"), today},
+                            {QStringLiteral("time"), Clock::timeText()},
+                            {QStringLiteral("user_name"), user}});
+    t.commit();
+    return ids;
+}
+
+void SmsStore::gozaresh_sms(const QList<qint64>& ids, const QStringList& numbers,
+                            const QList<SmsOutcome>& outcomes)
+{
+    m_db.retried([&] { gozaresh_smsOnce(ids, numbers, outcomes); });
+}
+
+void SmsStore::gozaresh_smsOnce(const QList<qint64>& ids, const QStringList& numbers,
+                                const QList<SmsOutcome>& outcomes)
+{
+    // The rows were written not confirmed: one statement for each other result.
+    QHash<int, QList<qint64>> byResult;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
         const SmsOutcome outcome = outcomes.value(i, SmsOutcome::NotSent);
-        m_db.insert(QStringLiteral("sms"), {{QStringLiteral("matn_payamak"), text},
-                                            {QStringLiteral("phone"), numbers.at(i)},
-                                            {QStringLiteral("vaziyat_ersal"), storedResult(outcome)},
-                                            {QStringLiteral("date_sms"), today},
-                                            {QStringLiteral("time_sms"), Clock::timeText()},
-                                            {QStringLiteral("date"), today},
-                                            {QStringLiteral("time"), Clock::timeText()},
-                                            {QStringLiteral("user_name"), user}});
-        user_history(logText(outcome) + numbers.at(i), m_db);
+        if (outcome != SmsOutcome::Unconfirmed)
+            byResult[storedResult(outcome)] << ids.at(i);
     }
+    Transaction t(m_db);
+    for (auto it = byResult.cbegin(); it != byResult.cend(); ++it)
+        forIdChunks(m_db, QStringLiteral("UPDATE sms SET vaziyat_ersal = ? WHERE id_sms IN (%1)"), {it.key()},
+                    *it);
+    for (qsizetype i = 0; i < ids.size() && i < numbers.size(); ++i)
+        user_history(logText(outcomes.value(i, SmsOutcome::NotSent)) + numbers.at(i), m_db);
     t.commit();
 }
 
@@ -98,22 +142,8 @@ int SmsStore::remove(const QList<qint64>& ids)
 
 int SmsStore::removeOnce(const QList<qint64>& ids)
 {
-    int removed = 0;
     Transaction t(m_db);
-    for (qsizetype from = 0; from < ids.size(); from += deleteChunk) {
-        const QList<qint64> chunk = ids.mid(from, deleteChunk);
-        QStringList marks;
-        QVariantList values;
-        for (qint64 id : chunk) {
-            marks << QStringLiteral("?");
-            values << id;
-        }
-        removed +=
-            m_db.exec(
-                    QStringLiteral("DELETE FROM sms WHERE id_sms IN (%1)").arg(marks.join(QLatin1Char(','))),
-                    values)
-                .numRowsAffected();
-    }
+    const int removed = forIdChunks(m_db, QStringLiteral("DELETE FROM sms WHERE id_sms IN (%1)"), {}, ids);
     t.commit();
     return removed;
 }

@@ -41,9 +41,14 @@ public:
     void requireColumns();
     // Throws TextTooLong when the text would not fit the rows a send records.
     void requireFits(const QString& text);
-    // gozaresh_sms: for each number in order one row (text, number, result -1 sent, 0 not sent or 2 not
-    // confirmed, today's date and the time, the logged-in user) and one log line; all in one transaction.
-    void gozaresh_sms(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& text);
+    // gozaresh_sms, before a send: for each number in order one row (text, number, result 2 not
+    // confirmed, today's date and the time, the logged-in user), all in one transaction; returns their ids.
+    // From the moment a request goes the gateway may send, so what goes is recorded before it goes.
+    QList<qint64> recordPending(const QStringList& numbers, const QString& text);
+    // gozaresh_sms, once the gateway answered: each row of the send gets its number's result (-1 sent,
+    // 0 not sent, 2 not confirmed) and one log line; all in one transaction.
+    void gozaresh_sms(const QList<qint64>& ids, const QStringList& numbers,
+                      const QList<SmsOutcome>& outcomes);
     // Deletes the rows of the ids in one transaction; returns how many went.
     int remove(const QList<qint64>& ids);
 
@@ -59,7 +64,9 @@ private:
 
     // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
     // or a lock wait time-out (TDatabase::retried).
-    void gozaresh_smsOnce(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& text);
+    QList<qint64> recordPendingOnce(const QStringList& numbers, const QString& text);
+    void gozaresh_smsOnce(const QList<qint64>& ids, const QStringList& numbers,
+                          const QList<SmsOutcome>& outcomes);
     int removeOnce(const QList<qint64>& ids);
 };
 

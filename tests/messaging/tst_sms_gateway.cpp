@@ -22,9 +22,12 @@
 #include "messaging/SmsDelivery.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/Sms_ersal.h"
+#include "support/ServerAway.h"
+#include "support/TcpProxy.h"
 
 using namespace vrn;
 using namespace vrn::test;
+using vrn::test::ServerAway::rowsOf;
 
 namespace {
 
@@ -686,29 +689,92 @@ private slots:
         QCOMPARE(f.results(), QList<int>{0});
     }
 
-    // The gateway took the message: nothing is recorded as not sent, nothing is sent again.
-    void recordingFailureRollsBackAndClears()
+    // A send whose messages cannot be recorded is not sent: a paid message never goes out unrecorded.
+    void aSendThatCannotBeRecordedIsNotSent_data()
     {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("server away") << QStringLiteral("away");
+        QTest::newRow("recording refused") << QStringLiteral("refused");
+    }
+    void aSendThatCannotBeRecordedIsNotSent()
+    {
+        QFETCH(QString, why);
         SmsFixture f;
+        TcpProxy proxy(f.db.settings());
+        TDatabase::instance().open(proxy.route(f.db.settings()));
         Compose c;
-        // The second row fails after the first was written: the first goes too.
-        QVERIFY(
-            QSqlQuery(f.db.admin())
-                .exec(QStringLiteral(
-                    "CREATE TRIGGER sms_full BEFORE INSERT ON sms FOR EACH ROW "
-                    "IF NEW.phone = '09125550188' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disk is full'; END IF")));
+        if (why == QStringLiteral("refused"))
+            // The second row fails after the first was written: the first goes too.
+            QVERIFY(QSqlQuery(f.db.admin())
+                        .exec(QStringLiteral(
+                            "CREATE TRIGGER sms_full BEFORE INSERT ON sms FOR EACH ROW "
+                            "IF NEW.phone = '09125550188' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                            "'disk is full'; END IF")));
         f.accept();
-        f.balance();
         c.fill({QStringLiteral("09125550187"), QStringLiteral("09125550188")}, QStringLiteral("x"));
+        if (why == QStringLiteral("away"))
+            proxy.cut();
+        c.click("BitBtn1");
+        QVERIFY(f.server.requests().isEmpty());
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("sms")), 0);
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("user_log")), 0);
+        const QStringList shown = f.messages.texts();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(f.messages.shown().at(1).icon, MessageIcon::Error);
+        QVERIFY2(shown.at(1).startsWith(why == QStringLiteral("away") ? ServerAway::unreachable
+                                                                      : QStringLiteral("disk is full")),
+                 qPrintable(shown.at(1)));
+        QCOMPARE(c.recipients().size(), 2);
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("x"));
+    }
+
+    // The database server stops while the gateway answers, or refuses the result: what went to the gateway
+    // stays recorded as not confirmed, the clerk is told which numbers went, and the window keeps the text
+    // and the numbers that did not go.
+    void whatWentIsRecordedWhenTheResultCannotBe_data() { aSendThatCannotBeRecordedIsNotSent_data(); }
+    void whatWentIsRecordedWhenTheResultCannotBe()
+    {
+        QFETCH(QString, why);
+        SmsFixture f;
+        TcpProxy proxy(f.db.settings());
+        TDatabase::instance().open(proxy.route(f.db.settings()));
+        const QStringList numbers = SmsFixture::numbers(3);
+        Compose c;
+        c.fill(numbers, QStringLiteral("متن"));
+        f.server.script(HttpServer::Reply{200, SmsFixture::status("200"), "application/json", {}, 600});
+        f.balance();
+        if (why == QStringLiteral("refused"))
+            QVERIFY(QSqlQuery(f.db.admin())
+                        .exec(QStringLiteral("CREATE TRIGGER sms_full BEFORE UPDATE ON sms FOR EACH ROW "
+                                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disk is full'")));
+        else
+            // While the send waits on the gateway.
+            QTimer::singleShot(100, [&] { proxy.cut(); });
         c.click("BitBtn1");
         QCOMPARE(f.sentBatches().size(), 1);
-        QVERIFY(f.rows().isEmpty());
-        QVERIFY(f.logLines().isEmpty());
+        QSqlQuery q(f.db.admin());
+        QVERIFY(q.exec(QStringLiteral("SELECT phone, vaziyat_ersal, matn_payamak FROM sms ORDER BY id_sms")));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                        q.value(2).toString();
+        QCOMPARE(rows, (QStringList{numbers.at(0) + QStringLiteral("|2|متن"),
+                                    numbers.at(1) + QStringLiteral("|2|متن"),
+                                    numbers.at(2) + QStringLiteral("|2|متن")}));
         const QStringList shown = f.messages.texts();
+        QCOMPARE(shown.size(), 3);
         QCOMPARE(shown.at(1), SmsTexts::sent);
-        QVERIFY2(shown.at(2).contains(QStringLiteral("disk is full")), qPrintable(shown.at(2)));
         QCOMPARE(f.messages.shown().at(2).icon, MessageIcon::Error);
-        QVERIFY(c.empty());
+        for (const QString& number : numbers)
+            QVERIFY2(shown.at(2).contains(number), qPrintable(shown.at(2)));
+        QVERIFY2(shown.at(2).contains(why == QStringLiteral("away") ? ServerAway::unreachable
+                                                                    : QStringLiteral("disk is full")),
+                 qPrintable(shown.at(2)));
+        // Nothing would send them twice; the text stays until the clerk clears it.
+        QVERIFY(c.recipients().isEmpty());
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
+        // The balance was not asked for: it is not what the clerk needs to know now.
+        QCOMPARE(f.server.requests().size(), 1);
     }
 
     // A text the log could not hold whole is refused before the gateway sends it.
