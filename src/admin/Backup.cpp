@@ -72,6 +72,8 @@ const QString notRolledBack =
 const QString notRestored = QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی تغییری نکرد.");
 const QString notWholeDump = QStringLiteral("فایل انتخاب شده یک فایل پشتیبان کامل نیست و بازگردانی نشد. "
                                             "اطلاعات فعلی تغییری نکرد.");
+const QString backupCancelled =
+    QStringLiteral("پشتیبان گیری لغو شد؛ فایل پشتیبان تازه ای ساخته نشد و پشتیبان های قبلی دست نخورده ماند.");
 } // namespace Texts
 
 const QString lineBreak = QStringLiteral("\r");
@@ -209,10 +211,18 @@ bool TF_Backup::backUp()
             // A dump is written under the right of the act, as a row is; read again once it is written.
             RightsGuard::checkWrite();
             BackupTool::Result r;
-            runWithWaitWindow([&] {
-                r = written.isEmpty() ? BackupTool::dump(settings, file)
-                                      : BackupTool::copyDump(written, file);
-            });
+            // A server that stops answering holds the dump up: the clerk may cancel its wait. The copy
+            // into the second folder is quick and waits on no server.
+            runWithWaitWindow(
+                [&] {
+                    r = written.isEmpty() ? BackupTool::dump(settings, file)
+                                          : BackupTool::copyDump(written, file);
+                },
+                {}, written.isEmpty());
+            if (r.cancelled) {
+                Messages::information(Texts::backupCancelled, this);
+                return false;
+            }
             if (!r.ok) {
                 Messages::error(failed + paragraph + r.error, this);
                 if (!r.folderFault)

@@ -45,6 +45,7 @@ const QString missingTables = QStringLiteral("این جدول ها پس از ب�
 const QString busy = QStringLiteral("ایستگاه دیگری در حال کار با اطلاعات است؛ برنامه را در آن ایستگاه "
                                     "ببندید و دوباره تلاش کنید.");
 const QString diskFull = QStringLiteral("دیسک پر است و فایل پشتیبان در این پوشه نوشته نشد: %1");
+const QString cancelled = QStringLiteral("%1 لغو شد");
 } // namespace Texts
 
 const QString completionLine = QStringLiteral("-- Dump completed");
@@ -72,10 +73,12 @@ constexpr int pollMs = 200;
 class OwnConnection
 {
 public:
-    explicit OwnConnection(const ConnectionSettings& s)
+    // networkWaitSeconds 0: the program's usual wait on the network.
+    explicit OwnConnection(const ConnectionSettings& s, int networkWaitSeconds = 0)
         : m_name(QStringLiteral("vrn-tool-%1-%2").arg(quintptr(QThread::currentThreadId())).arg(++m_count)),
           m_db(std::make_unique<TDatabase>(m_name))
     {
+        m_db->setNetworkWaitSeconds(networkWaitSeconds);
         m_db->open(s);
     }
     ~OwnConnection()
@@ -103,13 +106,16 @@ private:
 class LockWatch
 {
 public:
+    // A look at the process list is tiny: a server that does not answer it soon holds up the cancel.
+    static constexpr int networkWaitSeconds = 5;
+
     explicit LockWatch(const ConnectionSettings& s)
         : m_token(QStringLiteral("vrn-dump-%1-%2")
                       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
                       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')))
     {
         try {
-            m_connection.emplace(s);
+            m_connection.emplace(s, networkWaitSeconds);
         } catch (const DbError&) {
             // Unwatched: the tool reports the server's state itself.
             m_connection.reset();
@@ -207,13 +213,29 @@ private:
     bool m_ok = false;
 };
 
+// The clerk pressed the cancel of the wait this tool runs under (a tool run outside a wait has none).
+bool clerkCancelled()
+{
+    return waitJobRunning() && waitJobCancelled();
+}
+
+// The result of a tool the clerk's cancel ended.
+Result cancelledRun(const QString& name)
+{
+    Result r{false, Texts::cancelled.arg(name)};
+    r.cancelled = true;
+    return r;
+}
+
 // Runs a tool to its end. With a watch, the tool's session is ended when it waits for a lock past the
 // bound, for the whole run, and the tool's failure is then told as another workstation's hold.
-// The tool's output is appended to outputFile when one is given.
+// The tool's output is appended to outputFile when one is given. The wait window's cancel ends it.
 Result run(const QString& program, const QStringList& arguments, const QString& inputFile, int timeoutMs,
            LockWatch* watch = nullptr, const QString& outputFile = {})
 {
     const QString name = QFileInfo(program).fileName();
+    if (clerkCancelled())
+        return cancelledRun(name);
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
@@ -231,6 +253,11 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
     const QDeadlineTimer deadline(timeoutMs);
     bool heldOff = false;
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(pollMs)) {
+        if (clerkCancelled()) {
+            p.kill();
+            p.waitForFinished(5000);
+            return cancelledRun(name);
+        }
         if (watch && watch->endLongWait())
             heldOff = true; // the tool ends with its lost connection
         if (deadline.hasExpired()) {

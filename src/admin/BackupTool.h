@@ -31,6 +31,8 @@ struct Result
     // The failure lies with the file or its folder (not writable, disk full), not with the database:
     // another folder may still take the backup.
     bool folderFault = false;
+    // The clerk pressed the wait window's cancel: the tool was ended and nothing was written.
+    bool cancelled = false;
 };
 
 // The dump tool (mariadb-dump, else mysqldump) beside the program, else on the PATH; empty when none.
@@ -44,7 +46,8 @@ QString optionFileText(const ConnectionSettings& s);
 // Dumps the database of s into filePath. It is written under a temporary name and kept only when
 // the tool ends with exit code 0 and the file ends with the dump's completion line. A dump whose own
 // session waits for another workstation's lock past the lock wait is ended (the result is busy); no
-// other session is ever ended. Runs on any thread.
+// other session is ever ended. Runs on any thread; under a cancellable wait window (runWithWaitWindow),
+// its cancel ends the tool and removes the part file.
 Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs = defaultTimeoutMs);
 // Copies a finished dump; the copy is checked like a dump.
 Result copyDump(const QString& from, const QString& to);

@@ -32,6 +32,8 @@
 #include "data/RuntimeSettings.h"
 #include "data/SettingsStore.h"
 #include "support/MessageRecorder.h"
+#include "support/ServerAway.h"
+#include "support/TcpProxy.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -62,6 +64,8 @@ const QString busy = QStringLiteral("ایستگاه دیگری در حال کا�
                                     "ببندید و دوباره تلاش کنید.");
 const QString diskFull = QStringLiteral("دیسک پر است و فایل پشتیبان در این پوشه نوشته نشد: %1");
 const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد");
+const QString backupCancelled =
+    QStringLiteral("پشتیبان گیری لغو شد؛ فایل پشتیبان تازه ای ساخته نشد و پشتیبان های قبلی دست نخورده ماند.");
 } // namespace Texts
 
 // A path as a message shows it: in a left-to-right isolate, so that it reads whole.
@@ -633,6 +637,59 @@ private slots:
         QCOMPARE(made, filesMade);
         if (filesMade == 2)
             QCOMPARE(contents(p1 + QStringLiteral(".sql")), contents(p2 + QStringLiteral(".sql")));
+    }
+
+    // The database server stops answering while a backup waits on it: «انصراف» on the wait window ends the
+    // tool, leaves no part file and keeps the older backups as they were.
+    void aBackupWaitingOnAServerThatDoesNotAnswerCanBeCancelled()
+    {
+        TestDatabase t;
+        test::ServerAway::shortenTheWait();
+        const auto usualWait = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
+        test::TcpProxy proxy(t.settings());
+        TDatabase::instance().open(proxy.route(t.settings()));
+        QTemporaryDir dir;
+        const QString f1 = dir.filePath(QStringLiteral("first")), f2 = dir.filePath(QStringLiteral("second"));
+        QVERIFY(QDir().mkpath(f1));
+        const QString older = QStringLiteral("Backup1398-10-11_18-00-00.sql");
+        writeFile(QDir(f1).filePath(older), "-- the older backup\n");
+        MessageRecorder messages;
+        TF_Backup w;
+        child<QLineEdit>(w, "Edit1")->setText(f1);
+        child<QLineEdit>(w, "Edit2")->setText(f2);
+        proxy.stall();
+
+        // Presses «انصراف» once the wait shows it; a wait without it is let go after a while.
+        bool pressed = false;
+        QElapsedTimer clock;
+        QTimer press;
+        press.setInterval(100);
+        connect(&press, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* cancel = top->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+                if (top->objectName() == QLatin1String("F_WaitForm") && top->isVisible() && cancel &&
+                    !pressed) {
+                    cancel->click();
+                    pressed = true;
+                }
+            }
+            if (!pressed && clock.elapsed() > 6000) {
+                proxy.mend();
+                press.stop();
+            }
+        });
+        clock.start();
+        press.start();
+        child<QPushButton>(w, "BitBtn2")->click();
+        press.stop();
+        QVERIFY(pressed);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(filesIn(f1), QStringList{older});
+        QCOMPARE(contents(QDir(f1).filePath(older)), QByteArray("-- the older backup\n"));
+        QVERIFY(filesIn(f2).isEmpty());
+        QCOMPARE(messages.texts(), QStringList{Texts::backupCancelled});
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Information);
+        proxy.mend();
     }
 
     void exitBackupUsesTheDefaultFolders()
