@@ -20,6 +20,7 @@
 #include "common/Messages.h"
 #include "common/ProgramPaths.h"
 #include "common/RightsGuard.h"
+#include "common/Services.h"
 #include "common/ShamsiDate.h"
 #include "common/WaitForm.h"
 #include "common/WindowHabits.h"
@@ -54,6 +55,9 @@ const QString restoreFailed = QStringLiteral("خطا در بازگردانی ا�
 const QString restartProgram = QStringLiteral("لطفا برنامه را بسته و دوباره باز کنید");
 const QString restored = QStringLiteral("اطلاعات با موفقیت بازگردانی شد");
 const QString restoreLog = QStringLiteral("بازگردانی اطلاعات انجام شد");
+// Our own: the restored data does not hold the session's account.
+const QString accountGone = QStringLiteral(
+    "حساب کاربری شما در اطلاعات بازگردانی شده وجود ندارد. لطفا با یکی از کاربران این اطلاعات دوباره وارد شوید.");
 // Texts of the safer restore.
 const QString confirmRestore =
     QStringLiteral("همه اطلاعات فعلی برنامه پاک شده و اطلاعات فایل انتخاب شده جایگزین "
@@ -262,6 +266,22 @@ QString TF_Backup::safetyCopyPath(const QString& stamp) const
     return QDir(fallback).filePath(name);
 }
 
+void TF_Backup::afterRestore()
+{
+    // A backup made before the session's account existed takes it away: no one acts for it any more.
+    bool accountKept = true;
+    reportFailures([&] { accountKept = RightsGuard::accountExists(); }, this);
+    if (!accountKept) {
+        Messages::warning(Texts::accountGone, this);
+        call(services().changeUser);
+        return;
+    }
+    // The restore is done: it is logged under the account that made it, whatever rights the restored
+    // data gives that account.
+    const RightsGuard::Unchecked done;
+    logOrAskForUpgrade([&] { user_history(Texts::restoreLog); }, this);
+}
+
 void TF_Backup::restore()
 {
     const QString folder = !m_edit1->text().isEmpty() ? m_edit1->text() : m_edit2->text();
@@ -291,7 +311,7 @@ void TF_Backup::restore()
             text += paragraph + outcome.upgradeWarnings.join(paragraph) + paragraph + Texts::upgradeRequest;
             Messages::warning(text, this);
         }
-        logOrAskForUpgrade([&] { user_history(Texts::restoreLog); }, this);
+        afterRestore();
     } else {
         QString text = Texts::restoreFailed + paragraph + Texts::tryLater;
         if (!outcome.safetyCopyMade)

@@ -32,6 +32,9 @@ private:
     void chooseFolder(QLineEdit* edit, const QString& key);
     // The dump of the current data before a restore goes into the first usable backup folder.
     QString safetyCopyPath(const QString& stamp) const;
+    // After a restore: the log line under the account that made it, or, when the restored data does not
+    // hold that account, the clerk told so and asked to log in again.
+    void afterRestore();
 
     QLineEdit* m_edit1;
     QLineEdit* m_edit2;

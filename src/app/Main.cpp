@@ -30,6 +30,7 @@
 #include "common/Version.h"
 #include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 #include "data/Database.h"
 #include "data/ReminderDates.h"
 #include "common/RightsGuard.h"
@@ -196,7 +197,17 @@ QPushButton* TF_Main::addAreaButton(const QString& name, const QString& picture,
              if (RightsGuard::allowsWindow<TF_InfoImport1>(this))
                  WindowRegistry::fresh<TF_InfoImport1>(WindowKind::Normal)->show();
          }},
-        {QStringLiteral("BitBtn2"), [] { call(services().openQuickSearch); }},
+        {QStringLiteral("BitBtn2"),
+         [] {
+             // An account with the advanced search alone goes to its chooser; the quick search leads there
+             // too.
+             using WindowRights::rightOf;
+             if (!RightsGuard::holds(rightOf(QStringLiteral("TF_jostojoo"))) &&
+                 RightsGuard::holds(rightOf(QStringLiteral("TF_jostojoo_pish"))))
+                 call(services().openAdvancedSearch);
+             else
+                 call(services().openQuickSearch);
+         }},
         {QStringLiteral("BitBtn3"), [] { call(services().openContracts); }},
         {QStringLiteral("BitBtn4"), [] { call(services().openAccounting); }},
         {QStringLiteral("BitBtn6"), [] { call(services().openReminders); }},

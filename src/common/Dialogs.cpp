@@ -64,11 +64,10 @@ QString startIn(const QString& dir)
 }
 
 // A file or folder was chosen in a dialog that may have stood open for long: an act goes on only while
-// its right still holds.
-void chosen(bool any)
+// its right still holds. False when the act, its work already stored, may not go on: nothing was chosen.
+bool chosen(bool any)
 {
-    if (any)
-        RightsGuard::checkStillActing();
+    return !any || RightsGuard::checkStillActing();
 }
 
 void remember(const QString& dir, const QString& folder)
@@ -88,8 +87,7 @@ QString openFileName(QWidget* p, const QString& c, const QString& d, const QStri
     const QString file = current()->openFileName(p, c, startIn(d), f);
     if (!file.isEmpty())
         remember(d, QFileInfo(file).path());
-    chosen(!file.isEmpty());
-    return file;
+    return chosen(!file.isEmpty()) ? file : QString();
 }
 
 QStringList openFileNames(QWidget* p, const QString& c, const QString& d, const QString& f)
@@ -97,8 +95,7 @@ QStringList openFileNames(QWidget* p, const QString& c, const QString& d, const 
     const QStringList files = current()->openFileNames(p, c, startIn(d), f);
     if (!files.isEmpty())
         remember(d, QFileInfo(files.first()).path());
-    chosen(!files.isEmpty());
-    return files;
+    return chosen(!files.isEmpty()) ? files : QStringList();
 }
 
 QString saveFileName(QWidget* p, const QString& c, const QString& d, const QString& f)
@@ -106,16 +103,14 @@ QString saveFileName(QWidget* p, const QString& c, const QString& d, const QStri
     const QString file = current()->saveFileName(p, c, startIn(d), f);
     if (!file.isEmpty())
         remember(d, QFileInfo(file).path());
-    chosen(!file.isEmpty());
-    return file;
+    return chosen(!file.isEmpty()) ? file : QString();
 }
 
 QString existingDirectory(QWidget* p, const QString& c, const QString& d)
 {
     const QString folder = current()->existingDirectory(p, c, startIn(d));
     remember(d, folder);
-    chosen(!folder.isEmpty());
-    return folder;
+    return chosen(!folder.isEmpty()) ? folder : QString();
 }
 
 void setHandler(DialogHandler* handler)

@@ -53,6 +53,15 @@ public:
     }
 };
 
+// The answer that leads nowhere further.
+QMessageBox::StandardButton declining(QMessageBox::StandardButtons buttons)
+{
+    for (const QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort})
+        if (buttons.testFlag(b))
+            return b;
+    return QMessageBox::NoButton;
+}
+
 MessageHandler*& current()
 {
     static BoxHandler boxes;
@@ -69,9 +78,9 @@ QMessageBox::StandardButton show(MessageIcon icon, const QString& text, QMessage
 {
     const QMessageBox::StandardButton chosen = current()->show(icon, text, buttons, parent);
     // A question (more than one button) may have stood open for long: an act goes on only while its right
-    // still holds.
-    if (const int b = buttons.toInt(); (b & (b - 1)) != 0)
-        RightsGuard::checkStillActing();
+    // still holds. After the act stored its work, a lost right declines what the question leads to.
+    if (const int b = buttons.toInt(); (b & (b - 1)) != 0 && !RightsGuard::checkStillActing())
+        return declining(buttons);
     return chosen;
 }
 

@@ -2,8 +2,10 @@
 #include "common/Report.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -29,9 +31,8 @@
 #include <QTransform>
 #include <QUuid>
 
-#include <cups/cups.h>
-
 #include "common/Errors.h"
+#include "common/QueueHandOver.h"
 #include "common/RightsGuard.h"
 #include "common/WindowHabits.h"
 #include "common/XlsxSheet.h"
@@ -326,7 +327,8 @@ struct BandDocument
         return paged ? doc.documentLayout()->blockBoundingRect(doc.lastBlock()).bottom()
                      : doc.size().height();
     }
-    // The bottom of what prints: a trailing empty paragraph (a spacer after the last table) left out.
+    // The bottom of what prints: trailing paragraphs that draw nothing (a spacer after the last table)
+    // left out, a rule or a coloured blank kept.
     qreal inkHeight() const
     {
         QAbstractTextDocumentLayout* layout = doc.documentLayout();
@@ -337,7 +339,7 @@ struct BandDocument
                     frame = frame->parentFrame();
                 return layout->frameBoundingRect(frame).bottom();
             }
-            if (!block.text().trimmed().isEmpty())
+            if (draws(block))
                 return layout->blockBoundingRect(block).bottom();
         }
         return 0;
@@ -346,6 +348,20 @@ struct BandDocument
     bool paged = false;
 
 private:
+    // Whether a paragraph puts anything on the paper: text, a rule, or a background behind it or behind
+    // its blanks.
+    static bool draws(const QTextBlock& block)
+    {
+        const QTextBlockFormat format = block.blockFormat();
+        if (!block.text().trimmed().isEmpty() ||
+            format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) ||
+            format.background().style() != Qt::NoBrush)
+            return true;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().background().style() != Qt::NoBrush)
+                return true;
+        return false;
+    }
     // Splits every paragraph that goes on over a page at the page's first line. Drawing a page leaves
     // out the blocks above it, while it would draw again the line above it of a block it shares.
     void startBlocksOnPages(qreal pageHeight)
@@ -823,7 +839,7 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed,
     // The room below the header of a page.
     const qreal pageRoom = bottom - (header.isEmpty() ? 0 : bandHeight(fill(header, nullptr, 1)));
     // Whether a band fits a page of the template's own paper below its header: there it prints whole,
-    // so it must on any paper.
+    // so it does on any paper, drawn smaller by itself where the page is smaller.
     const bool ownPaper = scale == 1 && m_paper.isEquivalentTo(templatePaper(m_form));
     const auto fitsOwnPage = [&](const QString& html) {
         if (ownPaper)
@@ -836,6 +852,20 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed,
         const qreal ownRoom = own.paintRect(QPageLayout::Millimeter).height() * pxPerMm -
                               heightOf(fill(footer, nullptr, 1)) - heightOf(fill(header, nullptr, 1));
         return heightOf(html) <= ownRoom;
+    };
+    // A band drawn smaller by itself until what it prints fits the room, its lines laid out again at the
+    // greater width; none where it would be drawn smaller than the least size.
+    const auto shrunk = [&](const QString& html, const Measured& band,
+                            qreal room) -> std::optional<Measured> {
+        qreal shrink = band.shrink * room / band.ink;
+        for (int round = 0; round < 8 && shrink >= minimumScale; ++round) {
+            const BandDocument doc(m_form.css, html, width / shrink, 0, 0, band.breaks);
+            const qreal ink = doc.inkHeight() * shrink;
+            if (ink <= room)
+                return Measured{doc.height() * shrink, ink, band.breaks, shrink, band.text};
+            shrink *= room / ink * 0.99;
+        }
+        return std::nullopt;
     };
     const auto placed = [](const QString& filled, qreal top, const Measured& band) {
         return Placed{filled, top, 0, 0, 0, 0, int(band.breaks), band.shrink, band.text, nullptr};
@@ -857,11 +887,14 @@ Report::Layout Report::layoutAt(qreal scale, qreal* needed,
     const auto place = [&](const QString& filled, bool isRow) {
         if (filled.isEmpty())
             return;
-        const Measured band = measure(filled);
+        Measured band = measure(filled);
+        // Taller than a page that its own paper's page holds: this band alone is drawn smaller, or goes
+        // on over pages where that would make it too small; the other bands keep their size.
+        if (band.ink > pageRoom && pageRoom > 0 && fitsOwnPage(filled))
+            if (const std::optional<Measured> smaller = shrunk(filled, band, pageRoom))
+                band = *smaller;
         // What prints decides where the band fits; blank space at its end may go past the page.
         const qreal h = band.ink;
-        if (needed && h > pageRoom && fitsOwnPage(filled))
-            lacking(pageRoom > 0 ? pageRoom / h : 0.5);
         const bool full = isRow && m_form.rowsPerPage > 0 && rowsOnPage >= m_form.rowsPerPage;
         // A band that fits a page is never split: it starts a new page unless it is already the first
         // thing below a page's header.
@@ -1073,43 +1106,6 @@ void Report::setPageLayout(QPagedPaintDevice* device) const
     device->setPageLayout(m_paper);
 }
 
-namespace {
-
-// What a print queue calls the paper: the name of a standard size, else its size in millimetres.
-QByteArray mediaOf(const QPageLayout& paper)
-{
-    const QPageSize size = paper.pageSize();
-    if (size.id() != QPageSize::Custom)
-        return size.key().toUtf8();
-    const QSizeF mm = size.size(QPageSize::Millimeter);
-    return QStringLiteral("Custom.%1x%2mm").arg(mm.width()).arg(mm.height()).toUtf8();
-}
-
-// Hands a finished document to a print queue with the paper it was drawn on; throws when the queue
-// does not take it (stopped, not accepting jobs, gone).
-void submitToQueue(const QPrinter& printer, const QString& file, const QPageLayout& paper,
-                   const QString& failure)
-{
-    cups_option_t* options = nullptr;
-    int count = 0;
-    count = cupsAddOption("media", mediaOf(paper).constData(), count, &options);
-    if (printer.duplex() == QPrinter::DuplexLongSide || printer.duplex() == QPrinter::DuplexShortSide)
-        count = cupsAddOption("sides",
-                              (printer.duplex() == QPrinter::DuplexLongSide) ==
-                                      (paper.orientation() == QPageLayout::Portrait)
-                                  ? "two-sided-long-edge"
-                                  : "two-sided-short-edge",
-                              count, &options);
-    const QByteArray title = printer.docName().isEmpty() ? QByteArray("report") : printer.docName().toUtf8();
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.printerName().toUtf8().constData(),
-                                   QFile::encodeName(file).constData(), title.constData(), count, options);
-    cupsFreeOptions(count, options);
-    if (job == 0)
-        throw Error(failure);
-}
-
-} // namespace
-
 bool Report::drawSheets(QPagedPaintDevice* device, const QList<int>& sheets,
                         const std::function<bool(int, int)>& progress, const QString& failure) const
 {
@@ -1143,15 +1139,17 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
     // back what it was given, and hands the pages drawn to the queue even when aborted.
     const bool queue =
         printer && printer->outputFormat() == QPrinter::NativeFormat && !printer->printerName().isEmpty();
+    const PageSet set = printer ? pageSetOf(*printer) : PageSet::All;
     QList<int> chosen;
     for (int p = 0; p < pageCount(); ++p)
-        if (pages.isEmpty() || pages.contains(p + 1))
+        if ((pages.isEmpty() || pages.contains(p + 1)) &&
+            (set == PageSet::All || (set == PageSet::Odd) == (p % 2 == 0)))
             chosen << p;
     // Qt's printers leave the page order, and where the device makes none the copies, to the caller.
     if (printer && printer->pageOrder() == QPrinter::LastPageFirst)
         std::reverse(chosen.begin(), chosen.end());
     const int copies =
-        printer && (queue || !printer->supportsMultipleCopies()) ? std::max(1, printer->copyCount()) : 1;
+        printer && !queue && !printer->supportsMultipleCopies() ? std::max(1, printer->copyCount()) : 1;
     QList<int> sheets;
     if (printer && printer->collateCopies())
         for (int c = 0; c < copies; ++c)
@@ -1164,24 +1162,51 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
     const QString failure = cannotStart(device);
 
     if (queue) {
+        QueueHandOver handOver(printer->printerName());
+        // While the server is asked the box repaints and its cancel is read.
+        const auto waitingAt = [&](int done, int total) {
+            return [&progress, done, total] { return !progress || progress(done, total); };
+        };
+        const auto went = [&](QueueHandOver::Result result) {
+            if (result == QueueHandOver::Result::Failed)
+                throw Error(failure);
+            return result == QueueHandOver::Result::Done;
+        };
+        // A queue that takes no jobs is told before a page is drawn.
+        if (!went(handOver.ask(waitingAt(0, count))))
+            return false;
+        // Drawn on the report's paper, whatever the printer's own default, into a file gone from its
+        // folder at once: nothing is left behind if the program ends while it waits. The pages are
+        // written and read through the file's descriptor.
         QTemporaryFile spool(QDir::temp().filePath(QStringLiteral("varnik-print-XXXXXX.pdf")));
         if (!spool.open())
             throw Error(failure);
+        spool.setAutoRemove(false);
+        QFile::remove(spool.fileName());
         {
-            QPdfWriter writer(&spool);
-            writer.setResolution(600);
-            writer.setCreator(QStringLiteral("Varnik"));
-            writer.setTitle(printer->docName());
-            // The paper the pages are laid out for, whatever the printer's own default.
-            writer.setPageLayout(m_paper);
-            if (!drawSheets(&writer, sheets, progress, failure))
+            QPrinter pdf(QPrinter::HighResolution);
+            pdf.setOutputFormat(QPrinter::PdfFormat);
+            pdf.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(spool.handle()));
+            pdf.setResolution(600);
+            pdf.setCreator(QStringLiteral("Varnik"));
+            pdf.setDocName(printer->docName());
+            // Gray chosen draws gray, as Qt's own printer for a queue does.
+            pdf.setColorMode(printer->colorMode());
+            pdf.setPageLayout(m_paper);
+            if (!drawSheets(&pdf, sheets, progress, failure))
                 return false;
         }
-        if (!spool.flush() || spool.size() == 0)
+        if (spool.size() == 0)
             throw Error(failure);
         // Drawing took a while: the right is read again before the job goes to the queue.
         RightsGuard::checkWrite();
-        submitToQueue(*printer, spool.fileName(), m_paper, failure);
+        const int fd = ::dup(spool.handle());
+        if (fd < 0)
+            throw Error(failure);
+        const QByteArray title =
+            printer->docName().isEmpty() ? QByteArray("report") : printer->docName().toUtf8();
+        if (!went(handOver.submit(fd, title, jobOptions(*printer, m_paper), waitingAt(count, count + 1))))
+            return false;
         if (progress)
             progress(count, count);
         return true;
@@ -1205,6 +1230,9 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
     });
     if (!drawSheets(device, sheets, progress, failure))
         return false;
+    // Drawing took a while: the right is read again before the file takes its place.
+    if (!spool.isEmpty())
+        RightsGuard::checkWrite();
     if (!spool.isEmpty() &&
         (QFileInfo(spool).size() == 0 ||
          std::rename(QFile::encodeName(spool).constData(), QFile::encodeName(target).constData()) != 0))

@@ -87,12 +87,14 @@ public:
     // yeh and keheh alike. An empty text is found nowhere.
     QList<QRectF> find(int page, const QString& text) const;
     // Draws the pages on a printer or PDF writer whose page layout setPageLayout() has given: those in
-    // `pages` (numbered from 1) when it names any, else all, in the printer's page order and as many
-    // copies as it was given where it does not make them itself. progress(done, total) returning false
-    // aborts the job and gives false: a printer writing a file leaves the file as it was, a print queue
-    // gets nothing (its job is drawn whole into a file of its own before the queue is given it, on the
-    // report's paper). A printer that cannot start, or a queue that does not take the job, throws
-    // Error naming the printer, or the file it prints to.
+    // `pages` (numbered from 1) when it names any, else all, of the page set the print dialog chose, in
+    // the printer's page order and as many copies as it was given where it does not make them itself.
+    // progress(done, total) returning false aborts the job and gives false: a printer writing a file
+    // leaves the file as it was, a print queue gets nothing. A print queue is asked first whether it
+    // takes jobs; its job is drawn whole on the report's paper into a file of its own, then handed over
+    // with every choice of the print dialog (see QueueHandOver), progress called meanwhile. A printer
+    // that cannot start, a queue that does not take the job, or a print server that does not answer
+    // throws Error naming the printer, or the file it prints to.
     bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {},
                 const QPageRanges& pages = {}) const;
     // Gives the device the paper.

@@ -7,9 +7,10 @@
 #include <malloc.h>
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +19,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -103,46 +105,153 @@ QIcon previewIcon(const char* name)
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
-// The paper Qt's page dialogs put in the place of a size they cannot show: the first of their list.
-QPageSize firstPaperOffered(const QPrinter& printer)
+// Qt's page setup, alone or as the print dialog's properties page, opens on the printer's own paper and on
+// the margins it cannot print on (none on a printer that prints to the sheet's edge), and cannot show a
+// custom size. It is shown on the report's paper and margins instead, so that what it shows is what prints,
+// and what the clerk changes there is read back from its boxes.
+class PaperBoxes
 {
-    if (printer.outputFormat() == QPrinter::NativeFormat) {
-        const QList<QPageSize> sizes = QPrinterInfo(printer).supportedPageSizes();
-        if (!sizes.isEmpty())
-            return sizes.first();
+public:
+    // The page setup boxes inside a dialog; none when the dialog holds no page setup.
+    explicit PaperBoxes(QWidget& dialog)
+        : m_sizes(dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))),
+          m_units(dialog.findChild<QComboBox*>(QStringLiteral("unitCombo"))),
+          m_landscape(dialog.findChild<QRadioButton*>(QStringLiteral("landscape"))),
+          m_portrait(dialog.findChild<QRadioButton*>(QStringLiteral("portrait")))
+    {
+        for (const char* name : {"leftMargin", "rightMargin", "topMargin", "bottomMargin"})
+            m_margins << dialog.findChild<QDoubleSpinBox*>(QLatin1String(name));
+        for (const char* name : {"pageWidth", "pageHeight"})
+            m_size << dialog.findChild<QDoubleSpinBox*>(QLatin1String(name));
     }
-    return QPageSize(QPageSize::PageSizeId(0));
-}
-
-// Runs a print or page setup dialog on the printer. Those dialogs cannot show a custom page size and
-// give the printer their first paper instead on OK: the custom size stays unless another was chosen.
-bool acceptedKeepingSize(QDialog& dialog, QPrinter& printer)
-{
-    const QPageSize before = printer.pageLayout().pageSize();
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    QPageLayout after = printer.pageLayout();
-    if (before.id() == QPageSize::Custom && after.pageSize().isEquivalentTo(firstPaperOffered(printer))) {
-        after.setPageSize(before);
-        printer.setPageLayout(after);
+    bool found() const
+    {
+        return m_sizes && m_units && m_landscape && m_portrait && !m_margins.contains(nullptr) &&
+               !m_size.contains(nullptr);
     }
-    return true;
-}
 
-// Qt's page setup for a print queue puts the queue's default paper in its size box on opening, over the
-// paper the printer was given: the box is set back to the printer's paper, as the queue names it.
-void showPrintersPaper(QDialog& dialog, const QPrinter& printer)
-{
-    auto* sizes = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-    if (!sizes)
-        return;
-    const QPageSize paper = printer.pageLayout().pageSize();
-    for (int i = 0; i < sizes->count(); ++i)
-        if (sizes->itemData(i).value<QPageSize>().isEquivalentTo(paper)) {
-            sizes->setCurrentIndex(i);
-            return;
+    // Shows the paper, as the printer names it where it offers it, its orientation and its margins (the
+    // boxes take no less than the printer can print on). Gives the paper entry shown.
+    int show(const QPageLayout& paper)
+    {
+        for (int i = 0; i < m_sizes->count(); ++i)
+            if (m_sizes->itemData(i).value<QPageSize>().isEquivalentTo(paper.pageSize()))
+                m_sizes->setCurrentIndex(i);
+        QRadioButton* turn = paper.orientation() == QPageLayout::Landscape ? m_landscape : m_portrait;
+        if (!turn->isChecked())
+            turn->click();
+        // After the paper and the orientation, which put the printer's own margins in the boxes.
+        const QMarginsF margins = paper.margins(unit());
+        const qreal sides[4] = {margins.left(), margins.right(), margins.top(), margins.bottom()};
+        for (int i = 0; i < 4; ++i)
+            m_margins.at(i)->setValue(sides[i]);
+        return m_sizes->currentIndex();
+    }
+
+    // The paper the boxes show, in millimetres: the report's own size where the entry shown is still
+    // chosen (a custom one the boxes cannot show included), with the margins in the boxes, none less than
+    // the printer can print on.
+    QPageLayout chosen(const QPageLayout& paper, int shownEntry, QPrinter& printer) const
+    {
+        const auto inUnits = [this](qreal value) {
+            return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {value, 0, 0, 0}, unit())
+                .margins(QPageLayout::Millimeter)
+                .left();
+        };
+        const QPageLayout::Orientation orientation =
+            m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+        QPageSize size = paper.pageSize();
+        if (m_sizes->currentIndex() != shownEntry) {
+            const QPageSize offered = m_sizes->currentData().value<QPageSize>();
+            QSizeF custom(inUnits(m_size.at(0)->value()), inUnits(m_size.at(1)->value()));
+            if (orientation == QPageLayout::Landscape)
+                custom.transpose();
+            size = offered.isValid() ? offered : QPageSize(custom, QPageSize::Millimeter);
         }
-}
+        const QMarginsF least = leastMargins(printer, size, orientation);
+        const auto side = [&](int box, qreal minimum) {
+            return std::max(inUnits(m_margins.at(box)->value()), minimum);
+        };
+        return QPageLayout(size, orientation,
+                           QMarginsF(side(0, least.left()), side(2, least.top()), side(1, least.right()),
+                                     side(3, least.bottom())),
+                           QPageLayout::Millimeter);
+    }
+
+private:
+    QPageLayout::Unit unit() const { return m_units->currentData().value<QPageLayout::Unit>(); }
+
+    // The margins, in millimetres, that the printer cannot print on with the paper turned so.
+    static QMarginsF leastMargins(QPrinter& printer, const QPageSize& size,
+                                  QPageLayout::Orientation orientation)
+    {
+        if (printer.outputFormat() != QPrinter::NativeFormat)
+            return {};
+        printer.setPageOrientation(orientation);
+        printer.setPageSize(size);
+        QPageLayout layout = printer.pageLayout();
+        layout.setUnits(QPageLayout::Millimeter);
+        return layout.minimumMargins();
+    }
+
+    QComboBox* m_sizes;
+    QComboBox* m_units;
+    QRadioButton* m_landscape;
+    QRadioButton* m_portrait;
+    QList<QDoubleSpinBox*> m_margins; // left, right, top, bottom
+    QList<QDoubleSpinBox*> m_size;    // width, height
+};
+
+// The print dialog's properties page, watched while the print dialog is up: shown on the report's paper
+// until the clerk accepts it, and the paper accepted there, if any.
+class PropertiesPage : public QObject
+{
+public:
+    PropertiesPage(QPrintDialog& dialog, const QPageLayout& paper, QPrinter& printer)
+        : m_dialog(&dialog), m_paper(paper), m_printer(printer)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PropertiesPage() override { qApp->removeEventFilter(this); }
+
+    // The paper accepted on the properties page the print dialog still holds (another printer chosen
+    // afterwards discards it); none when the page was not accepted.
+    std::optional<QPageLayout> chosen() const
+    {
+        if (!m_page || !m_accepted)
+            return std::nullopt;
+        PaperBoxes boxes(*m_page);
+        if (!boxes.found())
+            return std::nullopt;
+        return boxes.chosen(m_paper, m_shownEntry, m_printer);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* page = qobject_cast<QDialog*>(watched);
+        if (event->type() != QEvent::Show || !page || page->parent() != m_dialog ||
+            !page->inherits("QPrintPropertiesDialog"))
+            return false;
+        if (page != m_page) {
+            m_page = page;
+            m_accepted = false;
+            connect(page, &QDialog::accepted, this, [this] { m_accepted = true; });
+        }
+        // Once accepted, it shows what the clerk chose.
+        if (PaperBoxes boxes(*page); !m_accepted && boxes.found())
+            m_shownEntry = boxes.show(m_paper);
+        return false;
+    }
+
+private:
+    QPointer<QPrintDialog> m_dialog;
+    QPageLayout m_paper;
+    QPrinter& m_printer;
+    QPointer<QDialog> m_page;
+    bool m_accepted = false;
+    int m_shownEntry = -1;
+};
 
 // The pages one under the other on a grey ground, each drawn by the report itself.
 class PageSheets : public QWidget
@@ -417,11 +526,11 @@ private:
     }
 
     // The report laid out for the paper, the preview showing it from the page shown. A long report
-    // takes seconds: laid out apart under the progress box, whose cancel keeps the paper it had.
-    void usePaper(const QPageLayout& paper)
+    // takes seconds: laid out apart under the progress box, whose cancel keeps the paper it had (false).
+    bool usePaper(const QPageLayout& paper)
     {
         if (paper.isEquivalentTo(m_report.paper()))
-            return;
+            return true;
         const int page = m_page->value() - 1;
         Report next = m_report;
         next.setPaper(paper);
@@ -429,7 +538,7 @@ private:
             Progress progress(this, Texts::caption, Texts::layingOut);
             if (!next.layOut(progress.callback())) {
                 m_report.setPageLayout(&m_printer);
-                return;
+                return false;
             }
         }
         m_report = next;
@@ -440,21 +549,25 @@ private:
         m_sheets->relaid();
         showPageCount();
         showPage(page);
+        return true;
     }
 
+    // Opens on the report's paper and margins, not the printer's; takes the paper, orientation and
+    // margins chosen, none less than the printer can print on.
     void pageSetup()
     {
-        // Opens on the report's paper, not the printer's default.
         m_report.setPageLayout(&m_printer);
         QPageSetupDialog dialog(&m_printer, this);
-        showPrintersPaper(dialog, m_printer);
-        if (acceptedKeepingSize(dialog, m_printer))
-            usePaper(m_printer.pageLayout());
+        PaperBoxes boxes(dialog);
+        const int shown = boxes.found() ? boxes.show(m_report.paper()) : -1;
+        if (dialog.exec() == QDialog::Accepted && boxes.found())
+            usePaper(boxes.chosen(m_report.paper(), shown, m_printer));
     }
 
     // The printer gets the pages the preview shows, drawn by the same call on the paper they are laid
-    // out for (the report's, or the one page setup chose); the range chosen in the print dialog counts
-    // them as the preview does.
+    // out for: the report's, the one page setup chose, or the one chosen on the print dialog's properties
+    // page (then laid out for it first). The range chosen in the print dialog counts them as the preview
+    // does.
     void print()
     {
         const int count = m_report.pageCount();
@@ -463,8 +576,17 @@ private:
         m_report.setPageLayout(&m_printer);
         QPrintDialog dialog(&m_printer, this);
         dialog.setMinMax(1, std::max(1, count));
-        if (dialog.exec() != QDialog::Accepted)
+        std::optional<QPageLayout> chosen;
+        {
+            const PropertiesPage properties(dialog, m_report.paper(), m_printer);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            chosen = properties.chosen();
+        }
+        if (chosen && !usePaper(*chosen)) {
+            Messages::information(Texts::printCancelled, this);
             return;
+        }
         // A printer chosen in the dialog offers its own default paper: the pages keep theirs.
         m_report.setPageLayout(&m_printer);
         const QPageRanges pages =

@@ -1,5 +1,7 @@
 #include "common/RightsGuard.h"
 
+#include <algorithm>
+
 #include <QList>
 #include <QStringList>
 #include <QThread>
@@ -24,11 +26,13 @@ std::function<bool(const QString&)>& rightReader()
     return reader;
 }
 
-// An acting() call under way: its right, and the event loop level its body runs at.
+// An acting() call under way: its right, the event loop level its body runs at, and whether a write of
+// it was committed.
 struct Act
 {
     QString right;
     int loopLevel;
+    bool committed = false;
 };
 
 QList<Act>& acts()
@@ -103,6 +107,11 @@ bool holds(const QString& right)
     }
 }
 
+bool accountExists()
+{
+    return !loggedIn() || read(QString());
+}
+
 bool allows(const QString& right, QWidget* parent)
 {
     bool held = false;
@@ -170,10 +179,28 @@ void checkWrite()
             throw Refused();
 }
 
-void checkStillActing()
+bool checkStillActing()
 {
-    if (!actingRights().isEmpty())
+    if (actingRights().isEmpty())
+        return true;
+    const int level = loopLevel();
+    const bool committed = std::any_of(acts().cbegin(), acts().cend(), [level](const Act& act) {
+        return act.loopLevel == level && act.committed;
+    });
+    if (!committed) {
         checkWrite();
+        return true;
+    }
+    // What is stored stays told as done; the refusal (or the failure to read the right) stops what follows.
+    return reportFailures([] { checkWrite(); });
+}
+
+void noteCommitted()
+{
+    const int level = loopLevel();
+    for (Act& act : acts())
+        if (act.loopLevel == level)
+            act.committed = true;
 }
 
 Unchecked::Unchecked()

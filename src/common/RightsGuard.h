@@ -33,6 +33,9 @@ void setRightReader(std::function<bool(const QString& right)> reader);
 // read). Before anyone has logged in nothing is checked; while a change of user waits for its login
 // nothing is allowed; an account that no longer exists holds nothing; an empty right needs none.
 bool holds(const QString& right);
+// Whether the logged-in session's account exists as the database has it now (true before anyone has
+// logged in); throws when that cannot be read.
+bool accountExists();
 // The same, showing the refusal (or a failure to read the right) over parent.
 bool allows(const QString& right, QWidget* parent = nullptr);
 // The same for the right a window class stands behind in the rights map.
@@ -73,8 +76,13 @@ private:
 // of user waits for its login. The program's connection calls it where a write starts.
 void checkWrite();
 // Inside acting(), the check after a question or a file dialog returns; nothing outside it, so that a
-// question no act asked (a window's closing) never throws.
-void checkStillActing();
+// question no act asked (a window's closing) never throws. Before the act committed a write, a lost right
+// aborts it with Refused. Once it has, the act stays told as done: the refusal is shown here and false
+// returned, and the caller takes the question as declined, so that only what it leads to is stopped.
+bool checkStillActing();
+// The program's connection calls it when a write is committed (a statement of its own, or a transaction):
+// the acts under way at this event loop level have stored their work.
+void noteCommitted();
 
 // While one lives, writes go through unchecked although no session may act: the login in progress
 // writing for itself (a password stored anew), the record of messages a gateway has already taken.

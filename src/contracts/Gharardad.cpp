@@ -579,7 +579,8 @@ void TF_Gharardad::afterSave(qint64 id, const ContractFields& f)
         }
     }
     Messages::information(Texts::saved, this);
-    guarded(
+    // The SMS window answers to its own right; the contract window's is not asked again once it is stored.
+    reportFailures(
         [&] {
             offerFollowUpSms([&] {
                 const QStringList phones = ContractStore().partyPhones({id});
@@ -732,6 +733,9 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
     if (readOnly) {
         for (const char* name : {"ثبت", "BitBtn5", "BitBtn6", "BitBtn7"})
             findChild<QPushButton*>(QString::fromUtf8(name))->hide();
+        // A new owner's file or request has no place in a contract only looked at.
+        for (const char* name : {"BitBtn2", "BitBtn3"})
+            findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(false);
         m_labels.value(QStringLiteral("aks"))->hide();
     }
 }

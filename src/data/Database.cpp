@@ -416,6 +416,9 @@ void TDatabase::noteWrite(const QString& sql)
 void TDatabase::tellWrites()
 {
     const QSet<QString> tables = std::exchange(m_writtenTables, {});
+    // The session's act has stored its work: from here a lost right stops only what follows.
+    if (!tables.isEmpty() && this == &instance())
+        RightsGuard::noteCommitted();
     for (const QString& table : tables)
         emit TableWrites::instance().written(table);
 }

@@ -779,7 +779,10 @@ bool EntryForm::handleKey(QObject* watched, int key, Qt::KeyboardModifiers modif
     switch (key) {
     case Qt::Key_F4:
         if (!m_personField.isEmpty() && watched == control(m_personField)) {
-            run([this] { openNewPerson(); });
+            // The key of the new-person button, and only while the form offers it (not in a read-only view).
+            const QPushButton* newPerson = button(Buttons::newPerson);
+            if (!newPerson || !newPerson->isHidden())
+                run([this] { openNewPerson(); });
             return true;
         }
         return false;

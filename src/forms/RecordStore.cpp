@@ -116,8 +116,8 @@ void deleteContracts(TDatabase& db, ContractSide side, qint64 id)
 
 void forecastNextNumber(std::optional<qint64> newest)
 {
-    if (newest)
-        appState().captionForm = captionSuffix(*newest + 1);
+    // The first record of an empty table is number 1, whatever the other menu prepared last.
+    appState().captionForm = captionSuffix(newest.value_or(0) + 1);
 }
 
 QString recordLogText(const QString& head, qint64 id, const QString& name, const QString& deal,

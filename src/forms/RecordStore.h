@@ -37,7 +37,7 @@ void deleteContracts(TDatabase& db, ContractSide side, qint64 id);
 // The caption suffix of an entry form with a file number (" -> فایل شماره " and the number).
 QString captionSuffix(qint64 number);
 // The suffix with the number after the newest record for the next entry form (only a forecast: another
-// workstation may save first); with no record the suffix prepared last stays.
+// workstation may save first); 1 when there is no record.
 void forecastNextNumber(std::optional<qint64> newest);
 
 // A user-action log line: the head, the id, then the name, deal and type, each after "---".

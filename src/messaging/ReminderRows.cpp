@@ -13,8 +13,10 @@
 
 #include "common/Controls.h"
 #include "common/HandlerGuard.h"
+#include "common/RightsGuard.h"
 #include "common/Services.h"
 #include "common/TickHeader.h"
+#include "common/WindowRights.h"
 #include "data/PagedQueryModel.h"
 #include "data/TickedQueryModel.h"
 #include "messaging/Yadavari_afzoodan.h"
@@ -201,20 +203,21 @@ void ReminderRows::openLinked()
 {
     const ReminderLink link = currentLink();
     const Services& s = services();
-    // An unwired opener does nothing.
-    auto open = [&link](const std::function<void(qint64, bool)>& opener) {
+    // Whoever may see the reminder sees its record: for editing behind the record's window's right,
+    // read-only without it. An unwired opener does nothing.
+    auto open = [&link](const std::function<void(qint64, bool)>& opener, const QString& editor) {
         if (opener)
-            opener(link.id, false);
+            opener(link.id, !RightsGuard::holds(WindowRights::rightOf(editor)));
     };
     switch (link.kind) {
     case ReminderLink::Kind::Owner:
-        open(s.namayesh_malekin);
+        open(s.namayesh_malekin, QStringLiteral("TF_Malekin"));
         break;
     case ReminderLink::Kind::Request:
-        open(s.namayesh_motaghaziyan);
+        open(s.namayesh_motaghaziyan, QStringLiteral("TF_Motaghaziyan"));
         break;
     case ReminderLink::Kind::Contract:
-        open(s.namayesh_gharardad);
+        open(s.namayesh_gharardad, QStringLiteral("TF_Gharardad"));
         break;
     case ReminderLink::Kind::None:
         break;

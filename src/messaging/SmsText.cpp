@@ -1,5 +1,7 @@
 #include "messaging/SmsText.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "common/NumberEdit.h"
@@ -94,6 +96,22 @@ QString replacePlaceholders(const QString& text, const GeneralSettings& office)
             out += text.at(i++);
     }
     return out;
+}
+
+QStringList unfilledTags(const QString& text)
+{
+    static const QRegularExpression tag(QStringLiteral("#[^#\\s][^#\\r\\n]{0,29}#"));
+    const QStringList filled = {Texts::officeName, Texts::officePhone, Texts::officeAddress};
+    QStringList tags;
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QString found = it.next().captured();
+        const bool office = std::any_of(filled.cbegin(), filled.cend(), [&found](const QString& p) {
+            return found.compare(p, Qt::CaseInsensitive) == 0;
+        });
+        if (!office && !tags.contains(found))
+            tags << found;
+    }
+    return tags;
 }
 
 int letterCount(const QString& text)

@@ -21,6 +21,10 @@ QStringList collectNumbers(const QString& text);
 // address in one pass, so that a value holding a placeholder is never replaced again.
 QString replacePlaceholders(const QString& text, const GeneralSettings& office);
 
+// The "#…#" tags of a text that nothing fills (all but the three office placeholders), each once, in the
+// order they first appear: a tag is up to 30 characters on one line between two "#", the first not blank.
+QStringList unfilledTags(const QString& text);
+
 // Letters of a message, a line break counting two (CR LF) however it is held.
 int letterCount(const QString& text);
 // Parts of 70 letters: 0 for none, 1 for 1 to 70, 2 for 71 to 140, ...

@@ -69,6 +69,9 @@ const QString askBefore = QStringLiteral("آیا از ارسال متن زیر �
 const QString askAfter = QStringLiteral(" شماره تلفن مطمئن هستید؟");
 // Our own: a text of nothing but blanks is no message.
 const QString noText = QStringLiteral("متن پیامک وارد نشده است");
+// Our own: a tag nothing fills would reach the customers as written.
+const QString unfilledTags = QStringLiteral("برچسب %1 در متن پیامک پر نمی شود و همان گونه که نوشته شده به "
+                                            "گیرندگان می رسد.\r\nآیا با همین متن ارسال شود؟");
 } // namespace Texts
 
 const QString exampleNumber = QStringLiteral("09121234567");
@@ -180,8 +183,10 @@ TF_Sms_ersal::TF_Sms_ersal(QWidget* parent) : QWidget(parent)
     gap->addWidget(period);
     scheduleGrid->addWidget(namedLabel(QString(), Texts::repeatGapLabel, schedule), 1, 2);
     scheduleGrid->addLayout(gap, 1, 3);
-    scheduleGrid->addWidget(namedButton(QStringLiteral("file_excel"), Texts::excelButton, schedule), 2, 0, 1, 2);
-    scheduleGrid->addWidget(namedButton(QStringLiteral("baze_telephone"), Texts::rangeButton, schedule), 2, 2, 1, 2);
+    scheduleGrid->addWidget(namedButton(QStringLiteral("file_excel"), Texts::excelButton, schedule), 2, 0, 1,
+                            2);
+    scheduleGrid->addWidget(namedButton(QStringLiteral("baze_telephone"), Texts::rangeButton, schedule), 2, 2,
+                            1, 2);
     schedule->setEnabled(false);
 
     // The balance and the send.
@@ -347,11 +352,22 @@ bool TF_Sms_ersal::textWritten()
     return false;
 }
 
+bool TF_Sms_ersal::tagsAccepted()
+{
+    const QStringList tags = SmsText::unfilledTags(messageText());
+    if (tags.isEmpty())
+        return true;
+    QStringList quoted;
+    for (const QString& tag : tags)
+        quoted << QStringLiteral("«") + tag + QStringLiteral("»");
+    return Messages::confirm(Texts::unfilledTags.arg(quoted.join(QStringLiteral("، "))), this);
+}
+
 void TF_Sms_ersal::BitBtn1Click()
 {
     RightsGuard::acting(
         [this] {
-            if (!textWritten())
+            if (!textWritten() || !tagsAccepted())
                 return;
             if (!Messages::confirm(Texts::askBefore + m_tedad_tell->text() + Texts::askAfter +
                                        QStringLiteral("\r\n") + messageText(),
@@ -367,7 +383,7 @@ void TF_Sms_ersal::ersalClick()
 {
     RightsGuard::acting(
         [this] {
-            if (!textWritten())
+            if (!textWritten() || !tagsAccepted())
                 return;
             // Collected from a copy: a failed send leaves the numbers as they were typed.
             SmsSoapSender gateway;

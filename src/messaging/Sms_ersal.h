@@ -55,6 +55,8 @@ private:
     void send(SmsGateway& gateway, const QStringList& numbers);
     // False, after saying so, when the message holds no text to send.
     bool textWritten();
+    // True when the message holds no tag that nothing fills, or the clerk chooses to send it as it is.
+    bool tagsAccepted();
 
     QPlainTextEdit* m_telephone;
     QPlainTextEdit* m_memo1;

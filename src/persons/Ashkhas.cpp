@@ -24,9 +24,10 @@
 #include "common/PersonHandBack.h"
 #include "common/Services.h"
 #include "common/WindowKeys.h"
-#include "common/WindowRegistry.h"
-#include "data/RecordEdit.h"
 #include "common/RightsGuard.h"
+#include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
+#include "data/RecordEdit.h"
 #include "persons/jostojoo_ashkhas.h"
 
 namespace vrn {
@@ -190,6 +191,9 @@ TF_Ashkhas* TF_Ashkhas::openStored(qint64 id, Mode mode)
         return nullptr;
     }
     auto* w = WindowRegistry::fresh<TF_Ashkhas>(WindowKind::Normal);
+    // The card is part of whatever found the person: it closes and sends its SMS for any account that
+    // may see it, under the SMS window's own right.
+    WindowRights::setViewOnly(w, mode == Mode::Card);
     w->fill(*person);
     w->setMode(mode == Mode::New ? Mode::Edit : mode);
     w->show();

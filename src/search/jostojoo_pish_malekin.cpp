@@ -12,7 +12,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "common/AppState.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/DigitsValidator.h"
@@ -455,7 +454,8 @@ void TF_jostojoo_pish_malekin::FormShow()
     m_from->setToday();
     m_from->dayList()->setCurrentIndex(0);
     m_from->monthList()->setCurrentIndex(0);
-    setWindowTitle(Texts::caption + appState().captionForm);
+    // The window opens no record: a number left by an entry form or a menu would name another one.
+    setWindowTitle(Texts::caption);
 
     // Tab order: the general box row by row, then the property-type box, then the window's own.
     const QStringList order{"jos_file",

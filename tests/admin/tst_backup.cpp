@@ -26,6 +26,7 @@
 #include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "common/RightsGuard.h"
+#include "common/Services.h"
 #include "common/WaitForm.h"
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
@@ -55,6 +56,8 @@ const QString noFileChosen = QStringLiteral("فایلی جهت بازگردان�
 const QString restoreFailed = QStringLiteral("خطا در بازگردانی اطلاعات ");
 const QString restored = QStringLiteral("اطلاعات با موفقیت بازگردانی شد");
 const QString restoreLog = QStringLiteral("بازگردانی اطلاعات انجام شد");
+const QString accountGone = QStringLiteral(
+    "حساب کاربری شما در اطلاعات بازگردانی شده وجود ندارد. لطفا با یکی از کاربران این اطلاعات دوباره وارد شوید.");
 const QString noSafetyCopy = QStringLiteral("از اطلاعات فعلی نسخه پشتیبان تهیه نشد، بنابراین بازگردانی انجام "
                                             "نشد و اطلاعات فعلی تغییری نکرد.");
 const QString notRestored = QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی تغییری نکرد.");
@@ -362,6 +365,21 @@ private:
     std::atomic<bool> m_done = false;
     QString m_error;
 };
+
+// Restores chosen through the backup window, its question answered; true when the program then asked for
+// a login.
+bool restoreThroughTheWindow(const QString& chosen)
+{
+    DialogAnswers dialogs;
+    dialogs.file = chosen;
+    bool loginAsked = false;
+    services().changeUser = [&loginAsked] { loginAsked = true; };
+    auto unwire = qScopeGuard([] { services() = Services(); });
+    TF_Backup w;
+    w.show();
+    child<QPushButton>(w, "BitBtn3")->click();
+    return loginAsked;
+}
 
 } // namespace
 
@@ -1100,7 +1118,8 @@ private slots:
 
     // A restore from a backup made before the session's account existed takes that account away: the
     // session holds nothing from then on, even once another workstation makes an administrator (it never
-    // takes the removed account's id), and the restore's log line, refused, is told as the refusal.
+    // takes the removed account's id). The clerk is told so, with no refusal, and asked to log in again;
+    // no log line is written for an account that is gone.
     void aSessionKeepsItsOwnAccountAcrossARestore()
     {
         TestDatabase t;
@@ -1113,19 +1132,42 @@ private slots:
         const qint64 sara = t.addAccount(QStringLiteral("sara"), {QStringLiteral("tanzimat")});
         appState().userId = sara;
         MessageRecorder messages;
-        DialogAnswers dialogs;
-        dialogs.file = chosen;
-        TF_Backup w;
-        w.show();
 
-        child<QPushButton>(w, "BitBtn3")->click();
-        QCOMPARE(messages.texts().mid(1),
-                 (QStringList{Texts::restored, QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!")}));
+        QVERIFY(restoreThroughTheWindow(chosen));
+        QCOMPARE(messages.texts().mid(1), (QStringList{Texts::restored, Texts::accountGone}));
+        QVERIFY(!logLines().contains(Texts::restoreLog));
         QVERIFY(!RightsGuard::holds(QStringLiteral("tanzimat")));
 
         QSqlQuery other(t.admin());
         QVERIFY(other.exec(QStringLiteral("INSERT INTO user (user_name, tanzimat) VALUES ('boss', -1)")));
         QVERIFY(other.lastInsertId().toLongLong() > sara);
+        QVERIFY(!RightsGuard::holds(QStringLiteral("tanzimat")));
+    }
+
+    // The session's account survives a restore, but the restored data no longer gives it the settings
+    // right: the restore is logged under the account that made it, and nothing is told as refused.
+    void aRestoreIsLoggedUnderTheAccountThatMadeIt()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        SettingsStore().append({{QStringLiteral("backup_dir1"), dir.path()}}, QStringLiteral("1"));
+        auto logOut = qScopeGuard([] { appState().userId = 0; });
+        appState().username = QStringLiteral("sara");
+        appState().userId = t.addAccount(QStringLiteral("sara"), {QStringLiteral("sms")});
+        const QString chosen = dir.filePath(QStringLiteral("before.sql"));
+        QVERIFY(BackupTool::dump(TDatabase::instance().settings(), chosen).ok);
+        QVERIFY(QSqlQuery(t.admin()).exec(
+            QStringLiteral("UPDATE user SET tanzimat = -1 WHERE user_name = 'sara'")));
+        MessageRecorder messages;
+
+        QVERIFY(!restoreThroughTheWindow(chosen));
+        QCOMPARE(messages.texts().mid(1), QStringList{Texts::restored});
+        QCOMPARE(logLines().last(), Texts::restoreLog);
+        QCOMPARE(
+            TDatabase::instance()
+                .scalar(QStringLiteral("SELECT user_name FROM user_log ORDER BY id_user_log DESC LIMIT 1"))
+                .toString(),
+            QStringLiteral("sara"));
         QVERIFY(!RightsGuard::holds(QStringLiteral("tanzimat")));
     }
 

@@ -14,6 +14,7 @@
 #include "accounting/Chek_daryafti.h"
 #include "accounting/Daryaft.h"
 #include "accounting/Hesabdari.h"
+#include "accounting/PD_chek.h"
 #include "accounting/Soorat_hesab.h"
 #include "accounting/VoucherStore.h"
 #include "admin/Backup.h"
@@ -37,7 +38,11 @@
 #include "contracts/Gharardad_tasviye.h"
 #include "contracts/jostojoo_pish_gharardad.h"
 #include "data/Users.h"
+#include "forms/EntryForm.h"
 #include "messaging/Sms_ersal.h"
+#include "messaging/Yadavari.h"
+#include "messaging/Yadavari_namayesh.h"
+#include "persons/Ashkhas.h"
 #include "search/Arshiv.h"
 #include "search/ResultGrid.h"
 #include "search/jostojoo.h"
@@ -54,6 +59,7 @@ namespace {
 const QString refused = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
 const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
 const QString voucherQuestion = QStringLiteral("آیا مایلید سند حسابداری اتوماتیک صادر شود؟");
+const QString anotherCheque = QStringLiteral("چک دیگری هم وجود دارد؟");
 
 // The program started on a test database, the main window and the login window wired.
 struct Office
@@ -218,6 +224,32 @@ QStringList shownWindows()
         if (w->isVisible())
             shown << QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("vrn::"));
     return shown;
+}
+
+// The entry form on the screen (an owner's file or a request), if any.
+forms::EntryForm* shownForm()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<forms::EntryForm*>(w); form && form->isVisible())
+            return form;
+    return nullptr;
+}
+
+// Makes a record the grid's current row and views it as a double click does (F3 in the grid).
+void view(ResultGrid* grid, qint64 id)
+{
+    const int row = grid->model()->rowOfId(id);
+    if (row < 0)
+        qFatal("the record is not listed");
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+    QTest::keyClick(grid, Qt::Key_F3);
+}
+
+// Window shortcuts need the window active.
+bool activate(QWidget* w)
+{
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
 }
 
 } // namespace
@@ -746,6 +778,246 @@ private slots:
             QCOMPARE(messages.texts(), QStringList{saved});
         }
         QCOMPARE(composed, sms);
+    }
+
+    // A read-only view opens for an account that may see the record, whatever else it holds: Esc closes it
+    // without a word, and each of its buttons answers to its own right (the person card's SMS to the SMS
+    // right, as the list's SMS button does). The card is reached from the quick search, and from the
+    // read-only owner's file or request («سایر اطلاعات»), from the quick search or the advanced results;
+    // F4 in such a form's name field opens no new person, as its button is not offered.
+    void aReadOnlyViewServesWhoeverMaySeeIt_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("rights");
+        for (const char* from : {"quick search", "owner's file", "request", "advanced results"}) {
+            const QString search =
+                qstrcmp(from, "advanced results") == 0 ? Rights::jostojoo_pish : Rights::jostojoo_file;
+            QTest::addRow("%s, search only", from) << QString::fromLatin1(from) << QStringList{search};
+            QTest::addRow("%s, with SMS", from)
+                << QString::fromLatin1(from) << QStringList{search, Rights::sms};
+        }
+    }
+    void aReadOnlyViewServesWhoeverMaySeeIt()
+    {
+        QFETCH(QString, from);
+        QFETCH(QStringList, rights);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), rights);
+        const Parties p = addParties(QStringLiteral("فروش"), QStringLiteral("خرید"));
+        if (from == QLatin1String("advanced results")) {
+            TF_jostojoo_pish_malekin::open()->BitBtn8Click();
+            auto* results = WindowRegistry::current<TF_jostojoo_pish_natije>();
+            QVERIFY(results && results->isVisible());
+            view(results->grid(SearchList::Files), p.file);
+        } else {
+            services().openQuickSearch();
+            auto* search = WindowRegistry::current<TF_jostojoo>();
+            QVERIFY(search && search->isVisible());
+            if (from == QLatin1String("quick search"))
+                view(search->grid(SearchList::Persons), p.owner);
+            else if (from == QLatin1String("owner's file"))
+                view(search->grid(SearchList::Files), p.file);
+            else
+                view(search->grid(SearchList::Requests), p.request);
+        }
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        if (from != QLatin1String("quick search")) {
+            forms::EntryForm* form = shownForm();
+            QVERIFY(form && form->mode() == forms::FormMode::ReadOnly);
+            QTest::keyClick(form->control(form->personField()), Qt::Key_F4);
+            QVERIFY(!WindowRegistry::current<TF_Ashkhas>());
+            child<QPushButton>(form, forms::Buttons::personCard)->click();
+        }
+        auto* card = WindowRegistry::current<TF_Ashkhas>();
+        QVERIFY(card && card->isVisible());
+        QCOMPARE(card->mode(), TF_Ashkhas::Mode::Card);
+        QCOMPARE(card->personId(), from == QLatin1String("request") ? p.applicant : p.owner);
+        QVERIFY(messages.texts().isEmpty());
+
+        const bool sms = rights.contains(Rights::sms);
+        QCOMPARE(
+            showsModally<TF_Sms_ersal>([&] { child<QPushButton>(card, QStringLiteral("BitBtn5"))->click(); }),
+            sms);
+        QCOMPARE(messages.texts(), sms ? QStringList() : QStringList{refused});
+        messages.clear();
+        QPointer<TF_Ashkhas> shown(card);
+        QVERIFY(activate(card));
+        QTest::keyClick(card, Qt::Key_Escape);
+        QVERIFY(!shown || !shown->isVisible());
+        QVERIFY(messages.texts().isEmpty());
+    }
+
+    // A contract shown read-only offers none of its edit buttons: the new owner's file and new request
+    // buttons are unavailable, as its pickers are; Esc closes it.
+    void aReadOnlyContractOffersNoEditButtons()
+    {
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {Rights::jostojoo_pish});
+        const qint64 contract =
+            storedContract(addParties(QStringLiteral("رهن و اجاره"), QStringLiteral("رهن و اجاره")));
+        QTest::keyClick(child<QTableView>(searchShowing(contract), QStringLiteral("DBGridEh2")), Qt::Key_F3);
+        QPointer<TF_Gharardad> w = WindowRegistry::current<TF_Gharardad>();
+        QVERIFY(w && w->isVisible() && w->storedId() == contract);
+        for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"})
+            QVERIFY2(!child<QPushButton>(w, QString::fromLatin1(name))->isEnabled(), name);
+        for (const char* name : {"ثبت", "BitBtn5", "BitBtn6", "BitBtn7"})
+            QVERIFY2(child<QPushButton>(w, QString::fromUtf8(name))->isHidden(), name);
+        QVERIFY(activate(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w || !w->isVisible());
+        QVERIFY(!messages.texts().contains(refused));
+    }
+
+    // «رجوع به مورد یادآوری» opens the linked file, request or contract for whoever may see the reminder:
+    // read-only for an account without the data-entry right (in the reminder list, or in today's
+    // reminders at login), for editing with it.
+    void aReminderOpensItsRecordForWhoeverMaySeeIt_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("today"); // else the reminder list
+        QTest::addColumn<QStringList>("rights");
+        for (const char* link : {"file", "request", "contract"}) {
+            QTest::addRow("%s, quick search only, list", link)
+                << QString::fromLatin1(link) << false << QStringList{Rights::jostojoo_file};
+            QTest::addRow("%s, SMS only, today's", link)
+                << QString::fromLatin1(link) << true << QStringList{Rights::sms};
+            QTest::addRow("%s, data entry, list", link)
+                << QString::fromLatin1(link) << false << QStringList{Rights::sabt_file};
+        }
+    }
+    void aReminderOpensItsRecordForWhoeverMaySeeIt()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, today);
+        QFETCH(QStringList, rights);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), rights);
+        const Parties p = addParties(QStringLiteral("فروش"), QStringLiteral("خرید"));
+        const qint64 contract = storedContract(p);
+        const QString column = link == QLatin1String("file")      ? QStringLiteral("id_malekin")
+                               : link == QLatin1String("request") ? QStringLiteral("id_motaghaziyan")
+                                                                  : QStringLiteral("id_gharardad");
+        const qint64 linked = link == QLatin1String("file")      ? p.file
+                              : link == QLatin1String("request") ? p.request
+                                                                 : contract;
+        TDatabase::instance().insert(QStringLiteral("yadavari"),
+                                     {{QStringLiteral("matn_yadavari"), QStringLiteral("پیگیری")},
+                                      {QStringLiteral("date_yadavari"), QStringLiteral("1403/07/25")},
+                                      {column, linked}});
+        const auto openLinked = [](QWidget* w) {
+            auto* grid = child<QTableView>(w, QStringLiteral("DBGridEh1"));
+            QVERIFY(grid->model()->rowCount() == 1);
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            child<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+        };
+        if (today) {
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                auto* w = WindowRegistry::current<TF_Yadavari_namayesh>();
+                if (!w || !w->isVisible())
+                    return;
+                seen = true;
+                openLinked(w);
+                w->close();
+            });
+            QVERIFY(services().showTodaysReminders());
+            QVERIFY(seen);
+        } else {
+            openLinked(TF_Yadavari::openFresh());
+        }
+        QVERIFY(messages.texts().isEmpty());
+        const bool editable = rights.contains(Rights::sabt_file);
+        if (link == QLatin1String("contract")) {
+            auto* w = WindowRegistry::current<TF_Gharardad>();
+            QVERIFY(w && w->isVisible() && w->storedId() == contract);
+            QCOMPARE(child<QPushButton>(w, QStringLiteral("BitBtn7"))->isHidden(), !editable);
+        } else {
+            forms::EntryForm* form = shownForm();
+            QVERIFY(form && form->storedId() == linked);
+            QCOMPARE(form->mode(), editable ? forms::FormMode::Stored : forms::FormMode::ReadOnly);
+        }
+    }
+
+    // The main window's search button leads to the search the account holds: the quick search, else the
+    // advanced search's chooser (whose windows stand behind that right alone); without either, refused.
+    void theSearchButtonLeadsToTheSearchTheAccountHolds_data()
+    {
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("quick search") << QStringList{Rights::jostojoo_file} << "TF_jostojoo";
+        QTest::newRow("advanced search") << QStringList{Rights::jostojoo_pish} << "TF_jostojoo_pish";
+        QTest::newRow("both") << QStringList{Rights::jostojoo_file, Rights::jostojoo_pish} << "TF_jostojoo";
+        QTest::newRow("neither") << QStringList{Rights::sms} << "";
+    }
+    void theSearchButtonLeadsToTheSearchTheAccountHolds()
+    {
+        QFETCH(QStringList, rights);
+        QFETCH(QString, opens);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), rights);
+        const QStringList before = shownWindows();
+        QTest::mouseClick(child<QPushButton>(&o.main, QStringLiteral("BitBtn2")), Qt::LeftButton);
+        QStringList opened = shownWindows();
+        for (const QString& w : before)
+            opened.removeOne(w);
+        QCOMPARE(opened, opens.isEmpty() ? QStringList() : QStringList{opens});
+        QVERIFY2(messages.texts() == (opens.isEmpty() ? QStringList{refused} : QStringList()),
+                 qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        // The chooser's search goes on under its own right.
+        if (opens == QLatin1String("TF_jostojoo_pish")) {
+            child<QPushButton>(WindowRegistry::current<TF_jostojoo_pish>(), QStringLiteral("BitBtn1"))
+                ->click();
+            QVERIFY(shownWindows().contains(QStringLiteral("TF_jostojoo_pish_malekin")));
+            QVERIFY(messages.texts().isEmpty());
+        }
+    }
+
+    // A write committed is never told as refused: the right withdrawn while a question after the commit
+    // stands open stops only what the question would lead to (the commission voucher, another cheque);
+    // the stored act is told as done and its window closes as after a save.
+    void aStoredActIsNeverToldAsRefused_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<bool>("deleted");
+        for (const char* act : {"contract", "cheque"}) {
+            QTest::addRow("%s, right withdrawn", act) << QString::fromLatin1(act) << false;
+            QTest::addRow("%s, account deleted", act) << QString::fromLatin1(act) << true;
+        }
+    }
+    void aStoredActIsNeverToldAsRefused()
+    {
+        QFETCH(QString, act);
+        QFETCH(bool, deleted);
+        MessageRecorder messages;
+        Office o;
+        const bool contract = act == QLatin1String("contract");
+        const QString right = contract ? Rights::sabt_file : Rights::hesabdari;
+        o.logInAs(QStringLiteral("sara"), {right});
+        messages.whileAsking([&] { o.behindTheBack(QStringLiteral("sara"), right, deleted); });
+        QPointer<QWidget> window;
+        if (contract) {
+            TF_Gharardad* w =
+                filledContract(addParties(QStringLiteral("رهن و اجاره"), QStringLiteral("رهن و اجاره")));
+            window = w;
+            child<QPushButton>(w, QStringLiteral("ثبت"))->click();
+            QCOMPARE(count(QStringLiteral("gharardad")), 1);
+            QCOMPARE(count(QStringLiteral("asnad")), 0);
+            QCOMPARE(messages.texts(), (QStringList{voucherQuestion, refused, saved}));
+        } else {
+            addTestAccounts();
+            TF_PD_chek* w = TF_PD_chek::create(treasuryHeader(Treasury::Receipt), nullptr);
+            window = w;
+            w->show();
+            typeCheque(w, QStringLiteral("7"), QStringLiteral("500"));
+            child<QPushButton>(w, QStringLiteral("BitBtn3"))->click();
+            QCOMPARE(count(QStringLiteral("chek")), 1);
+            QCOMPARE(messages.texts(), (QStringList{anotherCheque, refused}));
+        }
+        QVERIFY(!window || !window->isVisible());
     }
 
 private:

@@ -441,9 +441,9 @@ private slots:
         QFETCH(bool, opens);
         MessageRecorder messages;
         Shell s;
-        TDatabase::instance().exec(
-            QStringLiteral("UPDATE user SET sabt_file = 0, jostojoo_file = 0, hesabdari = 0, "
-                           "tanzimat = 0, sms = 0 WHERE id_user = 2"));
+        TDatabase::instance().exec(QStringLiteral(
+            "UPDATE user SET sabt_file = 0, jostojoo_file = 0, jostojoo_pish = 0, hesabdari = 0, "
+            "tanzimat = 0, sms = 0 WHERE id_user = 2"));
         TDatabase::instance().exec(QStringLiteral("UPDATE user SET `%1` = ? WHERE id_user = 2").arg(right),
                                    {value});
         s.show();

@@ -573,6 +573,24 @@ private slots:
         QCOMPARE(TF_Motaghaziyan::showMenu(), first);
     }
 
+    // The first request of a new office: its form names the number it is saved as, 1, not the number the
+    // owners' menu prepared last.
+    void theFirstRequestIsNumberOne()
+    {
+        MessageRecorder messages;
+        db().exec(QStringLiteral("ALTER TABLE motaghaziyan AUTO_INCREMENT = 1"));
+        appState().captionForm = QStringLiteral(" -> فایل شماره 4");
+        TF_Motaghaziyan::showMenu()->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        QPointer<RequestForm> form =
+            WindowRegistry::current<TF_MaKharid>()->chooseType(QStringLiteral("TF_MoAparteman"));
+        QVERIFY(form && form->isVisible());
+        QVERIFY2(form->windowTitle().endsWith(QStringLiteral("آپارتمان -> فایل شماره 1")),
+                 qPrintable(form->windowTitle()));
+        fillEverything(form);
+        form->button(QStringLiteral("BitBtn3"))->click();
+        QCOMPARE(newestRequest(), qint64(1));
+    }
+
     void tabOrders_data()
     {
         QTest::addColumn<QString>("className");
@@ -745,10 +763,14 @@ private slots:
         QTest::addColumn<QString>("myField");
         QTest::addColumn<QString>("mine");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("region changed, notes edited") << "mantaghe_melk" << "North" << "info_melk" << "two rooms"
-                                                      << false;
-        QTest::newRow("notes edited at both") << "info_melk" << "three rooms" << "info_melk" << "two rooms"
-                                              << true;
+        QTest::newRow("region changed, notes edited") << "mantaghe_melk"
+                                                      << "North"
+                                                      << "info_melk"
+                                                      << "two rooms" << false;
+        QTest::newRow("notes edited at both") << "info_melk"
+                                              << "three rooms"
+                                              << "info_melk"
+                                              << "two rooms" << true;
     }
     void editMeetsAnotherWorkstationsSave()
     {

@@ -9,12 +9,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFormLayout>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPushButton>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -22,6 +25,7 @@
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -29,12 +33,15 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include "common/AppState.h"
 #include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "common/Report.h"
+#include "common/RightsGuard.h"
 #include "common/StatementReport.h"
 #include "common/WindowHabits.h"
 #include "common/XlsxSheet.h"
@@ -191,6 +198,15 @@ void inPreview(const Report& report, const std::function<void(QDialog*)>& act)
     });
     poll.start();
     ReportPreview::show(report, nullptr);
+}
+
+// The page numbers 1 to count.
+QList<int> pagesUpTo(int count)
+{
+    QList<int> all;
+    for (int p = 1; p <= count; ++p)
+        all << p;
+    return all;
 }
 
 // The pages (from 0) whose text, read back from a PDF, holds a word.
@@ -495,6 +511,94 @@ Report severalPages(const QString& form, QStringList* numbers)
     Report report(ReportForm::builtIn(form));
     report.setRows(list);
     return report;
+}
+
+// The print dialog's "Properties" page: act sets it, then its OK is pressed.
+void onPropertiesPage(QPrintDialog* print, const std::function<void(QDialog*)>& act)
+{
+    acceptNext<QDialog>([act](QDialog* page) {
+        QVERIFY(page->inherits("QPrintPropertiesDialog"));
+        act(page);
+    });
+    print->findChild<QPushButton*>(QStringLiteral("properties"))->click();
+}
+
+// Chooses an option of the printer's own on the Properties page's advanced tab ("Color Mode" ->
+// "Grayscale"), where the printer's description offers it under that title.
+void chooseAdvanced(QDialog* properties, const QString& title, const QString& choice)
+{
+    for (QLabel* label : properties->findChildren<QLabel*>()) {
+        auto* form =
+            label->parentWidget() ? qobject_cast<QFormLayout*>(label->parentWidget()->layout()) : nullptr;
+        int row = -1;
+        QFormLayout::ItemRole role;
+        if (label->text() != title || !form)
+            continue;
+        form->getWidgetPosition(label, &row, &role);
+        QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+        auto* choices = field && field->widget() ? field->widget()->findChild<QComboBox*>() : nullptr;
+        QVERIFY2(choices, qPrintable(title));
+        const int at = choices->findText(choice);
+        QVERIFY2(at >= 0, qPrintable(choice));
+        choices->setCurrentIndex(at);
+        return;
+    }
+    QFAIL(qPrintable(QStringLiteral("no option ") + title));
+}
+
+// A page setup's paper box set to a paper, and the orientation.
+void choosePaperIn(QWidget* setup, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
+{
+    auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    for (int i = 0; i < sizes->count(); ++i)
+        if (sizes->itemData(i).value<QPageSize>().id() == paper)
+            sizes->setCurrentIndex(i);
+    setup
+        ->findChild<QRadioButton*>(orientation == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                                         : QStringLiteral("portrait"))
+        ->click();
+}
+
+// The four margins a page setup shows, in millimetres: left, right, top, bottom.
+QList<double> marginsShown(QWidget* setup)
+{
+    auto* units = setup->findChild<QComboBox*>(QStringLiteral("unitCombo"));
+    const auto unit = units->currentData().value<QPageLayout::Unit>();
+    const qreal toMm = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {1, 0, 0, 0}, unit)
+                           .margins(QPageLayout::Millimeter)
+                           .left();
+    QList<double> margins;
+    for (const char* name : {"leftMargin", "rightMargin", "topMargin", "bottomMargin"})
+        margins << std::round(setup->findChild<QDoubleSpinBox*>(QLatin1String(name))->value() * toMm * 100) /
+                       100;
+    return margins;
+}
+
+// How many pixels of a PDF's first page, drawn small, are coloured (not a shade of gray).
+int colouredPixels(const QString& pdf)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("24"), QStringLiteral("-f"),
+                                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, base});
+    const QImage page(base + QStringLiteral(".png"));
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24)
+                ++coloured;
+        }
+    return page.isNull() ? -1 : coloured;
+}
+
+// The preview's pages as a PDF of its own export, page by page.
+QStringList previewPages(QDialog* preview, const QString& pdf)
+{
+    SavePath answer(pdf);
+    preview->findChild<QAction*>(QStringLiteral("export_pdf"))->trigger();
+    return pdfPages(pdf);
 }
 
 } // namespace
@@ -1636,12 +1740,8 @@ private slots:
         inPreview(report, [&](QDialog* preview) { printToQueue(preview, queue.name()); });
         const QStringList jobs = queue.waitForJobs(1);
         QCOMPARE(jobs.size(), 1);
-        const QString wrong = wrongPages(jobs.first(), {595, 842}, true, numbers, [&] {
-            QList<int> all;
-            for (int p = 1; p <= report.pageCount(); ++p)
-                all << p;
-            return all;
-        }());
+        const QString wrong =
+            wrongPages(jobs.first(), {595, 842}, true, numbers, pagesUpTo(report.pageCount()));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(messages.texts(), QStringList{Texts::printCancelled});
     }
@@ -1730,6 +1830,19 @@ private slots:
         inPreview(report, [&](QDialog* preview) { printToQueue(preview, queue.name()); });
         QCOMPARE(messages.texts(), QStringList{Texts::printerFailed.arg(isolateLeftToRight(queue.name()))});
         QCOMPARE(queue.serverJobs(), QStringList());
+        // Told before a page is drawn.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(queue.name());
+        report.setPageLayout(&printer);
+        int drawn = 0;
+        QCOMPARE(errorOf([&] {
+                     report.render(&printer, [&](int done, int) {
+                         drawn = std::max(drawn, done);
+                         return true;
+                     });
+                 }),
+                 Texts::printerFailed.arg(isolateLeftToRight(queue.name())));
+        QCOMPARE(drawn, 0);
     }
 
     // One value too wide for its cell never draws the whole report smaller: phones joined by "-" or ","
@@ -1959,6 +2072,441 @@ private slots:
             QVERIFY2(whole.first().contains(digits.first().center()), qPrintable(number));
             QVERIFY2(whole.first().width() > digits.first().width() * 1.2, qPrintable(number));
         }
+    }
+
+    // Every choice of the print dialog reaches the queue as Qt's own engine sends it, with the paper the
+    // pages are drawn on: read back from the printer, the job's options and its pages.
+    void everyChoiceReachesTheQueue_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("options"); // among the job's options
+        QTest::addColumn<QString>("pages"); // of the preview's, in the job: "all", "odd", "odd of 2-5", "1-3"
+        QTest::addColumn<QSize>("points");
+        const QSize a4(595, 842);
+        QTest::newRow("one-sided on a queue two-sided by default")
+            << "ashkhas"
+            << "one-sided" << QStringList{"sides=one-sided", "media=A4"} << "all" << a4;
+        QTest::newRow("long side binding on the one-file sheet, A5 landscape")
+            << "malekin2"
+            << "long side" << QStringList{"sides=two-sided-long-edge", "media=A5"} << "all"
+            << QSize(595, 420);
+        QTest::newRow("short side binding")
+            << "ashkhas"
+            << "short side" << QStringList{"sides=two-sided-short-edge"} << "all" << a4;
+        QTest::newRow("grayscale") << "ashkhas"
+                                   << "gray" << QStringList{"ColorModel=Gray"} << "all" << a4;
+        QTest::newRow("the second tray") << "ashkhas"
+                                         << "tray" << QStringList{"InputSlot=Tray2"} << "all" << a4;
+        QTest::newRow("two pages a sheet") << "ashkhas"
+                                           << "two a sheet" << QStringList{"number-up=2"} << "all" << a4;
+        QTest::newRow("odd pages") << "ashkhas"
+                                   << "odd" << QStringList() << "odd" << a4;
+        QTest::newRow("odd pages of 2 to 5") << "ashkhas"
+                                             << "odd" << QStringList() << "odd of 2-5" << a4;
+        QTest::newRow("A5 chosen on the properties page")
+            << "ashkhas"
+            << "A5 there" << QStringList{"media=A5"} << "all" << QSize(420, 595);
+        QTest::newRow("two copies collated, two-sided")
+            << "ashkhas"
+            << "collated" << QStringList{"copies=2", "collate", "sides=two-sided-long-edge"} << "1-3" << a4;
+        QTest::newRow("two copies uncollated, two-sided")
+            << "ashkhas"
+            << "uncollated" << QStringList{"copies=2", "nocollate", "sides=two-sided-long-edge"} << "1-3"
+            << a4;
+    }
+    void everyChoiceReachesTheQueue()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, choice);
+        QFETCH(QStringList, options);
+        QFETCH(QString, pages);
+        QFETCH(QSize, points);
+        test::PrintQueue queue(test::PrintQueue::Printer::Office);
+        test::MessageRecorder messages;
+        QTemporaryDir dir;
+        QStringList numbers;
+        const Report report = severalPages(form, &numbers);
+        QStringList shown;
+        inPreview(report, [&](QDialog* preview) {
+            printToQueue(preview, queue.name(), [&](QPrintDialog* dialog) {
+                const auto check = [&](const char* name) {
+                    dialog->findChild<QRadioButton*>(QLatin1String(name))->click();
+                };
+                if (choice == QLatin1String("one-sided"))
+                    check("noDuplex");
+                else if (choice == QLatin1String("long side"))
+                    check("duplexLong");
+                else if (choice == QLatin1String("short side"))
+                    check("duplexShort");
+                else if (choice == QLatin1String("gray"))
+                    onPropertiesPage(dialog, [](QDialog* p) {
+                        chooseAdvanced(p, QStringLiteral("Color Mode"), QStringLiteral("Grayscale"));
+                    });
+                else if (choice == QLatin1String("tray"))
+                    onPropertiesPage(dialog, [](QDialog* p) {
+                        chooseAdvanced(p, QStringLiteral("Paper Source"), QStringLiteral("Tray 2"));
+                    });
+                else if (choice == QLatin1String("two a sheet"))
+                    onPropertiesPage(dialog, [](QDialog* p) {
+                        auto* sheet = p->findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+                        sheet->setCurrentIndex(sheet->findText(QStringLiteral("2"), Qt::MatchStartsWith));
+                    });
+                else if (choice == QLatin1String("odd")) {
+                    auto* set = dialog->findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+                    set->setCurrentIndex(set->findText(QStringLiteral("Odd"), Qt::MatchContains));
+                } else if (choice == QLatin1String("A5 there"))
+                    onPropertiesPage(
+                        dialog, [](QDialog* p) { choosePaperIn(p, QPageSize::A5, QPageLayout::Portrait); });
+                if (pages == QLatin1String("odd of 2-5")) {
+                    dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+                    dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+                    dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(5);
+                }
+                if (pages == QLatin1String("1-3")) {
+                    check("duplexLong");
+                    dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+                    dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(1);
+                    dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+                    dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+                    dialog->findChild<QCheckBox*>(QStringLiteral("collate"))
+                        ->setChecked(choice == QLatin1String("collated"));
+                }
+            });
+            // What the preview shows once the print is done.
+            shown = previewPages(preview, dir.filePath(QStringLiteral("shown.pdf")));
+        });
+        QCOMPARE(messages.texts(), QStringList());
+        const QStringList jobs = queue.waitForJobs(1);
+        QCOMPARE(jobs.size(), 1);
+        const QStringList got = test::PrintQueue::options(jobs.first());
+        for (const QString& option : std::as_const(options))
+            QVERIFY2(got.contains(option),
+                     qPrintable(option + QStringLiteral(" not in ") + got.join(QLatin1Char(' '))));
+        // Each page once, as the preview shows it: the copies are the printer's to make.
+        QStringList wanted;
+        for (int p = 0; p < shown.size(); ++p)
+            if (pages == QLatin1String("all") || (pages == QLatin1String("odd") && p % 2 == 0) ||
+                (pages == QLatin1String("odd of 2-5") && p % 2 == 0 && p >= 1 && p <= 4) ||
+                (pages == QLatin1String("1-3") && p < 3))
+                wanted << shown.at(p);
+        QCOMPARE(pdfPages(jobs.first()), wanted);
+        QCOMPARE(pdfPageSizes(jobs.first()), QList<QSize>(wanted.size(), points));
+        // The persons' list has coloured bars: drawn gray where gray was chosen.
+        if (choice == QLatin1String("gray"))
+            QCOMPARE(colouredPixels(jobs.first()), 0);
+        else if (form == QLatin1String("ashkhas"))
+            QVERIFY(colouredPixels(jobs.first()) > 0);
+    }
+
+    // A saved instance of a queue, listed as queue/instance, prints to its queue with its own options.
+    void anInstancePrintsWithItsOptions()
+    {
+        test::PrintQueue queue(test::PrintQueue::Printer::Office);
+        const QString instance =
+            queue.addInstance(QStringLiteral("draft"),
+                              {QStringLiteral("InputSlot=Tray2"), QStringLiteral("page-border=double")});
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        inPreview(report, [&](QDialog* preview) { printToQueue(preview, instance); });
+        QCOMPARE(messages.texts(), QStringList());
+        const QStringList jobs = queue.waitForJobs(1);
+        QCOMPARE(jobs.size(), 1);
+        const QStringList got = test::PrintQueue::options(jobs.first());
+        for (const QString option : {"InputSlot=Tray2", "page-border=double", "media=A4"})
+            QVERIFY2(got.contains(option),
+                     qPrintable(option + QStringLiteral(" not in ") + got.join(QLatin1Char(' '))));
+        QCOMPARE(pdfPages(jobs.first()).size(), report.pageCount());
+    }
+
+    // A print server that stops answering while a job is handed over: «انصراف» ends the wait at once, and
+    // left alone the wait ends by itself and is told; either way nothing prints once the server answers
+    // again, and no spool file is left behind while it waits.
+    void aServerThatDoesNotAnswerEndsTheWait_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("left alone") << false;
+    }
+    void aServerThatDoesNotAnswerEndsTheWait()
+    {
+        QFETCH(bool, cancel);
+        test::PrintQueue queue;
+        test::MessageRecorder messages;
+        QTemporaryDir temp;
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const auto restoreTemp = qScopeGuard([&] {
+            if (oldTemp.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", oldTemp);
+        });
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        std::optional<test::PrintQueue::ServerPause> pause;
+        QElapsedTimer paused;
+        QElapsedTimer sinceCancel;
+        QStringList leftBehind;
+        qint64 cancelTook = -1;
+        qint64 waited = -1;
+        inPreview(report, [&](QDialog* preview) {
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* box = preview->findChild<QProgressDialog*>();
+                // Paused once the pages are being drawn: the queue was asked before.
+                if (!pause && box && box->value() >= 1) {
+                    pause.emplace();
+                    paused.start();
+                }
+                if (pause && paused.elapsed() > 1500 && !sinceCancel.isValid()) {
+                    leftBehind = QDir(temp.path()).entryList(QDir::Files | QDir::Hidden);
+                    sinceCancel.start();
+                    if (cancel && box)
+                        box->cancel();
+                }
+            });
+            watch.start();
+            printToQueue(preview, queue.name());
+            watch.stop();
+            if (sinceCancel.isValid())
+                cancelTook = sinceCancel.elapsed();
+            waited = paused.isValid() ? paused.elapsed() : -1;
+        });
+        QVERIFY(pause.has_value());
+        pause.reset();
+        QCOMPARE(messages.texts(),
+                 QStringList{cancel ? Texts::printCancelled
+                                    : Texts::printerFailed.arg(isolateLeftToRight(queue.name()))});
+        QCOMPARE(leftBehind, QStringList());
+        if (cancel)
+            QVERIFY2(cancelTook >= 0 && cancelTook < 2000, qPrintable(QString::number(cancelTook)));
+        else
+            QVERIFY2(waited > 0 && waited < 60000, qPrintable(QString::number(waited)));
+        // The server answers again: the job it was given is cancelled, never printed.
+        QDeadlineTimer settle(15000);
+        while (!queue.unfinishedJobs().isEmpty() && !settle.hasExpired())
+            QTest::qWait(100);
+        QCOMPARE(queue.unfinishedJobs(), QStringList());
+        QTest::qWait(500);
+        QCOMPARE(queue.jobs(), QStringList());
+    }
+
+    // Page setup opens on the report's paper and margins, whatever the printer cannot print on; OK pressed
+    // unchanged keeps the pages as they were, and the paper and orientation chosen there are taken with
+    // the report's margins by the preview, its PDF and the queue alike.
+    void pageSetupKeepsTheMarginsAndThePaperChosen_data()
+    {
+        QTest::addColumn<bool>("edge"); // the printer cannot print within 12 points of the sheet's edge
+        QTest::newRow("a printer that prints to the edge") << false;
+        QTest::newRow("a printer with a 12 point edge") << true;
+    }
+    void pageSetupKeepsTheMarginsAndThePaperChosen()
+    {
+        QFETCH(bool, edge);
+        test::PrintQueue queue(edge ? test::PrintQueue::Printer::Office : test::PrintQueue::Printer::Plain);
+        queue.makeDefault();
+        test::MessageRecorder messages;
+        QTemporaryDir dir;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        QList<double> margins;
+        QStringList before, unchanged, chosen;
+        inPreview(report, [&](QDialog* preview) {
+            before = previewPages(preview, dir.filePath(QStringLiteral("before.pdf")));
+            acceptNext<QPageSetupDialog>([&](QPageSetupDialog* dialog) { margins = marginsShown(dialog); });
+            preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
+            unchanged = previewPages(preview, dir.filePath(QStringLiteral("unchanged.pdf")));
+            acceptNext<QPageSetupDialog>([](QPageSetupDialog* dialog) {
+                choosePaperIn(dialog, QPageSize::A5, QPageLayout::Landscape);
+            });
+            preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
+            chosen = previewPages(preview, dir.filePath(QStringLiteral("chosen.pdf")));
+            printToQueue(preview, queue.name());
+        });
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(margins, (QList<double>{10, 10, 10, 10}));
+        QCOMPARE(unchanged, before);
+        const QList<QSize> landscapeA5(chosen.size(), QSize(595, 420));
+        QCOMPARE(pdfPageSizes(dir.filePath(QStringLiteral("chosen.pdf"))), landscapeA5);
+        const QStringList jobs = queue.waitForJobs(1);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(pdfPageSizes(jobs.first()), landscapeA5);
+        QCOMPARE(pdfPages(jobs.first()), chosen);
+        QVERIFY(test::PrintQueue::options(jobs.first()).contains(QStringLiteral("media=A5")));
+        // Every row once, each page with its footer.
+        const QString wrong =
+            wrongPages(jobs.first(), {595, 420}, true, numbers, pagesUpTo(int(chosen.size())));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // One row taller than the page (the persons' list on A5 with one long address) is drawn smaller by
+    // itself, or goes on over pages: the other rows print at their own size, as many a page as without it.
+    void oneTallRowNeverShrinksTheOtherPages_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("a 700-character address") << 700;
+        QTest::newRow("a 3,000-character address") << 3000;
+    }
+    void oneTallRowNeverShrinksTheOtherPages()
+    {
+        QFETCH(int, length);
+        QTemporaryDir dir;
+        QString address;
+        QStringList parts;
+        for (int i = 1; address.size() < length; ++i) {
+            parts << QString::number(50000 + i);
+            address += QStringLiteral("کوچه ") + parts.last() + QLatin1Char(' ');
+        }
+        QList<ReportRow> rows;
+        for (int i = 0; i < 200; ++i)
+            rows << ReportRow{{"name_ashkhas", QStringLiteral("person %1").arg(i)},
+                              {"tell_ashkhas", QStringLiteral("0912%1").arg(7000000 + i)},
+                              {"address_ashkhas", QStringLiteral("خیابان نمونه")}};
+        const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                             QPageLayout::Millimeter);
+        Report plain(ReportForm::builtIn(QStringLiteral("ashkhas")));
+        plain.setRows(rows);
+        plain.setPaper(a5);
+        rows[100].insert(QStringLiteral("address_ashkhas"), address);
+        Report report(ReportForm::builtIn(QStringLiteral("ashkhas")));
+        report.setRows(rows);
+        report.setPaper(a5);
+        const QString pdf = dir.filePath(QStringLiteral("persons.pdf"));
+        const QString own = dir.filePath(QStringLiteral("plain.pdf"));
+        report.writePdf(pdf);
+        plain.writePdf(own);
+        const auto personsOn = [](const QString& page) {
+            return int(test::bareWords(page).count(QStringLiteral("person")));
+        };
+        // The first pages, before the long address, hold as many rows as without it.
+        const QStringList pages = pdfPages(pdf);
+        const QStringList plainPages = pdfPages(own);
+        QVERIFY(plainPages.size() > 3);
+        for (int p = 0; p < 2; ++p)
+            QCOMPARE(personsOn(pages.value(p)), personsOn(plainPages.at(p)));
+        // Every part of the address prints, once.
+        const QStringList printed = test::bareWords(test::pdfText(pdf));
+        for (const QString& part : std::as_const(parts))
+            QVERIFY2(printed.count(part) == 1, qPrintable(part));
+        for (int i = 0; i < 200; ++i)
+            QVERIFY2(printed.count(QString::number(i)) >= 1, qPrintable(QString::number(i)));
+    }
+
+    // A row ending in a block without text (a rule, a coloured bar of a blank) is placed by what it draws:
+    // nothing of it goes into the bottom margin or over the footer.
+    void rowsStayInsideThePage_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("footer");
+        const QString rule = QStringLiteral("<hr>");
+        const QString bar =
+            QStringLiteral("<p style=\"background-color:#ff0000; font-size:20px\">&nbsp;</p>");
+        QTest::newRow("a rule, no footer") << rule << false;
+        QTest::newRow("a rule above the footer") << rule << true;
+        QTest::newRow("a coloured bar, no footer") << bar << false;
+        QTest::newRow("a coloured bar above the footer") << bar << true;
+    }
+    void rowsStayInsideThePage()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, footer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ruled.html"));
+        QFile form(path);
+        QVERIFY(form.open(QIODevice::WriteOnly));
+        form.write(
+            QStringLiteral("<!-- page 148x210 margin 10 -->\n<!-- band row --><p>{{id_malekin}} "
+                           "{{name_malek}}</p>%1<!-- /band -->\n%2")
+                .arg(end, footer ? QStringLiteral("<!-- band footer --><p style=\"background-color:#0000ff; "
+                                                  "color:#ffffff\">{{#page}}</p><!-- /band -->\n")
+                                 : QString())
+                .toUtf8());
+        form.close();
+        Report report(ReportForm::fromFile(QStringLiteral("ruled"), path));
+        QList<ReportRow> rows;
+        // Rows of one to four lines, so that pages end at every place of a row.
+        for (int i = 0; i < 120; ++i)
+            rows << ReportRow{{"id_malekin", 70001 + i},
+                              {"name_malek", QStringLiteral("owner ").repeated(1 + i % 7 * 9)}};
+        report.setRows(rows);
+        QVERIFY(report.pageCount() > 2);
+        // Each page drawn on its sheet at 96 dots an inch.
+        const QRectF sheet = report.paper().fullRect(QPageLayout::Millimeter);
+        const QRectF inside = report.paper().paintRect(QPageLayout::Millimeter);
+        const qreal px = 96 / 25.4;
+        for (int p = 0; p < report.pageCount(); ++p) {
+            QImage image((sheet.size() * px).toSize(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                painter.translate(inside.topLeft() * px);
+                report.paintPage(&painter, p);
+            }
+            // The rows' ink (anything but white and the footer's blue bar), and the footer's top.
+            int rowsEnd = -1;
+            int footerTop = image.height();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > 240 && c.green() > 240 && c.blue() > 240)
+                        continue;
+                    if (c.blue() > c.red() + 8 && c.blue() > c.green() + 8)
+                        footerTop = std::min(footerTop, y);
+                    else
+                        rowsEnd = y;
+                }
+            const int bottom = int(std::floor(inside.bottom() * px));
+            QVERIFY2(
+                rowsEnd <= bottom,
+                qPrintable(
+                    QStringLiteral("page %1: ink %2 px below the margin").arg(p + 1).arg(rowsEnd - bottom)));
+            if (footer)
+                QVERIFY2(rowsEnd < footerTop, qPrintable(QStringLiteral("page %1: ink %2 px into the footer")
+                                                             .arg(p + 1)
+                                                             .arg(rowsEnd - footerTop + 1)));
+        }
+    }
+
+    // A file printed through the print dialog takes its place only under the right read again once the
+    // pages are drawn, as the PDF button's file does: withdrawn meanwhile, the older file stays, told.
+    void aFilePrintedThroughTheDialogIsCheckedAgain()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        test::MessageRecorder messages;
+        bool held = true;
+        RightsGuard::setRightReader([&](const QString&) { return held; });
+        appState().userId = 7;
+        const auto loggedOut = qScopeGuard([] {
+            appState().userId = 0;
+            RightsGuard::setRightReader({});
+        });
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        inPreview(report, [&](QDialog* preview) {
+            QTimer withdraw;
+            withdraw.setInterval(0);
+            QObject::connect(&withdraw, &QTimer::timeout, [&] {
+                if (auto* box = preview->findChild<QProgressDialog*>(); box && box->value() >= 1) {
+                    held = false;
+                    withdraw.stop();
+                }
+            });
+            withdraw.start();
+            printFromPreview(preview, path);
+        });
+        QVERIFY(!held);
+        QCOMPARE(messages.texts(), QStringList{RightsGuard::refusal});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("printed.pdf")});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
     }
 
     void xlsxWriteFailureLeavesNoFile()

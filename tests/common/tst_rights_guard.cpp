@@ -196,6 +196,47 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{refused});
     }
 
+    // Once an act has committed a write, a right lost while a later question or file dialog stands open
+    // does not abort it: the refusal is told, the question counts as declined (no file is chosen), and the
+    // act goes on to its end as after that answer. A write after it is still refused.
+    void afterACommitALostRightDeclinesWhatFollows_data()
+    {
+        QTest::addColumn<bool>("dialog"); // else a question
+        QTest::newRow("question") << false;
+        QTest::newRow("file dialog") << true;
+    }
+    void afterACommitALostRightDeclinesWhatFollows()
+    {
+        QFETCH(bool, dialog);
+        appState().userId = 7;
+        MessageRecorder messages;
+        Chooser chooser;
+        const auto lose = [&] { m_account.accounting = false; };
+        chooser.meanwhile = lose;
+        messages.whileAsking(lose);
+        TF_Hesabdari accounting;
+        bool declined = false;
+        bool ended = false;
+        const bool acted = RightsGuard::acting(
+            [&] {
+                RightsGuard::checkWrite();
+                RightsGuard::noteCommitted();
+                declined = dialog ? Dialogs::openFileName(&accounting, QString()).isEmpty()
+                                  : !Messages::question(question, &accounting);
+                QVERIFY_THROWS_EXCEPTION(RightsGuard::Refused, RightsGuard::checkWrite());
+                ended = true;
+            },
+            &accounting);
+        QVERIFY(acted && declined && ended);
+        QCOMPARE(messages.texts(), dialog ? QStringList{refused} : (QStringList{question, refused}));
+        // The next act starts with nothing committed.
+        m_account.accounting = true;
+        messages.clear();
+        messages.whileAsking(lose);
+        QVERIFY(!RightsGuard::acting([&] { Messages::question(question, &accounting); }, &accounting));
+        QCOMPARE(messages.texts(), (QStringList{question, refused}));
+    }
+
     // Acts inside acts answer to every right under way; a login writes for itself meanwhile.
     void nestedActsAndTheLogin()
     {

@@ -523,6 +523,49 @@ private slots:
                  QStringLiteral("املاک نمونه املاک نمونه"));
     }
 
+    // A tag nothing fills is named before the send, and the clerk may go back to the text: then nothing
+    // goes out and the window keeps it. It is sent as it is only when the clerk chooses so; the office
+    // tags are filled as ever.
+    void anUnfilledTagIsNamedBeforeTheSend_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("anyway");
+        QTest::newRow("back to the text") << "BitBtn1" << false;
+        QTest::newRow("back to the text, the other sender") << "ersal" << false;
+        QTest::newRow("sent as it is") << "BitBtn1" << true;
+    }
+    void anUnfilledTagIsNamedBeforeTheSend()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, anyway);
+        SmsFixture f;
+        Compose c;
+        c.fill(SmsFixture::numbers(2),
+               SmsTexts::officeName + QStringLiteral(": مشتری گرامی #نام شخص# تولدتان مبارک"));
+        const QString text = c.memo("matn_payamak")->toPlainText();
+        QCOMPARE(text, QStringLiteral("املاک نمونه: مشتری گرامی #نام شخص# تولدتان مبارک"));
+        f.accept();
+        f.balance();
+        if (!anyway)
+            f.messages.answer(QMessageBox::Cancel);
+        c.w.findChild<QPushButton*>(button)->click();
+        QCOMPARE(f.messages.texts().first(),
+                 QStringLiteral("برچسب «#نام شخص#» در متن پیامک پر نمی شود و همان گونه که نوشته شده به "
+                                "گیرندگان می رسد.\r\nآیا با همین متن ارسال شود؟"));
+        QCOMPARE(f.messages.shown().first().icon, MessageIcon::Warning);
+        if (anyway) {
+            QCOMPARE(f.messages.texts().at(2), SmsTexts::sent);
+            QCOMPARE(f.server.requests().first().queryValue(QStringLiteral("text")), text);
+            QCOMPARE(f.results(), repeated(2, -1));
+        } else {
+            QCOMPARE(f.messages.texts().size(), 1);
+            QVERIFY(f.server.requests().isEmpty());
+            QVERIFY(f.rows().isEmpty());
+            QCOMPARE(c.memo("matn_payamak")->toPlainText(), text);
+            QCOMPARE(c.recipients().size(), 2);
+        }
+    }
+
     // The request went out and nothing came back in time: the batch may have gone.
     void silentGatewayTimesOut()
     {

@@ -74,6 +74,37 @@ private slots:
         QCOMPARE(SmsText::collectNumbers(text), collected);
     }
 
+    // The tags nothing fills, named before a send: any "#…#" of one line but the three office tags.
+    void unfilledTagsAreFound_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("tags");
+        const QString name = QStringLiteral("#نام شخص#");
+        QTest::newRow("a person's name")
+            << QStringLiteral("مشتری گرامی ") + name + QStringLiteral(" تولدتان مبارک") << QStringList{name};
+        QTest::newRow("the office tags are filled")
+            << officeName + QStringLiteral(" ") + officePhone + QStringLiteral("\n") + officeAddress
+            << QStringList();
+        QTest::newRow("beside an office tag")
+            << officeName + QStringLiteral("#کد#") << QStringList{QStringLiteral("#کد#")};
+        QTest::newRow("each once, in order")
+            << name + QStringLiteral(" #تاریخ# ") + name << QStringList{name, QStringLiteral("#تاریخ#")};
+        QTest::newRow("a lone sign") << QStringLiteral("a&b#c+d%e=f g?h/i") << QStringList();
+        QTest::newRow("across a line break") << QStringLiteral("#نام\nشخص#") << QStringList();
+        QTest::newRow("blank first") << QStringLiteral("# 5 #") << QStringList();
+        QTest::newRow("thirty characters")
+            << QStringLiteral("#%1#").arg(QString(30, QLatin1Char('x')))
+            << QStringList{QStringLiteral("#%1#").arg(QString(30, QLatin1Char('x')))};
+        QTest::newRow("thirty-one characters")
+            << QStringLiteral("#%1#").arg(QString(31, QLatin1Char('x'))) << QStringList();
+    }
+    void unfilledTagsAreFound()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, tags);
+        QCOMPARE(SmsText::unfilledTags(text), tags);
+    }
+
     void lettersAndParts_data()
     {
         QTest::addColumn<QString>("text");

@@ -102,8 +102,8 @@ private slots:
         services().openOwnersMenu();
         auto* menu = WindowRegistry::current<TF_Malekin>();
         QVERIFY(menu && menu->isVisible());
-        // An empty table keeps what the suffix held.
-        QCOMPARE(appState().captionForm, Texts::fileNumber + QStringLiteral("77"));
+        // The first file of an empty table is number 1, whatever the suffix held.
+        QCOMPARE(appState().captionForm, Texts::fileNumber + QStringLiteral("1"));
         menu->hide();
         db().insert(QStringLiteral("malekin"), {{QStringLiteral("id_malekin"), 41}});
         services().openOwnersMenu();

@@ -279,10 +279,10 @@ QList<qint64> pureIds(SearchList list, const SearchCriteria& c, const QString& d
 {
     const bool files = list == SearchList::Files;
     const QStringList columns = files ? reference::ownerColumns() : reference::applicantColumns();
-    QSqlQuery q = db().exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE moamele_type = ? ORDER BY %1")
-                                .arg(QuickSearch::keyColumn(list), columns.join(QLatin1Char(',')),
-                                     QuickSearch::table(list)),
-                            {deal});
+    QSqlQuery q = db().exec(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE moamele_type = ? ORDER BY %1")
+            .arg(QuickSearch::keyColumn(list), columns.join(QLatin1Char(',')), QuickSearch::table(list)),
+        {deal});
     QList<qint64> ids;
     while (q.next()) {
         reference::RowValues row;
@@ -373,8 +373,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("first");
         QTest::newRow("unit") << QStringLiteral("120 متر") << "120";
-        QTest::newRow("decimal") << "2.5" << "2";
-        QTest::newRow("grouped") << "1,200" << "1";
+        QTest::newRow("decimal") << "2.5"
+                                 << "2";
+        QTest::newRow("grouped") << "1,200"
+                                 << "1";
         QTest::newRow("word") << QStringLiteral("همکف") << "0";
         QTest::newRow("Persian digits") << QStringLiteral("۱۵۰ متر") << "150";
         QTest::newRow("Arabic-Indic digits") << QStringLiteral("٨٠") << "80";
@@ -394,19 +396,45 @@ private slots:
         QTest::addColumn<QString>("max");
         QTest::addColumn<bool>("fromFile");
         QTest::addColumn<bool>("passes");
-        QTest::newRow("price inside") << "fee_kol" << "500,000" << "3,000,000" << false << true;
-        QTest::newRow("price minimum below") << "fee_kol" << "1,500,000" << "3,000,000" << false << false;
-        QTest::newRow("price maximum only") << "fee_kol" << "" << "1,500,000" << false << false;
-        QTest::newRow("price point at a bound") << "fee_kol" << "1,000,000" << "1,000,000" << false << false;
-        QTest::newRow("price point inside") << "fee_kol" << "1,500,000" << "1,500,000" << false << false;
-        QTest::newRow("file price inside") << "fee_kol" << "1,500,000" << "1,500,000" << true << true;
-        QTest::newRow("file price at a bound") << "fee_kol" << "2,000,000" << "2,000,000" << true << true;
-        QTest::newRow("file price outside") << "fee_kol" << "2,000,001" << "2,000,001" << true << false;
-        QTest::newRow("area overlapping") << "s_zamin" << "150" << "300" << false << true;
-        QTest::newRow("area touching") << "s_zamin" << "200" << "300" << false << false;
-        QTest::newRow("area point inside") << "s_zamin" << "150" << "150" << false << true;
-        QTest::newRow("area point at a bound") << "s_zamin" << "100" << "100" << false << false;
-        QTest::newRow("file area at a bound") << "s_zamin" << "100" << "100" << true << true;
+        QTest::newRow("price inside") << "fee_kol"
+                                      << "500,000"
+                                      << "3,000,000" << false << true;
+        QTest::newRow("price minimum below") << "fee_kol"
+                                             << "1,500,000"
+                                             << "3,000,000" << false << false;
+        QTest::newRow("price maximum only") << "fee_kol"
+                                            << ""
+                                            << "1,500,000" << false << false;
+        QTest::newRow("price point at a bound") << "fee_kol"
+                                                << "1,000,000"
+                                                << "1,000,000" << false << false;
+        QTest::newRow("price point inside") << "fee_kol"
+                                            << "1,500,000"
+                                            << "1,500,000" << false << false;
+        QTest::newRow("file price inside") << "fee_kol"
+                                           << "1,500,000"
+                                           << "1,500,000" << true << true;
+        QTest::newRow("file price at a bound") << "fee_kol"
+                                               << "2,000,000"
+                                               << "2,000,000" << true << true;
+        QTest::newRow("file price outside") << "fee_kol"
+                                            << "2,000,001"
+                                            << "2,000,001" << true << false;
+        QTest::newRow("area overlapping") << "s_zamin"
+                                          << "150"
+                                          << "300" << false << true;
+        QTest::newRow("area touching") << "s_zamin"
+                                       << "200"
+                                       << "300" << false << false;
+        QTest::newRow("area point inside") << "s_zamin"
+                                           << "150"
+                                           << "150" << false << true;
+        QTest::newRow("area point at a bound") << "s_zamin"
+                                               << "100"
+                                               << "100" << false << false;
+        QTest::newRow("file area at a bound") << "s_zamin"
+                                              << "100"
+                                              << "100" << true << true;
     }
     void applicantRanges()
     {
@@ -424,8 +452,10 @@ private slots:
         QCOMPARE(reference::applicantPasses(c, row), passes);
         // The SQL says the same.
         init();
-        const qint64 id = addRequest({{"min_fee_kol", 1000000}, {"max_fee_kol", 2000000},
-                                      {"min_s_zamin", QStringLiteral("100 متر")}, {"max_s_zamin", "200"}});
+        const qint64 id = addRequest({{"min_fee_kol", 1000000},
+                                      {"max_fee_kol", 2000000},
+                                      {"min_s_zamin", QStringLiteral("100 متر")},
+                                      {"max_s_zamin", "200"}});
         QCOMPARE(idsOf(SearchList::Requests, search_pish_mo(c)).contains(id), passes);
     }
 
@@ -547,9 +577,9 @@ private slots:
     {
         QTest::addColumn<SearchCriteria>("criteria");
         QTest::newRow("defaults") << defaults();
-        QTest::newRow("no price boxes")
-            << with({}, {{"bigheimat_kol", false}, {"bigheimat_metri", false}});
-        QTest::newRow("total price range") << with({{"min_fee_kol", "1,000,000"}, {"max_fee_kol", "2,000,000"}});
+        QTest::newRow("no price boxes") << with({}, {{"bigheimat_kol", false}, {"bigheimat_metri", false}});
+        QTest::newRow("total price range")
+            << with({{"min_fee_kol", "1,000,000"}, {"max_fee_kol", "2,000,000"}});
         QTest::newRow("price minimum, box off")
             << with({{"min_fee_metri", "50,000"}}, {{"bigheimat_metri", false}});
         QTest::newRow("land area") << with({{"min_s_zamin", "100"}, {"max_s_zamin", "200"}});
@@ -557,37 +587,59 @@ private slots:
         QTest::newRow("floor") << with({{"min_tabaghe", "0"}, {"max_tabaghe", "3"}});
         QTest::newRow("single limits") << with({{"t_tabaghe", "5"}, {"khab", "2"}, {"t_vahed_tabaghe", "4"}});
         QTest::newRow("age and height") << with({{"min_omre_bana", "5"}, {"max_ertefa", "3"}});
-        QTest::newRow("dates")
-            << with({{"year", "1400"}, {"month", "1"}, {"day", "1"}, {"year2", "1400"}, {"month2", "6"},
-                     {"day2", "15"}},
-                    {{"az_tarikh", true}, {"ta_tarikh", true}});
+        QTest::newRow("dates") << with({{"year", "1400"},
+                                        {"month", "1"},
+                                        {"day", "1"},
+                                        {"year2", "1400"},
+                                        {"month2", "6"},
+                                        {"day2", "15"}},
+                                       {{"az_tarikh", true}, {"ta_tarikh", true}});
         QTest::newRow("from date only") << with({{"year", "1401"}}, {{"az_tarikh", true}});
-        SearchCriteria fromFile = with({{"min_fee_kol", "1500000"}, {"max_fee_kol", "1500000"},
-                                        {"min_s_zamin", "150"}, {"max_s_zamin", "150"}});
+        SearchCriteria fromFile = with({{"min_fee_kol", "1500000"},
+                                        {"max_fee_kol", "1500000"},
+                                        {"min_s_zamin", "150"},
+                                        {"max_s_zamin", "150"}});
         fromFile.fromFile = true;
         QTest::newRow("from a file") << fromFile;
     }
     void enginesAgreeWithRowTests()
     {
         QFETCH(SearchCriteria, criteria);
-        const QList<QVariant> dates{"1400/01/01", "1400/06/15", "1400/06/16", QVariant(), "1400/6/1", "bad", "1401/01/01"};
+        const QList<QVariant> dates{"1400/01/01", "1400/06/15", "1400/06/16", QVariant(),
+                                    "1400/6/1",   "bad",        "1401/01/01"};
         const QList<QVariant> prices{QVariant(), 0, 999999, 1000000, 1500000, 2000000, 2000001};
-        const QList<QVariant> sizes{QVariant(), QStringLiteral("120 متر"), "", QStringLiteral("همکف"), "100",
-                                    QStringLiteral("۲۰۰"), "3", "99999999999999999999999"};
+        const QList<QVariant> sizes{QVariant(), QStringLiteral("120 متر"), "",  QStringLiteral("همکف"),
+                                    "100",      QStringLiteral("۲۰۰"),     "3", "99999999999999999999999"};
         for (int i = 0; i < 28; ++i) {
             const auto at = [i](const QList<QVariant>& values, int step) {
                 return values.at((i * step + i / values.size()) % values.size());
             };
-            addFile({{"malekin_date", at(dates, 1)}, {"fee_kol", at(prices, 3)}, {"fee_metri", at(prices, 5)},
-                     {"s_zamin", at(sizes, 1)}, {"zirbana", at(sizes, 3)}, {"omre_bana", at(sizes, 5)},
-                     {"tabaghe", at(sizes, 7)}, {"ertefa", at(sizes, 2)}, {"t_tabaghe", at(sizes, 4)},
-                     {"khab", at(sizes, 6)}, {"t_vahed_tabaghe", at(sizes, 3)}});
-            addRequest({{"motaghaziyan_date", at(dates, 1)}, {"min_fee_kol", at(prices, 1)},
-                        {"max_fee_kol", at(prices, 2)}, {"min_fee_metri", at(prices, 3)},
-                        {"max_fee_metri", at(prices, 4)}, {"min_s_zamin", at(sizes, 1)},
-                        {"max_s_zamin", at(sizes, 2)}, {"min_zirbana", at(sizes, 3)}, {"max_zirbana", at(sizes, 5)},
-                        {"min_omre_bana", at(sizes, 6)}, {"max_omre_bana", at(sizes, 7)}, {"tabaghe", at(sizes, 5)},
-                        {"ertefa", at(sizes, 1)}, {"t_tabaghe", at(sizes, 2)}, {"khab", at(sizes, 3)},
+            addFile({{"malekin_date", at(dates, 1)},
+                     {"fee_kol", at(prices, 3)},
+                     {"fee_metri", at(prices, 5)},
+                     {"s_zamin", at(sizes, 1)},
+                     {"zirbana", at(sizes, 3)},
+                     {"omre_bana", at(sizes, 5)},
+                     {"tabaghe", at(sizes, 7)},
+                     {"ertefa", at(sizes, 2)},
+                     {"t_tabaghe", at(sizes, 4)},
+                     {"khab", at(sizes, 6)},
+                     {"t_vahed_tabaghe", at(sizes, 3)}});
+            addRequest({{"motaghaziyan_date", at(dates, 1)},
+                        {"min_fee_kol", at(prices, 1)},
+                        {"max_fee_kol", at(prices, 2)},
+                        {"min_fee_metri", at(prices, 3)},
+                        {"max_fee_metri", at(prices, 4)},
+                        {"min_s_zamin", at(sizes, 1)},
+                        {"max_s_zamin", at(sizes, 2)},
+                        {"min_zirbana", at(sizes, 3)},
+                        {"max_zirbana", at(sizes, 5)},
+                        {"min_omre_bana", at(sizes, 6)},
+                        {"max_omre_bana", at(sizes, 7)},
+                        {"tabaghe", at(sizes, 5)},
+                        {"ertefa", at(sizes, 1)},
+                        {"t_tabaghe", at(sizes, 2)},
+                        {"khab", at(sizes, 3)},
                         {"t_vahed_tabaghe", at(sizes, 4)}});
         }
         const QList<qint64> files = idsOf(SearchList::Files, search_pish_ma(criteria));
@@ -599,10 +651,12 @@ private slots:
     // The word criteria: deal pairings, type groups, states, names, the "or" pairs and villa kinds.
     void wordCriteria()
     {
-        const qint64 sale1 = addFile({{"melk_type", villa}, {"mantaghe_melk", "15"}, {"villa_type", QStringLiteral("دوبلکس")}});
+        const qint64 sale1 = addFile(
+            {{"melk_type", villa}, {"mantaghe_melk", "15"}, {"villa_type", QStringLiteral("دوبلکس")}});
         const qint64 rent1 = addFile({{"moamele_type", rent}, {"melk_type", QStringLiteral("سایر-کارخانه")}});
         const qint64 mortgage1 = addFile({{"moamele_type", mortgage}, {"arshiv", -1}});
-        const qint64 land1 = addFile({{"melk_type", land}, {"gharardad_malekin", -1}, {"mantaghe_melk", "7"}});
+        const qint64 land1 =
+            addFile({{"melk_type", land}, {"gharardad_malekin", -1}, {"mantaghe_melk", "7"}});
         const qint64 quoted = addFile({{"name_malek", "a\"b'c"}});
         addFile({{"name_malek", QVariant()}}); // a null name is never found
         const qint64 preSale1 = addFile({{"moamele_type", preSale}});
@@ -611,14 +665,20 @@ private slots:
         const qint64 preBuy = addRequest({{"moamele_type", prePurchase}});
         const qint64 noVilla = addRequest({{"melk_type", villa}});
         const qint64 villa2 = addRequest({{"melk_type", villa}, {"villa_type", QStringLiteral("شمالی")}});
-        const auto files = [](const SearchCriteria& c) { return idsOf(SearchList::Files, search_pish_ma(c)); };
-        const auto requests = [](const SearchCriteria& c) { return idsOf(SearchList::Requests, search_pish_mo(c)); };
+        const auto files = [](const SearchCriteria& c) {
+            return idsOf(SearchList::Files, search_pish_ma(c));
+        };
+        const auto requests = [](const SearchCriteria& c) {
+            return idsOf(SearchList::Requests, search_pish_mo(c));
+        };
         QCOMPARE(files(defaults()), (QList<qint64>{sale1, land1, quoted, hurry}));
         QCOMPARE(files(with({{"moamele", purchase}})), files(defaults()));
         QCOMPARE(files(with({{"moamele", rentGroup}})), (QList<qint64>{rent1, mortgage1}));
         QCOMPARE(files(with({{"moamele", rentGroup}, {"melk", other}})), QList<qint64>{rent1});
-        QCOMPARE(files(with({{"vaziyat_arshiv", archived}, {"moamele", mortgage}})), QList<qint64>{mortgage1});
-        QCOMPARE(files(with({{"vaziyat_gharardad", notUnderContract}})), (QList<qint64>{sale1, quoted, hurry}));
+        QCOMPARE(files(with({{"vaziyat_arshiv", archived}, {"moamele", mortgage}})),
+                 QList<qint64>{mortgage1});
+        QCOMPARE(files(with({{"vaziyat_gharardad", notUnderContract}})),
+                 (QList<qint64>{sale1, quoted, hurry}));
         QCOMPARE(files(with({{"moshakhasat", "a\"b'c"}})), QList<qint64>{quoted});
         QCOMPARE(files(with({{"mohlat", inHurry}})), QList<qint64>{hurry});
         QCOMPARE(files(with({{"mohlat", notInHurry}})), (QList<qint64>{sale1, land1, quoted}));
@@ -640,7 +700,8 @@ private slots:
 
     void criteriaWindowDefaultsAndAdaptations()
     {
-        db().insert(QStringLiteral("setting"), {{"mantaghe", "12"}, {"villa_type", QStringLiteral("دوبلکس")}});
+        db().insert(QStringLiteral("setting"),
+                    {{"mantaghe", "12"}, {"villa_type", QStringLiteral("دوبلکس")}});
         db().insert(QStringLiteral("setting"), {{"mantaghe", "3"}});
         appState().captionForm = QStringLiteral(" 17");
         // 2024-10-16 is 1403/07/25.
@@ -654,12 +715,14 @@ private slots:
                  (QStringList{"1403", "7", "25", "1403"}));
         QCOMPARE(c.texts, expected.texts);
         QCOMPARE(c.ticks, expected.ticks);
-        QCOMPARE(w->windowTitle(), QStringLiteral("جستجو پیشرفته مالکین 17"));
+        // No number left by an entry form or a menu: the window opens no record.
+        QCOMPARE(w->windowTitle(), QStringLiteral("جستجو پیشرفته مالکین"));
         auto* region = child<QComboBox>(w, "mantaghe_melk");
         QCOMPARE(region->count(), 3);
         QCOMPARE(region->itemText(2), any);
 
-        // "زمین" hides built area, bedrooms, floors, age and progress and shows frontage; "مهم نیست" keeps it.
+        // "زمین" hides built area, bedrooms, floors, age and progress and shows frontage; "مهم نیست" keeps
+        // it.
         auto* melk = child<QComboBox>(w, "melk");
         const auto choose = [](QComboBox* list, const QString& text) {
             list->setCurrentIndex(list->findText(text));
@@ -731,7 +794,9 @@ private slots:
         const auto order = [grid] {
             return QList<qint64>{grid->model()->idAt(0), grid->model()->idAt(1), grid->model()->idAt(2)};
         };
-        const auto font = [grid, price](int role) { return grid->model()->headerData(price, Qt::Horizontal, role); };
+        const auto font = [grid, price](int role) {
+            return grid->model()->headerData(price, Qt::Horizontal, role);
+        };
         grid->titleClicked(price);
         QCOMPARE(order(), (QList<qint64>{b, c, a}));
         QVERIFY(font(Qt::FontRole).value<QFont>().bold() && !font(Qt::ForegroundRole).isValid());
@@ -816,10 +881,12 @@ private slots:
         test::MessageRecorder messages;
         grid->setCurrentIndex(grid->model()->index(grid->model()->rowOfId(archivedFile), 0));
         child<QPushButton>(results, "BitBtn8")->click();
-        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("این فایل قبلا آرشیو شده است، آیا مایلید دوباره فعال شود؟"),
-                                                QStringLiteral("فایل مورد نظر فعال شد")}));
+        QCOMPARE(messages.texts(),
+                 (QStringList{QStringLiteral("این فایل قبلا آرشیو شده است، آیا مایلید دوباره فعال شود؟"),
+                              QStringLiteral("فایل مورد نظر فعال شد")}));
         QVERIFY(db().scalar("SELECT arshiv FROM malekin WHERE id_malekin = ?", {archivedFile}).toInt() == 0);
-        QVERIFY(db().scalar("SELECT arshiv_ellat FROM malekin WHERE id_malekin = ?", {archivedFile}).isNull());
+        QVERIFY(
+            db().scalar("SELECT arshiv_ellat FROM malekin WHERE id_malekin = ?", {archivedFile}).isNull());
     }
 
     void resultsEscapeAsksWithArabicYeh()
@@ -1014,10 +1081,12 @@ private slots:
         // The criteria window a request's matching leaves open searches by the typed rule afterwards.
         mavared_motaghaziyan(QString::number(range));
         flushDeletes();
-        QVERIFY(idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(SearchList::Files)).contains(noArea));
+        QVERIFY(idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(SearchList::Files))
+                    .contains(noArea));
         WindowRegistry::current<TF_jostojoo_pish_malekin>()->BitBtn8Click();
         flushDeletes();
-        QVERIFY(!idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(SearchList::Files)).contains(noArea));
+        QVERIFY(!idsIn(WindowRegistry::current<TF_jostojoo_pish_natije>()->grid(SearchList::Files))
+                     .contains(noArea));
         test::closeWindows();
         // The typed search keeps its rule: area bounds leave out files stating no area.
         const QList<qint64> typed =

@@ -13,7 +13,14 @@ namespace vrn::test {
 class PrintQueue
 {
 public:
-    PrintQueue();
+    enum class Printer {
+        // Prints to the sheet's edge, one-sided, in one colour, from one tray (tests/scripts/keep.ppd).
+        Plain,
+        // An office's printer (tests/scripts/office.ppd): two-sided by default, colour or gray, trays
+        // "Auto", "Tray1" and "Tray2", and a 12 point edge round each sheet that it cannot print on.
+        Office,
+    };
+    explicit PrintQueue(Printer printer = Printer::Plain);
     ~PrintQueue();
     PrintQueue(const PrintQueue&) = delete;
     PrintQueue& operator=(const PrintQueue&) = delete;
@@ -21,18 +28,40 @@ public:
     const QString& name() const { return m_name; }
     // The queue stops accepting jobs, as cupsreject makes it.
     void reject() const;
+    // The server's default printer becomes this queue, the one a new printer of the program starts with.
+    void makeDefault() const;
+    // Saves an instance of the queue with its own options ("InputSlot=Tray2", ...) in the test server's
+    // lpoptions file, as "lpoptions -p queue/instance -o ..." saves one; gives its name as the print
+    // dialog lists it. Needs CUPS_SERVERROOT set to the server's folder from the start (scripts/test).
+    QString addInstance(const QString& instance, const QStringList& options) const;
     // The files of the jobs the printer received, oldest first.
     QStringList jobs() const;
     // The jobs once there are count of them, or those there are after a few seconds.
     QStringList waitForJobs(int count) const;
     // The jobs the server knows of for this queue, done or not (lpstat -W all).
     QStringList serverJobs() const;
+    // The jobs of this queue the server has not finished with: waiting, held or printing.
+    QStringList unfinishedJobs() const;
     // A kept job's options as the printer got them ("media=A5", ...), its copies first.
     static QStringList options(const QString& job);
+
+    // The print server stops answering while one lives (its process is stopped) and goes on when it goes.
+    class ServerPause
+    {
+    public:
+        ServerPause();
+        ~ServerPause();
+        ServerPause(const ServerPause&) = delete;
+        ServerPause& operator=(const ServerPause&) = delete;
+
+    private:
+        qint64 m_pid = 0;
+    };
 
 private:
     QString m_name;
     QString m_folder;
+    mutable QStringList m_instances;
 };
 
 } // namespace vrn::test

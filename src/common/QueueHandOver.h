@@ -1,0 +1,67 @@
+// A drawn report handed to a CUPS print queue with what the print dialog chose, off the window's thread:
+// every wait on the print server is bounded and can be cancelled, and nothing prints after a cancel.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QPageLayout;
+class QPrinter;
+
+namespace vrn {
+
+// A job's options as CUPS takes them: name, value.
+using JobOptions = QList<QPair<QByteArray, QByteArray>>;
+
+// The pages the print dialog's page set keeps: all, or the odd or even ones by their number.
+enum class PageSet { All, Odd, Even };
+
+// What Qt's own engine for a CUPS queue sends with a job, the paper being the one the pages are drawn on:
+// media, copies and collation, sides as chosen, landscape, and the options the print dialog left on the
+// printer (its properties page, pages a sheet, the job's options). The page range and page set are not
+// among them: the pages drawn are the ones chosen (see pageSetOf).
+JobOptions jobOptions(const QPrinter& printer, const QPageLayout& paper);
+// The page set chosen in the print dialog, by the pages' own numbers.
+PageSet pageSetOf(const QPrinter& printer);
+
+class QueueHandOver
+{
+public:
+    // The queue of a printer the print dialog lists: "queue", or a saved instance "queue/instance".
+    explicit QueueHandOver(const QString& printerName);
+    ~QueueHandOver();
+    QueueHandOver(const QueueHandOver&) = delete;
+    QueueHandOver& operator=(const QueueHandOver&) = delete;
+
+    enum class Result {
+        Done,
+        Cancelled, // keepWaiting gave false: nothing was given or it was taken back
+        Failed,    // the queue is gone, takes no jobs, refused the job, or the server did not answer
+    };
+    // Whether the queue takes jobs now; reads the options saved with an instance. keepWaiting is called
+    // on the window's thread every few hundredths of a second while the server is asked, and ends the
+    // wait when it gives false.
+    Result ask(const std::function<bool()>& keepWaiting);
+    // Hands the PDF document read from fd (taken over) to the queue with options and the instance's
+    // saved ones: the job is held until the whole document is there, then let go. On a cancel, a failure
+    // or a time-out, a job the server got is cancelled there, later if the server answers later.
+    Result submit(int fd, const QByteArray& title, const JobOptions& options,
+                  const std::function<bool()>& keepWaiting);
+
+    // How long the server may stay silent before a hand-over gives up.
+    static constexpr int silenceSeconds = 15;
+
+private:
+    struct Server;
+    std::shared_ptr<const Server> m_server;
+    QByteArray m_queue;
+    QByteArray m_instance;
+    JobOptions m_saved;
+};
+
+} // namespace vrn
