@@ -72,6 +72,10 @@ const QString notRolledBack =
 const QString notRestored = QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی تغییری نکرد.");
 const QString notWholeDump = QStringLiteral("فایل انتخاب شده یک فایل پشتیبان کامل نیست و بازگردانی نشد. "
                                             "اطلاعات فعلی تغییری نکرد.");
+const QString restoredUpgraded =
+    QStringLiteral("اطلاعات بازگردانی شده از نسخه قدیمی تری از برنامه بود و جداول آن "
+                   "برای این نسخه بروزرسانی شد.");
+const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
 const QString backupCancelled =
     QStringLiteral("پشتیبان گیری لغو شد؛ فایل پشتیبان تازه ای ساخته نشد و پشتیبان های قبلی دست نخورده ماند.");
 } // namespace Texts
@@ -297,7 +301,16 @@ void TF_Backup::restore()
     const BackupTool::RestoreOutcome outcome =
         BackupTool::restoreDatabase(TDatabase::instance(), file, safety);
     if (outcome.restored && outcome.reconnected) {
-        Messages::information(Texts::restored, this);
+        QString text = Texts::restored;
+        if (outcome.upgraded)
+            text += paragraph + Texts::restoredUpgraded;
+        if (outcome.upgradeWarnings.isEmpty()) {
+            Messages::information(text, this);
+        } else {
+            // What the upgrade could not do, with what to correct before it runs again.
+            text += paragraph + outcome.upgradeWarnings.join(paragraph) + paragraph + Texts::upgradeRequest;
+            Messages::warning(text, this);
+        }
         afterRestore();
     } else {
         QString text = Texts::restoreFailed + paragraph + Texts::tryLater;

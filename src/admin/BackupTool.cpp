@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -25,6 +26,7 @@
 #include "common/WindowHabits.h"
 #include "data/Database.h"
 #include "data/SchemaColumns.h"
+#include "data/SchemaUpgrade.h"
 
 namespace vrn::BackupTool {
 namespace {
@@ -42,6 +44,8 @@ const QString noFile = QStringLiteral("فایل %1 پیدا نشد");
 const QString badName = QStringLiteral("نام پایگاه داده پذیرفته نیست: %1");
 const QString optionFile = QStringLiteral("فایل تنظیمات موقت ساخته نشد");
 const QString missingTables = QStringLiteral("این جدول ها پس از بازگردانی در پایگاه داده نیستند: %1");
+const QString missingColumns =
+    QStringLiteral("این ستون ها پس از بازگردانی و بروزرسانی در پایگاه داده نیستند: %1");
 const QString busy = QStringLiteral("ایستگاه دیگری در حال کار با اطلاعات است؛ برنامه را در آن ایستگاه "
                                     "ببندید و دوباره تلاش کنید.");
 const QString diskFull = QStringLiteral("دیسک پر است و فایل پشتیبان در این پوشه نوشته نشد: %1");
@@ -396,6 +400,27 @@ QStringList missingTables(TDatabase& db)
     return missing;
 }
 
+QStringList missingColumns(TDatabase& db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME) FROM "
+                                         "information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"),
+                          {db.databaseName()});
+    QSet<QString> present, tables;
+    while (q.next()) {
+        tables << q.value(0).toString();
+        present << q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
+    }
+    QStringList missing;
+    for (const TableColumns& t : schemaTables()) {
+        if (!tables.contains(t.table.toLower()))
+            continue;
+        for (const QString& c : schemaColumns(t.table))
+            if (!present.contains(t.table.toLower() + QLatin1Char('.') + c.toLower()))
+                missing << t.table + QLatin1Char('.') + c;
+    }
+    return missing;
+}
+
 Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
 {
     const QString tool = dumpTool();
@@ -515,6 +540,37 @@ QString localFolder(const QString& configured)
 
 namespace {
 
+QString listed(const QStringList& names)
+{
+    return names.join(QStringLiteral("، "));
+}
+
+// The data just loaded, checked and brought to this version's tables. A file that held only part of the
+// data, or another program's, loads without an error: every table the upgrade cannot make must be there.
+// Data of an older version is upgraded as at start-up; then every table and column must be there.
+Result bringUpToDate(TDatabase& db, RestoreOutcome& o)
+{
+    const QStringList missing = missingTables(db);
+    const QStringList creatable = tablesTheUpgradeCreates();
+    for (const QString& table : missing)
+        if (!creatable.contains(table))
+            return {false, Texts::missingTables.arg(listed(missing))};
+    if (missing.isEmpty() && missingColumns(db).isEmpty())
+        return {true, {}};
+    o.upgraded = true;
+    runSchemaUpgrade(
+        [&o](const UpgradeNote& note) {
+            if (note.kind != UpgradeNote::Kind::Information)
+                o.upgradeWarnings << note.text;
+        },
+        db);
+    if (const QStringList still = missingTables(db); !still.isEmpty())
+        return {false, Texts::missingTables.arg(listed(still))};
+    if (const QStringList still = missingColumns(db); !still.isEmpty())
+        return {false, Texts::missingColumns.arg(listed(still))};
+    return {true, {}};
+}
+
 // The tools' part of a restore, on the worker thread; the program's connection is closed meanwhile.
 RestoreOutcome restoreWithTools(const ConnectionSettings& s, const QString& filePath,
                                 const QString& safetyPath)
@@ -536,11 +592,9 @@ RestoreOutcome restoreWithTools(const ConnectionSettings& s, const QString& file
         return o;
     }
     if (loaded.ok) {
-        // A file that held only part of the data loads without an error: every table must be there.
         try {
             OwnConnection check(s);
-            if (const QStringList missing = missingTables(check.db()); !missing.isEmpty())
-                loaded = {false, Texts::missingTables.arg(missing.join(QStringLiteral("، ")))};
+            loaded = bringUpToDate(check.db(), o);
         } catch (const DbError& e) {
             loaded = {false, e.text()};
         }

@@ -63,6 +63,8 @@ bool isCompleteDump(const QString& filePath);
 bool isWholeDump(const QString& filePath);
 // The program's tables that the connected database lacks.
 QStringList missingTables(TDatabase& db);
+// The program's columns ("table.column") that the connected database's tables lack, missing tables aside.
+QStringList missingColumns(TDatabase& db);
 
 // Where a folder setting points on this system: absolute paths stay; a Windows path (the built-in
 // defaults "c:\...", or folders stored by a Windows installation) or a relative one is placed
@@ -76,14 +78,18 @@ struct RestoreOutcome
     bool rolledBack = false;     // the load failed and the safety copy was loaded again
     bool reconnected = false;    // the program's connection is open afterwards
     bool busy = false;           // another workstation held the data; it was left as it was
+    // The file held an older version's tables: the schema upgrade brought them to this version's.
+    bool upgraded = false;
+    QStringList upgradeWarnings; // what the upgrade could not do, as its steps told it
     QString error;
 };
 
 // Replaces the connected database with the file: refuses a file that is not a whole dump, closes the
 // connection, dumps the current data into safetyPath first (and stops when that fails), loads the file
 // (when another workstation's hold keeps it from starting, nothing changed and the safety copy goes),
-// loads the safety copy again when the load fails or leaves a table of the program missing, and opens the
-// connection again on every path. The tools run while the wait window is shown.
+// runs the schema upgrade on data of an older version (as at start-up), loads the safety copy again when
+// the load fails or leaves a table or column of the program missing that the upgrade cannot make, and
+// opens the connection again on every path. The tools run while the wait window is shown.
 RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QString& safetyPath);
 
 // Tests watch every tool start: the program and its arguments, while the options file exists.

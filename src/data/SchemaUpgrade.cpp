@@ -805,6 +805,11 @@ QList<SmsTemplate> keySmsTemplates()
     return schemaScript().templates;
 }
 
+QStringList tablesTheUpgradeCreates()
+{
+    return {QStringLiteral("user_log"), QStringLiteral("sms_pishnevis")};
+}
+
 bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db, const std::function<void()>& stepsDone)
 {
     Run run{note};

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "data/Database.h"
 
@@ -19,6 +20,9 @@ struct SmsTemplate
 
 // The key SMS templates as schema.sql seeds them, in their order (ids 1 to 10).
 QList<SmsTemplate> keySmsTemplates();
+
+// The tables the upgrade creates where an older database lacks them; it makes no other table.
+QStringList tablesTheUpgradeCreates();
 
 // One message of the upgrade: a step's success or failure, the end, or the error that kept the run
 // from being logged.

@@ -30,6 +30,7 @@
 #include "common/WaitForm.h"
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
+#include "data/SchemaColumns.h"
 #include "data/SettingsStore.h"
 #include "support/MessageRecorder.h"
 #include "support/ServerAway.h"
@@ -64,6 +65,10 @@ const QString busy = QStringLiteral("ایستگاه دیگری در حال کا�
                                     "ببندید و دوباره تلاش کنید.");
 const QString diskFull = QStringLiteral("دیسک پر است و فایل پشتیبان در این پوشه نوشته نشد: %1");
 const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد");
+const QString restoredUpgraded =
+    QStringLiteral("اطلاعات بازگردانی شده از نسخه قدیمی تری از برنامه بود و جداول آن "
+                   "برای این نسخه بروزرسانی شد.");
+const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
 const QString backupCancelled =
     QStringLiteral("پشتیبان گیری لغو شد؛ فایل پشتیبان تازه ای ساخته نشد و پشتیبان های قبلی دست نخورده ماند.");
 } // namespace Texts
@@ -912,6 +917,63 @@ private slots:
         QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));
         QCOMPARE(checksums(t), before);
         QCOMPARE(logLines(), logBefore);
+    }
+
+    // A backup an older version of the program made, of the older office's tables (prices as text with
+    // separators, no action log, no SMS drafts): it loads, and the schema upgrade brings it to this
+    // version's tables, as at start-up. A step the upgrade cannot do is told with what to correct.
+    void anOlderVersionsBackupRestoresUpgraded_data()
+    {
+        QTest::addColumn<QByteArray>("price"); // the first owner's price per metre in the file
+        QTest::newRow("as the office kept it") << QByteArray("1,234,567");
+        QTest::newRow("a price that is no whole number") << QByteArray("12.5 میلیون");
+    }
+    void anOlderVersionsBackupRestoresUpgraded()
+    {
+        QFETCH(QByteArray, price);
+        TestDatabase t;
+        fillOffice();
+        QTemporaryDir dir;
+        SettingsStore().append({{QStringLiteral("backup_dir1"), dir.path()}}, QStringLiteral("1"));
+        const QString chosen = dir.filePath(QStringLiteral("older office.sql"));
+        QByteArray file = contents(QStringLiteral(VRN_TEST_FIXTURES "/old_office_backup.sql"));
+        QVERIFY(file.contains("'1,234,567'"));
+        writeFile(chosen, file.replace("'1,234,567'", "'" + price + "'"));
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        TF_Backup w;
+        w.show();
+
+        child<QPushButton>(w, "BitBtn3")->click();
+
+        QCOMPARE(messages.shown().size(), 2); // the question, then the outcome
+        const QString told = messages.texts().at(1);
+        const QString restored = Texts::restored + QStringLiteral("\r\r") + Texts::restoredUpgraded;
+        if (price == "1,234,567") {
+            QCOMPARE(messages.shown().at(1).icon, MessageIcon::Information);
+            QCOMPARE(told, restored);
+        } else {
+            QCOMPARE(messages.shown().at(1).icon, MessageIcon::Warning);
+            QVERIFY2(told.startsWith(restored + QStringLiteral("\r\r") +
+                                     QStringLiteral("خطا در تغییر نوع جدول مالکین")),
+                     qPrintable(told));
+            QVERIFY2(told.contains(QString::fromUtf8(price)) && told.endsWith(Texts::upgradeRequest),
+                     qPrintable(told));
+        }
+        TDatabase& db = TDatabase::instance();
+        QVERIFY(db.isOpen());
+        QVERIFY(BackupTool::missingTables(db).isEmpty());
+        QVERIFY(BackupTool::missingColumns(db).isEmpty());
+        // The older office's data, its prices as whole numbers where the upgrade could convert them.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT name_daftar FROM setting WHERE id_Setting = 2")).toString(),
+                 QStringLiteral("دفتر املاک نمونه"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT fee_kol FROM gharardad WHERE id_gharardad = 1")).toLongLong(),
+            Q_INT64_C(1750000000));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sms_pishnevis")).toInt(), 10);
+        QCOMPARE(logLines().last(), Texts::restoreLog);
+        QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));
     }
 
     void cutDumpIsRefused_data()
