@@ -313,7 +313,15 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     connect(BitBtn6, &QPushButton::clicked, this,
             [this] { RightsGuard::acting([this] { BitBtn6Click(); }, this); });
     connect(search, &QPushButton::clicked, this, [this] {
-        RightsGuard::acting([this] { TF_jostojoo_pish_gharardad::showInstance(this); }, this);
+        RightsGuard::acting(
+            [this] {
+                // A contract only looked at stands behind no right: the search stands behind its own.
+                if (WindowRights::rightOf(this).isEmpty() &&
+                    !RightsGuard::allowsWindow<TF_jostojoo_pish_gharardad>(this))
+                    return;
+                TF_jostojoo_pish_gharardad::showInstance(this);
+            },
+            this);
     });
     installWindowKeys(this, EscKey::AskThenClose,
                       [this] { return m_attached.closeQuestion(CloseQuestion::persian); });

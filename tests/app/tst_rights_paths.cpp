@@ -849,21 +849,42 @@ private slots:
     }
 
     // A contract shown read-only offers none of its edit buttons: the new owner's file and new request
-    // buttons are unavailable, as its pickers are; Esc closes it.
+    // buttons are unavailable, as its pickers are. Its contract search button answers to the contract
+    // search's own right: it shows the search to an account holding it (that viewed the contract from
+    // there), and refuses another (that viewed it from a reminder). Esc closes it.
+    void aReadOnlyContractOffersNoEditButtons_data()
+    {
+        QTest::addColumn<QStringList>("rights");
+        QTest::newRow("advanced search") << QStringList{Rights::jostojoo_pish};
+        QTest::newRow("SMS only") << QStringList{Rights::sms};
+    }
     void aReadOnlyContractOffersNoEditButtons()
     {
+        QFETCH(QStringList, rights);
         MessageRecorder messages;
         Office o;
-        o.logInAs(QStringLiteral("sara"), {Rights::jostojoo_pish});
+        o.logInAs(QStringLiteral("sara"), rights);
         const qint64 contract =
             storedContract(addParties(QStringLiteral("رهن و اجاره"), QStringLiteral("رهن و اجاره")));
-        QTest::keyClick(child<QTableView>(searchShowing(contract), QStringLiteral("DBGridEh2")), Qt::Key_F3);
+        const bool searches = rights.contains(Rights::jostojoo_pish);
+        if (searches)
+            QTest::keyClick(child<QTableView>(searchShowing(contract), QStringLiteral("DBGridEh2")),
+                            Qt::Key_F3);
+        else
+            services().namayesh_gharardad(contract, true);
         QPointer<TF_Gharardad> w = WindowRegistry::current<TF_Gharardad>();
         QVERIFY(w && w->isVisible() && w->storedId() == contract);
         for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"})
             QVERIFY2(!child<QPushButton>(w, QString::fromLatin1(name))->isEnabled(), name);
         for (const char* name : {"ثبت", "BitBtn5", "BitBtn6", "BitBtn7"})
             QVERIFY2(child<QPushButton>(w, QString::fromUtf8(name))->isHidden(), name);
+        QVERIFY(messages.texts().isEmpty());
+
+        TF_jostojoo_pish_gharardad::hideInstance();
+        child<QPushButton>(w, QStringLiteral("search_gharardad"))->click();
+        QCOMPARE(TF_jostojoo_pish_gharardad::instance()->isVisible(), searches);
+        QCOMPARE(messages.texts(), searches ? QStringList() : QStringList{refused});
+        messages.clear();
         QVERIFY(activate(w));
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(!w || !w->isVisible());
