@@ -112,6 +112,9 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& 
                     parent);
             if (outcome != Outcome::Copied || (parent && !asking))
                 return;
+            // The right may have gone while the files were copied.
+            if (!RightsGuard::checkStillActing())
+                return;
             if (!target.logLine.isEmpty())
                 user_history(target.logLine);
             if (!files.add(run, replacing)) {
@@ -198,7 +201,7 @@ TF_PicImport::Outcome TF_PicImport::copyAll(const QList<Copy>& copies, const QSt
                     },
                     &failure);
                 if (!done) {
-                    failed = failure.error != 0;
+                    failed = !waitJobCancelled();
                     failedName = c.name;
                     return;
                 }
@@ -215,7 +218,7 @@ TF_PicImport::Outcome TF_PicImport::copyAll(const QList<Copy>& copies, const QSt
     if (failed)
         return Outcome::Failed;
     // A cancel the copy did not see before its end still attaches nothing.
-    return waitJobCancelled() || !failedName.isEmpty() ? Outcome::Cancelled : Outcome::Copied;
+    return waitJobCancelled() ? Outcome::Cancelled : Outcome::Copied;
 }
 
 void TF_PicImport::closeEvent(QCloseEvent* event)

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "accounting/Books.h"
+#include "attachments/AttachmentFolders.h"
 #include "common/ColumnRow.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
@@ -26,7 +27,6 @@
 #include "common/Messages.h"
 #include "common/NumberEdit.h"
 #include "common/Services.h"
-#include "common/Shell.h"
 #include "common/TickHeader.h"
 #include "common/TypingSearch.h"
 #include "common/WindowKeys.h"
@@ -42,7 +42,6 @@ namespace {
 namespace Texts {
 const QString caption = QStringLiteral("جستجو پیشرفته قرارداد ها");
 const QString searchLog = QStringLiteral("جستجوی قراردادها");
-const QString noPictures = QStringLiteral("عکسی جهت نمایش وجود ندارد");
 const QString noneTicked = QStringLiteral("موردی برای ارسال پیامک انتخاب نشده است");
 const QString smsTemplate = QStringLiteral("قراردادها");
 // Our own: a bound that is no whole number.
@@ -368,15 +367,7 @@ void TF_jostojoo_pish_gharardad::BitBtn5Click()
     const qint64 id = currentId();
     if (id <= 0)
         return;
-    guarded(
-        [&] {
-            const QString folder = ContractStore().folderOf(id).value_or(QString());
-            if (folder.isEmpty())
-                Messages::information(Texts::noPictures, this);
-            else
-                Shell::openPath(folder);
-        },
-        this);
+    guarded([&] { AttachmentFolders::open(ContractStore().folderOf(id).value_or(QString()), this); }, this);
 }
 
 void TF_jostojoo_pish_gharardad::BitBtn18Click()

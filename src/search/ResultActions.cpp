@@ -2,14 +2,13 @@
 #include "search/ResultActions.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QPointer>
 
+#include "attachments/AttachmentFolders.h"
 #include "common/AppState.h"
 #include "common/Messages.h"
 #include "common/Modal.h"
 #include "common/Services.h"
-#include "common/Shell.h"
 #include "common/WindowRegistry.h"
 #include "common/WindowRights.h"
 #include "data/PagedQueryModel.h"
@@ -25,7 +24,6 @@ namespace {
 
 namespace Texts {
 const QString picturesLog = QStringLiteral("نمایش عکس مالکین برای فایل شماره ");
-const QString noPictures = QStringLiteral("عکسی جهت نمایش وجود ندارد");
 const QString fileMatchLog = QStringLiteral("یافتن موارد مناسب مالکین برای فایل شماره: ");
 const QString requestMatchLog = QStringLiteral("یافتن موارد مناسب متقاضیان برای فایل شماره: ");
 const QString fileReactivateLog = QStringLiteral("فعال کردن فایل آرشیو شده مالکین شماره ");
@@ -94,11 +92,7 @@ void showPictures(SearchList list, ResultGrid* grid, QWidget* parent)
     if (list == SearchList::Files)
         user_history(Texts::picturesLog + QString::number(id));
     const std::optional<SearchRecord> record = SearchRecordStore().find(list, id);
-    if (!record || record->aks.isEmpty() || !QDir(record->aks).exists()) {
-        Messages::information(Texts::noPictures, parent);
-        return;
-    }
-    Shell::openPath(record->aks);
+    AttachmentFolders::open(record ? record->aks : QString(), parent);
 }
 
 void archive(SearchList list, ResultGrid* grid, QWidget* parent)

@@ -255,7 +255,8 @@ class LoopWatch
 public:
     LoopWatch()
     {
-        m_timer.setInterval(10);
+        // Often enough for a few looks during a dump of a small database, which takes some 30 ms.
+        m_timer.setInterval(2);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             ++ticks;
             for (QWidget* w : QApplication::topLevelWidgets())

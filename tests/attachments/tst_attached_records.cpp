@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "attachments/AttachmentFolders.h"
@@ -472,6 +473,29 @@ private slots:
                  (QMap<QString, QByteArray>{{QStringLiteral("old.jpg"), "old"},
                                             {QStringLiteral("map.jpg"), "new map"},
                                             {QStringLiteral("new.jpg"), "new"}}));
+    }
+
+    // The program ends with windows open: their waiting copies go as on a close. (Last: it runs the
+    // program's own event loop to its end.)
+    void programsEndTakesTheWaitingCopies()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        const QString folder = m_root + QStringLiteral("/Malek4/");
+        const qint64 id = storedWithPictures(Kind::OwnerFile, folder);
+        const QMap<QString, QByteArray> before = filesUnder(m_root);
+        Desk stored(Kind::OwnerFile, id);
+        stored.attach(choice, {picture(QStringLiteral("photo.jpg"), "new photo")});
+        Desk person(Kind::Person, 0);
+        person.attach(choice, {picture(QStringLiteral("card.jpg"), "card")});
+        Desk contract(Kind::Contract, 0);
+        contract.attach(choice, {picture(QStringLiteral("scan.jpg"), "scan")});
+        QCOMPARE(foldersUnder(m_root).size(), 4);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QCOMPARE(filesUnder(m_root), before);
+        QCOMPARE(foldersUnder(m_root), QStringList{QStringLiteral("Malek4")});
     }
 };
 

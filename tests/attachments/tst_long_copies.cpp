@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -224,20 +226,34 @@ private slots:
     void slowSourceLeavesTheProgramWorking_data()
     {
         QTest::addColumn<QString>("meanwhile"); // "", "cancel", "withdraw the right"
-        QTest::newRow("copied") << "";
-        QTest::newRow("cancelled") << "cancel";
-        QTest::newRow("right withdrawn") << "withdraw the right";
+        QTest::addColumn<bool>("newPerson"); // a new person with a first picture waiting, else a stored one
+        QTest::newRow("copied") << "" << false;
+        QTest::newRow("cancelled") << "cancel" << false;
+        QTest::newRow("right withdrawn") << "withdraw the right" << false;
+        // No log line is written for a new record's second attach: the right is read again all the same.
+        QTest::newRow("right withdrawn, new person") << "withdraw the right" << true;
     }
     void slowSourceLeavesTheProgramWorking()
     {
         QFETCH(QString, meanwhile);
+        QFETCH(bool, newPerson);
         TestDatabase t;
         MessageRecorder messages;
         FileChoice choice;
-        const QString folder = m_root + QStringLiteral("/Shakhs1/");
-        const qint64 id = storedPerson(folder);
+        TF_Ashkhas* w = nullptr;
+        QMap<QString, QByteArray> kept; // the person's folder once saved, but for the scan
+        if (newPerson) {
+            w = TF_Ashkhas::openNew();
+            choice.files = {writeFile(m_in + QStringLiteral("/first.jpg"), "first")};
+            click(w, "BitBtn4");
+            kept.insert(QStringLiteral("Shakhs1/first.jpg"), "first");
+        } else {
+            w = TF_Ashkhas::openStored(storedPerson(m_root + QStringLiteral("/Shakhs1/")),
+                                       TF_Ashkhas::Mode::Edit);
+            kept.insert(QStringLiteral("Shakhs1/photo.jpg"), "photo");
+        }
         const QMap<QString, QByteArray> before = filesUnder(m_root);
-        TF_Ashkhas* w = TF_Ashkhas::openStored(id, TF_Ashkhas::Mode::Edit);
+        const QStringList folders = foldersUnder(m_root);
         const int logs = logCount();
         SlowSource source(m_in + QStringLiteral("/scan.pdf"), 20 * 1024 * 1024);
         choice.files = {m_in + QStringLiteral("/scan.pdf")};
@@ -276,16 +292,20 @@ private slots:
         if (!meanwhile.isEmpty()) {
             QVERIFY(acted);
             QCOMPARE(filesUnder(m_root), before);
-            QCOMPARE(foldersUnder(m_root), QStringList{QStringLiteral("Shakhs1")});
+            QCOMPARE(foldersUnder(m_root), folders);
             QCOMPARE(logCount(), logs);
         }
         messages.clear();
-        click(w, "BitBtn2");
+        if (newPerson) {
+            w->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))->setText(QStringLiteral("رضا"));
+            w->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))
+                ->setPlainText(QStringLiteral("0935"));
+        }
+        click(w, newPerson ? "BitBtn1" : "BitBtn2");
         QCOMPARE(messages.texts(), QStringList{Texts::saved});
-        QMap<QString, QByteArray> after = before;
         if (meanwhile.isEmpty())
-            after.insert(QStringLiteral("Shakhs1/scan.pdf"), source.bytes());
-        QCOMPARE(filesUnder(m_root), after);
+            kept.insert(QStringLiteral("Shakhs1/scan.pdf"), source.bytes());
+        QCOMPARE(filesUnder(m_root), kept);
     }
 
     // The bar moves while a large file copies, not once per file.

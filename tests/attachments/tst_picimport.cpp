@@ -847,6 +847,35 @@ private slots:
         QVERIFY(!QDir(fresh).exists());
     }
     void newRecordsFilesReachTheirOwnFolder_data() { savedFilesJoinTheFolderTheRecordNames_data(); }
+
+    // A record of an older office names its folder by a Windows path; a new record of the number in that
+    // folder's name does not take the folder, whether or not its files were copied here.
+    void ownFolderPassesOverAnOlderOfficesFolder()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, prefix);
+        TestDatabase t;
+        db().insert(
+            table,
+            {{key, 1}, {QStringLiteral("aks"), QStringLiteral("D:\\pics\\") + prefix + QStringLiteral("2")}});
+        db().insert(
+            table,
+            {{key, 3}, {QStringLiteral("aks"), QStringLiteral("E:\\") + prefix + QStringLiteral("2_2\\")}});
+        const QString fresh = AttachedFolder::makeNew(m_root, table);
+        writeFile(fresh + QStringLiteral("/plan.jpg"), "plan");
+        Transaction tr(db());
+        const qint64 id = db().insert(table, {{key, 2}, {QStringLiteral("aks"), fresh + QLatin1Char('/')}});
+        AttachedFolder::Placed placed = AttachedFolder::write(db(), table, key, id, fresh);
+        tr.commit();
+        placed.keep();
+        const QString own = prefix + QStringLiteral("2_3/");
+        QCOMPARE(db().scalar(QStringLiteral("SELECT aks FROM `%1` WHERE `%2` = ?").arg(table, key), {id})
+                     .toString(),
+                 m_root + QLatin1Char('/') + own);
+        QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{own + QStringLiteral("plan.jpg"), "plan"}}));
+    }
+    void ownFolderPassesOverAnOlderOfficesFolder_data() { savedFilesJoinTheFolderTheRecordNames_data(); }
 };
 
 QTEST_MAIN(TestPicImport)

@@ -1151,7 +1151,8 @@ private slots:
         Hooks hooks;
         ShellRecorder shell;
         const Parties p = addParties();
-        const qint64 first = storedContract(p, {{QStringLiteral("aks"), QStringLiteral("/tmp/scans/")}});
+        QTemporaryDir scans;
+        const qint64 first = storedContract(p, {{QStringLiteral("aks"), scans.path() + QLatin1Char('/')}});
         const qint64 second =
             storedContract(p, {{QStringLiteral("gharardad_date"), QStringLiteral("1402/03/01")}});
         const int logs = count(QStringLiteral("user_log"));
@@ -1192,7 +1193,7 @@ private slots:
         auto* grid = child<QTableView>(s, QStringLiteral("DBGridEh2"));
         grid->setCurrentIndex(s->model()->index(s->model()->rowOfId(first), 0));
         click(s, QStringLiteral("BitBtn5"));
-        QCOMPARE(shell.opened, QStringList{QStringLiteral("/tmp/scans/")});
+        QCOMPARE(shell.opened, QStringList{scans.path()});
         grid->setCurrentIndex(s->model()->index(s->model()->rowOfId(second), 0));
         click(s, QStringLiteral("BitBtn5"));
         QCOMPARE(messages.texts().last(), Texts::noPictures);

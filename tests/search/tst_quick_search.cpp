@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "common/AppState.h"
@@ -20,6 +21,7 @@
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
+#include "data/RuntimeSettings.h"
 #include "data/UsersFilter.h"
 #include "persons/Ashkhas.h"
 #include "search/Arshiv.h"
@@ -542,6 +544,51 @@ private slots:
         QCOMPARE(lastLog(), logBefore); // no log line for a person
         clickRow(persons, personWithout);
         QVERIFY(!personsButton->isEnabled());
+    }
+
+    // An older office's Windows path opens the folder of its last name under the attachments folder.
+    void picturesOfAnOlderOffice()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("pics"));
+        const QString before = runtimeSettings().general.pic_dir;
+        const auto restore = qScopeGuard([&] { runtimeSettings().general.pic_dir = before; });
+        runtimeSettings().general.pic_dir = root;
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Malek3")));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Shakhs4")));
+        const qint64 file =
+            addFile(QStringLiteral("f1"),
+                    {{QStringLiteral("aks"), QStringLiteral("D:\\Redaz_varnik_pic\\Malek3\\")}});
+        const qint64 person =
+            addPerson(QStringLiteral("p1"),
+                      {{QStringLiteral("aks"), QStringLiteral("D:\\Redaz_varnik_pic\\Shakhs4\\")}});
+        test::ShellRecorder shell;
+        TF_jostojoo* w = TF_jostojoo::open();
+        clickRow(w->grid(SearchList::Files), file);
+        child<QPushButton>(w, QStringLiteral("BitBtn5"))->click();
+        w->findChild<QTabWidget*>()->setCurrentIndex(2);
+        clickRow(w->grid(SearchList::Persons), person);
+        child<QPushButton>(w, QStringLiteral("BitBtn10"))->click();
+        QCOMPARE(shell.opened,
+                 (QStringList{root + QStringLiteral("/Malek3"), root + QStringLiteral("/Shakhs4")}));
+        QVERIFY(m_messages.texts().isEmpty());
+    }
+
+    // Where nothing can open a folder, the clerk is told where the pictures are.
+    void noFileManagerTellsWhereThePicturesAre()
+    {
+        QTemporaryDir folder;
+        const qint64 person = addPerson(QStringLiteral("p1"), {{QStringLiteral("aks"), folder.path()}});
+        test::ShellRecorder shell;
+        shell.result = false;
+        TF_jostojoo* w = TF_jostojoo::open();
+        w->findChild<QTabWidget*>()->setCurrentIndex(2);
+        clickRow(w->grid(SearchList::Persons), person);
+        child<QPushButton>(w, QStringLiteral("BitBtn10"))->click();
+        QCOMPARE(shell.opened, QStringList{folder.path()});
+        QCOMPARE(m_messages.shown().size(), 1);
+        QCOMPARE(m_messages.shown().first().icon, MessageIcon::Information);
+        QVERIFY2(m_messages.texts().first().contains(folder.path()), qPrintable(m_messages.texts().first()));
     }
 
     void smsTakesTheTickedRows()
