@@ -63,9 +63,14 @@ void TF_Malekin::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    // The next number is only a preview: another workstation may save first.
-    guarded([] { forms::forecastNextNumber(OwnerFileStore().newestId()); }, this);
+    prepareNextNumber(this);
     centreOnScreen(this);
+}
+
+void TF_Malekin::prepareNextNumber(QWidget* parent)
+{
+    // The next number is only a preview: another workstation may save first.
+    guarded([] { forms::forecastNextNumber(OwnerFileStore().newestId()); }, parent);
 }
 
 void TF_Malekin::chooseDeal(const QString& deal)

@@ -19,6 +19,9 @@ public:
     static const QStringList& deals();
     // The caption suffix with a file number (" -> فایل شماره " and the number).
     static QString captionSuffix(qint64 number);
+    // Prepares the suffix with the next file number, as the menu's showing does (a failure is shown over
+    // parent).
+    static void prepareNextNumber(QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

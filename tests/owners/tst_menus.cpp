@@ -306,14 +306,19 @@ private slots:
             (QStringList{"BitBtn2", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7"}));
     }
 
-    // The contract window's new-file button: the form of the deal and type, as the two menus open it.
+    // The contract window's new-file button: the form of the deal and type, as the two menus open it,
+    // titled with the number the new file takes, not one left by another window.
     void newFileForAContract()
     {
         wireOwners();
+        db().insert(QStringLiteral("malekin"), {{QStringLiteral("id_malekin"), 41}});
+        appState().captionForm = Texts::fileNumber + QStringLiteral("77");
         const QString rental = QStringLiteral("رهن و اجاره");
         services().openNewOwnerFile(rental, QStringLiteral("ویلا"));
         QWidget* villa = WindowRegistry::current(QStringLiteral("TF_MaFoVila"));
         QVERIFY(villa && villa->isVisible());
+        QVERIFY2(villa->windowTitle().endsWith(Texts::fileNumber + QStringLiteral("42")),
+                 qPrintable(villa->windowTitle()));
         QCOMPARE(appState().moameleType, rental);
         services().openNewOwnerFile(Texts::sale, QStringLiteral("سایر"));
         QWidget* other = WindowRegistry::current(QStringLiteral("TF_MaFoSayer"));
