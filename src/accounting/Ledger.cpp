@@ -109,35 +109,23 @@ qint64 Ledger::amountOf(const QVariant& value)
     return *n;
 }
 
-namespace {
-
-QSqlQuery sumsQuery(const QString& table, const QString& where, const QVariantList& values, TDatabase& db)
-{
-    // SUM gives DECIMAL; its text is exact where a double is not.
-    return db.exec(QStringLiteral("SELECT CAST(COALESCE(SUM(bed), 0) AS CHAR), "
-                                  "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM %1 WHERE ")
-                           .arg(table) +
-                       where,
-                   values);
-}
-
-} // namespace
-
 Totals Ledger::sumsOf(const QString& table, const QString& where, const QVariantList& values, TDatabase& db)
 {
-    QSqlQuery q = sumsQuery(table, where, values, db);
-    Totals t;
-    if (q.next()) {
-        t.bed = amountOf(q.value(0));
-        t.bes = amountOf(q.value(1));
-    }
-    return t;
+    const CheckedTotals t = checkedSumsOf(table, where, values, db);
+    if (!t.bed || !t.bes)
+        throw AmountBeyondRange();
+    return {*t.bed, *t.bes};
 }
 
 CheckedTotals Ledger::checkedSumsOf(const QString& table, const QString& where, const QVariantList& values,
                                     TDatabase& db)
 {
-    QSqlQuery q = sumsQuery(table, where, values, db);
+    // SUM gives DECIMAL; its text is exact where a double is not.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT CAST(COALESCE(SUM(bed), 0) AS CHAR), "
+                                         "CAST(COALESCE(SUM(bes), 0) AS CHAR) FROM %1 WHERE ")
+                                  .arg(table) +
+                              where,
+                          values);
     CheckedTotals t{0, 0};
     if (q.next()) {
         t.bed = sumOf(q.value(0));

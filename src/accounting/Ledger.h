@@ -175,7 +175,8 @@ public:
     static qint64 amountOf(const QVariant& value);
     // The same, none for a whole number beyond what an amount holds.
     static std::optional<qint64> sumOf(const QVariant& value);
-    // SUM(bed) and SUM(bes) of a table's rows under a condition, by one statement, read exactly.
+    // SUM(bed) and SUM(bes) of a table's rows under a condition, by one statement, read exactly; a sum
+    // beyond what an amount holds throws AmountBeyondRange.
     static Totals sumsOf(const QString& table, const QString& where, const QVariantList& values,
                          TDatabase& db = TDatabase::instance());
     // The same, a sum beyond what an amount holds given as none.
