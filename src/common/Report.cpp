@@ -1,7 +1,6 @@
 // The report templates, their filling, page layout and output.
 #include "common/Report.h"
 
-#include <cstdio>
 #include <unistd.h>
 #include <functional>
 #include <limits>
@@ -1212,31 +1211,24 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
         return true;
     }
 
-    // A printer writing a file writes a temporary one beside it, put in the file's place only when every
-    // page is drawn: a cancel or a failure leaves the file as it was.
+    // A printer writing a file writes it as an exported file is written: beside it, put in its place only
+    // when every page is drawn and the right still holds; a cancel or a failure leaves the file as it was.
     const QString target = printer ? printer->outputFileName() : QString();
-    QString spool;
-    if (!target.isEmpty()) {
-        const QFileInfo info(target);
-        spool = info.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.part").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
-        printer->setOutputFileName(spool);
+    bool drawn = false;
+    if (target.isEmpty()) {
+        drawn = drawSheets(device, sheets, progress, failure);
+    } else {
+        const auto restore = qScopeGuard([&] { printer->setOutputFileName(target); });
+        saveFile(target, [&](QIODevice* file) {
+            // The pages are written through the file's descriptor.
+            printer->setOutputFileName(
+                QStringLiteral("/proc/self/fd/%1").arg(qobject_cast<QFileDevice*>(file)->handle()));
+            drawn = drawSheets(device, sheets, progress, failure);
+            return !drawn ? Written::Cancelled : file->size() > 0 ? Written::All : Written::Failed;
+        });
     }
-    const auto restore = qScopeGuard([&] {
-        if (!spool.isEmpty()) {
-            QFile::remove(spool);
-            printer->setOutputFileName(target);
-        }
-    });
-    if (!drawSheets(device, sheets, progress, failure))
+    if (!drawn)
         return false;
-    // Drawing took a while: the right is read again before the file takes its place.
-    if (!spool.isEmpty())
-        RightsGuard::checkWrite();
-    if (!spool.isEmpty() &&
-        (QFileInfo(spool).size() == 0 ||
-         std::rename(QFile::encodeName(spool).constData(), QFile::encodeName(target).constData()) != 0))
-        throw Error(failure);
     if (progress)
         progress(count, count);
     return true;
