@@ -71,30 +71,35 @@ TF_WaitForm* TF_WaitForm::showWait(const QString& message, std::function<void()>
     QWidget* over = QApplication::activeWindow();
     const QRect area = over ? over->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
     form->move(area.center() - form->rect().center());
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != form && w->isVisible())
-            form->m_below << w;
     form->winId();
     if (over && over->windowHandle())
         form->windowHandle()->setTransientParent(over->windowHandle());
-    connect(qApp, &QGuiApplication::focusWindowChanged, form, &TF_WaitForm::keepAbove);
     form->show();
     // Above every window of the program, however often one is clicked or raised.
-    keepAboveProgramWindows(form);
+    new KeepAbove(form);
     form->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return form;
 }
 
-void TF_WaitForm::keepAbove(QWindow* activated)
+KeepAbove::KeepAbove(QWidget* window) : QObject(window), m_window(window)
 {
-    if (!activated || activated == windowHandle() || !isVisible())
-        return;
-    // A window manager raises what is activated, and with a box the window it belongs to: the wait
-    // window goes back above the windows it covered, and what was shown after it above the wait window.
-    raise();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && !m_below.contains(w))
+        if (w != window && w->isVisible())
+            m_below << w;
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeepAbove::raiseAgain);
+    keepAboveProgramWindows(window);
+}
+
+void KeepAbove::raiseAgain(QWindow* activated)
+{
+    if (!m_window || !activated || activated == m_window->windowHandle() || !m_window->isVisible())
+        return;
+    // A window manager raises what is activated, and with a box the window it belongs to: the window
+    // goes back above the windows it covered, and what was shown after it above the window.
+    m_window->raise();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != m_window && w->isVisible() && !m_below.contains(w))
             w->raise();
 }
 
@@ -270,6 +275,9 @@ void runJob(const std::function<void()>& job, QWidget* window,
             const std::function<void(qint64 done, qint64 total)>& progress)
 {
     cancelRequested = false;
+    // Above the program's windows while the job runs, as the wait window is.
+    const QPointer<KeepAbove> above = window ? new KeepAbove(window) : nullptr;
+    const auto done = qScopeGuard([&above] { delete above.data(); });
     runOnWorker(job, window, QEventLoop::AllEvents, progress);
 }
 

@@ -30,10 +30,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void keepAbove(QWindow* activated);
-
     bool m_canClose = false;
-    QList<QPointer<QWidget>> m_below; // the program's windows shown when the wait began
+};
+
+// Keeps window, once shown, above the program's windows shown before it for its own lifetime: a click on
+// one of them brings it back on top, below the windows shown after it (a job's message boxes).
+class KeepAbove : public QObject
+{
+public:
+    explicit KeepAbove(QWidget* window);
+
+private:
+    void raiseAgain(QWindow* activated);
+
+    QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_below; // the program's windows shown when it began
 };
 
 // Shows a wait window for its lifetime and frees it on every path, failures included.
@@ -72,10 +83,10 @@ private:
 void runWithWaitWindow(const std::function<void()>& job, const QString& message = {},
                        bool cancellable = false);
 // Runs job on a worker thread as runWithWaitWindow does, with window (the caller's own progress window,
-// already shown) in place of the wait window: it stays drawn and takes its own clicks (a cancel button of
-// its own calls cancelJob()), while what is meant for the program's other windows is set aside until the
-// job ends. progress, when given, receives on the GUI thread, in order, what the job reports through
-// reportJobProgress.
+// already shown) in place of the wait window: it stays drawn, above the program's other windows as the
+// wait window does, and takes its own clicks (a cancel button of its own calls cancelJob()), while what is
+// meant for the program's other windows is set aside until the job ends. progress, when given, receives
+// on the GUI thread, in order, what the job reports through reportJobProgress.
 void runJob(const std::function<void()>& job, QWidget* window,
             const std::function<void(qint64 done, qint64 total)>& progress = {});
 // From the running job's thread: how far it is, in units of its own (bytes, rows); total 0 when unknown.

@@ -1,5 +1,6 @@
 // The wait window among the program's windows as a real X server and window manager stack them: the test
 // runs on a private Xvfb display with openbox, which raises a window the way a click on it does.
+#include <atomic>
 #include <csignal>
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 #include <QtTest>
 #include <QMessageBox>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include "common/WaitForm.h"
@@ -146,6 +149,43 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return place(&box) > place(form) && place(form) > place(&main); },
                                     20000));
         }
+    }
+
+    // A job shown in a progress window of the caller's own (an attach's copy, with its cancel button): a
+    // click on another of the program's windows, whose input waits for the job, leaves the progress window
+    // on top, where its cancel can be reached.
+    void jobsOwnWindowStaysAboveWhenAWindowIsClicked()
+    {
+        QWidget main, progress, probe;
+        main.setWindowTitle(QStringLiteral("main"));
+        main.setGeometry(0, 0, 1300, 700);
+        progress.setWindowTitle(QStringLiteral("progress"));
+        progress.setGeometry(500, 300, 380, 120);
+        probe.setWindowTitle(QStringLiteral("probe"));
+        probe.setGeometry(1200, 650, 100, 80);
+        for (QWidget* w : {&main, &probe})
+            w->show();
+        QVERIFY(QTest::qWaitFor([&] { return place(&main) >= 0 && place(&probe) >= 0; }, 20000));
+        progress.show();
+        QVERIFY(QTest::qWaitFor([&] { return place(&progress) > place(&main); }, 20000));
+
+        std::atomic<bool> clicked = false;
+        QList<bool> above;
+        QTimer::singleShot(0, [&] {
+            for (int click = 1; click <= 3; ++click) {
+                above << raiseAsAClick(&main, &probe);
+                QTest::qWait(50); // a raise of the progress window's own, after the click, has its turn
+                above << (place(&progress) > place(&main));
+            }
+            clicked = true;
+        });
+        runJob(
+            [&] {
+                while (!clicked)
+                    QThread::msleep(10);
+            },
+            &progress);
+        QCOMPARE(above, QList<bool>(6, true));
     }
 };
 
