@@ -40,11 +40,6 @@ bool sameFile(const QFileInfo& a, const QString& b)
     return !b.isEmpty() && QFileInfo::exists(b) && QFileInfo(b).canonicalFilePath() == a.canonicalFilePath();
 }
 
-bool taken(const QString& path)
-{
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
 } // namespace
 
 TF_PicImport::TF_PicImport(QWidget* parent) : QWidget(parent)
@@ -148,7 +143,7 @@ QList<TF_PicImport::Copy> TF_PicImport::plan(const QStringList& chosen, const QS
         // One of this window's own, waiting or chosen twice: replaced when the clerk says so.
         const auto planned =
             std::find_if(copies.begin(), copies.end(), [&name](const Copy& c) { return c.name == name; });
-        if (planned != copies.end() || (!inWaiting.isEmpty() && taken(inWaiting))) {
+        if (planned != copies.end() || (!inWaiting.isEmpty() && FolderFiles::taken(inWaiting))) {
             if (!replaceExisting(name, choice))
                 continue;
             if (planned != copies.end())
@@ -159,7 +154,7 @@ QList<TF_PicImport::Copy> TF_PicImport::plan(const QStringList& chosen, const QS
         }
         // A file of the record's folder the window has shown: replaced at the save when the clerk says so
         // and it is still the version shown then. One another workstation wrote is kept beside.
-        if (!inRecord.isEmpty() && taken(inRecord) && files.shown().contains(inRecord)) {
+        if (!inRecord.isEmpty() && FolderFiles::taken(inRecord) && files.shown().contains(inRecord)) {
             const FolderFiles::Stamp shown = FolderFiles::stampOf(inRecord);
             if (!replaceExisting(name, choice))
                 continue;
