@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -71,7 +70,6 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& 
 {
     TF_PicImport progress;
     progress.m_asking = parent;
-    QPointer<QWidget> asking(parent);
     bool attached = false;
     // Attaching copies for the record's save: it needs the asking window's right, checked again once
     // the files are chosen and where the log line is written, after the copy.
@@ -105,7 +103,8 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& 
                 Messages::error(
                     Texts::copyFailed.arg(isolateLeftToRight(failedName), FolderFiles::reasonOf(failure)),
                     parent);
-            if (outcome != Outcome::Copied || (parent && !asking))
+            // Nothing to attach to once the asking window has gone meanwhile.
+            if (outcome != Outcome::Copied || (parent && !progress.m_asking))
                 return;
             // The right may have gone while the files were copied.
             if (!RightsGuard::checkStillActing())
