@@ -13,7 +13,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -402,21 +401,13 @@ QStringList missingTables(TDatabase& db)
 
 QStringList missingColumns(TDatabase& db)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME) FROM "
-                                         "information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"),
-                          {db.databaseName()});
-    QSet<QString> present, tables;
-    while (q.next()) {
-        tables << q.value(0).toString();
-        present << q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
-    }
+    const QStringList absent = missingTables(db);
     QStringList missing;
     for (const TableColumns& t : schemaTables()) {
-        if (!tables.contains(t.table.toLower()))
+        if (absent.contains(t.table))
             continue;
-        for (const QString& c : schemaColumns(t.table))
-            if (!present.contains(t.table.toLower() + QLatin1Char('.') + c.toLower()))
-                missing << t.table + QLatin1Char('.') + c;
+        for (const QString& c : db.missingColumns(t.table))
+            missing << t.table + QLatin1Char('.') + c;
     }
     return missing;
 }

@@ -616,7 +616,8 @@ Transaction::Transaction(TDatabase& db) : m_db(db), m_outer(db.m_transactionDept
             m_db.reopenIfLost();
             if (!m_db.connection().transaction()) {
                 e = m_db.connection().lastError();
-                m_db.m_lost = m_db.m_lost || serverUnreachable(e);
+                if (serverUnreachable(e))
+                    m_db.m_lost = true;
                 throw failure(e);
             }
         }

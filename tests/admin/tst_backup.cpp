@@ -941,12 +941,8 @@ private slots:
         QVERIFY(file.contains("'1,234,567'"));
         writeFile(chosen, file.replace("'1,234,567'", "'" + price + "'"));
         MessageRecorder messages;
-        DialogAnswers dialogs;
-        dialogs.file = chosen;
-        TF_Backup w;
-        w.show();
 
-        child<QPushButton>(w, "BitBtn3")->click();
+        restoreThroughTheWindow(chosen);
 
         QCOMPARE(messages.shown().size(), 2); // the question, then the outcome
         const QString told = messages.texts().at(1);
