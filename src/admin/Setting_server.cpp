@@ -59,7 +59,7 @@ bool canConnect(const ConnectionSettings& s)
         db.setUserName(s.user);
         db.setPassword(s.password);
         db.setDatabaseName(s.database);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+        db.setConnectOptions(TDatabase::instance().networkConnectOptions());
         ok = db.open() && TDatabase::makeSessionStrict(db);
         db.close();
     }

@@ -30,7 +30,6 @@
 #include "common/Version.h"
 #include "common/WaitForm.h"
 #include "common/WindowRegistry.h"
-#include "common/WindowRights.h"
 #include "data/Database.h"
 #include "data/ReminderDates.h"
 #include "common/RightsGuard.h"
@@ -201,9 +200,8 @@ QPushButton* TF_Main::addAreaButton(const QString& name, const QString& picture,
          [] {
              // An account with the advanced search alone goes to its chooser; the quick search leads there
              // too.
-             using WindowRights::rightOf;
-             if (!RightsGuard::holds(rightOf(QStringLiteral("TF_jostojoo"))) &&
-                 RightsGuard::holds(rightOf(QStringLiteral("TF_jostojoo_pish"))))
+             if (!RightsGuard::holdsWindow(QStringLiteral("TF_jostojoo")) &&
+                 RightsGuard::holdsWindow(QStringLiteral("TF_jostojoo_pish")))
                  call(services().openAdvancedSearch);
              else
                  call(services().openQuickSearch);

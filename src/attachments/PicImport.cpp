@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -40,11 +39,6 @@ bool sameFile(const QFileInfo& a, const QString& b)
     return !b.isEmpty() && QFileInfo::exists(b) && QFileInfo(b).canonicalFilePath() == a.canonicalFilePath();
 }
 
-bool taken(const QString& path)
-{
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
 } // namespace
 
 TF_PicImport::TF_PicImport(QWidget* parent) : QWidget(parent)
@@ -76,7 +70,6 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& 
 {
     TF_PicImport progress;
     progress.m_asking = parent;
-    QPointer<QWidget> asking(parent);
     bool attached = false;
     // Attaching copies for the record's save: it needs the asking window's right, checked again once
     // the files are chosen and where the log line is written, after the copy.
@@ -110,7 +103,8 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& 
                 Messages::error(
                     Texts::copyFailed.arg(isolateLeftToRight(failedName), FolderFiles::reasonOf(failure)),
                     parent);
-            if (outcome != Outcome::Copied || (parent && !asking))
+            // Nothing to attach to once the asking window has gone meanwhile.
+            if (outcome != Outcome::Copied || (parent && !progress.m_asking))
                 return;
             // The right may have gone while the files were copied.
             if (!RightsGuard::checkStillActing())
@@ -148,7 +142,7 @@ QList<TF_PicImport::Copy> TF_PicImport::plan(const QStringList& chosen, const QS
         // One of this window's own, waiting or chosen twice: replaced when the clerk says so.
         const auto planned =
             std::find_if(copies.begin(), copies.end(), [&name](const Copy& c) { return c.name == name; });
-        if (planned != copies.end() || (!inWaiting.isEmpty() && taken(inWaiting))) {
+        if (planned != copies.end() || (!inWaiting.isEmpty() && FolderFiles::taken(inWaiting))) {
             if (!replaceExisting(name, choice))
                 continue;
             if (planned != copies.end())
@@ -159,7 +153,7 @@ QList<TF_PicImport::Copy> TF_PicImport::plan(const QStringList& chosen, const QS
         }
         // A file of the record's folder the window has shown: replaced at the save when the clerk says so
         // and it is still the version shown then. One another workstation wrote is kept beside.
-        if (!inRecord.isEmpty() && taken(inRecord) && files.shown().contains(inRecord)) {
+        if (!inRecord.isEmpty() && FolderFiles::taken(inRecord) && files.shown().contains(inRecord)) {
             const FolderFiles::Stamp shown = FolderFiles::stampOf(inRecord);
             if (!replaceExisting(name, choice))
                 continue;

@@ -35,7 +35,7 @@ bool renameNoReplace(const QString& from, const QString& to)
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without the flag: check first, then rename.
-    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+    if (taken(to)) {
         errno = EEXIST;
         return false;
     }
@@ -125,13 +125,15 @@ bool copyTree(const QString& from, const QString& to, Failure* failure)
 
 } // namespace
 
+bool taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 QString freeName(const QDir& folder, const QString& name)
 {
-    const auto taken = [&](const QString& n) {
-        const QFileInfo info(folder.filePath(n));
-        return info.exists() || info.isSymLink();
-    };
-    if (!taken(name))
+    if (!taken(folder.filePath(name)))
         return name;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot > 0 ? name.mid(dot) : QString();
@@ -141,7 +143,7 @@ QString freeName(const QDir& folder, const QString& name)
         while (!stem.isEmpty() && encoded(stem + tail).size() > nameBytes)
             stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
         const QString candidate = stem + tail;
-        if (!taken(candidate))
+        if (!taken(folder.filePath(candidate)))
             return candidate;
     }
 }

@@ -10,6 +10,9 @@
 
 namespace vrn::FolderFiles {
 
+// Whether an entry holds path, a dangling link included.
+bool taken(const QString& path);
+
 // A name in folder that no entry holds: name itself, else "stem_2.ext", "stem_3.ext", ... with the stem
 // cut to keep the name within the file system's limit.
 QString freeName(const QDir& folder, const QString& name);

@@ -107,6 +107,11 @@ bool holds(const QString& right)
     }
 }
 
+bool holdsWindow(const QString& windowClass)
+{
+    return holds(WindowRights::rightOf(windowClass));
+}
+
 bool accountExists()
 {
     return !loggedIn() || read(QString());

@@ -33,6 +33,8 @@ void setRightReader(std::function<bool(const QString& right)> reader);
 // read). Before anyone has logged in nothing is checked; while a change of user waits for its login
 // nothing is allowed; an account that no longer exists holds nothing; an empty right needs none.
 bool holds(const QString& right);
+// The same for the right a window class stands behind in the rights map.
+bool holdsWindow(const QString& windowClass);
 // Whether the logged-in session's account exists as the database has it now (true before anyone has
 // logged in); throws when that cannot be read.
 bool accountExists();

@@ -160,6 +160,15 @@ int TDatabase::networkWaitSeconds() const
     return m_networkWaitSeconds > 0 ? m_networkWaitSeconds : defaultNetworkWait();
 }
 
+QString TDatabase::networkConnectOptions() const
+{
+    // Every wait on the network ends: a server that stops answering is given up, not waited for.
+    const int wait = networkWaitSeconds();
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+        .arg(std::min(connectWaitSeconds, wait))
+        .arg(wait);
+}
+
 int TDatabase::setNetworkWaitSeconds(int seconds)
 {
     const int previous = std::exchange(m_networkWaitSeconds, seconds);
@@ -180,12 +189,7 @@ void TDatabase::openWith(const ConnectionSettings& s)
     db.setUserName(s.user);
     db.setPassword(s.password);
     db.setDatabaseName(s.database);
-    // Every wait on the network ends: a server that stops answering is given up, not waited for.
-    const int wait = networkWaitSeconds();
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
-                             .arg(std::min(connectWaitSeconds, wait))
-                             .arg(wait));
+    db.setConnectOptions(networkConnectOptions());
     forgetSchema();
     m_transactionDepth = 0;
     m_writtenTables.clear();

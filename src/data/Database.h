@@ -60,6 +60,9 @@ public:
     // upgrade) whose statements legitimately run for minutes: its session settings are made after this.
     int setNetworkWaitSeconds(int seconds);
     int networkWaitSeconds() const;
+    // The client library's options that bound a connection's every wait on the network by this
+    // connection's wait: for this connection, and for a trial connection made with its bound.
+    QString networkConnectOptions() const;
     // Seconds a session waits for a row or table lock another session holds before the server ends
     // the statement (1205); short, so that a retried save gives up in seconds, not minutes.
     static constexpr int defaultLockWaitSeconds = 5;

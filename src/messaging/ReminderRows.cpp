@@ -16,7 +16,6 @@
 #include "common/RightsGuard.h"
 #include "common/Services.h"
 #include "common/TickHeader.h"
-#include "common/WindowRights.h"
 #include "data/PagedQueryModel.h"
 #include "data/TickedQueryModel.h"
 #include "messaging/Yadavari_afzoodan.h"
@@ -207,7 +206,7 @@ void ReminderRows::openLinked()
     // read-only without it. An unwired opener does nothing.
     auto open = [&link](const std::function<void(qint64, bool)>& opener, const QString& editor) {
         if (opener)
-            opener(link.id, !RightsGuard::holds(WindowRights::rightOf(editor)));
+            opener(link.id, !RightsGuard::holdsWindow(editor));
     };
     switch (link.kind) {
     case ReminderLink::Kind::Owner:

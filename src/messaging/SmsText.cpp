@@ -100,7 +100,8 @@ QString replacePlaceholders(const QString& text, const GeneralSettings& office)
 
 QStringList unfilledTags(const QString& text)
 {
-    static const QRegularExpression tag(QStringLiteral("#[^#\\s][^#\\r\\n]{0,29}#"));
+    // A tag neither starts nor ends with a blank, so that a lone "#" before a tag never pairs with it.
+    static const QRegularExpression tag(QStringLiteral("#[^#\\s](?:[^#\\r\\n]{0,28}[^#\\s])?#"));
     const QStringList filled = {Texts::officeName, Texts::officePhone, Texts::officeAddress};
     QStringList tags;
     for (auto it = tag.globalMatch(text); it.hasNext();) {

@@ -22,7 +22,8 @@ QStringList collectNumbers(const QString& text);
 QString replacePlaceholders(const QString& text, const GeneralSettings& office);
 
 // The "#…#" tags of a text that nothing fills (all but the three office placeholders), each once, in the
-// order they first appear: a tag is up to 30 characters on one line between two "#", the first not blank.
+// order they first appear: a tag is up to 30 characters on one line between two "#", neither the first nor
+// the last blank.
 QStringList unfilledTags(const QString& text);
 
 // Letters of a message, a line break counting two (CR LF) however it is held.

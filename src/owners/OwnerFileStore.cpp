@@ -66,10 +66,7 @@ qint64 OwnerFileStore::insertOnce(const NewFile& file)
     row.append({QStringLiteral("malekin_time"), Clock::timeText()});
     row.append({QStringLiteral("user_name"), file.userName});
     const qint64 id = m_db.insert(table, row);
-    AttachedFolder::Pending attached = file.attached;
-    if (attached.folder.isEmpty())
-        attached.folder = valueOf(row, QStringLiteral("aks"), {}).toString();
-    AttachedFolder::Placed placed = AttachedFolder::write(m_db, table, key, id, attached);
+    AttachedFolder::Placed placed = AttachedFolder::write(m_db, table, key, id, file.attached);
     if (!file.learned.isEmpty())
         SettingsStore(m_db).append(file.learned, file.userName);
     transaction.commit();

@@ -22,7 +22,7 @@ public:
     {
         Row columns;                    // the form's columns, with deal, type, date and attachments
         std::optional<qint64> personId; // the owner; tell_ashkhas is copied from this person
-        // The files attached for it (stored by AttachedFolder::write); none: the columns' aks.
+        // The files attached for it (stored by AttachedFolder::write).
         AttachedFolder::Pending attached;
         Row learned; // new lookup values; no setting row when empty
         QString userName;

@@ -56,11 +56,10 @@ public:
     // Writes the clerk's changes to a stored person (changedColumns of columns() as the window showed the
     // person when loaded and as it is now; an emptied field leaves its column alone), the files attached
     // when there are any (AttachedFolder::write), an audit line, and the log entry. loaded is the person as
-    // stored when the window
-    // loaded it: where another workstation changed a changed field meanwhile, ChangedElsewhere is thrown
-    // and nothing is written (see writeChangedColumns). A changed name is carried into the person's own
-    // files, requests and contracts that still hold the old name. One transaction; nothing is written for
-    // a missing person.
+    // stored when the window loaded it: where another workstation changed a changed field meanwhile,
+    // ChangedElsewhere is thrown and nothing is written (see writeChangedColumns). A changed name is
+    // carried into the person's own files, requests and contracts that still hold the old name. One
+    // transaction; nothing is written for a missing person.
     Outcome edit(qint64 id, const PersonFields& loaded, const Row& changes,
                  const AttachedFolder::Pending& attached);
     // The eight fields by column, empty texts included.

@@ -1,4 +1,5 @@
 // The general and server settings windows: loading, saving, choosers, the upgrade button and reconnecting.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "data/SettingsStore.h"
 #include "support/MessageRecorder.h"
 #include "support/SecondWorkstation.h"
+#include "support/ServerAway.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -648,6 +650,32 @@ private slots:
         QCOMPARE(currentDatabase(), t.name());
         QVERIFY(w.isVisible());
         QVERIFY(logLines().isEmpty());
+    }
+
+    // The connection is tried with the program's own bound on the network: a server that takes the
+    // connection and never answers is given up within it, and nothing is stored.
+    void serverThatDoesNotAnswerIsGivenUp()
+    {
+        TestDatabase t;
+        test::ServerAway::shortenTheWait();
+        test::TcpProxy proxy(t.settings());
+        proxy.stall();
+        MessageRecorder messages;
+        TF_Setting_server w;
+        w.show();
+        w.setFields(proxy.route(t.settings()));
+        QElapsedTimer clock;
+        clock.start();
+        {
+            test::ServerAway::Thaw thaw(proxy);
+            button(w, "BitBtn1")->click();
+        }
+        const qint64 waited = clock.elapsed();
+        qunsetenv("VRN_DB_WAIT_SECONDS");
+        QVERIFY2(waited < (test::ServerAway::waitSeconds + 2) * 1000, qPrintable(QString::number(waited)));
+        QCOMPARE(messages.texts(), (QStringList{ServerText::confirmSave, ServerText::cannotConnect}));
+        QCOMPARE(settingRows(), 0);
+        QCOMPARE(db().settings(), t.settings());
     }
 
     void serverConnectsStoresAndLogs_data()

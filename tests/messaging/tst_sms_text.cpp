@@ -92,6 +92,10 @@ private slots:
         QTest::newRow("a lone sign") << QStringLiteral("a&b#c+d%e=f g?h/i") << QStringList();
         QTest::newRow("across a line break") << QStringLiteral("#نام\nشخص#") << QStringList();
         QTest::newRow("blank first") << QStringLiteral("# 5 #") << QStringList();
+        QTest::newRow("blank last") << QStringLiteral("#5 #") << QStringList();
+        QTest::newRow("a lone sign before a tag")
+            << QStringLiteral("کد #12 برای ") + name << QStringList{name};
+        QTest::newRow("numbered signs") << QStringLiteral("#5 و #6") << QStringList();
         QTest::newRow("thirty characters")
             << QStringLiteral("#%1#").arg(QString(30, QLatin1Char('x')))
             << QStringList{QStringLiteral("#%1#").arg(QString(30, QLatin1Char('x')))};
