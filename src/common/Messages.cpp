@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
+#include <QLayout>
 #include <QShowEvent>
 
+#include "common/MenuWindow.h"
 #include "common/RightsGuard.h"
 #include "common/WindowRegistry.h"
 
@@ -47,6 +50,11 @@ public:
         CentredBox box(icons[static_cast<int>(icon)], title(), shown, buttons, parent);
         box.setLayoutDirection(Qt::RightToLeft);
         Messages::applyButtonTexts(box);
+        // Wide enough for its caption: a short text would leave the window manager cutting the title.
+        if (QWidget* buttons = box.findChild<QWidget*>(QStringLiteral("qt_msgbox_buttonbox"))) {
+            const QMargins m = box.layout()->contentsMargins();
+            buttons->setMinimumWidth(titleBarWidth(title()) - m.left() - m.right());
+        }
         // Room around the text.
         box.setStyleSheet(QStringLiteral("QMessageBox QLabel#qt_msgbox_label { margin: 8px 12px; }"));
         return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -124,8 +132,11 @@ void applyButtonTexts(QMessageBox& box)
         {QMessageBox::Cancel, QStringLiteral("انصراف")},
     };
     for (const auto& [button, text] : texts)
-        if (QAbstractButton* b = box.button(button))
+        if (QAbstractButton* b = box.button(button)) {
             b->setText(text);
+            // Beside an icon, a right-to-left button's text is drawn over its edge.
+            b->setIcon(QIcon());
+        }
 }
 
 void setHandler(MessageHandler* handler)

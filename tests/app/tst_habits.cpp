@@ -1,6 +1,6 @@
 // The habits every window shares once the application is set up: exact titles, centred windows and
-// message boxes, Persian buttons, right-aligned memos, readable columns, isolated left-to-right runs and
-// the busy cursor of a save.
+// message boxes wide enough for their captions, Persian buttons, right-aligned memos, readable columns,
+// isolated left-to-right runs and the busy cursor of a save.
 #include <atomic>
 #include <thread>
 
@@ -27,6 +27,7 @@
 #include "applicants/MaKharid.h"
 #include "applicants/RequestDeals.h"
 #include "common/AppState.h"
+#include "common/MenuWindow.h"
 #include "common/Messages.h"
 #include "common/WindowHabits.h"
 #include "data/ReminderStore.h"
@@ -110,6 +111,20 @@ private slots:
         QFETCH(int, buttons);
         QFETCH(QStringList, texts);
         QFETCH(QString, text);
+        // A desktop whose style gives dialog buttons icons, as X11's does.
+        class IconsOnButtons : public QProxyStyle
+        {
+        public:
+            int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* data) const override
+            {
+                return hint == SH_DialogButtonBox_ButtonsHaveIcons
+                           ? 1
+                           : QProxyStyle::styleHint(hint, option, widget, data);
+            }
+        };
+        QApplication::setStyle(new IconsOnButtons);
+        const auto plain = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
         QWidget owner; // a parent in a screen corner must not pull the box there
         owner.setGeometry(0, 0, 200, 100);
         owner.show();
@@ -117,12 +132,19 @@ private slots:
         QStringList seen;
         QString title;
         bool centred = false;
+        bool captionWhole = false;
+        bool iconless = true;
         QTimer::singleShot(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
                     title = box->windowTitle();
-                    for (QAbstractButton* b : box->buttons())
+                    captionWhole = box->width() >= titleBarWidth(title);
+                    for (QAbstractButton* b : box->buttons()) {
                         seen << b->text();
+                        // In a right-to-left box the style draws a button's text over its edge beside
+                        // an icon.
+                        iconless = iconless && b->icon().isNull();
+                    }
                     const QPoint d =
                         box->frameGeometry().center() - box->screen()->availableGeometry().center();
                     centred = d.manhattanLength() <= 2;
@@ -135,6 +157,8 @@ private slots:
         QCOMPARE(seen, texts);
         QCOMPARE(title, TF_Main::title);
         QVERIFY(centred);
+        QVERIFY(captionWhole);
+        QVERIFY(iconless);
     }
 
     void windowsOpenCentred()
