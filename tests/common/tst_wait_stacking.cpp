@@ -103,7 +103,21 @@ class TestWaitStacking : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(QTest::qWaitFor(windowManagerRuns, 20000)); }
+    void initTestCase()
+    {
+        QVERIFY(QTest::qWaitFor(windowManagerRuns, 20000));
+        // The window manager publishes its list before it has started up whole, and a window mapped in
+        // between is never managed: a first window is shown again until it is.
+        QWidget first;
+        first.setGeometry(0, 0, 50, 50);
+        bool managed = false;
+        for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
+            first.show();
+            managed = QTest::qWaitFor([&] { return place(&first) >= 0; }, 1000);
+            first.hide();
+        }
+        QVERIFY(managed);
+    }
 
     // The wait came over one window (the update window); the main window is clicked again and again,
     // the second time while it is already the active window; a box shown meanwhile stays above the wait.
