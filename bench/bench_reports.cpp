@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "common/Report.h"
+#include "paper/Report.h"
 
 using namespace vrn;
 using namespace vrn::bench;

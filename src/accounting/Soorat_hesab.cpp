@@ -18,7 +18,7 @@
 #include "accounting/LineDeletion.h"
 #include "accounting/VoucherWindow.h"
 #include "common/FetchErrors.h"
-#include "common/StatementReport.h"
+#include "paper/StatementReport.h"
 #include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"

@@ -4,7 +4,7 @@
 
 #include "accounting/BooksWindow.h"
 #include "accounting/TrialBalance.h"
-#include "common/Report.h"
+#include "paper/Report.h"
 
 class QLabel;
 class QPushButton;

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "accounting/TrialBalance.h"
-#include "common/Report.h"
+#include "paper/Report.h"
 
 namespace vrn {
 

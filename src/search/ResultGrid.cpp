@@ -12,7 +12,7 @@
 #include "common/FetchErrors.h"
 #include "common/GridLayouts.h"
 #include "common/Messages.h"
-#include "common/Report.h"
+#include "paper/Report.h"
 #include "common/TickHeader.h"
 #include "data/TickedQueryModel.h"
 

@@ -16,7 +16,7 @@
 #include "common/Messages.h"
 #include "common/ProgramPaths.h"
 #include "common/Progress.h"
-#include "common/Report.h"
+#include "paper/Report.h"
 #include "common/Shell.h"
 #include "common/WindowHabits.h"
 #include "common/XlsxSheet.h"

@@ -17,7 +17,7 @@
 #include "common/GridLayouts.h"
 #include "common/KeyboardLayout.h"
 #include "common/ProgramPaths.h"
-#include "common/Report.h"
+#include "paper/Report.h"
 #include "data/Database.h"
 #include "data/PagedQueryModel.h"
 #include "data/RuntimeSettings.h"

@@ -3,7 +3,7 @@
 
 #include <QList>
 
-#include "common/Report.h"
+#include "paper/Report.h"
 
 namespace vrn::test {
 

@@ -1,7 +1,7 @@
 // The account statement's report.
-#include "common/StatementReport.h"
+#include "paper/StatementReport.h"
 
-#include "common/Report.h"
+#include "paper/Report.h"
 
 namespace vrn {
 

@@ -1,6 +1,6 @@
 // The report preview: the pages as Report::paintPage draws them for the printer and the PDF, with
 // printing, page setup, zoom, pages and the exports of our own.
-#include "common/Report.h"
+#include "paper/Report.h"
 
 #include <optional>
 

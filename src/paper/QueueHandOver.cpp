@@ -1,5 +1,5 @@
 // The hand-over of a drawn report to a CUPS queue, each server step on a thread of its own.
-#include "common/QueueHandOver.h"
+#include "paper/QueueHandOver.h"
 
 #include <atomic>
 #include <chrono>

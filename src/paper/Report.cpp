@@ -1,5 +1,5 @@
 // The report templates, their filling, page layout and output.
-#include "common/Report.h"
+#include "paper/Report.h"
 
 #include <unistd.h>
 #include <functional>
@@ -31,7 +31,7 @@
 #include <QUuid>
 
 #include "common/Errors.h"
-#include "common/QueueHandOver.h"
+#include "paper/QueueHandOver.h"
 #include "common/RightsGuard.h"
 #include "common/WindowHabits.h"
 #include "common/XlsxSheet.h"
