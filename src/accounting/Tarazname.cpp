@@ -42,6 +42,31 @@ int indexOf(Level level)
     return int(level);
 }
 
+// A level's list whose nets beyond what an amount holds show as the totals name them, on their side,
+// the other side empty; the stored figures of those rows are not theirs.
+class LevelModel : public TickedQueryModel
+{
+public:
+    using TickedQueryModel::TickedQueryModel;
+    TrialBalance::BeyondRange beyond;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid() && !beyond.isEmpty()) {
+            const auto it = beyond.find(idAt(index.row()));
+            if (it != beyond.end()) {
+                const int shown = columnOf(*it ? QStringLiteral("bed") : QStringLiteral("bes"));
+                const int other = columnOf(*it ? QStringLiteral("bes") : QStringLiteral("bed"));
+                if (index.column() == shown)
+                    return Books::totalText(std::nullopt);
+                if (index.column() == other)
+                    return QString();
+            }
+        }
+        return TickedQueryModel::data(index, role);
+    }
+};
+
 } // namespace
 
 TF_Tarazname::TF_Tarazname(QWidget* parent)
@@ -52,7 +77,7 @@ TF_Tarazname::TF_Tarazname(QWidget* parent)
     for (Level level : {Level::Groups, Level::Ledgers, Level::Details}) {
         const int i = indexOf(level);
         QTableView* grid = rowsGrid(QString::fromLatin1(names[i]), this);
-        auto* model = new TickedQueryModel(this);
+        auto* model = new LevelModel(this);
         guarded([&] { TrialBalance::setColumns(*model, level); }, this);
         setUpTickedGrid(grid, model);
         grid->horizontalHeader()->setSectionResizeMode(model->columnOf(QStringLiteral("name")),
@@ -123,6 +148,11 @@ TickedQueryModel* TF_Tarazname::model(Level level) const
 QTableView* TF_Tarazname::grid(Level level) const
 {
     return m_grids[indexOf(level)];
+}
+
+const TrialBalance::BeyondRange& TF_Tarazname::beyond(Level level) const
+{
+    return static_cast<const LevelModel*>(model(level))->beyond;
 }
 
 void TF_Tarazname::run(void (TF_Tarazname::*handler)())
@@ -200,11 +230,11 @@ void TF_Tarazname::placeTotals()
 
 void TF_Tarazname::showGroups()
 {
-    TrialBalance::storeGroupNets();
-    TickedQueryModel* groups = model(Level::Groups);
+    auto* groups = static_cast<LevelModel*>(model(Level::Groups));
+    groups->beyond = TrialBalance::storeGroupNets();
     TrialBalance::show(*groups, Level::Groups);
     groups->refresh();
-    showTotals(TrialBalance::levelSums(Level::Groups));
+    showTotals(TrialBalance::levelSums(Level::Groups, 0, 0, groups->beyond));
     showLevel(Level::Groups);
 }
 
@@ -232,11 +262,11 @@ void TF_Tarazname::drillDown()
             return;
         m_grooh = int(currentValue(Level::Groups, QStringLiteral("grooh")));
         m_groupName = currentText(Level::Groups, QStringLiteral("name"));
-        TrialBalance::storeLedgerNets(m_grooh);
-        TickedQueryModel* ledgers = model(Level::Ledgers);
+        auto* ledgers = static_cast<LevelModel*>(model(Level::Ledgers));
+        ledgers->beyond = TrialBalance::storeLedgerNets(m_grooh);
         TrialBalance::show(*ledgers, Level::Ledgers, m_grooh);
         ledgers->refresh();
-        showTotals(TrialBalance::levelSums(Level::Ledgers, m_grooh));
+        showTotals(TrialBalance::levelSums(Level::Ledgers, m_grooh, 0, ledgers->beyond));
         showLevel(Level::Ledgers);
         return;
     }
@@ -279,6 +309,7 @@ Report TF_Tarazname::printedReport() const
         TrialBalanceReport::heading(m_level, m_level == Level::Ledgers ? m_groupName : m_ledgerName);
     data.dateText = ReportTexts::reportDate(appState().mydate);
     data.rows = TrialBalanceReport::rowsOf(*model(m_level));
+    data.beyond = beyond(m_level);
     return TrialBalanceReport::report(data);
 }
 
@@ -289,7 +320,7 @@ void TF_Tarazname::print()
 
 void TF_Tarazname::tickedChanged()
 {
-    const CheckedTotals t = TrialBalance::sumOf(model(Level::Groups)->tickedIds());
+    const CheckedTotals t = TrialBalance::sumOf(model(Level::Groups)->tickedIds(), beyond(Level::Groups));
     m_bed_jam_radif->setText(Books::totalText(t.bed));
     m_bes_jam_radif->setText(Books::totalText(t.bes));
     placeTotals();

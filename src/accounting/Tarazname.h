@@ -47,6 +47,8 @@ private:
     void placeTotals();
     void tickedChanged();
     void run(void (TF_Tarazname::*handler)());
+    // The nets of the level's rows beyond what an amount holds (groups and ledgers only).
+    const TrialBalance::BeyondRange& beyond(TrialBalance::Level level) const;
     // The stored value of a column on the grid's current row; 0 when no row is current.
     qint64 currentValue(TrialBalance::Level level, const QString& column) const;
     QString currentText(TrialBalance::Level level, const QString& column) const;

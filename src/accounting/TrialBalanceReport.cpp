@@ -58,14 +58,24 @@ Report report(const TrialBalancePrint& data)
         else
             total.reset();
     };
-    for (const ReportRow& row : data.rows) {
-        add(t.bed, row.value(QStringLiteral("bed")));
-        add(t.bes, row.value(QStringLiteral("bes")));
+    QList<ReportRow> rows = data.rows;
+    for (ReportRow& row : rows) {
+        const auto beyond = data.beyond.find(row.value(QStringLiteral("id_hesab")).toLongLong());
+        if (beyond == data.beyond.end()) {
+            add(t.bed, row.value(QStringLiteral("bed")));
+            add(t.bes, row.value(QStringLiteral("bes")));
+            continue;
+        }
+        // As the window shows the row.
+        const QString side = *beyond ? QStringLiteral("bed") : QStringLiteral("bes");
+        row.insert(side, Books::totalText(std::nullopt));
+        row.insert(*beyond ? QStringLiteral("bes") : QStringLiteral("bed"), 0);
+        (*beyond ? t.bed : t.bes).reset();
     }
     // As the window's totals show them.
     report.setObject(QStringLiteral("bed_jam_kol"), Books::totalText(t.bed));
     report.setObject(QStringLiteral("bes_jam_kol"), Books::totalText(t.bes));
-    report.setRows(data.rows);
+    report.setRows(rows);
     return report;
 }
 

@@ -17,6 +17,9 @@ struct TrialBalancePrint
     QString heading;  // which groups, ledgers or detail accounts
     QString dateText; // Memo7
     QList<ReportRow> rows;
+    // Rows whose net is beyond what an amount holds: printed as the totals name it, as are the totals
+    // on its side.
+    TrialBalance::BeyondRange beyond;
 };
 
 namespace TrialBalanceReport {

@@ -362,6 +362,76 @@ private slots:
         QCOMPARE(messages.texts(), QStringList());
     }
 
+    // One group whose detail accounts add up beyond what an amount holds: every other group shows its
+    // figures, and that group's net and the totals on its side read "بیش از حد" (never 0, never an
+    // empty list), in the window, its ledgers, the ticked rows' totals and on paper.
+    void aGroupBeyondTheRangeShowsTheRest()
+    {
+        TestDatabase t;
+        addBooks();
+        post(3, 6000000000000000000, 0);
+        post(101, 6000000000000000000, 0);
+        MessageRecorder messages;
+        test::ReportRecorder preview;
+        TF_Tarazname* w = TF_Tarazname::open();
+        QTest::qWait(20);
+        const QString beyond = QStringLiteral("بیش از حد");
+        const auto shown = [&](Level level, qint64 id, const char* column) {
+            TickedQueryModel* m = w->model(level);
+            return m->data(m->index(m->rowOfId(id), m->columnOf(QLatin1String(column)))).toString();
+        };
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(w->model(Level::Groups)->rowCount(), 6);
+        QCOMPARE(shown(Level::Groups, assets, "bed"), beyond);
+        QCOMPARE(shown(Level::Groups, assets, "bes"), QString());
+        QCOMPARE(shown(Level::Groups, debts, "bed"), QStringLiteral("1,500"));
+        QCOMPARE(stored(debts), QStringLiteral("1500|0"));
+        QCOMPARE(auditLines(debts), 1);
+        QCOMPARE(sums(w), (QStringList{beyond, QStringLiteral("0")}));
+
+        // The ticked rows: the other group is a figure, with this one beyond.
+        auto* groupsGrid = child<QTableView>(w, QStringLiteral("DBGridEh3"));
+        test::clickRowNumber(groupsGrid, w->model(Level::Groups)->rowOfId(debts));
+        QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), QStringLiteral("1,500"));
+        test::clickRowNumber(groupsGrid, w->model(Level::Groups)->rowOfId(assets));
+        QCOMPARE(text(w, QStringLiteral("bed_jam_radif")), beyond);
+        QCOMPARE(text(w, QStringLiteral("bes_jam_radif")), QStringLiteral("0"));
+
+        // On paper as in the window.
+        child<QPushButton>(w, QStringLiteral("BitBtn7"))->click();
+        QCOMPARE(preview.shown.size(), 1);
+        const Report& groupsPrint = preview.shown.first();
+        QCOMPARE(groupsPrint.object(QStringLiteral("bed_jam_kol")), beyond);
+        QCOMPARE(groupsPrint.object(QStringLiteral("bes_jam_kol")), QStringLiteral("0"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("groups.pdf"));
+        groupsPrint.writePdf(pdf);
+        // Line by line: the group's own row, another group's, and the totals.
+        const QStringList lines = test::pdfLayoutText(pdf).split(QLatin1Char('\n'));
+        const auto lineWith = [&](const QString& words) {
+            for (const QString& line : lines)
+                if (test::hasWords(line, words))
+                    return true;
+            return false;
+        };
+        QVERIFY2(lineWith(QStringLiteral("دارایی ها بیش از حد")) &&
+                     lineWith(QStringLiteral("بدهی ها 1,500")) && lineWith(QStringLiteral("جمع بیش از حد")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+
+        // The group's ledgers: the one beyond and the one that is not.
+        selectId(w, Level::Groups, assets);
+        child<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+        QCOMPARE(w->level(), Level::Ledgers);
+        QCOMPARE(shown(Level::Ledgers, 2, "bed"), beyond);
+        QCOMPARE(sums(w), (QStringList{beyond, QStringLiteral("1,000")}));
+        QCOMPARE(w->model(Level::Ledgers)->rowCount(), 3);
+        // A ledger's detail accounts keep their own figures.
+        selectId(w, Level::Ledgers, 2);
+        child<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+        QCOMPARE(shown(Level::Details, 101, "bed"), QStringLiteral("6,000,000,000,000,000,000"));
+        QCOMPARE(sums(w), (QStringList{beyond, QStringLiteral("0")}));
+    }
+
     // "چاپ ترازنامه" prints the level shown with its columns, rows and totals; going back prints the
     // level returned to with its own totals, whatever the totals labels still show.
     void printsTheLevelShown()
