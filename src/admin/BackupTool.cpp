@@ -1,6 +1,7 @@
 #include "admin/BackupTool.h"
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -320,8 +321,8 @@ Result putInPlace(const QString& part, const QString& target)
     }
     // A copy takes its source's mode; a file system without modes (a flash drive) may refuse.
     QFile::setPermissions(part, ownerOnly);
-    QFile::remove(target);
-    if (!QFile::rename(part, target)) {
+    // rename replaces an older backup of the same name in one step: a failure leaves it as it was.
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(part);
         return folderFailure(Texts::cannotWrite.arg(isolateLeftToRight(target)));
     }

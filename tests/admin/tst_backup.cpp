@@ -34,6 +34,7 @@
 #include "data/SettingsStore.h"
 #include "support/MessageRecorder.h"
 #include "support/ServerAway.h"
+#include "support/SmallFileSystem.h"
 #include "support/TcpProxy.h"
 #include "support/TestDatabase.h"
 
@@ -1299,6 +1300,50 @@ private slots:
         QVERIFY(filesIn(folder).isEmpty());
         QVERIFY(filesIn(second).isEmpty());
         QVERIFY(logLines().isEmpty());
+    }
+
+    // A backup folder on a full disk, the dump's or the copy's: the older backup of the same name there
+    // stays byte for byte with nothing beside it, it is told in Persian, and the other folder still gets
+    // its whole backup.
+    void aFullDiskKeepsTheOlderBackup_data()
+    {
+        QTest::addColumn<int>("full");
+        QTest::newRow("the first folder, dumped into") << 1;
+        QTest::newRow("the second folder, copied into") << 2;
+    }
+    void aFullDiskKeepsTheOlderBackup()
+    {
+        QFETCH(int, full);
+        TestDatabase t;
+        fillOffice();
+        QTemporaryDir dir;
+        test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")));
+        QVERIFY2(disk.isValid(), "a small file system of the test's own");
+        const QString fullFolder = disk.path() + QStringLiteral("/backups");
+        const QString roomy = dir.filePath(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(fullFolder) && QDir().mkpath(roomy));
+        const QString older = QDir(fullFolder).filePath(stampedName + QStringLiteral(".sql"));
+        const QByteArray olderBytes = asDump("CREATE TABLE older (a INT);");
+        writeFile(older, olderBytes);
+        MessageRecorder messages;
+        TF_Backup w;
+        child<QLineEdit>(w, "Edit1")->setText(full == 1 ? fullFolder : roomy);
+        child<QLineEdit>(w, "Edit2")->setText(full == 1 ? roomy : fullFolder);
+        // Room for the start of a backup, not for all of it.
+        disk.leaveFree(16 * 1024);
+        QVERIFY(!w.backUp());
+        disk.leaveFree(-1);
+
+        QCOMPARE(contents(older), olderBytes);
+        QCOMPARE(QDir(fullFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{stampedName + QStringLiteral(".sql")});
+        QVERIFY(BackupTool::isWholeDump(QDir(roomy).filePath(stampedName + QStringLiteral(".sql"))));
+        const QString failed =
+            Texts::backupFailed + QStringLiteral("\r\r") + Texts::tryLater + QStringLiteral("\r\r") +
+            (full == 1 ? Texts::diskFull.arg(isolated(fullFolder)) : Texts::cannotWrite.arg(isolated(older)));
+        const QString told = messages.texts().value(full == 1 ? 0 : 1);
+        QVERIFY2(told.startsWith(failed), qPrintable(told));
+        QCOMPARE(messages.texts().size(), 2);
     }
 
     // The copy into the second folder names the file it could not write in a left-to-right isolate.
