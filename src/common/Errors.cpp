@@ -1,6 +1,10 @@
 #include "common/Errors.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "common/TextBoxLabels.h"
+#include "common/WindowHabits.h"
 
 namespace vrn {
 namespace {
@@ -14,9 +18,18 @@ const QString changedElsewhere =
     QStringLiteral("ایستگاه دیگری این اطلاعات را پس از باز شدن این پنجره تغییر داده است و تغییرات شما "
                    "ذخیره نشد.\nآیا مایلید اطلاعات ذخیره شده بارگذاری شود؟ (با پاسخ خیر، آنچه وارد کرده اید "
                    "در پنجره می ماند.)");
+// Our own: a file not written whole.
+const QString fileNotWritten = QStringLiteral("فایل %1 نوشته نشد: پوشه آن نوشتنی نیست یا جای خالی ندارد. "
+                                              "فایلی ساخته یا عوض نشد.");
 } // namespace Texts
 
 } // namespace
+
+FileNotWritten::FileNotWritten(const QString& path)
+    : Error(Texts::fileNotWritten.arg(
+          isolateLeftToRight(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))))
+{
+}
 
 TextTooLong::TextTooLong(const QString& table, const QString& column, qint64 bytes, qint64 capacity)
     : DbError(Texts::tooLong.arg(textBoxLabel(table, column)).arg(bytes).arg(capacity)), m_table(table),

@@ -48,6 +48,14 @@ private:
     qint64 m_capacity;
 };
 
+// A file that could not be written whole (its folder not writable, or full): the text names it; nothing
+// was made at its path, and an older file there is as it was.
+class FileNotWritten : public Error
+{
+public:
+    explicit FileNotWritten(const QString& path);
+};
+
 // Another workstation saved a record after this window loaded it; nothing was written. The text tells the
 // clerk so and asks whether to load the stored record (see data/RecordEdit.h).
 class ChangedElsewhere : public Error

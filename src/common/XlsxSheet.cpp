@@ -2,6 +2,9 @@
 #include "common/XlsxSheet.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -93,10 +96,14 @@ XlsxSheet::XlsxSheet(const QString& path, const QList<XlsxColumn>& columns) : d(
     d->columns = columns;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    // The rows wait in files beside the workbook until it is closed: on a disk too full to hold them,
+    // the workbook's own writes fail too, as they would not in a temporary folder elsewhere.
+    QByteArray rowsFolder = QFile::encodeName(QFileInfo(d->target).absolutePath());
+    options.tmpdir = rowsFolder.data();
     const QByteArray file = QFile::encodeName(d->temporary);
     d->book = workbook_new_opt(file.constData(), &options);
     if (!d->book)
-        throw Error(QStringLiteral("Cannot create %1").arg(isolateLeftToRight(path)));
+        throw FileNotWritten(path);
     d->sheet = workbook_add_worksheet(d->book, nullptr);
     worksheet_right_to_left(d->sheet);
     d->amount = workbook_add_format(d->book);
@@ -202,18 +209,24 @@ void XlsxSheet::finish()
     RightsGuard::checkWrite();
     lxw_workbook* book = d->book;
     d->book = nullptr;
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR) {
+    const auto failed = [this] {
         QFile::remove(d->temporary);
-        throw Error(QString::fromUtf8(lxw_strerror(error)));
-    }
-    QFile::remove(d->target);
-    QFile written(d->temporary);
-    if (!written.rename(d->target)) {
-        const QString text = written.errorString();
-        QFile::remove(d->temporary);
-        throw Error(text);
-    }
+        return FileNotWritten(d->target);
+    };
+    // The rows' file is copied into the workbook as it stands: rows it could not take would be missing
+    // without a word.
+    FILE* rows = d->sheet->optimize_tmpfile;
+    const bool rowsWhole = !rows || (std::fflush(rows) == 0 && !std::ferror(rows));
+    if (workbook_close(book) != LXW_NO_ERROR || !rowsWhole)
+        throw failed();
+    // On the disk before it takes the older file's place, which rename replaces in one step.
+    const QByteArray temporary = QFile::encodeName(d->temporary);
+    const int fd = ::open(temporary.constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced || ::rename(temporary.constData(), QFile::encodeName(d->target).constData()) != 0)
+        throw failed();
 }
 
 } // namespace vrn

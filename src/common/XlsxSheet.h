@@ -18,11 +18,12 @@ struct XlsxColumn
 };
 
 // The workbook is written to a temporary file beside the target and renamed over it by finish(), so a
-// failure leaves no partial file. Rows go straight to disk: the sheet is never held in memory.
+// failure leaves no partial file and an older file as it was. Rows go straight to disk beside it: the
+// sheet is never held in memory.
 class XlsxSheet
 {
 public:
-    // Writes the titles as the first row. Throws Error when the file cannot be made.
+    // Writes the titles as the first row. Throws FileNotWritten when the file cannot be made.
     XlsxSheet(const QString& path, const QList<XlsxColumn>& columns);
     ~XlsxSheet();
     XlsxSheet(const XlsxSheet&) = delete;
@@ -34,7 +35,7 @@ public:
     void addRow(const QVariantList& values);
     // A row of texts that ignores the columns' kinds (labels under the list).
     void addTextRow(const QStringList& texts);
-    // Closes the workbook and puts it in place. Throws Error with the writer's or the file's text.
+    // Closes the workbook and puts it in place. Throws FileNotWritten when it was not written whole.
     void finish();
     // Cells cut at the sheet's limit of characters so far.
     int cutCells() const;

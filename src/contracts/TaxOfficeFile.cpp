@@ -21,6 +21,18 @@ QString driverText(const QSqlError& error)
     return text.isEmpty() ? QStringLiteral("Unknown error") : text;
 }
 
+// The driver's failure: the file's own (a full disk, a folder not writable) as NotWritten.
+[[noreturn]] void fail(const QSqlError& error)
+{
+    // SQLite's primary result codes.
+    enum { perm = 3, readOnly = 8, ioError = 10, full = 13, cantOpen = 14 };
+    bool numbered = false;
+    const int code = error.nativeErrorCode().toInt(&numbered) & 0xff;
+    if (numbered && (code == perm || code == readOnly || code == ioError || code == full || code == cantOpen))
+        throw TaxOfficeFile::NotWritten(driverText(error));
+    throw Error(driverText(error));
+}
+
 QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
@@ -48,7 +60,7 @@ TaxOfficeFile::TaxOfficeFile(const QString& path) : m_connection(nextConnectionN
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
     if (!db.open())
-        throw Error(driverText(db.lastError()));
+        fail(db.lastError());
 }
 
 TaxOfficeFile::~TaxOfficeFile()
@@ -102,14 +114,14 @@ QSqlQuery TaxOfficeFile::prepare(const QString& sql)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
-        throw Error(driverText(q.lastError()));
+        fail(q.lastError());
     return q;
 }
 
 void TaxOfficeFile::run(QSqlQuery& query)
 {
     if (!query.exec())
-        throw Error(driverText(query.lastError()));
+        fail(query.lastError());
 }
 
 QSqlQuery TaxOfficeFile::select(const QString& sql)
@@ -124,14 +136,15 @@ void TaxOfficeFile::begin()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
-        throw Error(driverText(db.lastError()));
+        fail(db.lastError());
 }
 
 void TaxOfficeFile::commit()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.commit())
-        throw Error(driverText(db.lastError()));
+    // Through a statement of our own: the driver's commit keeps no code of SQLite's failure.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("COMMIT")))
+        fail(q.lastError());
 }
 
 QList<taxoffice::Office> TaxOfficeFile::offices()

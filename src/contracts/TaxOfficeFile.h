@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/Errors.h"
 #include "contracts/TaxOfficeCodes.h"
 
 namespace vrn {
@@ -16,6 +17,13 @@ namespace vrn {
 class TaxOfficeFile
 {
 public:
+    // The file could not be written: its disk full, its folder not writable, or the disk failing.
+    class NotWritten : public Error
+    {
+    public:
+        using Error::Error;
+    };
+
     // The template's name in the working folder, where it takes the place of the built-in one.
     static QString templateFileName();
     // The template script: TTMS.sql in the current working folder, else the one built into the
@@ -41,7 +49,8 @@ public:
     void commit();
     // A prepared statement on this file's connection.
     QSqlQuery prepare(const QString& sql);
-    // Runs a prepared statement; throws Error with the driver's text on failure.
+    // Runs a prepared statement; throws Error with the driver's text on failure (NotWritten where the
+    // file could not take it).
     static void run(QSqlQuery& query);
     // Closes the connection; the file is complete once this returns.
     void close();

@@ -311,6 +311,12 @@ int writeTaxOfficeFile(TDatabase& db, const TaxpayerSnapshot& taxpayer, const QS
     } catch (const RightsGuard::Refused&) {
         removePartFile(part);
         throw;
+    } catch (const TaxOfficeFile::NotWritten&) {
+        removePartFile(part);
+        refuse(FileNotWritten(target.absoluteFilePath()).text());
+    } catch (const std::filesystem::filesystem_error&) {
+        removePartFile(part);
+        refuse(FileNotWritten(target.absoluteFilePath()).text());
     } catch (const Error& e) {
         removePartFile(part);
         refuse(e.text());

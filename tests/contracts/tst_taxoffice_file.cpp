@@ -28,6 +28,7 @@
 #include "data/Database.h"
 #include "contracts/WorkingFolder.h"
 #include "support/MessageRecorder.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -492,6 +493,39 @@ private slots:
         QCOMPARE(file.column(QStringLiteral("SELECT KharidarName FROM Foroush_Detail")), QStringList{"o"});
         // Nothing of the run is left beside it.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.sqlite"});
+    }
+
+    // A full disk: told in Persian that the file was not written, the previous season's file kept byte for
+    // byte, nothing of the run left beside it.
+    void aFullDiskKeepsTheOlderFile()
+    {
+        TestDatabase t;
+        for (int i = 0; i < 40; ++i)
+            contract({QStringLiteral("1403/01/05"), QStringLiteral("مالک %1").arg(i),
+                      QStringLiteral("متقاضی %1").arg(i), QVariant(), QVariant(), 1000 + i, 2000 + i});
+        QTemporaryDir dir;
+        test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")));
+        QVERIFY2(disk.isValid(), "a small file system of the test's own");
+        const QString path = disk.path() + QStringLiteral("/season.sqlite");
+        QByteArray older(3000, '\0');
+        for (qsizetype i = 0; i < older.size(); ++i)
+            older[i] = char(i * 7 % 251);
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(older) == older.size());
+        }
+        disk.leaveFree(4096);
+        QString told;
+        try {
+            writeTaxOfficeFile(db(), taxpayer(), QStringLiteral("1403"), Text::spring, path);
+        } catch (const Error& e) {
+            told = e.text();
+        }
+        disk.leaveFree(-1);
+        QCOMPARE(told, Text::createFailed + QLatin1Char('\n') + FileNotWritten(path).text());
+        QCOMPARE(fileBytes(path), older);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("season.sqlite")});
     }
 
     void failuresLeaveNoFile_data()
