@@ -17,6 +17,8 @@
 
 #include <cups/cups.h>
 
+#include "common/WindowHabits.h"
+
 namespace vrn {
 namespace {
 
@@ -83,8 +85,11 @@ struct Step
     bool done = false;
     // The job is being let go: past this, a cancel comes too late.
     bool lettingGo = false;
+    // libcups gave up on a server that stayed silent.
+    std::atomic<bool> timedOut{false};
     QueueHandOver::Result result = QueueHandOver::Result::Failed;
     JobOptions saved;
+    int printers = 0;
 
     void enter(Phase next)
     {
@@ -114,7 +119,10 @@ int whileSilent(http_t*, void* data)
     const bool cancelling = phase == Step::Creating || phase == Step::Cancelling;
     if (step->cancelled)
         return cancelling && nowMs() - step->cancelledAt < lingerMs ? 1 : 0;
-    return cancelling || nowMs() - step->heard < silenceMs ? 1 : 0;
+    if (cancelling || nowMs() - step->heard < silenceMs)
+        return 1;
+    step->timedOut = true;
+    return 0;
 }
 
 } // namespace
@@ -156,21 +164,24 @@ Result run(const std::function<void(Step&)>& work, const std::function<bool()>& 
         work(*step);
         step->finish();
     }).detach();
+    const auto ended = [&] {
+        return step->result == Result::Failed && step->timedOut ? Result::Silent : step->result;
+    };
     for (;;) {
         {
             std::unique_lock lock(step->mutex);
             if (step->ended.wait_for(lock, std::chrono::milliseconds(25), [&] { return step->done; }))
-                return step->result;
+                return ended();
         }
         const bool waiting = keepWaiting();
         if (waiting && nowMs() - step->heard < silenceMs)
             continue;
         std::lock_guard lock(step->mutex);
         if (step->done)
-            return step->result;
+            return ended();
         if (!step->lettingGo) {
             step->giveUp();
-            return waiting ? Result::Failed : Result::Cancelled;
+            return waiting ? Result::Silent : Result::Cancelled;
         }
     }
 }
@@ -297,8 +308,8 @@ QueueHandOver::Result QueueHandOver::ask(const std::function<bool()>& keepWaitin
             }
             const char* accepting =
                 dest ? cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options) : nullptr;
-            if (accepting && qstrcmp(accepting, "true") == 0)
-                s.result = Result::Done;
+            if (accepting)
+                s.result = qstrcmp(accepting, "true") == 0 ? Result::Done : Result::NotAccepting;
             cupsFreeDests(dest ? 1 : 0, dest);
             httpClose(http);
         },
@@ -306,6 +317,35 @@ QueueHandOver::Result QueueHandOver::ask(const std::function<bool()>& keepWaitin
     if (result == Result::Done)
         m_saved = step->saved;
     return result;
+}
+
+QueueHandOver::ServerAnswer QueueHandOver::askServer(const std::function<bool()>& keepWaiting)
+{
+    auto step = std::make_shared<Step>();
+    const Result result = run(
+        [server = std::make_shared<const Server>()](Step& s) {
+            http_t* http = server->connect(s);
+            if (!http)
+                return;
+            cups_dest_t* dests = nullptr;
+            s.printers = cupsGetDests2(http, &dests);
+            cupsFreeDests(s.printers, dests);
+            httpClose(http);
+            // A server that answered "no printer" and one that stopped answering look alike here.
+            if (!s.timedOut)
+                s.result = Result::Done;
+        },
+        keepWaiting, step);
+    switch (result) {
+    case Result::Done:
+        return step->printers > 0 ? ServerAnswer::Printers : ServerAnswer::NoPrinter;
+    case Result::Cancelled:
+        return ServerAnswer::Cancelled;
+    case Result::Silent:
+        return ServerAnswer::Silent;
+    default:
+        return ServerAnswer::NoPrinter;
+    }
 }
 
 QueueHandOver::Result QueueHandOver::submit(int fd, const QByteArray& title, const JobOptions& options,
@@ -343,6 +383,8 @@ QueueHandOver::Result QueueHandOver::submit(int fd, const QByteArray& title, con
                 const Options list(all);
                 job = cupsCreateJob(http, queue.constData(), title.constData(), list.count, list.list);
             }
+            if (job == 0 && cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
+                s.result = Result::NotAccepting;
             if (job == 0 || s.cancelled)
                 return;
             s.enter(Step::Sending);
@@ -374,4 +416,32 @@ QueueHandOver::Result QueueHandOver::submit(int fd, const QByteArray& title, con
         keepWaiting);
 }
 
+namespace PrintTexts {
+
+QString printerFailed(const QString& printerName)
+{
+    return QStringLiteral("چاپگر %1 چاپ را آغاز نکرد و چیزی چاپ نشد. روشن و وصل بودن چاپگر را بررسی کنید.")
+        .arg(isolateLeftToRight(printerName));
+}
+
+QString notAccepting(const QString& printerName)
+{
+    return QStringLiteral(
+               "چاپگر %1 اکنون کار چاپی نمی‌پذیرد و چیزی چاپ نشد.")
+        .arg(isolateLeftToRight(printerName));
+}
+
+QString serverSilent()
+{
+    return QStringLiteral(
+        "سرویس چاپ پاسخ نمی‌دهد و چیزی چاپ نشد. روشن و وصل بودن سرویس چاپ را بررسی کنید.");
+}
+
+QString noPrinterReachable()
+{
+    return QStringLiteral(
+        "چاپگری در دسترس نیست و چیزی چاپ نشد. برای نوشتن گزارش در فایل، دکمه PDF را بزنید.");
+}
+
+} // namespace PrintTexts
 } // namespace vrn

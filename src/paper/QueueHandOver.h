@@ -40,8 +40,10 @@ public:
 
     enum class Result {
         Done,
-        Cancelled, // keepWaiting gave false: nothing was given or it was taken back
-        Failed,    // the queue is gone, takes no jobs, refused the job, or the server did not answer
+        Cancelled,    // keepWaiting gave false: nothing was given or it was taken back
+        Failed,       // the queue is gone, or refused the job
+        NotAccepting, // the queue takes no jobs now
+        Silent,       // the server did not answer within silenceSeconds
     };
     // Whether the queue takes jobs now; reads the options saved with an instance. keepWaiting is called
     // on the window's thread every few hundredths of a second while the server is asked, and ends the
@@ -56,6 +58,16 @@ public:
     // How long the server may stay silent before a hand-over gives up.
     static constexpr int silenceSeconds = 15;
 
+    // What the print server offers, asked the same way off the window's thread, before Qt's print
+    // support asks it on the window's thread without end.
+    enum class ServerAnswer {
+        Printers,  // it answered with a printer at least
+        NoPrinter, // it cannot be reached, or offers none
+        Silent,
+        Cancelled,
+    };
+    static ServerAnswer askServer(const std::function<bool()>& keepWaiting);
+
 private:
     struct Server;
     std::shared_ptr<const Server> m_server;
@@ -63,5 +75,14 @@ private:
     QByteArray m_instance;
     JobOptions m_saved;
 };
+
+// What the clerk is told when a print does not go.
+namespace PrintTexts {
+// The printer did not start the print.
+QString printerFailed(const QString& printerName);
+QString notAccepting(const QString& printerName);
+QString serverSilent();
+QString noPrinterReachable();
+} // namespace PrintTexts
 
 } // namespace vrn

@@ -1,10 +1,14 @@
 // The report templates, their filling, page layout and output.
 #include "paper/Report.h"
 
-#include <unistd.h>
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -64,11 +68,9 @@ QPageLayout templatePaper(const ReportForm& form)
 }
 
 namespace Texts {
-const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد: پوشه آن نوشتنی نیست یا جای خالی ندارد. "
-                                           "فایلی ساخته یا عوض نشد.");
-const QString printerFailed = QStringLiteral("چاپگر %1 چاپ را آغاز نکرد و چیزی چاپ نشد. "
-                                             "روشن و وصل بودن چاپگر را بررسی کنید.");
 const QString noPrinter = QStringLiteral("چاپگری برای چاپ در دسترس نیست و چیزی چاپ نشد.");
+const QString spoolNotWritten = QStringLiteral("فایل موقت چاپ در پوشه %1 نوشته نشد: پوشه جای خالی ندارد "
+                                               "یا نوشتنی نیست. چیزی به چاپگر فرستاده نشد.");
 } // namespace Texts
 
 // A text as find compares it: letters without case, the Arabic yeh and keheh as the Persian ones
@@ -97,9 +99,9 @@ QString cannotStart(QPagedPaintDevice* device)
 {
     const auto* printer = dynamic_cast<const QPrinter*>(device);
     if (printer && !printer->outputFileName().isEmpty())
-        return Texts::cannotWrite.arg(shownPath(printer->outputFileName()));
+        return FileNotWritten(printer->outputFileName()).text();
     if (printer && !printer->printerName().isEmpty())
-        return Texts::printerFailed.arg(isolateLeftToRight(printer->printerName()));
+        return PrintTexts::printerFailed(printer->printerName());
     return Texts::noPrinter;
 }
 
@@ -112,7 +114,7 @@ void saveFile(const QString& path, const std::function<Written(QIODevice*)>& wri
     // A file is written under the right of the act that writes it, as a row is.
     RightsGuard::checkWrite();
     QSaveFile file(path);
-    const Error failed(Texts::cannotWrite.arg(shownPath(path)));
+    const FileNotWritten failed(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failed;
     const Written written = write(&file);
@@ -128,6 +130,75 @@ void saveFile(const QString& path, const std::function<Written(QIODevice*)>& wri
     if (!file.commit())
         throw failed;
 }
+
+// Qt's printer writes its PDF to a file it opens by name, and never tells of a write that failed (a full
+// disk). It is given the writing end of a pipe instead, whose bytes a thread of its own writes to fd, each
+// write checked.
+class PipedOutput
+{
+public:
+    explicit PipedOutput(int fd) : m_fd(fd)
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            m_failed = true;
+            return;
+        }
+        m_read = ends[0];
+        m_write = ends[1];
+        m_pump = std::thread([this] { pump(); });
+    }
+    ~PipedOutput() { finish(); }
+    PipedOutput(const PipedOutput&) = delete;
+    PipedOutput& operator=(const PipedOutput&) = delete;
+
+    // The name the printer writes to.
+    QString fileName() const { return QStringLiteral("/proc/self/fd/%1").arg(m_write); }
+    // Once the printer has closed its end: waits for every byte to reach fd; false when one did not.
+    bool finish()
+    {
+        if (m_write >= 0)
+            ::close(std::exchange(m_write, -1));
+        if (m_pump.joinable())
+            m_pump.join();
+        if (m_read >= 0)
+            ::close(std::exchange(m_read, -1));
+        return !m_failed;
+    }
+
+private:
+    void pump()
+    {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(m_read, buffer, sizeof(buffer));
+            if (n == 0)
+                return;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                m_failed = true;
+                return;
+            }
+            // After a failed write the rest is read and dropped: the printer never waits on a full pipe.
+            for (ssize_t done = 0; !m_failed && done < n;) {
+                const ssize_t written = ::write(m_fd, buffer + done, size_t(n - done));
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0)
+                    m_failed = true;
+                else
+                    done += written;
+            }
+        }
+    }
+
+    int m_fd;
+    int m_read = -1;
+    int m_write = -1;
+    std::atomic<bool> m_failed = false;
+    std::thread m_pump;
+};
 
 const QRegularExpression& pageSetup()
 {
@@ -1167,36 +1238,51 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
             return [&progress, done, total] { return !progress || progress(done, total); };
         };
         const auto went = [&](QueueHandOver::Result result) {
-            if (result == QueueHandOver::Result::Failed)
-                throw Error(failure);
-            return result == QueueHandOver::Result::Done;
+            switch (result) {
+            case QueueHandOver::Result::Done:
+                return true;
+            case QueueHandOver::Result::Cancelled:
+                return false;
+            case QueueHandOver::Result::NotAccepting:
+                throw Error(PrintTexts::notAccepting(printer->printerName()));
+            case QueueHandOver::Result::Silent:
+                throw Error(PrintTexts::serverSilent());
+            case QueueHandOver::Result::Failed:
+                break;
+            }
+            throw Error(failure);
         };
         // A queue that takes no jobs is told before a page is drawn.
         if (!went(handOver.ask(waitingAt(0, count))))
             return false;
         // Drawn on the report's paper, whatever the printer's own default, into a file gone from its
-        // folder at once: nothing is left behind if the program ends while it waits. The pages are
-        // written and read through the file's descriptor.
+        // folder at once: nothing is left behind if the program ends while it waits. A file cut short
+        // (the folder full) goes to no queue.
+        const QString spoolFolder = QDir::toNativeSeparators(QDir::tempPath());
+        const Error spoolFailed(Texts::spoolNotWritten.arg(isolateLeftToRight(spoolFolder)));
         QTemporaryFile spool(QDir::temp().filePath(QStringLiteral("varnik-print-XXXXXX.pdf")));
         if (!spool.open())
-            throw Error(failure);
+            throw spoolFailed;
         spool.setAutoRemove(false);
         QFile::remove(spool.fileName());
         {
-            QPrinter pdf(QPrinter::HighResolution);
-            pdf.setOutputFormat(QPrinter::PdfFormat);
-            pdf.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(spool.handle()));
-            pdf.setResolution(600);
-            pdf.setCreator(QStringLiteral("Varnik"));
-            pdf.setDocName(printer->docName());
-            // Gray chosen draws gray, as Qt's own printer for a queue does.
-            pdf.setColorMode(printer->colorMode());
-            pdf.setPageLayout(m_paper);
-            if (!drawSheets(&pdf, sheets, progress, failure))
-                return false;
+            PipedOutput output(spool.handle());
+            {
+                QPrinter pdf(QPrinter::HighResolution);
+                pdf.setOutputFormat(QPrinter::PdfFormat);
+                pdf.setOutputFileName(output.fileName());
+                pdf.setResolution(600);
+                pdf.setCreator(QStringLiteral("Varnik"));
+                pdf.setDocName(printer->docName());
+                // Gray chosen draws gray, as Qt's own printer for a queue does.
+                pdf.setColorMode(printer->colorMode());
+                pdf.setPageLayout(m_paper);
+                if (!drawSheets(&pdf, sheets, progress, failure))
+                    return false;
+            }
+            if (!output.finish() || spool.size() == 0 || ::lseek(spool.handle(), 0, SEEK_SET) != 0)
+                throw spoolFailed;
         }
-        if (spool.size() == 0)
-            throw Error(failure);
         // Drawing took a while: the right is read again before the job goes to the queue.
         RightsGuard::checkWrite();
         const int fd = ::dup(spool.handle());
@@ -1220,11 +1306,11 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
     } else {
         const auto restore = qScopeGuard([&] { printer->setOutputFileName(target); });
         saveFile(target, [&](QIODevice* file) {
-            // The pages are written through the file's descriptor.
-            printer->setOutputFileName(
-                QStringLiteral("/proc/self/fd/%1").arg(qobject_cast<QFileDevice*>(file)->handle()));
+            PipedOutput output(qobject_cast<QFileDevice*>(file)->handle());
+            printer->setOutputFileName(output.fileName());
             drawn = drawSheets(device, sheets, progress, failure);
-            return !drawn ? Written::Cancelled : file->size() > 0 ? Written::All : Written::Failed;
+            const bool whole = output.finish();
+            return !drawn ? Written::Cancelled : whole && file->size() > 0 ? Written::All : Written::Failed;
         });
     }
     if (!drawn)

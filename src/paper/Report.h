@@ -93,8 +93,9 @@ public:
     // leaves the file as it was, a print queue gets nothing. A print queue is asked first whether it
     // takes jobs; its job is drawn whole on the report's paper into a file of its own, then handed over
     // with every choice of the print dialog (see QueueHandOver), progress called meanwhile. A printer
-    // that cannot start, a queue that does not take the job, or a print server that does not answer
-    // throws Error naming the printer, or the file it prints to.
+    // that cannot start, a queue that does not take the job, a print server that does not answer, or a
+    // file not written whole (a full disk: the one printed to, or the queue's own) throws Error naming
+    // the printer, or the file it prints to; an older file there stays as it was.
     bool render(QPagedPaintDevice* device, const std::function<bool(int, int)>& progress = {},
                 const QPageRanges& pages = {}) const;
     // Gives the device the paper.

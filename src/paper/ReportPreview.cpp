@@ -2,6 +2,7 @@
 // printing, page setup, zoom, pages and the exports of our own.
 #include "paper/Report.h"
 
+#include <memory>
 #include <optional>
 
 #include <malloc.h>
@@ -34,6 +35,7 @@
 #include "common/Progress.h"
 #include "common/WindowRights.h"
 #include "common/XlsxSheet.h"
+#include "paper/QueueHandOver.h"
 
 namespace vrn {
 namespace {
@@ -61,6 +63,7 @@ const QString writingPdf =
 const QString pdfCancelled = QStringLiteral("ساختن فایل PDF لغو شد و فایلی ساخته یا عوض نشد.");
 const QString writing = QStringLiteral("گزارش در فایل نوشته می‌شود...");
 const QString layingOut = QStringLiteral("صفحه‌های گزارش چیده می‌شوند...");
+const QString askingServer = QStringLiteral("سرویس چاپ پرسیده می‌شود...");
 } // namespace Texts
 
 ReportPreviewHandler* handler = nullptr;
@@ -103,6 +106,31 @@ QIcon previewIcon(const char* name)
     const QString path = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png")
                              .arg(QLatin1String(name));
     return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+// The margins, in millimetres, that the printer cannot print on with the paper turned so; none for a file.
+QMarginsF leastMargins(QPrinter& printer, const QPageSize& size, QPageLayout::Orientation orientation)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return {};
+    printer.setPageOrientation(orientation);
+    printer.setPageSize(size);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    return layout.minimumMargins();
+}
+
+// The paper with each margin raised to the least the printer can print on.
+QPageLayout withinReach(const QPageLayout& paper, QPrinter& printer)
+{
+    const QMarginsF least = leastMargins(printer, paper.pageSize(), paper.orientation());
+    const QMarginsF margins = paper.margins(QPageLayout::Millimeter);
+    const QMarginsF raised(std::max(margins.left(), least.left()), std::max(margins.top(), least.top()),
+                           std::max(margins.right(), least.right()),
+                           std::max(margins.bottom(), least.bottom()));
+    if (raised == margins)
+        return paper;
+    return QPageLayout(paper.pageSize(), paper.orientation(), raised, QPageLayout::Millimeter);
 }
 
 // Qt's page setup, alone or as the print dialog's properties page, opens on the printer's own paper and on
@@ -181,19 +209,6 @@ public:
 private:
     QPageLayout::Unit unit() const { return m_units->currentData().value<QPageLayout::Unit>(); }
 
-    // The margins, in millimetres, that the printer cannot print on with the paper turned so.
-    static QMarginsF leastMargins(QPrinter& printer, const QPageSize& size,
-                                  QPageLayout::Orientation orientation)
-    {
-        if (printer.outputFormat() != QPrinter::NativeFormat)
-            return {};
-        printer.setPageOrientation(orientation);
-        printer.setPageSize(size);
-        QPageLayout layout = printer.pageLayout();
-        layout.setUnits(QPageLayout::Millimeter);
-        return layout.minimumMargins();
-    }
-
     QComboBox* m_sizes;
     QComboBox* m_units;
     QRadioButton* m_landscape;
@@ -251,6 +266,33 @@ private:
     QPointer<QDialog> m_page;
     bool m_accepted = false;
     int m_shownEntry = -1;
+};
+
+// Qt's print dialog, whose «چاپ» first asks the print server for the printer chosen off the window's
+// thread (ready): Qt's own accept asks it on the window's thread, without end while it does not answer.
+// A printer that is not ready closes the dialog as a cancel does.
+class BoundedPrintDialog : public QPrintDialog
+{
+public:
+    BoundedPrintDialog(QPrinter* printer, QWidget* parent, std::function<bool(const QString&)> ready)
+        : QPrintDialog(printer, parent), m_ready(std::move(ready))
+    {
+    }
+
+    void accept() override
+    {
+        // The last entry is the file Qt's dialog prints to; the others are printers.
+        const auto* printers = findChild<QComboBox*>(QStringLiteral("printers"));
+        const bool toFile = !printers || printers->currentIndex() == printers->count() - 1;
+        if (!toFile && !m_ready(printers->currentText())) {
+            reject();
+            return;
+        }
+        QPrintDialog::accept();
+    }
+
+private:
+    std::function<bool(const QString&)> m_ready;
 };
 
 // The pages one under the other on a grey ground, each drawn by the report itself.
@@ -353,15 +395,13 @@ private:
 class PreviewDialog : public QDialog
 {
 public:
-    PreviewDialog(const Report& report, QWidget* parent)
-        : QDialog(parent), m_report(report), m_printer(QPrinter::HighResolution)
+    PreviewDialog(const Report& report, QWidget* parent) : QDialog(parent), m_report(report)
     {
         setObjectName(QStringLiteral("report_preview"));
         // Printing and exports stand behind the right of the window that shows the report.
         WindowRights::followOpener(this, parent);
         setWindowTitle(Texts::caption);
         setWindowFlag(Qt::WindowMaximizeButtonHint);
-        m_report.setPageLayout(&m_printer);
 
         m_scroll = new QScrollArea(this);
         m_scroll->setBackgroundRole(QPalette::Dark);
@@ -537,7 +577,8 @@ private:
         {
             Progress progress(this, Texts::caption, Texts::layingOut);
             if (!next.layOut(progress.callback())) {
-                m_report.setPageLayout(&m_printer);
+                if (m_printer)
+                    m_report.setPageLayout(m_printer.get());
                 return false;
             }
         }
@@ -552,49 +593,125 @@ private:
         return true;
     }
 
+    // What the print server offers, asked off the window's thread under a box whose «انصراف» ends the
+    // wait; a server that does not answer is told.
+    QueueHandOver::ServerAnswer askServer()
+    {
+        QueueHandOver::ServerAnswer answer;
+        {
+            Progress progress(this, Texts::print, Texts::askingServer);
+            const auto tick = progress.callback();
+            answer = QueueHandOver::askServer([&tick] { return tick(0, 1); });
+        }
+        if (answer == QueueHandOver::ServerAnswer::Silent)
+            Messages::error(PrintTexts::serverSilent(), this);
+        return answer;
+    }
+
+    // Whether the queue of a printer chosen in the print dialog takes jobs, asked the same way; told
+    // when it does not.
+    bool queueReady(QWidget* dialog, const QString& printerName)
+    {
+        QueueHandOver::Result result;
+        {
+            Progress progress(dialog, Texts::print, Texts::askingServer);
+            const auto tick = progress.callback();
+            result = QueueHandOver(printerName).ask([&tick] { return tick(0, 1); });
+        }
+        switch (result) {
+        case QueueHandOver::Result::Done:
+            return true;
+        case QueueHandOver::Result::Cancelled:
+            Messages::information(Texts::printCancelled, this);
+            break;
+        case QueueHandOver::Result::NotAccepting:
+            Messages::error(PrintTexts::notAccepting(printerName), this);
+            break;
+        case QueueHandOver::Result::Silent:
+            Messages::error(PrintTexts::serverSilent(), this);
+            break;
+        case QueueHandOver::Result::Failed:
+            Messages::error(PrintTexts::printerFailed(printerName), this);
+            break;
+        }
+        return false;
+    }
+
+    // Qt's printer, made once the print server has answered: making it asks the server for its default
+    // printer on the window's thread.
+    QPrinter& printer()
+    {
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *m_printer;
+    }
+
     // Opens on the report's paper and margins, not the printer's; takes the paper, orientation and
     // margins chosen, none less than the printer can print on.
     void pageSetup()
     {
-        m_report.setPageLayout(&m_printer);
-        QPageSetupDialog dialog(&m_printer, this);
+        const QueueHandOver::ServerAnswer answer = askServer();
+        if (answer == QueueHandOver::ServerAnswer::Silent || answer == QueueHandOver::ServerAnswer::Cancelled)
+            return;
+        m_report.setPageLayout(&printer());
+        QPageSetupDialog dialog(&printer(), this);
         PaperBoxes boxes(dialog);
         const int shown = boxes.found() ? boxes.show(m_report.paper()) : -1;
         if (dialog.exec() == QDialog::Accepted && boxes.found())
-            usePaper(boxes.chosen(m_report.paper(), shown, m_printer));
+            usePaper(boxes.chosen(m_report.paper(), shown, printer()));
     }
 
     // The printer gets the pages the preview shows, drawn by the same call on the paper they are laid
     // out for: the report's, the one page setup chose, or the one chosen on the print dialog's properties
-    // page (then laid out for it first). The range chosen in the print dialog counts them as the preview
-    // does.
+    // page (then laid out for it first), its margins raised to the least the printer chosen can print on.
+    // The range chosen in the print dialog counts them as the preview does. The print server is asked
+    // first; without a printer there is no dialog, whose only choice would be a file the clerk did not
+    // name: the PDF button writes one.
     void print()
     {
+        switch (askServer()) {
+        case QueueHandOver::ServerAnswer::Printers:
+            break;
+        case QueueHandOver::ServerAnswer::NoPrinter:
+            Messages::information(PrintTexts::noPrinterReachable(), this);
+            return;
+        case QueueHandOver::ServerAnswer::Cancelled:
+            Messages::information(Texts::printCancelled, this);
+            return;
+        case QueueHandOver::ServerAnswer::Silent:
+            return;
+        }
+        QPrinter& printer = this->printer();
+        // A printer made while no server answered writes a file; it is a printer again now there is one.
+        if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+            printer.setOutputFormat(QPrinter::NativeFormat);
         const int count = m_report.pageCount();
-        m_printer.setPrintRange(QPrinter::AllPages);
-        m_printer.setFromTo(1, count);
-        m_report.setPageLayout(&m_printer);
-        QPrintDialog dialog(&m_printer, this);
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setFromTo(1, count);
+        m_report.setPageLayout(&printer);
+        BoundedPrintDialog dialog(&printer, this,
+                                  [this, &dialog](const QString& name) { return queueReady(&dialog, name); });
         dialog.setMinMax(1, std::max(1, count));
         std::optional<QPageLayout> chosen;
         {
-            const PropertiesPage properties(dialog, m_report.paper(), m_printer);
+            const PropertiesPage properties(dialog, m_report.paper(), printer);
             if (dialog.exec() != QDialog::Accepted)
                 return;
             chosen = properties.chosen();
         }
-        if (chosen && !usePaper(*chosen)) {
+        const QPageLayout paper = withinReach(chosen ? *chosen : m_report.paper(), printer);
+        if (!usePaper(paper)) {
             Messages::information(Texts::printCancelled, this);
             return;
         }
         // A printer chosen in the dialog offers its own default paper: the pages keep theirs.
-        m_report.setPageLayout(&m_printer);
+        m_report.setPageLayout(&printer);
         const QPageRanges pages =
-            m_printer.printRange() == QPrinter::PageRange ? m_printer.pageRanges() : QPageRanges();
+            printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
         bool printed = false;
         {
             Progress progress(this, Texts::print, Texts::printing);
-            printed = m_report.render(&m_printer, progress.callback(), pages);
+            printed = m_report.render(&printer, progress.callback(), pages);
         }
         if (!printed)
             Messages::information(Texts::printCancelled, this);
@@ -602,7 +719,7 @@ private:
 
     // A copy: page setup lays it out again for its paper.
     Report m_report;
-    QPrinter m_printer;
+    std::unique_ptr<QPrinter> m_printer;
     QScrollArea* m_scroll;
     PageSheets* m_sheets;
     QSpinBox* m_page;

@@ -48,6 +48,7 @@
 #include "support/MessageRecorder.h"
 #include "support/PdfText.h"
 #include "support/PrintQueue.h"
+#include "support/SmallFileSystem.h"
 
 using namespace vrn;
 using test::hasWords;
@@ -89,6 +90,15 @@ const QString pdfCancelled = QStringLiteral("ساختن فایل PDF لغو شد
 const QString print = QStringLiteral("چاپ");
 const QString printerFailed = QStringLiteral("چاپگر %1 چاپ را آغاز نکرد و چیزی چاپ نشد. "
                                              "روشن و وصل بودن چاپگر را بررسی کنید.");
+const QString notAccepting =
+    QStringLiteral("چاپگر %1 اکنون کار چاپی نمی‌پذیرد و چیزی چاپ نشد.");
+const QString serverSilent = QStringLiteral(
+    "سرویس چاپ پاسخ نمی‌دهد و چیزی چاپ نشد. روشن و وصل بودن "
+    "سرویس چاپ را بررسی کنید.");
+const QString noPrinterReachable = QStringLiteral("چاپگری در دسترس نیست و چیزی چاپ نشد. برای نوشتن گزارش "
+                                                  "در فایل، دکمه PDF را بزنید.");
+const QString spoolNotWritten = QStringLiteral("فایل موقت چاپ در پوشه %1 نوشته نشد: پوشه جای خالی ندارد "
+                                               "یا نوشتنی نیست. چیزی به چاپگر فرستاده نشد.");
 } // namespace Texts
 
 // The first sheet's XML of a workbook.
@@ -379,6 +389,10 @@ void choosePaper(QDialog* preview, QPageSize::PageSizeId paper, QPageLayout::Ori
 void printFromPreview(QDialog* preview, const QString& pdf,
                       const std::function<void(QPrintDialog*)>& choose = {})
 {
+    // The print dialog opens only where a print server offers a printer.
+    std::optional<test::PrintQueue> server;
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        server.emplace();
     acceptNext<QPrintDialog>([=](QPrintDialog* dialog) {
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         printers->setCurrentIndex(printers->count() - 1); // print to file
@@ -591,6 +605,32 @@ int colouredPixels(const QString& pdf)
                 ++coloured;
         }
     return page.isNull() ? -1 : coloured;
+}
+
+// How near the sheet's edges the ink of a PDF's first page comes, drawn at dpi dots an inch: the blank
+// dots to the left, right, top and bottom of it; none when the page is blank or cannot be drawn.
+QList<int> inkEdges(const QString& pdf, int dpi)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, base});
+    const QImage page(base + QStringLiteral(".png"));
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) > 240)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    if (right < 0)
+        return {};
+    return {left, page.width() - 1 - right, top, page.height() - 1 - bottom};
 }
 
 // The preview's pages as a PDF of its own export, page by page.
@@ -1819,7 +1859,7 @@ private slots:
         QCOMPARE(after, shown);
     }
 
-    // A queue that takes no jobs is told: the print did not start.
+    // A queue that takes no jobs is told as one that takes none now: the print did not start.
     void aQueueThatRefusesJobsIsTold()
     {
         test::PrintQueue queue;
@@ -1828,7 +1868,7 @@ private slots:
         QStringList numbers;
         const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
         inPreview(report, [&](QDialog* preview) { printToQueue(preview, queue.name()); });
-        QCOMPARE(messages.texts(), QStringList{Texts::printerFailed.arg(isolateLeftToRight(queue.name()))});
+        QCOMPARE(messages.texts(), QStringList{Texts::notAccepting.arg(isolateLeftToRight(queue.name()))});
         QCOMPARE(queue.serverJobs(), QStringList());
         // Told before a page is drawn.
         QPrinter printer(QPrinter::HighResolution);
@@ -1841,7 +1881,7 @@ private slots:
                          return true;
                      });
                  }),
-                 Texts::printerFailed.arg(isolateLeftToRight(queue.name())));
+                 Texts::notAccepting.arg(isolateLeftToRight(queue.name())));
         QCOMPARE(drawn, 0);
     }
 
@@ -2277,9 +2317,7 @@ private slots:
         });
         QVERIFY(pause.has_value());
         pause.reset();
-        QCOMPARE(messages.texts(),
-                 QStringList{cancel ? Texts::printCancelled
-                                    : Texts::printerFailed.arg(isolateLeftToRight(queue.name()))});
+        QCOMPARE(messages.texts(), QStringList{cancel ? Texts::printCancelled : Texts::serverSilent});
         QCOMPARE(leftBehind, QStringList());
         if (cancel)
             QVERIFY2(cancelTook >= 0 && cancelTook < 2000, qPrintable(QString::number(cancelTook)));
@@ -2292,6 +2330,144 @@ private slots:
         QCOMPARE(queue.unfinishedJobs(), QStringList());
         QTest::qWait(500);
         QCOMPARE(queue.jobs(), QStringList());
+    }
+
+    // A print server that accepts connections and answers nothing never holds the program: before Qt's
+    // print dialog opens, and before its «چاپ» goes on, the server is asked within a bound of the
+    // program's own, under a box whose «انصراف» ends the wait at once; left alone the wait ends by itself
+    // and is told. No dialog opens on a silent server and nothing prints once it answers again.
+    void aSilentServerNeverHoldsThePrintDialog_data()
+    {
+        QTest::addColumn<bool>("atPrint"); // paused while the dialog is open, before its «چاپ»
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("opening, cancelled") << false << true;
+        QTest::newRow("opening, left alone") << false << false;
+        QTest::newRow("print pressed, cancelled") << true << true;
+    }
+    void aSilentServerNeverHoldsThePrintDialog()
+    {
+        QFETCH(bool, atPrint);
+        QFETCH(bool, cancel);
+        test::PrintQueue queue;
+        queue.makeDefault();
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        std::optional<test::PrintQueue::ServerPause> pause;
+        QElapsedTimer paused;
+        qint64 took = -1;
+        bool dialogOpened = false;
+        bool boxShown = false;
+        inPreview(report, [&](QDialog* preview) {
+            QTimer watch;
+            watch.setInterval(20);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (auto* box = preview->findChild<QProgressDialog*>(); box && box->isVisible()) {
+                    boxShown = true;
+                    if (cancel && paused.isValid())
+                        box->cancel();
+                }
+                if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                    dialog && !atPrint) {
+                    dialogOpened = true;
+                    dialog->reject();
+                }
+            });
+            watch.start();
+            if (atPrint) {
+                printToQueue(preview, queue.name(), [&](QPrintDialog*) {
+                    pause.emplace();
+                    paused.start();
+                });
+            } else {
+                pause.emplace();
+                paused.start();
+                preview->findChild<QAction*>(QStringLiteral("print"))->trigger();
+            }
+            took = paused.elapsed();
+        });
+        QVERIFY(pause.has_value());
+        pause.reset();
+        QVERIFY(!dialogOpened);
+        if (cancel) {
+            QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+            QCOMPARE(messages.texts(), QStringList{Texts::printCancelled});
+        } else {
+            QVERIFY(boxShown);
+            QVERIFY2(took > 5000 && took < 60000, qPrintable(QString::number(took)));
+            QCOMPARE(messages.texts(), QStringList{Texts::serverSilent});
+        }
+        QTest::qWait(500);
+        QCOMPARE(queue.serverJobs(), QStringList());
+        QCOMPARE(queue.jobs(), QStringList());
+    }
+
+    // Without a print server the print button says that no printer can be reached and opens no dialog, so
+    // no file the clerk did not name is written; the PDF button still writes the file the clerk names.
+    void noPrintServerIsTold()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+        const test::PrintQueue::NoServer none;
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        bool dialogOpened = false;
+        const QString pdf = home.filePath(QStringLiteral("named.pdf"));
+        inPreview(report, [&](QDialog* preview) {
+            QTimer watch;
+            watch.setInterval(20);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                    dialogOpened = true;
+                    dialog->accept();
+                }
+            });
+            watch.start();
+            preview->findChild<QAction*>(QStringLiteral("print"))->trigger();
+            watch.stop();
+            SavePath answer(pdf);
+            preview->findChild<QAction*>(QStringLiteral("export_pdf"))->trigger();
+        });
+        QVERIFY(!dialogOpened);
+        QCOMPARE(messages.texts(), QStringList{Texts::noPrinterReachable});
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("named.pdf")});
+        QCOMPARE(pdfPages(pdf).size(), report.pageCount());
+    }
+
+    // Margins chosen in page setup while a printer that prints to the sheet's edge was the printer are
+    // raised to the least the printer chosen in the print dialog can print on (12 points round the
+    // sheet): no ink reaches that edge, and page setup shows the margins raised.
+    void marginsAreRaisedToThePrintersLeast()
+    {
+        test::PrintQueue plain;
+        plain.makeDefault();
+        test::PrintQueue office(test::PrintQueue::Printer::Office);
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        QList<double> before, after;
+        inPreview(report, [&](QDialog* preview) {
+            choosePaper(preview, QPageSize::A4, QPageLayout::Portrait, 2);
+            acceptNext<QPageSetupDialog>([&](QPageSetupDialog* dialog) { before = marginsShown(dialog); });
+            preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
+            printToQueue(preview, office.name());
+            acceptNext<QPageSetupDialog>([&](QPageSetupDialog* dialog) { after = marginsShown(dialog); });
+            preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
+        });
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(before, (QList<double>{2, 2, 2, 2}));
+        QCOMPARE(after, (QList<double>{4.23, 4.23, 4.23, 4.23}));
+        const QStringList jobs = office.waitForJobs(1);
+        QCOMPARE(jobs.size(), 1);
+        // Drawn at 150 dots an inch, 12 points are 25 dots: no ink nearer the sheet's edge than that.
+        const QList<int> edges = inkEdges(jobs.first(), 150);
+        QCOMPARE(edges.size(), 4);
+        for (int edge : edges)
+            QVERIFY2(edge >= 24, qPrintable(QStringLiteral("ink %1 dots from the edge").arg(edge)));
     }
 
     // Page setup opens on the report's paper and margins, whatever the printer cannot print on; OK pressed
@@ -2507,6 +2683,75 @@ private slots:
                  QStringList{QStringLiteral("printed.pdf")});
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    // On a full disk every file the preview writes in place of an older one is told in Persian as not
+    // written, and the older file stays byte for byte, nothing else beside it; a print to a queue whose
+    // temporary file is cut short hands nothing to the queue.
+    void aFullDiskKeepsTheOlderFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"pdf", "html", "xlsx", "print to a file", "print to a queue"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void aFullDiskKeepsTheOlderFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")));
+        QVERIFY2(disk.isValid(), "a small file system of the test's own");
+        const bool queued = kind == QLatin1String("print to a queue");
+        std::optional<test::PrintQueue> queue;
+        if (queued)
+            queue.emplace();
+        const QString suffix = kind.startsWith(QLatin1String("print")) ? QStringLiteral("pdf") : kind;
+        const QString path = disk.path() + QStringLiteral("/report.") + suffix;
+        QByteArray older(1500, '\0');
+        for (qsizetype i = 0; i < older.size(); ++i)
+            older[i] = char(i * 13 % 251);
+        if (!queued) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(older) == older.size());
+        }
+        // The temporary folder is on the small disk too.
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        const auto restoreTemp = qScopeGuard([&] {
+            if (oldTemp.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", oldTemp);
+        });
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        inPreview(report, [&](QDialog* preview) {
+            // Room for a page of its file, not for all of it.
+            disk.leaveFree(4096);
+            if (queued) {
+                printToQueue(preview, queue->name());
+            } else if (kind == QLatin1String("print to a file")) {
+                printFromPreview(preview, path);
+            } else {
+                SavePath answer(path);
+                preview->findChild<QAction*>(QStringLiteral("export_") + kind)->trigger();
+            }
+            disk.leaveFree(-1);
+        });
+        if (queued) {
+            QCOMPARE(messages.texts(),
+                     QStringList{Texts::spoolNotWritten.arg(isolateLeftToRight(disk.path()))});
+            QCOMPARE(queue->serverJobs(), QStringList());
+            QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+            return;
+        }
+        QCOMPARE(messages.texts(), QStringList{Texts::cannotWrite.arg(isolateLeftToRight(path))});
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(path).fileName()});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(old.readAll() == older);
     }
 
     void xlsxWriteFailureLeavesNoFile()

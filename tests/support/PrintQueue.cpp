@@ -180,4 +180,22 @@ PrintQueue::ServerPause::~ServerPause()
         QThread::msleep(50);
 }
 
+PrintQueue::NoServer::NoServer() : m_before(qgetenv("CUPS_SERVER"))
+{
+    const QByteArray nowhere = QFile::encodeName(folderOfServer() + QStringLiteral("/no-server.sock"));
+    qputenv("CUPS_SERVER", nowhere);
+    cupsSetServer(nowhere.constData());
+}
+
+PrintQueue::NoServer::~NoServer()
+{
+    if (m_before.isEmpty()) {
+        qunsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+    } else {
+        qputenv("CUPS_SERVER", m_before);
+        cupsSetServer(m_before.constData());
+    }
+}
+
 } // namespace vrn::test

@@ -1,6 +1,7 @@
 // A print queue of the test's own on the private print server that scripts/test starts.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,19 @@ public:
 
     private:
         qint64 m_pid = 0;
+    };
+
+    // The program finds no print server while one lives: it is pointed at a socket nothing listens on.
+    class NoServer
+    {
+    public:
+        NoServer();
+        ~NoServer();
+        NoServer(const NoServer&) = delete;
+        NoServer& operator=(const NoServer&) = delete;
+
+    private:
+        QByteArray m_before;
     };
 
 private:
