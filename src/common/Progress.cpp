@@ -30,4 +30,13 @@ std::function<bool(int, int)> Progress::callback()
     };
 }
 
+std::function<bool()> Progress::waiting()
+{
+    m_dialog.setRange(0, 0);
+    return [this] {
+        QApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    };
+}
+
 } // namespace vrn

@@ -14,6 +14,9 @@ public:
     explicit Progress(QWidget* parent, const QString& title = {}, const QString& text = {});
     // (done, total) -> false once the user has cancelled.
     std::function<bool(int, int)> callback();
+    // A wait of no count (an answer from another machine): the bar runs to and fro. Called while
+    // waiting, it gives false once the user has cancelled.
+    std::function<bool()> waiting();
 
 private:
     QProgressDialog m_dialog;

@@ -600,8 +600,7 @@ private:
         QueueHandOver::ServerAnswer answer;
         {
             Progress progress(this, Texts::print, Texts::askingServer);
-            const auto tick = progress.callback();
-            answer = QueueHandOver::askServer([&tick] { return tick(0, 1); });
+            answer = QueueHandOver::askServer(progress.waiting());
         }
         if (answer == QueueHandOver::ServerAnswer::Silent)
             Messages::error(PrintTexts::serverSilent(), this);
@@ -615,8 +614,7 @@ private:
         QueueHandOver::Result result;
         {
             Progress progress(dialog, Texts::print, Texts::askingServer);
-            const auto tick = progress.callback();
-            result = QueueHandOver(printerName).ask([&tick] { return tick(0, 1); });
+            result = QueueHandOver(printerName).ask(progress.waiting());
         }
         switch (result) {
         case QueueHandOver::Result::Done:
