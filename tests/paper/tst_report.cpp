@@ -633,6 +633,29 @@ QList<int> inkEdges(const QString& pdf, int dpi)
     return {left, page.width() - 1 - right, top, page.height() - 1 - bottom};
 }
 
+// Calls shown with each progress box as it is shown, while it lives.
+class ProgressShown : public QObject
+{
+public:
+    explicit ProgressShown(std::function<void(QProgressDialog*)> shown) : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ProgressShown() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QProgressDialog*>(watched))
+                m_shown(box);
+        return false;
+    }
+
+private:
+    std::function<void(QProgressDialog*)> m_shown;
+};
+
 // The preview's pages as a PDF of its own export, page by page.
 QStringList previewPages(QDialog* preview, const QString& pdf)
 {
@@ -2357,16 +2380,20 @@ private slots:
         QElapsedTimer paused;
         qint64 took = -1;
         bool dialogOpened = false;
-        bool boxShown = false;
+        // From the wait's box shown (its «انصراف» pressed then) to the end.
+        QElapsedTimer sinceBox;
+        qint64 afterBox = -1;
+        const ProgressShown shown([&](QProgressDialog* box) {
+            if (!paused.isValid() || sinceBox.isValid())
+                return;
+            sinceBox.start();
+            if (cancel)
+                QTimer::singleShot(0, box, &QProgressDialog::cancel);
+        });
         inPreview(report, [&](QDialog* preview) {
             QTimer watch;
             watch.setInterval(20);
             QObject::connect(&watch, &QTimer::timeout, [&] {
-                if (auto* box = preview->findChild<QProgressDialog*>(); box && box->isVisible()) {
-                    boxShown = true;
-                    if (cancel && paused.isValid())
-                        box->cancel();
-                }
                 if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
                     dialog && !atPrint) {
                     dialogOpened = true;
@@ -2385,15 +2412,16 @@ private slots:
                 preview->findChild<QAction*>(QStringLiteral("print"))->trigger();
             }
             took = paused.elapsed();
+            afterBox = sinceBox.isValid() ? sinceBox.elapsed() : -1;
         });
         QVERIFY(pause.has_value());
         pause.reset();
         QVERIFY(!dialogOpened);
+        QVERIFY(sinceBox.isValid());
         if (cancel) {
-            QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+            QVERIFY2(afterBox < 2000, qPrintable(QString::number(afterBox)));
             QCOMPARE(messages.texts(), QStringList{Texts::printCancelled});
         } else {
-            QVERIFY(boxShown);
             QVERIFY2(took > 5000 && took < 60000, qPrintable(QString::number(took)));
             QCOMPARE(messages.texts(), QStringList{Texts::serverSilent});
         }
