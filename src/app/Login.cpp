@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "admin/BackupTool.h"
 #include "app/Main.h"
 #include "common/AppState.h"
 #include "common/HandlerGuard.h"
@@ -17,10 +18,33 @@
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "common/WindowRights.h"
+#include "data/Database.h"
+#include "data/SchemaUpgrade.h"
 #include "data/Users.h"
 
 namespace vrn {
 namespace {
+
+// Our own: a database a restore left in part lacks tables the upgrade cannot make.
+const QString tablesLost =
+    QStringLiteral("پایگاه داده این جدول های برنامه را ندارد: %1\nاطلاعات باید از یک فایل پشتیبان بازگردانی "
+                   "شود؛ پنجره پشتیبان گیری و بازیابی اطلاعات باز می شود.");
+
+// The program's tables the database lacks that the schema upgrade does not make: lost with data.
+QStringList lostTables()
+{
+    QStringList lost = BackupTool::missingTables(TDatabase::instance());
+    for (const QString& table : tablesTheUpgradeCreates())
+        lost.removeAll(table);
+    return lost;
+}
+
+// Tells the clerk which tables are lost and opens the backup window, from which the data comes back.
+void leadToRestore(const QStringList& lost, QWidget* parent)
+{
+    Messages::error(tablesLost.arg(lost.join(QStringLiteral("، "))), parent);
+    call(services().openBackup);
+}
 
 QPixmap logo()
 {
@@ -127,6 +151,12 @@ void TF_Login::BitBtn1Click()
 {
     guarded(
         [this] {
+            // Without its accounts table no one can log in: the data must come back from a backup first.
+            const QStringList lost = lostTables();
+            if (lost.contains(QStringLiteral("user"))) {
+                leadToRestore(lost, this);
+                return;
+            }
             const QString user = m_userName->text();
             std::optional<LoggedIn> account;
             {
@@ -155,6 +185,10 @@ void TF_Login::BitBtn1Click()
             else
                 m_main->logLogin();
             m_main->setUserLabel(account->name);
+            if (!lost.isEmpty()) {
+                leadToRestore(lost, m_main);
+                return;
+            }
             // Whoever logs in sees the reminders for today.
             try {
                 if (services().showTodaysReminders)
