@@ -460,8 +460,7 @@ ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QL
     m_db.exec(QStringLiteral("UPDATE motaghaziyan SET gharardad_motaghaziyan = -1 WHERE id_motaghaziyan = ?"),
               {f.requestId});
     user_history(ContractRules::saveLog(id, f), m_db);
-    t.commit();
-    placed.keep();
+    placed.commit(t);
     if (newId)
         *newId = id;
     return Outcome::Done;
@@ -516,8 +515,7 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, con
     appendToLog(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), {id},
                 auditLine(appState().username));
     user_history(ContractRules::editLog(id, f), m_db);
-    t.commit();
-    placed.keep();
+    placed.commit(t);
     return Outcome::Done;
 }
 

@@ -586,7 +586,7 @@ void TF_Gharardad::afterSave(qint64 id, const ContractFields& f)
             guarded([&] { posting->post(input, this); }, this);
         }
     }
-    Messages::information(Texts::saved, this);
+    Messages::information(m_attached.savedMessage(Texts::saved), this);
     // The SMS window answers to its own right; the contract window's is not asked again once it is stored.
     reportFailures(
         [&] {
@@ -631,7 +631,7 @@ void TF_Gharardad::BitBtn7Click()
         return;
     }
     m_attached.saved();
-    Messages::information(Texts::edited, this);
+    Messages::information(m_attached.savedMessage(Texts::edited), this);
     finishStoredAction();
 }
 

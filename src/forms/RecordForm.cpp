@@ -104,7 +104,7 @@ void RecordForm::saveRecord()
         save->hide();
     setText(family().keyLabel, QString::number(id));
     afterStoreAttempt();
-    say(m_texts.saved);
+    say(storedMessage(m_texts.saved));
     run([&] {
         user_history(m_texts.insertLog(id, personName(), valueOf(row, QStringLiteral("moamele_type")),
                                        valueOf(row, QStringLiteral("melk_type"))));
@@ -160,7 +160,7 @@ void RecordForm::editRecord()
         Messages::warning(Texts::missing, this);
         return;
     }
-    say(m_texts.edited);
+    say(storedMessage(m_texts.edited));
     run([&] { user_history(m_texts.editLog(*id, personName(), stored.deal, stored.type)); });
     close();
     if (replacedAfterEdit())

@@ -69,8 +69,7 @@ qint64 OwnerFileStore::insertOnce(const NewFile& file)
     AttachedFolder::Placed placed = AttachedFolder::write(m_db, table, key, id, file.attached);
     if (!file.learned.isEmpty())
         SettingsStore(m_db).append(file.learned, file.userName);
-    transaction.commit();
-    placed.keep();
+    placed.commit(transaction);
     return id;
 }
 
@@ -95,8 +94,7 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
     appendToLog(m_db, table, key, {edit.id}, auditLine(edit.userName));
     if (!edit.learned.isEmpty())
         SettingsStore(m_db).append(edit.learned, edit.userName);
-    transaction.commit();
-    placed.keep();
+    placed.commit(transaction);
 
     Stored result;
     result.found = true;

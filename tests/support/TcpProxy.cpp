@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,24 @@ struct Pair
 {
     int client;
     int server;
-    std::string held; // the program's bytes held back by a stall at a trigger, passed at the mend
-    std::string tail; // the program's last bytes, so that a trigger split between two reads is found
+    bool committed = false; // a COMMIT went to the server: its answer is dropped and the pair closed
+    std::string held;       // the program's bytes held back by a stall at a trigger, passed at the mend
+    std::string tail;       // the program's last bytes, so that a trigger split between two reads is found
 };
+
+// Whether data holds a COMMIT statement as the client library sends it: a packet of 7 bytes (its 3-byte
+// length and a sequence number first), the query command and the word.
+bool holdsCommit(const char* data, ssize_t size)
+{
+    static const char word[] = "\x03"
+                               "COMMIT";
+    const ssize_t length = sizeof word - 1;
+    for (ssize_t at = 4; at + length <= size; ++at)
+        if (std::memcmp(data + at, word, size_t(length)) == 0 && data[at - 4] == 7 && data[at - 3] == 0 &&
+            data[at - 2] == 0)
+            return true;
+    return false;
+}
 
 void closePair(const Pair& p)
 {
@@ -193,6 +209,15 @@ bool TcpProxy::tripped()
     return m_tripped;
 }
 
+void TcpProxy::cutAfterCommit()
+{
+    std::unique_lock lock(m_mutex);
+    m_cutAfterCommit = true;
+    const quint64 asked = ++m_asked;
+    wake();
+    m_done.wait(lock, [&] { return m_applied >= asked; });
+}
+
 void TcpProxy::dropConnections()
 {
     std::unique_lock lock(m_mutex);
@@ -208,8 +233,10 @@ void TcpProxy::run()
     for (;;) {
         Mode mode;
         std::string trigger;
+        bool cutAfterCommit;
         {
             std::lock_guard lock(m_mutex);
+            cutAfterCommit = m_cutAfterCommit;
             if (m_stop)
                 break;
             mode = m_mode;
@@ -286,7 +313,18 @@ void TcpProxy::run()
                     }
                     p.tail = seen.substr(seen.size() - std::min(seen.size(), trigger.size() - 1));
                 }
+                // The server answered the COMMIT: the answer is lost with the connection.
+                if (side == 1 && p.committed) {
+                    open = false;
+                    break;
+                }
                 open = n > 0 && sendAll(to, buffer, n);
+                if (open && side == 0 && cutAfterCommit && holdsCommit(buffer, n)) {
+                    p.committed = true;
+                    cutAfterCommit = false;
+                    std::lock_guard lock(m_mutex);
+                    m_cutAfterCommit = false;
+                }
             }
             if (open)
                 kept.push_back(std::move(p));
@@ -302,7 +340,7 @@ void TcpProxy::run()
                 } else {
                     const int on = 1;
                     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                    kept.push_back({client, server, {}, {}});
+                    kept.push_back({client, server});
                 }
             }
         }

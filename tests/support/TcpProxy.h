@@ -36,6 +36,9 @@ public:
     void mend();
     // Closes every connection now and goes on taking new ones (the server restarted at once).
     void dropConnections();
+    // The next COMMIT a connection sends reaches the server, which runs it; its answer never comes back:
+    // the proxy then closes that connection, as a link that broke once the server had committed.
+    void cutAfterCommit();
     // The network fails just as the program sends a given statement: at the first bytes the program
     // sends that hold text, the proxy stalls (those bytes held back with the rest), cuts, or drops the
     // connections and goes on taking new ones (the bytes are lost either way). Until then it passes.
@@ -63,6 +66,7 @@ private:
     std::condition_variable m_done;
     Mode m_mode = Mode::Pass;
     bool m_drop = false;
+    bool m_cutAfterCommit = false;
     bool m_stop = false;
     QByteArray m_trigger;            // the text that makes the proxy fail; empty when none
     Mode m_triggerMode = Mode::Pass; // how it fails then
