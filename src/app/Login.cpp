@@ -151,18 +151,19 @@ void TF_Login::BitBtn1Click()
 {
     guarded(
         [this] {
-            // Without its accounts table no one can log in: the data must come back from a backup first.
-            const QStringList lost = lostTables();
-            if (lost.contains(QStringLiteral("user"))) {
-                leadToRestore(lost, this);
-                return;
-            }
             const QString user = m_userName->text();
             std::optional<LoggedIn> account;
-            {
+            try {
                 // A password kept as plain text is stored anew while no session acts yet.
                 const RightsGuard::Unchecked loggingIn;
                 account = UserStore().logIn(user, m_password->text());
+            } catch (const DbError& e) {
+                // Without its accounts table no one can log in: the data must come back from a backup.
+                const QStringList lost = e.code() == QLatin1String("1146") ? lostTables() : QStringList();
+                if (!lost.contains(QStringLiteral("user")))
+                    throw;
+                leadToRestore(lost, this);
+                return;
             }
             if (!account) {
                 Messages::warning(QStringLiteral("نام کاربری یا رمز عبور نادرست است"), this);
@@ -185,10 +186,6 @@ void TF_Login::BitBtn1Click()
             else
                 m_main->logLogin();
             m_main->setUserLabel(account->name);
-            if (!lost.isEmpty()) {
-                leadToRestore(lost, m_main);
-                return;
-            }
             // Whoever logs in sees the reminders for today.
             try {
                 if (services().showTodaysReminders)

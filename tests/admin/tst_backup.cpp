@@ -1000,6 +1000,36 @@ private slots:
         QCOMPARE(logLines(), logBefore);
     }
 
+    // A message quotes a few lines of what a tool said, its error lines first, never a statement it echoed
+    // whole.
+    void toolOutputIsQuotedInAFewLines_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("quoted");
+        const QString insert =
+            QStringLiteral("INSERT INTO `malekin` VALUES ") + QStringLiteral("(1,'x'),").repeated(50000);
+        const QString lost =
+            QStringLiteral("ERROR 2013 (HY000) at line 44: Lost connection to server during query");
+        QTest::newRow("an echoed statement")
+            << QStringLiteral("--------------\n") + insert + QStringLiteral("\n--------------\n\n") + lost +
+                   QStringLiteral("\n")
+            << lost;
+        QTest::newRow("the dump tool's own words") << QStringLiteral("mariadb-dump: Got errno 28 on write\n")
+                                                   << QStringLiteral("mariadb-dump: Got errno 28 on write");
+        QTest::newRow("many lines, no error among them")
+            << QStringLiteral("a\nb\nc\nd\ne\nf\n") << QStringLiteral("c\nd\ne\nf");
+        QTest::newRow("an overlong error line")
+            << QStringLiteral("ERROR 1064 (42000) at line 3: ") + QStringLiteral("x").repeated(1000)
+            << QStringLiteral("ERROR 1064 (42000) at line 3: ") + QStringLiteral("x").repeated(270) +
+                   QStringLiteral("…");
+    }
+    void toolOutputIsQuotedInAFewLines()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, quoted);
+        QCOMPARE(BackupTool::toolExcerpt(output, QStringLiteral("mariadb-dump")), quoted);
+    }
+
     // The link to the server is cut while a restore loads its file, and mended a second later: the load
     // fails, and the data as it was is loaded again once the server answers (not at once, while it is still
     // away), with a few lines of the tool's words.

@@ -231,19 +231,12 @@ private slots:
         QCOMPARE(lines(t), 2);
     }
 
-    // A database a restore left in part: a login says which tables are lost and opens the backup window,
-    // which acts (its restore asks for a file) although no account may be readable. Without the accounts
-    // table no one logs in; with it, the login goes through first.
-    void aLoginOnADatabaseThatLostItsTablesLeadsToTheBackupWindow_data()
+    // A database a restore left in part, its accounts table among the lost ones: the login says which
+    // tables are lost, logs no one in, and opens the backup window, which acts (its restore asks for a file)
+    // although no right can be read.
+    void aLoginOnADatabaseThatLostItsAccountsLeadsToTheBackupWindow()
     {
-        QTest::addColumn<QStringList>("lost");
-        QTest::newRow("the accounts among them")
-            << QStringList{QStringLiteral("sms"), QStringLiteral("user"), QStringLiteral("yadavari")};
-        QTest::newRow("the accounts kept") << QStringList{QStringLiteral("sms"), QStringLiteral("yadavari")};
-    }
-    void aLoginOnADatabaseThatLostItsTablesLeadsToTheBackupWindow()
-    {
-        QFETCH(QStringList, lost);
+        const QStringList lost{QStringLiteral("sms"), QStringLiteral("user"), QStringLiteral("yadavari")};
         TestDatabase t;
         appState() = AppState();
         TF_Main main;
@@ -257,7 +250,6 @@ private slots:
             appState() = AppState();
             appState().username = QStringLiteral("1");
         });
-        services().showTodaysReminders = [] { return false; };
         login.show();
         QSqlQuery admin(t.admin());
         for (const QString& table : lost)
@@ -272,7 +264,8 @@ private slots:
         QVERIFY2(told.startsWith(Texts::tablesLost), qPrintable(told));
         for (const QString& table : lost)
             QVERIFY2(told.section(QLatin1Char('\n'), 0, 0).contains(table), qPrintable(told));
-        QCOMPARE(main.isVisible(), !lost.contains(QStringLiteral("user")));
+        QVERIFY(!main.isVisible());
+        QCOMPARE(appState().userId, 0);
         auto* backup = WindowRegistry::current<TF_Backup>();
         QVERIFY(backup && backup->isVisible());
         test::FileChoice noFile;

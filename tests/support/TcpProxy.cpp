@@ -340,7 +340,7 @@ void TcpProxy::run()
                 } else {
                     const int on = 1;
                     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                    kept.push_back({client, server});
+                    kept.push_back({client, server, false, {}, {}});
                 }
             }
         }
