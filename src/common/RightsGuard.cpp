@@ -112,6 +112,12 @@ bool holdsWindow(const QString& windowClass)
     return holds(WindowRights::rightOf(windowClass));
 }
 
+void requireWindow(const QString& windowClass)
+{
+    if (!mayAct(WindowRights::rightOf(windowClass)))
+        throw Refused();
+}
+
 bool accountExists()
 {
     return !loggedIn() || read(QString());
@@ -131,6 +137,12 @@ bool allows(const QString& right, QWidget* parent)
 bool allowsWindow(const QString& windowClass, QWidget* parent)
 {
     return allows(WindowRights::rightOf(windowClass), parent);
+}
+
+QString actingRight()
+{
+    const QStringList rights = actingRights();
+    return rights.isEmpty() ? QString() : rights.last();
 }
 
 bool acting(const std::function<void()>& body, QWidget* window)

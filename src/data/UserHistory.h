@@ -10,4 +10,7 @@ namespace vrn {
 // Appends a user_log row for the logged-in user; a database error reaches the caller.
 void user_history(const QString& info, TDatabase& db = TDatabase::instance());
 
+// The line of the files a save stored for record id of table ("malekin", "ashkhas", "gharardad").
+QString picturesLogLine(const QString& table, qint64 id);
+
 } // namespace vrn

@@ -131,6 +131,8 @@ qint64 PersonStore::addOnce(const PersonFields& fields, const AttachedFolder::Pe
     AttachedFolder::Placed placed =
         AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attached);
     user_history(logLine(Texts::addLog, id, fields.name_ashkhas, fields.tell_ashkhas), m_db);
+    if (!attached.folder.isEmpty())
+        user_history(picturesLogLine(QStringLiteral("ashkhas"), id), m_db);
     t.commit();
     placed.keep();
     return id;
@@ -171,6 +173,8 @@ PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded
     appendToLog(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), {id},
                 auditLine(appState().username));
     user_history(logLine(Texts::editLog, id, name, phones), m_db);
+    if (!attached.folder.isEmpty())
+        user_history(picturesLogLine(QStringLiteral("ashkhas"), id), m_db);
     t.commit();
     placed.keep();
     return Outcome::Done;
