@@ -18,6 +18,7 @@
 
 #include "app/InfoImport1.h"
 #include "app/Setting.h"
+#include "attachments/AttachmentFolders.h"
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/Errors.h"
@@ -223,8 +224,11 @@ QPushButton* TF_Main::addAreaButton(const QString& name, const QString& picture,
 void TF_Main::applyStartup(StartupOutcome outcome)
 {
     setOfficeName(runtimeSettings().general.name_daftar);
-    if (outcome != StartupOutcome::Failed)
+    if (outcome != StartupOutcome::Failed) {
+        // Pictures left waiting by a run of the program that ended without closing its windows.
+        AttachmentFolders::removeLeftWaiting();
         return;
+    }
     for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn6", "BitBtn7"})
         findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(false);
 }

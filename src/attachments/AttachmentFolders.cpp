@@ -72,6 +72,11 @@ int progressPercent(qint64 done, qint64 total)
     return int(q);
 }
 
+void removeLeftWaiting()
+{
+    AttachedFolder::removeLeftWaiting(AttachedFolder::root());
+}
+
 void open(const QString& aks, QWidget* parent)
 {
     const QString folder = AttachedFolder::local(aks, AttachedFolder::root());

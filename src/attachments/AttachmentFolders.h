@@ -35,6 +35,10 @@ Resolved resolve(AttachmentKind kind, qint64 recordId, const AttachedFiles& file
 // The progress after done of total, in percent rounded half to even.
 int progressPercent(qint64 done, qint64 total);
 
+// Removes the waiting folders that a run of the program left in the attachments folder when it ended
+// without removing them (AttachedFolder::removeLeftWaiting).
+void removeLeftWaiting();
+
 // «نمایش عکس ها»: opens the folder a record's aks names (an older office's Windows path mapped) with the
 // desktop's file manager; says when there is none, and where it is when nothing can open it.
 void open(const QString& aks, QWidget* parent);

@@ -1,6 +1,8 @@
 #include "attachments/PicImport.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 #include <QCloseEvent>
 #include <QDir>
@@ -91,13 +93,16 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& 
                 return;
             }
             // This choice's copies, whole or none.
-            auto removeRun = qScopeGuard([&run] { QDir(run).removeRecursively(); });
+            auto removeRun = qScopeGuard([&run] { AttachedFolder::removeNew(run); });
             centreOnScreen(&progress);
             progress.show();
             QString failedName;
             FolderFiles::Failure failure;
             const Outcome outcome = progress.copyAll(copies, run, failedName, failure);
             progress.hide();
+            // A copy still held by its source removes its folder once it ends.
+            if (outcome == Outcome::Left)
+                removeRun.dismiss();
             if (outcome == Outcome::Failed)
                 Messages::error(
                     Texts::copyFailed.arg(isolateLeftToRight(failedName), FolderFiles::reasonOf(failure)),
@@ -164,41 +169,64 @@ QList<TF_PicImport::Copy> TF_PicImport::plan(const QStringList& chosen, const QS
 TF_PicImport::Outcome TF_PicImport::copyAll(const QList<Copy>& copies, const QString& run,
                                             QString& failedName, FolderFiles::Failure& failure)
 {
+    // What the copy owns: a cancelled copy held by its source ends after this window's wait.
+    struct Run
+    {
+        QList<Copy> copies;
+        QString folder;
+        qint64 total = 0;
+        std::mutex mutex;
+        bool ended = false;
+        bool left = false; // the wait ended first: the copy removes the folder when it ends
+        bool failed = false;
+        QString failedName;
+        FolderFiles::Failure failure;
+    };
+    auto state = std::make_shared<Run>();
+    state->copies = copies;
+    state->folder = run;
     // Sources of unknown size (a pipe) leave the bar busy; the others move it by bytes.
-    qint64 total = 0;
     bool known = true;
     for (const Copy& c : copies) {
         const QFileInfo info(c.source);
         known = known && info.isFile();
-        total += info.isFile() ? info.size() : 0;
+        state->total += info.isFile() ? info.size() : 0;
     }
     m_ProgressBar1->setRange(0, known ? 100 : 0);
     m_ProgressBar1->setValue(0);
     m_cancel->setEnabled(true);
-    bool failed = false;
     m_copying = true;
-    runJob(
-        [&] {
+    const bool ended = runJob(
+        [state] {
             qint64 before = 0;
-            for (const Copy& c : copies) {
-                const QString to = run + QLatin1Char('/') + c.name;
+            for (const Copy& c : std::as_const(state->copies)) {
+                if (waitJobCancelled())
+                    break;
+                const QString to = state->folder + QLatin1Char('/') + c.name;
                 qint64 written = 0;
+                FolderFiles::Failure why;
                 const bool done = FolderFiles::copyFile(
                     c.source, to, false,
                     [&](qint64 bytes) {
                         written = bytes;
-                        reportJobProgress(before + bytes, total);
+                        reportJobProgress(before + bytes, state->total);
                         return !waitJobCancelled();
                     },
-                    &failure);
+                    &why);
                 if (!done) {
-                    failed = !waitJobCancelled();
-                    failedName = c.name;
-                    return;
+                    std::lock_guard lock(state->mutex);
+                    state->failed = !waitJobCancelled();
+                    state->failedName = c.name;
+                    state->failure = why;
+                    break;
                 }
                 before += written;
-                reportJobProgress(before, total);
+                reportJobProgress(before, state->total);
             }
+            std::lock_guard lock(state->mutex);
+            state->ended = true;
+            if (state->left)
+                AttachedFolder::removeNew(state->folder);
         },
         this,
         [this, known](qint64 done, qint64 all) {
@@ -206,8 +234,16 @@ TF_PicImport::Outcome TF_PicImport::copyAll(const QList<Copy>& copies, const QSt
                 m_ProgressBar1->setValue(AttachmentFolders::progressPercent(done, all));
         });
     m_copying = false;
-    if (failed)
+    std::lock_guard lock(state->mutex);
+    if (!ended && !state->ended) {
+        state->left = true;
+        return Outcome::Left;
+    }
+    if (state->failed) {
+        failedName = state->failedName;
+        failure = state->failure;
         return Outcome::Failed;
+    }
     // A cancel the copy did not see before its end still attaches nothing.
     return waitJobCancelled() ? Outcome::Cancelled : Outcome::Copied;
 }

@@ -33,7 +33,9 @@ public:
     // one the window has shown in the record's folder, or as one waiting, replaces it when the clerk says
     // so (the record's at the save, if it is still the one shown); any other goes beside it at the save.
     // The first failure stops the copy with one message saying why. A failure, a cancel or a refusal
-    // attaches nothing and leaves no copy. Returns whether files were attached.
+    // attaches nothing and leaves no copy; a cancel ends the wait within a second or two whatever the
+    // source does (a copy the system holds on a source that stopped sending removes itself once it ends).
+    // Returns whether files were attached.
     static bool openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& files,
                         QWidget* parent = nullptr);
 
@@ -47,7 +49,8 @@ private:
         QString name;
     };
     enum class Replace { Ask, All, None };
-    enum class Outcome { Copied, Cancelled, Failed };
+    // Left: cancelled while its source holds the copy, which removes its folder once it ends.
+    enum class Outcome { Copied, Cancelled, Failed, Left };
 
     // The copies the chosen files make, after the questions on names taken; replacing gains the files of
     // the record's folder (recordFolder) the clerk agreed to replace.

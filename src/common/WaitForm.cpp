@@ -3,9 +3,11 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <thread>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -129,6 +132,8 @@ namespace {
 
 int runningJobs = 0;
 std::atomic<bool> cancelRequested = false;
+// How long a cancelled job that does not end is waited for before it is left to end on its own.
+constexpr int leaveCancelledAfterMs = 1000;
 
 // Where a running job's progress goes: a receiver on the GUI thread and what it calls.
 struct ProgressSink
@@ -136,8 +141,22 @@ struct ProgressSink
     QObject receiver;
     std::function<void(qint64, qint64)> show;
 };
-std::mutex progressMutex;
-ProgressSink* progressSink = nullptr;
+
+// What a job's worker and the wait for it share; a job left to end on its own keeps it after its wait.
+struct JobState
+{
+    std::function<void()> job;
+    std::atomic<bool> cancelled = false;
+    std::exception_ptr failure;
+    std::mutex mutex;
+    bool ended = false;
+    ProgressSink* sink = nullptr; // null once the wait has ended
+    QPointer<QEventLoop> loop;    // the wait's loop; null once it has ended
+};
+// On a job's worker thread: its job.
+thread_local std::shared_ptr<JobState> ownJob;
+// On the GUI thread: the innermost job waited for.
+std::shared_ptr<JobState> waitedJob;
 
 // The widget an event is for: the widget itself, or the window widget of a native window.
 QWidget* widgetOf(QObject* target)
@@ -220,41 +239,69 @@ private:
 };
 
 // Runs job on a worker thread while the GUI thread's loop runs with flags; input for windows other than
-// window is set aside; progress receives what the job reports.
-void runOnWorker(const std::function<void()>& job, QWidget* window, QEventLoop::ProcessEventsFlags flags,
-                 const std::function<void(qint64, qint64)>& progress)
+// window is set aside; progress receives what the job reports. A leavable job cancelled and still running
+// a second later is left to end on its own: false then.
+bool runOnWorker(const std::function<void()>& job, QWidget* window, QEventLoop::ProcessEventsFlags flags,
+                 const std::function<void(qint64, qint64)>& progress, bool leavable)
 {
     InputDropper dropper(window);
     ++runningJobs;
+    auto state = std::make_shared<JobState>();
+    state->job = job;
     ProgressSink sink;
     sink.show = progress;
-    {
-        std::lock_guard lock(progressMutex);
-        progressSink = progress ? &sink : nullptr;
-    }
-    const auto done = qScopeGuard([] {
-        --runningJobs;
-        std::lock_guard lock(progressMutex);
-        progressSink = nullptr;
-    });
-    std::exception_ptr failure;
     QEventLoop loop;
-    QThread* worker = QThread::create([&job, &failure] {
-        try {
-            job();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    state->sink = progress ? &sink : nullptr;
+    state->loop = &loop;
+    const std::shared_ptr<JobState> outer = std::exchange(waitedJob, state);
+    const auto done = qScopeGuard([&] {
+        --runningJobs;
+        waitedJob = outer;
     });
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start();
+    std::thread worker([state] {
+        ownJob = state;
+        try {
+            state->job();
+        } catch (...) {
+            state->failure = std::current_exception();
+        }
+        std::lock_guard lock(state->mutex);
+        state->ended = true;
+        if (state->loop)
+            QMetaObject::invokeMethod(state->loop.data(), &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // A cancelled job that does not end (a read the system holds) is waited for a second, no more.
+    QTimer watch;
+    QElapsedTimer sinceCancel;
+    if (leavable) {
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (!state->cancelled)
+                return;
+            if (!sinceCancel.isValid())
+                sinceCancel.start();
+            else if (sinceCancel.elapsed() >= leaveCancelledAfterMs)
+                loop.quit();
+        });
+        watch.start(100);
+    }
     loop.exec(flags);
-    worker->wait();
-    delete worker;
+    watch.stop();
+    bool ended = false;
+    {
+        std::lock_guard lock(state->mutex);
+        ended = state->ended;
+        state->loop = nullptr;
+        state->sink = nullptr;
+    }
+    if (ended)
+        worker.join();
+    else
+        worker.detach();
     // Input held back by the loop is delivered now, to the dropper; so is progress reported last.
     QCoreApplication::processEvents();
-    if (failure)
-        std::rethrow_exception(failure);
+    if (ended && state->failure)
+        std::rethrow_exception(state->failure);
+    return ended;
 }
 
 } // namespace
@@ -266,34 +313,40 @@ InputSetAside::~InputSetAside() = default;
 void runWithWaitWindow(const std::function<void()>& job, const QString& message, bool cancellable)
 {
     cancelRequested = false;
-    WaitWindow wait(message, cancellable ? std::function<void()>([] { cancelRequested = true; }) : nullptr);
+    WaitWindow wait(message, cancellable ? std::function<void()>(cancelJob) : nullptr);
     // The cancel button takes its click; the dropper sets aside what is meant for other windows.
-    runOnWorker(job, nullptr, cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, {});
+    runOnWorker(job, nullptr, cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, {},
+                false);
 }
 
-void runJob(const std::function<void()>& job, QWidget* window,
+bool runJob(const std::function<void()>& job, QWidget* window,
             const std::function<void(qint64 done, qint64 total)>& progress)
 {
     cancelRequested = false;
     // Above the program's windows while the job runs, as the wait window is.
     const QPointer<KeepAbove> above = window ? new KeepAbove(window) : nullptr;
     const auto done = qScopeGuard([&above] { delete above.data(); });
-    runOnWorker(job, window, QEventLoop::AllEvents, progress);
+    return runOnWorker(job, window, QEventLoop::AllEvents, progress, true);
 }
 
 void reportJobProgress(qint64 done, qint64 total)
 {
-    std::lock_guard lock(progressMutex);
-    if (!progressSink)
+    const std::shared_ptr<JobState> state = ownJob;
+    if (!state)
+        return;
+    std::lock_guard lock(state->mutex);
+    if (!state->sink)
         return;
     QMetaObject::invokeMethod(
-        &progressSink->receiver, [sink = progressSink, done, total] { sink->show(done, total); },
+        &state->sink->receiver, [sink = state->sink, done, total] { sink->show(done, total); },
         Qt::QueuedConnection);
 }
 
 void cancelJob()
 {
     cancelRequested = true;
+    if (waitedJob)
+        waitedJob->cancelled = true;
 }
 
 bool waitJobRunning()
@@ -303,6 +356,9 @@ bool waitJobRunning()
 
 bool waitJobCancelled()
 {
+    // A job's worker asks after its own job, which a later job's start never clears.
+    if (const std::shared_ptr<JobState>& state = ownJob)
+        return state->cancelled;
     return cancelRequested;
 }
 

@@ -87,13 +87,18 @@ void runWithWaitWindow(const std::function<void()>& job, const QString& message 
 // wait window does, and takes its own clicks (a cancel button of its own calls cancelJob()), while what is
 // meant for the program's other windows is set aside until the job ends. progress, when given, receives
 // on the GUI thread, in order, what the job reports through reportJobProgress.
-void runJob(const std::function<void()>& job, QWidget* window,
+// A cancelled job that has not ended a second later (a read the system holds on a source that stopped
+// sending) is left to end on its own, with no progress told: runJob returns false then, at once. A job
+// that may be left so owns what it uses (no reference to the caller's locals) and cleans up after itself;
+// its waitJobCancelled() stays true.
+bool runJob(const std::function<void()>& job, QWidget* window,
             const std::function<void(qint64 done, qint64 total)>& progress = {});
 // From the running job's thread: how far it is, in units of its own (bytes, rows); total 0 when unknown.
 void reportJobProgress(qint64 done, qint64 total);
 // Asks the running job to end early: waitJobCancelled() says so from then on.
 void cancelJob();
-// True once the clerk has pressed the cancel button of the cancellable job running; any thread may ask.
+// True once the clerk has pressed the cancel button of the cancellable job running; any thread may ask. On
+// a job's worker thread, whether that job was cancelled.
 bool waitJobCancelled();
 // True while runWithWaitWindow runs a job: the program's timers keep off the database meanwhile.
 bool waitJobRunning();

@@ -460,8 +460,7 @@ ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QL
     user_history(ContractRules::saveLog(id, f), m_db);
     if (!f.folder.folder.isEmpty())
         user_history(picturesLogLine(QStringLiteral("gharardad"), id), m_db);
-    t.commit();
-    placed.keep();
+    placed.commit(t);
     if (newId)
         *newId = id;
     return Outcome::Done;
@@ -518,8 +517,7 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, con
     user_history(ContractRules::editLog(id, f), m_db);
     if (!f.folder.folder.isEmpty())
         user_history(picturesLogLine(QStringLiteral("gharardad"), id), m_db);
-    t.commit();
-    placed.keep();
+    placed.commit(t);
     return Outcome::Done;
 }
 

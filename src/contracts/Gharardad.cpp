@@ -635,9 +635,9 @@ void TF_Gharardad::afterSave(qint64 id, const ContractFields& f)
     // The contract is stored: whatever fails from here is reported, and the save still ends.
     const QString voucherMissing = offerVoucher(id, f, false);
     if (voucherMissing.isEmpty())
-        Messages::information(Texts::saved, this);
+        Messages::information(m_attached.savedMessage(Texts::saved), this);
     else
-        Messages::warning(voucherMissing, this);
+        Messages::warning(m_attached.savedMessage(voucherMissing), this);
     // The SMS window answers to its own right; the contract window's is not asked again once it is stored.
     reportFailures(
         [&] {
@@ -685,9 +685,9 @@ void TF_Gharardad::BitBtn7Click()
     // A voucher lost at the save is offered again.
     const QString voucherMissing = offerVoucher(m_storedId, f, true);
     if (voucherMissing.isEmpty())
-        Messages::information(Texts::edited, this);
+        Messages::information(m_attached.savedMessage(Texts::edited), this);
     else
-        Messages::warning(voucherMissing, this);
+        Messages::warning(m_attached.savedMessage(voucherMissing), this);
     finishStoredAction();
 }
 

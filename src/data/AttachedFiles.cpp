@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/WindowHabits.h"
+
 namespace vrn {
 namespace {
 
@@ -16,6 +18,10 @@ namespace Texts {
 const QString picturesGo = QStringLiteral(
     "تصاویری که پیوست کرده‌اید هنوز ثبت نشده‌اند و با بستن پنجره "
     "پیوست نمی‌شوند؛ فایل‌های اصلی شما دست نمی‌خورند.");
+// Our own: a replacement the save did not make, as another workstation had replaced the file meanwhile.
+const QString keptBeside = QStringLiteral(
+    "فایل «%1» در این فاصله در ایستگاه دیگری عوض شده بود و جایگزین نشد؛ فایل شما با نام «%2» کنار "
+    "آن ذخیره شد.");
 } // namespace Texts
 
 } // namespace
@@ -44,7 +50,7 @@ bool AttachedFiles::add(const QString& run, const QList<AttachedFolder::Replacem
             if (std::rename(QFile::encodeName(entry.filePath()).constData(),
                             QFile::encodeName(into.filePath(entry.fileName())).constData()) != 0)
                 return false;
-        QDir().rmdir(run);
+        AttachedFolder::removeNew(run);
     }
     for (const AttachedFolder::Replacement& r : replacing) {
         const auto same = [&r](const AttachedFolder::Replacement& other) { return other.path == r.path; };
@@ -62,14 +68,27 @@ void AttachedFiles::setPending(const QString& folder)
 
 void AttachedFiles::saved()
 {
+    m_keptBeside = m_pending.placement ? m_pending.placement->keptBeside : QList<QPair<QString, QString>>();
+    // The save has emptied and removed the folder; one it left goes at a later start.
+    if (AttachedFolder::isNew(m_pending.folder, m_table))
+        AttachedFolder::release(m_pending.folder);
     m_pending = {};
+}
+
+QString AttachedFiles::savedMessage(const QString& message) const
+{
+    QString text = message;
+    for (const auto& [kept, beside] : m_keptBeside)
+        text +=
+            QLatin1Char('\n') + Texts::keptBeside.arg(isolateLeftToRight(kept), isolateLeftToRight(beside));
+    return text;
 }
 
 void AttachedFiles::discard()
 {
     // Only a folder of waiting copies is ever removed.
     if (AttachedFolder::isNew(m_pending.folder, m_table))
-        QDir(m_pending.folder).removeRecursively();
+        AttachedFolder::removeNew(m_pending.folder);
     m_pending = {};
 }
 

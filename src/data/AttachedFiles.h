@@ -9,10 +9,10 @@
 
 namespace vrn {
 
-// Files attached from a window wait in a folder of their own (AttachedFolder::makeNew) with the
-// replacements the clerk confirmed, for a new record and a stored one alike: the record's folder changes
-// only at the save. When the window goes without saving them they go too: they are the program's copies,
-// the clerk's originals stay where they were.
+// Files attached from a window wait in a folder of their own (AttachedFolder::makeNew, marked in use while
+// it waits) with the replacements the clerk confirmed, for a new record and a stored one alike: the
+// record's folder changes only at the save. When the window goes without saving them they go too: they
+// are the program's copies, the clerk's originals stay where they were.
 class AttachedFiles
 {
 public:
@@ -43,6 +43,9 @@ public:
 
     // The save has put them in the record's folder: nothing waits any more.
     void saved();
+    // The message of the save that stored them, with a word on each file the clerk agreed to replace
+    // that another workstation had replaced meanwhile (kept, the attached one saved beside it).
+    QString savedMessage(const QString& message) const;
     // The window goes unsaved: the waiting copies are removed.
     void discard();
     // Takes over what waits in other (the record loaded again in a fresh window).
@@ -56,6 +59,7 @@ private:
     QString m_stored;
     FolderFiles::Shown m_shown;
     AttachedFolder::Pending m_pending;
+    QList<QPair<QString, QString>> m_keptBeside; // by the last save
 };
 
 } // namespace vrn

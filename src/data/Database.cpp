@@ -88,6 +88,14 @@ DbError failure(const QSqlError& e, bool mayHaveRun = false)
     return DbError(refusalText(e, mayHaveRun), e.nativeErrorCode());
 }
 
+// Throws the failure of a write that was sent: MayBeStored when its answer was lost on the way back.
+[[noreturn]] void throwSentFailure(const QSqlError& e, bool mayHaveRun)
+{
+    if (mayHaveRun && serverUnreachable(e))
+        throw MayBeStored(refusalText(e, true), e.nativeErrorCode());
+    throw failure(e);
+}
+
 // The pause before the given retry (1, 2, ...) of an action the server ended for its locks.
 void pauseBeforeRetry(int retry)
 {
@@ -348,7 +356,7 @@ QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor
                     // Still away: the next statement tries again.
                 }
             }
-            throw failure(e, !inTransaction() && !repeatable);
+            throwSentFailure(e, !inTransaction() && !repeatable);
         }
         DbError error = failure(e);
         // A statement of its own, that the server rolled back alone, runs again; inside a transaction or
@@ -649,7 +657,7 @@ void Transaction::commit()
         if (serverUnreachable(e)) {
             // The server may have run a commit it was sent; one never sent died with its session.
             m_db.m_lost = true;
-            throw failure(e, e.nativeErrorCode() != goneAway);
+            throwSentFailure(e, e.nativeErrorCode() != goneAway);
         }
         m_db.connection().rollback();
         throw failure(e);

@@ -164,6 +164,14 @@ private:
     QHash<QString, QHash<QString, qint64>> m_capacityCache;
 };
 
+// A write whose answer the server never sent back (the connection broke after it was sent): the server may
+// have stored it.
+class MayBeStored : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 // Rolls back on destruction unless committed; nested guards join the outer transaction. The outer guard
 // of the program's connection is where a write starts: it refuses a session that may not write now.
 class Transaction
@@ -173,6 +181,7 @@ public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // Throws DbError when the server did not commit, MayBeStored when it may have (its answer was lost).
     void commit();
 
 private:

@@ -4,12 +4,19 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <mutex>
+
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include "common/Errors.h"
@@ -161,21 +168,54 @@ QString lastName(const QString& path)
     return name;
 }
 
-// A LIKE pattern, with '|' as its escape, matching a Windows path whose last folder is name, with or
-// without the closing backslash.
-QStringList windowsPatterns(const QString& name)
+// A LIKE pattern, with '|' as its escape, for a path written with backslashes alone and none closing it,
+// whose last folder is name, in lower case.
+QString lastFolderPattern(const QString& name)
 {
-    QString literal = name;
+    QString literal = name.toLower();
     literal.replace(QLatin1Char('|'), QStringLiteral("||"))
         .replace(QLatin1Char('%'), QStringLiteral("|%"))
         .replace(QLatin1Char('_'), QStringLiteral("|_"));
-    return {QStringLiteral("%\\") + literal, QStringLiteral("%\\") + literal + QLatin1Char('\\')};
+    return QStringLiteral("%\\") + literal;
+}
+
+// The folder under root named name whatever its letter case: the one of that very name, else one of the
+// name in other letters (the first by name when there are several), else the name as written.
+QString inExistingCase(const QString& root, const QString& name)
+{
+    const QString exact = QDir::cleanPath(root + QLatin1Char('/') + name);
+    if (QFileInfo(exact).isDir())
+        return exact;
+    QString found;
+    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString other = it.fileName();
+        if (other.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || other < found))
+            found = other;
+    }
+    return found.isEmpty() ? exact : QDir::cleanPath(root + QLatin1Char('/') + found);
 }
 
 QString withSlash(const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
     return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
+}
+
+// The lock file that marks a waiting folder in use, beside it.
+QString markOf(const QString& folder)
+{
+    const QFileInfo info(QDir::cleanPath(folder));
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
+// This program's marks, by folder.
+std::mutex marksMutex;
+QHash<QString, std::shared_ptr<QLockFile>>& marks()
+{
+    static QHash<QString, std::shared_ptr<QLockFile>> held;
+    return held;
 }
 
 } // namespace
@@ -229,7 +269,20 @@ QString local(const QString& aks, const QString& root)
     if (!isWindowsPath(aks))
         return {};
     const QString name = lastName(aks);
-    return name.isEmpty() ? QString() : QDir::cleanPath(root + QLatin1Char('/') + name);
+    return name.isEmpty() ? QString() : inExistingCase(root, name);
+}
+
+bool names(const QString& aks, const QString& folder, const QString& root)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (isReal(aks))
+        return QDir::cleanPath(aks) == clean;
+    if (!isWindowsPath(aks))
+        return false;
+    const QString name = lastName(aks);
+    const QFileInfo info(clean);
+    return !name.isEmpty() && info.path() == QDir::cleanPath(root) &&
+           info.fileName().compare(name, Qt::CaseInsensitive) == 0;
 }
 
 bool isNamedFrom(const QString& folder, const QString& table, qint64 id)
@@ -249,30 +302,104 @@ bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColum
     db.checkIdentifier(table);
     db.checkIdentifier(keyColumn);
     const QString clean = QDir::cleanPath(folder);
-    const QStringList windows = windowsPatterns(QFileInfo(clean).fileName());
-    return db
-        .scalar(QStringLiteral("SELECT 1 FROM `%1` WHERE `%2` <> ? AND (`%3` = ? OR `%3` = ? OR "
-                               "`%3` LIKE ? ESCAPE '|' OR `%3` LIKE ? ESCAPE '|') LIMIT 1")
+    const QString root = QFileInfo(clean).path();
+    // The rows whose aks ends in the folder's name, whatever its separators and letter case; names()
+    // decides.
+    const QString backslash = QStringLiteral("\\");
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT `%3` FROM `%1` WHERE `%2` <> ? AND "
+                               "LOWER(TRIM(TRAILING ? FROM REPLACE(`%3`, '/', ?))) LIKE ? ESCAPE '|'")
                     .arg(table, keyColumn, folderColumn),
-                {id, clean, clean + QLatin1Char('/'), windows.at(0), windows.at(1)})
-        .isValid();
+                {id, backslash, backslash, lastFolderPattern(QFileInfo(clean).fileName())});
+    while (q.next())
+        if (names(q.value(0).toString(), clean, root))
+            return true;
+    return false;
 }
 
 QString makeNew(const QString& root, const QString& table)
 {
     if (!QDir().mkpath(root))
         return {};
-    QTemporaryDir made(QDir(root).filePath(prefix(table) + QStringLiteral("-new-XXXXXX")));
-    if (!made.isValid())
-        return {};
-    made.setAutoRemove(false);
-    return QDir::cleanPath(made.path());
+    static const QString letters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = prefix(table) + QStringLiteral("-new-");
+        for (int i = 0; i < 6; ++i)
+            name += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
+        const QString folder = QDir::cleanPath(root + QLatin1Char('/') + name);
+        // Marked before it is made: a program cleaning up never finds it unmarked.
+        auto mark = std::make_shared<QLockFile>(markOf(folder));
+        mark->setStaleLockTime(0);
+        if (!mark->tryLock(0))
+            continue;
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
+            const int error = errno;
+            mark->unlock();
+            if (error == EEXIST)
+                continue;
+            return {};
+        }
+        std::lock_guard lock(marksMutex);
+        marks().insert(folder, std::move(mark));
+        return folder;
+    }
+    return {};
 }
 
 bool isNew(const QString& folder, const QString& table)
 {
     const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
     return isReal(folder) && name.startsWith(prefix(table) + QStringLiteral("-new-"));
+}
+
+void removeNew(const QString& folder)
+{
+    QDir(folder).removeRecursively();
+    release(folder);
+}
+
+void release(const QString& folder)
+{
+    std::shared_ptr<QLockFile> mark;
+    {
+        std::lock_guard lock(marksMutex);
+        mark = marks().take(QDir::cleanPath(folder));
+    }
+    if (mark)
+        mark->unlock();
+}
+
+void removeLeftWaiting(const QString& root)
+{
+    QStringList patterns;
+    for (const char* table : {"ashkhas", "malekin", "gharardad"}) {
+        const QString waiting = prefix(QString::fromLatin1(table)) + QStringLiteral("-new-*");
+        patterns << waiting << QLatin1Char('.') + waiting + QStringLiteral(".lock");
+    }
+    QDirIterator it(root, patterns,
+                    QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::CaseSensitive);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo entry = it.fileInfo();
+        if (entry.isSymLink())
+            continue;
+        const bool mark = entry.fileName().startsWith(QLatin1Char('.'));
+        if (mark != entry.isFile())
+            continue;
+        // A mark left alone names its folder.
+        const QString folder =
+            mark ? entry.dir().filePath(entry.fileName().mid(1).chopped(5)) : entry.filePath();
+        // Taken only when no running program of this computer holds it (the lock file names the program
+        // and the computer); another computer's is never taken.
+        QLockFile lock(markOf(folder));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        if (QFileInfo(folder).isDir())
+            QDir(folder).removeRecursively();
+        lock.unlock();
+    }
 }
 
 QString own(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id, const QString& root)
@@ -291,10 +418,12 @@ QString own(TDatabase& db, const QString& table, const QString& keyColumn, qint6
 }
 
 Placed::Placed(Placed&& other) noexcept
-    : folder(std::move(other.folder)), m_moves(std::move(other.m_moves)), m_twins(std::move(other.m_twins)),
-      m_source(std::move(other.m_source)), m_made(std::move(other.m_made))
+    : folder(std::move(other.folder)), m_moves(std::move(other.m_moves)),
+      m_placement(std::move(other.m_placement)), m_keptBeside(std::move(other.m_keptBeside)),
+      m_twins(std::move(other.m_twins)), m_source(std::move(other.m_source)), m_made(std::move(other.m_made))
 {
     other.m_moves.clear();
+    other.m_keptBeside.clear();
     other.m_twins.clear();
     other.m_source.clear();
     other.m_made.clear();
@@ -312,12 +441,27 @@ void Placed::keep()
     for (const Move& move : std::as_const(m_moves))
         if (move.replaced)
             QFile::remove(move.to);
-    if (!m_source.isEmpty())
-        QDir().rmdir(m_source);
+    // The emptied waiting folder goes, and with it its mark.
+    if (!m_source.isEmpty() && QDir().rmdir(m_source))
+        release(m_source);
+    if (m_placement)
+        m_placement->keptBeside = m_keptBeside;
     m_moves.clear();
+    m_keptBeside.clear();
     m_twins.clear();
     m_source.clear();
     m_made.clear();
+}
+
+void Placed::commit(Transaction& t)
+{
+    try {
+        t.commit();
+    } catch (const MayBeStored&) {
+        keep();
+        throw;
+    }
+    keep();
 }
 
 void Placed::undo()
@@ -329,6 +473,7 @@ void Placed::undo()
     if (!m_made.isEmpty())
         QDir().rmdir(m_made);
     m_moves.clear();
+    m_keptBeside.clear();
     m_twins.clear();
     m_source.clear();
     m_made.clear();
@@ -383,10 +528,14 @@ void Placed::moveEntries(const QString& from, const QString& to, const QList<Rep
             m_twins << entry.filePath();
             continue;
         }
-        const QString into = target.filePath(FolderFiles::freeName(target, entry.fileName()));
+        const QString name = FolderFiles::freeName(target, entry.fileName());
+        const QString into = target.filePath(name);
         if (!FolderFiles::moveEntry(entry.filePath(), into, &failure))
             fail(entry.fileName(), failure);
         m_moves.append({entry.filePath(), into});
+        // Agreed to replace, but another workstation's version has taken the place of the one shown.
+        if (agreed != replacing.cend() && name != entry.fileName())
+            m_keptBeside.append({entry.fileName(), name});
     }
 }
 
@@ -399,6 +548,7 @@ Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint
         QStringLiteral("SELECT `%1` FROM `%2` WHERE `%3` = ? FOR UPDATE").arg(folderColumn, table, keyColumn),
         {id});
     Placed placed;
+    placed.m_placement = attached.placement;
     if (!q.next())
         return placed;
     const QString stored = q.value(0).toString();

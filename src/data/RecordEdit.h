@@ -1,6 +1,9 @@
 // Writing a clerk's edit of one stored row without replacing what another workstation saved meanwhile.
 #pragma once
 
+#include <memory>
+
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -49,19 +52,33 @@ QString prefix(const QString& table);
 // A folder that can hold files here: an absolute local path, not a placeholder or a Windows path.
 bool isReal(const QString& folder);
 // The folder of this system a stored aks names: a real folder itself; an older office's Windows path
-// ("D:\pics\Shakhs2\") the folder of its last name under root; none (empty) for anything else.
+// ("D:\pics\Shakhs2\", "d:/pics/SHAKHS2//", any separators, repeated or not) the folder of its last name
+// under root, in the letter case a folder there has (the name as written when none has).
 QString local(const QString& aks, const QString& root);
+// Whether aks names folder (a folder under root): a real aks by its clean path, a Windows path by its
+// last name whatever its letter case, as local() reads it.
+bool names(const QString& aks, const QString& folder, const QString& root);
 // Whether folder is named from record id of table: the prefix, the id, and an optional "_n".
 bool isNamedFrom(const QString& folder, const QString& table, qint64 id);
-// Whether a record of table other than id names folder as its aks, itself or by a Windows path of the
-// folder's last name.
+// Whether a record of table other than id names folder (a folder of the attachments folder) as its aks
+// (names()).
 bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
                     const QString& folder);
 
-// Makes a new folder under root for files that wait for a record's save; empty when it cannot be made.
+// Makes a new folder under root for files that wait for a record's save, marked as in use by this
+// program (a lock file beside it, ".<name>.lock", that the system frees when the program ends) until
+// removeNew() or release(); empty when it cannot be made.
 QString makeNew(const QString& root, const QString& table);
 // Whether folder is such a folder of a record of table.
 bool isNew(const QString& folder, const QString& table);
+// Removes a folder of makeNew with what it holds, then its mark. Any thread.
+void removeNew(const QString& folder);
+// Ends this program's mark of a folder of makeNew; the folder stays if it is still there. Any thread.
+void release(const QString& folder);
+// Removes the folders of makeNew under root that no running program marks: left by a program that ended
+// without removing them (killed, crashed). A mark of another computer's program, which cannot be told
+// ended from here, is kept.
+void removeLeftWaiting(const QString& root);
 // The folder under root named from record id: the prefix and the id, with "_2", "_3", ... while
 // another record names it or it holds files no record names (attached and never saved). Without "/".
 QString own(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id, const QString& root);
@@ -73,14 +90,24 @@ struct Replacement
     FolderFiles::Stamp stamp;
 };
 
+// What the save that stored a Pending did with it, for the window's message: the files the clerk agreed
+// to replace that another workstation had replaced meanwhile, kept, with the name the attached one got
+// beside them.
+struct Placement
+{
+    QList<QPair<QString, QString>> keptBeside; // (the name kept, the attached file's name)
+};
+
 // What a window hands its save: the folder its attached files wait in (empty when none) and the files
-// of the record's folder the clerk agreed to replace with those of the same name.
+// of the record's folder the clerk agreed to replace with those of the same name. Its copies share one
+// Placement, filled when the save commits.
 struct Pending
 {
     Pending() = default;
     Pending(const QString& folder) : folder(folder) {} // files in folder, nothing to replace
     QString folder;
     QList<Replacement> replacing;
+    std::shared_ptr<Placement> placement = std::make_shared<Placement>();
 };
 
 // What a save did to the files of the folder it attached into: moved back when it is destroyed before
@@ -94,6 +121,10 @@ public:
     ~Placed();
     // The transaction committed: the moves stay; the emptied folder, dropped twins and replaced files go.
     void keep();
+    // Commits t, then keep(). When the commit's answer was lost (MayBeStored), the server may have stored
+    // the row naming the folder: the moves stay all the same, so that the row and its files stay
+    // together, and the error goes on.
+    void commit(Transaction& t);
 
     QString folder; // the folder the record names afterwards
 
@@ -111,6 +142,8 @@ private:
         bool replaced = false; // a replaced file set aside, removed on keep()
     };
     QList<Move> m_moves;
+    std::shared_ptr<Placement> m_placement; // told on keep()
+    QList<QPair<QString, QString>> m_keptBeside;
     QStringList m_twins; // entries of the source whose twin is in place, removed on keep()
     QString m_source;    // the source folder, removed on keep() once empty
     QString m_made;      // the target folder when the moves made it
@@ -122,10 +155,10 @@ private:
 // record names (an older office's Windows path mapped by local(), and left as stored), or into its own
 // folder (own), stored as its aks, when it names none. A file of the record's folder the clerk agreed to
 // replace is replaced only when it is still the version the clerk was shown; otherwise it is kept and
-// the attached one goes beside it. Files attached straight into a real folder (as before files waited):
-// the folder takes the place of none; where the record names another real folder, the files move there
-// when the folder is this record's own, else ChangedElsewhere is thrown. A file that cannot be moved
-// throws Error with nothing stored or moved.
+// the attached one goes beside it, which attached.placement tells once the save commits. Files attached
+// straight into a real folder (as before files waited): the folder takes the place of none; where the record
+// names another real folder, the files move there when the folder is this record's own, else ChangedElsewhere
+// is thrown. A file that cannot be moved throws Error with nothing stored or moved.
 Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
              const Pending& attached);
 

@@ -97,7 +97,7 @@ void RecordForm::saveRecord()
         save->hide();
     setText(family().keyLabel, QString::number(id));
     afterStoreAttempt();
-    say(m_texts.saved);
+    say(storedMessage(m_texts.saved));
     // Stored with its log line: only the SMS offer is left, under its own right, and it fails as itself.
     reportFailures(
         [&] {
@@ -152,7 +152,7 @@ void RecordForm::editRecord()
         Messages::warning(Texts::missing, this);
         return;
     }
-    say(m_texts.edited);
+    say(storedMessage(m_texts.edited));
     close();
     if (replacedAfterEdit())
         replaceByFresh();

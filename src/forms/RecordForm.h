@@ -71,6 +71,8 @@ protected:
     virtual EntryForm* freshInstance() const = 0;
     // Runs once a save or an edit reached its store, whether or not the record was found.
     virtual void afterStoreAttempt() {}
+    // The message that tells a stored save or edit (message), with what the form adds to it.
+    virtual QString storedMessage(const QString& message) const { return message; }
     // After a save (and after an edit), a fresh hidden instance takes the form's place; otherwise the
     // form only closes.
     virtual bool replacedAfterSave() const { return true; }

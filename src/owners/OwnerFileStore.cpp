@@ -75,8 +75,7 @@ qint64 OwnerFileStore::insertOnce(const NewFile& file)
                  m_db);
     if (!file.attached.folder.isEmpty())
         user_history(picturesLogLine(table, id), m_db);
-    transaction.commit();
-    placed.keep();
+    placed.commit(transaction);
     return id;
 }
 
@@ -108,8 +107,7 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
     user_history(editLog(edit.id, edit.logName, result.moameleType, result.melkType), m_db);
     if (!edit.attachFolder.folder.isEmpty())
         user_history(picturesLogLine(table, edit.id), m_db);
-    transaction.commit();
-    placed.keep();
+    placed.commit(transaction);
     return result;
 }
 

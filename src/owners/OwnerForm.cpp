@@ -175,6 +175,11 @@ void OwnerForm::afterStoreAttempt()
     appState().destDir.clear();
 }
 
+QString OwnerForm::storedMessage(const QString& message) const
+{
+    return m_attached.savedMessage(message);
+}
+
 void OwnerForm::fillFamily(const QSqlRecord& row)
 {
     const QVariant aks = row.value(aksLabel);

@@ -79,6 +79,7 @@ protected:
     forms::StoredRecord removeRecord(qint64 id) override;
     forms::EntryForm* freshInstance() const override;
     void afterStoreAttempt() override;
+    QString storedMessage(const QString& message) const override;
 
     void showAmenities() override;
     void attachFiles() override;

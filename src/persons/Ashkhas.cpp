@@ -339,7 +339,7 @@ void TF_Ashkhas::BitBtn1Click()
     // The id is the inserted row's own, whatever other workstations saved meanwhile.
     const qint64 id = m_store.add(f, m_attached.pending());
     m_attached.saved();
-    say(Texts::saved, this);
+    say(m_attached.savedMessage(Texts::saved), this);
     handBack(f.name_ashkhas, id);
     close();
 }
@@ -387,7 +387,7 @@ void TF_Ashkhas::BitBtn2Click()
         return;
     }
     m_attached.saved();
-    say(Texts::saved, this);
+    say(m_attached.savedMessage(Texts::saved), this);
     close();
 }
 

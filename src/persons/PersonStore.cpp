@@ -133,8 +133,7 @@ qint64 PersonStore::addOnce(const PersonFields& fields, const AttachedFolder::Pe
     user_history(logLine(Texts::addLog, id, fields.name_ashkhas, fields.tell_ashkhas), m_db);
     if (!attached.folder.isEmpty())
         user_history(picturesLogLine(QStringLiteral("ashkhas"), id), m_db);
-    t.commit();
-    placed.keep();
+    placed.commit(t);
     return id;
 }
 
@@ -175,8 +174,7 @@ PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded
     user_history(logLine(Texts::editLog, id, name, phones), m_db);
     if (!attached.folder.isEmpty())
         user_history(picturesLogLine(QStringLiteral("ashkhas"), id), m_db);
-    t.commit();
-    placed.keep();
+    placed.commit(t);
     return Outcome::Done;
 }
 

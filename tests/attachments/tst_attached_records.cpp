@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QtTest>
 
@@ -29,6 +31,8 @@
 #include "persons/Ashkhas.h"
 #include "support/FileChoice.h"
 #include "support/MessageRecorder.h"
+#include "support/ServerAway.h"
+#include "support/TcpProxy.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -189,6 +193,51 @@ private:
     QPointer<QWidget> m_owned;
 };
 
+// Another run of the program that holds a waiting folder under root (waiting_holder): on this computer,
+// or on another one (a namespace of its own with another host name and machine id).
+class OtherRun
+{
+public:
+    OtherRun(const QString& root, bool otherComputer = false)
+    {
+        if (otherComputer) {
+            m_machineId.open();
+            m_machineId.write("0123456789abcdef0123456789abcdef\n");
+            m_machineId.flush();
+            const QString script =
+                QStringLiteral("for f in /etc/machine-id /var/lib/dbus/machine-id; do "
+                               "if [ -e \"$f\" ]; then mount --bind \"$1\" \"$f\" || exit 3; fi; done; "
+                               "hostname other-desk && exec \"$2\" \"$3\"");
+            m_process.start(QStringLiteral("unshare"),
+                            {QStringLiteral("-Urmu"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                             QStringLiteral("sh"), m_machineId.fileName(), QStringLiteral(VRN_WAITING_HOLDER),
+                             root});
+        } else {
+            m_process.start(QStringLiteral(VRN_WAITING_HOLDER), {root});
+        }
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        folder = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~OtherRun() { kill(); }
+    OtherRun(const OtherRun&) = delete;
+    OtherRun& operator=(const OtherRun&) = delete;
+
+    // Ends it as a crash or a kill does: nothing of its own is removed.
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    QString folder;
+
+private:
+    QTemporaryFile m_machineId;
+    QProcess m_process;
+};
+
 // A row for each kind of record.
 void eachKind()
 {
@@ -344,9 +393,19 @@ private slots:
             otherDeskReplaces();
         a.saveEdit();
 
+        // This desk's save tells that its picture went beside the other desk's instead of replacing it.
+        QStringList told;
         for (const MessageRecorder::Shown& shown : messages.shown())
-            QVERIFY2(shown.icon == MessageIcon::Question || shown.text == Texts::edited,
-                     qPrintable(shown.text));
+            if (shown.icon != MessageIcon::Question)
+                told << shown.text;
+        QCOMPARE(told.size(), otherDesk.isEmpty() ? 1 : 2);
+        // The first desk to save replaced the picture it was shown.
+        QCOMPARE(told.first(), Texts::edited);
+        if (!otherDesk.isEmpty())
+            QVERIFY2(told.last().startsWith(Texts::edited + QLatin1Char('\n')) &&
+                         told.last().contains(QStringLiteral("photo.jpg")) &&
+                         told.last().contains(QStringLiteral("photo_2.jpg")),
+                     qPrintable(told.last()));
         QMap<QString, QByteArray> want;
         for (const QString& e : expected)
             want.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1).toUtf8());
@@ -391,7 +450,13 @@ private slots:
             // A refused attach leaves no folder of its own, not even an empty one.
             QCOMPARE(foldersUnder(m_root), QStringList());
         } else {
-            QCOMPARE(filesUnder(m_root).values(), QList<QByteArray>{"card"});
+            // The copy waits in a folder of its own, marked as in use beside it.
+            const QStringList waiting = foldersUnder(m_root);
+            QCOMPARE(waiting.size(), 1);
+            QCOMPARE(filesUnder(m_root + QLatin1Char('/') + waiting.first()).values(),
+                     QList<QByteArray>{"card"});
+            QCOMPARE(filesUnder(m_root).size(), 2);
+            QVERIFY(QFile::exists(m_root + QStringLiteral("/.") + waiting.first() + QStringLiteral(".lock")));
         }
         messages.clear();
         if (how == QLatin1String("esc")) {
@@ -445,17 +510,34 @@ private slots:
 
     // A record whose aks is the older program's Windows path, its folder's files copied under the
     // attachments folder by the folder's last name: the window offers to replace a picture shown there,
-    // and its attachments join that folder; the record keeps its aks, and no other folder is made.
-    void olderOfficesFolderStaysWithItsRecord_data() { eachKind(); }
+    // and its attachments join that folder; the record keeps its aks, and no other folder is made. The
+    // path's separators and letter case do not matter ("<name>" stands for the folder's name).
+    void olderOfficesFolderStaysWithItsRecord_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("spelling");
+        const QString backslashes = QStringLiteral("D:\\Redaz_varnik_pic\\<name>\\");
+        QTest::newRow("person") << int(Kind::Person) << backslashes;
+        QTest::newRow("owner's file") << int(Kind::OwnerFile) << backslashes;
+        QTest::newRow("contract") << int(Kind::Contract) << backslashes;
+        QTest::newRow("forward slashes") << int(Kind::OwnerFile) << "D:/Redaz_varnik_pic/<name>/";
+        QTest::newRow("doubled closing backslash")
+            << int(Kind::OwnerFile) << "D:\\Redaz_varnik_pic\\<name>\\\\";
+        QTest::newRow("repeated and mixed") << int(Kind::Person) << "D:\\\\Redaz_varnik_pic//\\<name>/\\";
+        QTest::newRow("other letter case") << int(Kind::Contract) << "d:\\redaz_varnik_pic\\<NAME>\\";
+    }
     void olderOfficesFolderStaysWithItsRecord()
     {
         QFETCH(int, kind);
+        QFETCH(QString, spelling);
         const Kind k = Kind(kind);
         TestDatabase t;
         MessageRecorder messages;
         FileChoice choice;
         const QString name = prefixOf(k) + QStringLiteral("2");
-        const QString windowsPath = QStringLiteral("D:\\Redaz_varnik_pic\\") + name + QLatin1Char('\\');
+        const QString windowsPath = QString(spelling)
+                                        .replace(QStringLiteral("<name>"), name)
+                                        .replace(QStringLiteral("<NAME>"), name.toUpper());
         writeFile(m_root + QLatin1Char('/') + name + QStringLiteral("/old.jpg"), "old");
         writeFile(m_root + QLatin1Char('/') + name + QStringLiteral("/map.jpg"), "old map");
         const qint64 id = storedRecord(k, windowsPath);
@@ -473,6 +555,125 @@ private slots:
                  (QMap<QString, QByteArray>{{QStringLiteral("old.jpg"), "old"},
                                             {QStringLiteral("map.jpg"), "new map"},
                                             {QStringLiteral("new.jpg"), "new"}}));
+    }
+
+    // The link breaks once the server has committed a save, so that its answer is lost: the clerk is told
+    // it is unknown whether the work was stored, the row the server stored names the record's folder,
+    // and the pictures are in it, whether the window is then closed or saved again.
+    void saveWhoseAnswerWasLostKeepsThePicturesWithTheRow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("stored"); // a stored record without a folder, else a new person
+        QTest::addColumn<bool>("saveAgain");
+        QTest::newRow("new person, closed") << int(Kind::Person) << false << false;
+        QTest::newRow("stored person, saved again") << int(Kind::Person) << true << true;
+        QTest::newRow("owner's file, closed") << int(Kind::OwnerFile) << true << false;
+        QTest::newRow("owner's file, saved again") << int(Kind::OwnerFile) << true << true;
+        QTest::newRow("contract, saved again") << int(Kind::Contract) << true << true;
+    }
+    void saveWhoseAnswerWasLostKeepsThePicturesWithTheRow()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, stored);
+        QFETCH(bool, saveAgain);
+        const Kind k = Kind(kind);
+        ServerAway::shortenTheWait();
+        TestDatabase t;
+        TcpProxy proxy(t.settings());
+        contractDb().open(proxy.route(t.settings()));
+        MessageRecorder messages;
+        FileChoice choice;
+        const qint64 id = stored ? storedRecord(k, QVariant()) : 0;
+        Desk desk(k, id);
+        desk.attach(choice, {picture(QStringLiteral("photo.jpg"), "photo")});
+        if (!stored) {
+            desk.window()
+                ->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))
+                ->setText(QStringLiteral("مریم"));
+            desk.window()
+                ->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))
+                ->setPlainText(QStringLiteral("0919"));
+        }
+        proxy.cutAfterCommit();
+        stored ? desk.saveEdit() : desk.saveNew();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QVERIFY2(messages.texts().first().startsWith(ServerAway::mayBeStored),
+                 qPrintable(messages.texts().first()));
+
+        // The server stored the row: it names the record's own folder, which holds the picture.
+        const QString table = tableOf(k);
+        QSqlQuery q(t.admin());
+        QVERIFY(q.exec(
+            QStringLiteral("SELECT `id_%2`, aks FROM `%1`.`%2` WHERE aks IS NOT NULL").arg(t.name(), table)));
+        QVERIFY(q.next());
+        const qint64 savedId = q.value(0).toLongLong();
+        const QString folder =
+            m_root + QLatin1Char('/') + prefixOf(k) + QString::number(savedId) + QLatin1Char('/');
+        QCOMPARE(q.value(1).toString(), folder);
+        if (stored)
+            QCOMPARE(savedId, id);
+        QCOMPARE(filesUnder(folder), (QMap<QString, QByteArray>{{QStringLiteral("photo.jpg"), "photo"}}));
+
+        messages.clear();
+        if (saveAgain) {
+            // The next save finds them where the row says.
+            desk.saveEdit();
+            QCOMPARE(messages.texts(), QStringList{k == Kind::Person ? Texts::saved : Texts::edited});
+            QCOMPARE(aksOf(k, id).toString(), folder);
+        }
+        if (desk.window())
+            desk.window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(filesUnder(m_root),
+                 (QMap<QString, QByteArray>{
+                     {QDir(m_root).relativeFilePath(folder) + QStringLiteral("/photo.jpg"), "photo"}}));
+        QCOMPARE(foldersUnder(m_root), QStringList{QDir(m_root).relativeFilePath(folder)});
+    }
+
+    // A run of the program that ended without closing its windows left waiting folders: the next start
+    // removes them, and never one a running program marks: this program's own window's, another run's
+    // still going, or one of another computer's program, which cannot be told ended from here.
+    void leftWaitingFoldersGoAtStart()
+    {
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        writeFile(m_root + QStringLiteral("/Malek3/photo.jpg"), "record");
+        // Left unmarked: by a copy cut short, or by a run from before waiting folders were marked.
+        writeFile(m_root + QStringLiteral("/Shakhs-new-left01/card.jpg"), "left");
+        QVERIFY(QDir().mkpath(m_root + QStringLiteral("/Gharardad-new-left02")));
+        const QStringList before = foldersUnder(m_root);
+        Desk desk(Kind::Person, 0);
+        desk.attach(choice, {picture(QStringLiteral("card.jpg"), "waiting here")});
+        QStringList mine = foldersUnder(m_root);
+        for (const QString& folder : before)
+            mine.removeOne(folder);
+        QCOMPARE(mine.size(), 1);
+        OtherRun killed(m_root), running(m_root), otherComputer(m_root, true);
+        for (const OtherRun* run : {&killed, &running, &otherComputer})
+            QVERIFY2(QFile::exists(run->folder + QStringLiteral("/photo.jpg")), qPrintable(run->folder));
+        killed.kill();
+        otherComputer.kill();
+
+        AttachmentFolders::removeLeftWaiting();
+        const QDir root(m_root);
+        QStringList kept{QStringLiteral("Malek3"), mine.first(), root.relativeFilePath(running.folder),
+                         root.relativeFilePath(otherComputer.folder)};
+        kept.sort();
+        QCOMPARE(foldersUnder(m_root), kept);
+        QVERIFY(!QFile::exists(m_root + QStringLiteral("/.") + QFileInfo(killed.folder).fileName() +
+                               QStringLiteral(".lock")));
+
+        // This window's picture still reaches its record.
+        desk.window()->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))->setText(QStringLiteral("مریم"));
+        desk.window()
+            ->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))
+            ->setPlainText(QStringLiteral("0919"));
+        desk.saveNew();
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        QCOMPARE(filesUnder(m_root + QStringLiteral("/Shakhs1")),
+                 (QMap<QString, QByteArray>{{QStringLiteral("card.jpg"), "waiting here"}}));
     }
 
     // The program ends with windows open: their waiting copies go as on a close. (Last: it runs the

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSqlQuery>
@@ -140,6 +141,57 @@ private:
     QByteArray m_bytes;
     QSemaphore m_ticks;
     std::atomic<bool> m_stop = false;
+    std::thread m_writer;
+};
+
+// A pipe as a source that does not send: one whose writer never comes (a hung share), or one that sends a
+// first piece and then stops (a phone unplugged). release() lets it end: the writer comes and goes, or
+// sends the rest; it is released after a while in any case, should the program wait for it without end.
+class DeadSource
+{
+public:
+    DeadSource(const QString& path, bool sendsFirst) : m_path(path)
+    {
+        ::mkfifo(QFile::encodeName(path).constData(), 0644);
+        m_writer = std::thread([this, sendsFirst] { run(sendsFirst); });
+    }
+    ~DeadSource()
+    {
+        release();
+        m_writer.join();
+    }
+    DeadSource(const DeadSource&) = delete;
+    DeadSource& operator=(const DeadSource&) = delete;
+
+    void release() { m_released.release(); }
+    std::atomic<qint64> written = 0;
+
+private:
+    void run(bool sendsFirst)
+    {
+        if (!sendsFirst) {
+            m_released.tryAcquire(1, 20000);
+            // The copy waits in open() for a writer: this one comes and goes at once.
+            const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY);
+        if (fd < 0)
+            return;
+        const QByteArray piece(256 * 1024, 'x');
+        if (::write(fd, piece.constData(), size_t(piece.size())) == piece.size())
+            written += piece.size();
+        m_released.tryAcquire(1, 20000);
+        for (int i = 0; i < 8; ++i)
+            if (::write(fd, piece.constData(), size_t(piece.size())) != piece.size())
+                break; // the reader went
+        ::close(fd);
+    }
+
+    QString m_path;
+    QSemaphore m_released;
     std::thread m_writer;
 };
 
@@ -306,6 +358,57 @@ private slots:
         if (meanwhile.isEmpty())
             kept.insert(QStringLiteral("Shakhs1/scan.pdf"), source.bytes());
         QCOMPARE(filesUnder(m_root), kept);
+    }
+
+    // A source that never opens or stops sending: the cancel ends the wait within a second or two and
+    // attaches nothing; the copy the system holds ends on its own once the source lets it, and leaves
+    // nothing behind. The person's next save finds the folder as it was.
+    void cancelEndsTheAttachWhateverTheSource_data()
+    {
+        QTest::addColumn<bool>("sendsFirst");
+        QTest::newRow("pipe with no writer") << false;
+        QTest::newRow("source that stalls") << true;
+    }
+    void cancelEndsTheAttachWhateverTheSource()
+    {
+        QFETCH(bool, sendsFirst);
+        TestDatabase t;
+        MessageRecorder messages;
+        FileChoice choice;
+        TF_Ashkhas* w = TF_Ashkhas::openStored(storedPerson(m_root + QStringLiteral("/Shakhs1/")),
+                                               TF_Ashkhas::Mode::Edit);
+        const QMap<QString, QByteArray> before = filesUnder(m_root);
+        const QStringList folders = foldersUnder(m_root);
+        DeadSource source(m_in + QStringLiteral("/scan.pdf"), sendsFirst);
+        choice.files = {m_in + QStringLiteral("/scan.pdf")};
+        QElapsedTimer sinceCancel;
+        QTimer gui;
+        gui.setInterval(10);
+        connect(&gui, &QTimer::timeout, [&] {
+            QWidget* progress = progressWindow();
+            if (sinceCancel.isValid() || !progress || (sendsFirst && source.written == 0))
+                return;
+            QTest::qWait(200); // the copy is held in the system by now
+            sinceCancel.start();
+            QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cancelButton")),
+                              Qt::LeftButton);
+        });
+        gui.start();
+        click(w, "BitBtn4");
+        gui.stop();
+        QVERIFY(sinceCancel.isValid());
+        const qint64 waited = sinceCancel.elapsed();
+        QVERIFY2(waited < 2500, qPrintable(QString::number(waited)));
+        QVERIFY(!progressWindow());
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+
+        // The copy ends once the source lets it: nothing of it is left.
+        source.release();
+        QTRY_COMPARE(foldersUnder(m_root), folders);
+        QTRY_COMPARE(filesUnder(m_root), before);
+        click(w, "BitBtn2");
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        QCOMPARE(filesUnder(m_root), before);
     }
 
     // The bar moves while a large file copies, not once per file.

@@ -814,10 +814,14 @@ private slots:
             QCOMPARE(readFile(placed.folder + QStringLiteral("plan.jpg")), QByteArray("plan"));
         }
         QVERIFY(!aks(2).isValid());
-        QCOMPARE(filesUnder(m_root),
-                 (QMap<QString, QByteArray>{
-                     {QDir(m_root).relativeFilePath(fresh) + QStringLiteral("/plan.jpg"), "plan"},
-                     {prefix + QStringLiteral("2/left.jpg"), "left behind"}}));
+        // Still waiting, and still marked as in use.
+        QMap<QString, QByteArray> left = filesUnder(m_root);
+        QCOMPARE(
+            left.remove(QStringLiteral(".") + QDir(m_root).relativeFilePath(fresh) + QStringLiteral(".lock")),
+            1);
+        QCOMPARE(left, (QMap<QString, QByteArray>{
+                           {QDir(m_root).relativeFilePath(fresh) + QStringLiteral("/plan.jpg"), "plan"},
+                           {prefix + QStringLiteral("2/left.jpg"), "left behind"}}));
 
         Transaction tr(db());
         const qint64 id = db().insert(table, {{key, 2}, {QStringLiteral("aks"), fresh + QLatin1Char('/')}});
@@ -861,6 +865,61 @@ private slots:
         QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{own + QStringLiteral("plan.jpg"), "plan"}}));
     }
     void ownFolderPassesOverAnOlderOfficesFolder_data() { savedFilesJoinTheFolderTheRecordNames_data(); }
+
+    // An older office's row names its folder by a Windows path of any separators and letter case: every
+    // reader maps it to the folder of its last name that exists, whatever its case, and a new record of
+    // the number in that name passes over it.
+    void olderOfficesPathOfAnySpelling_data()
+    {
+        QTest::addColumn<QString>("aks");
+        QTest::addColumn<QString>("onDisk"); // the older folder as it exists; empty: none
+        QTest::addColumn<QString>("local");  // the folder the path names here
+        QTest::newRow("forward slashes") << "D:/Redaz_varnik_pic/Malek11/"
+                                         << ""
+                                         << "Malek11";
+        QTest::newRow("doubled closing backslash") << "D:\\Redaz_varnik_pic\\Malek11\\\\"
+                                                   << ""
+                                                   << "Malek11";
+        QTest::newRow("repeated separators") << "D:\\\\Redaz_varnik_pic\\\\Malek11"
+                                             << ""
+                                             << "Malek11";
+        QTest::newRow("mixed separators") << "D:\\Redaz_varnik_pic/Malek11\\/"
+                                          << ""
+                                          << "Malek11";
+        QTest::newRow("other case, its folder there") << "d:\\redaz_varnik_pic\\MALEK11\\"
+                                                      << "Malek11"
+                                                      << "Malek11";
+        QTest::newRow("other case, no folder") << "d:\\redaz_varnik_pic\\malek11\\"
+                                               << ""
+                                               << "malek11";
+    }
+    void olderOfficesPathOfAnySpelling()
+    {
+        QFETCH(QString, aks);
+        QFETCH(QString, onDisk);
+        QFETCH(QString, local);
+        TestDatabase t;
+        const QString table = QStringLiteral("malekin"), key = QStringLiteral("id_malekin");
+        db().insert(table, {{key, 1}, {QStringLiteral("aks"), aks}});
+        QMap<QString, QByteArray> files;
+        if (!onDisk.isEmpty()) {
+            writeFile(m_root + QLatin1Char('/') + onDisk + QStringLiteral("/old.jpg"), "old");
+            files.insert(onDisk + QStringLiteral("/old.jpg"), "old");
+        }
+        QCOMPARE(AttachedFolder::local(aks, m_root), m_root + QLatin1Char('/') + local);
+
+        const QString fresh = AttachedFolder::makeNew(m_root, table);
+        writeFile(fresh + QStringLiteral("/plan.jpg"), "plan");
+        Transaction tr(db());
+        const qint64 id = db().insert(table, {{key, 11}, {QStringLiteral("aks"), fresh + QLatin1Char('/')}});
+        AttachedFolder::Placed placed = AttachedFolder::write(db(), table, key, id, fresh);
+        tr.commit();
+        placed.keep();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT aks FROM malekin WHERE id_malekin = 11")).toString(),
+                 m_root + QStringLiteral("/Malek11_2/"));
+        files.insert(QStringLiteral("Malek11_2/plan.jpg"), "plan");
+        QCOMPARE(filesUnder(m_root), files);
+    }
 };
 
 QTEST_MAIN(TestPicImport)

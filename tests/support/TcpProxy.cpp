@@ -1,6 +1,7 @@
 #include "support/TcpProxy.h"
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -21,7 +22,22 @@ struct Pair
 {
     int client;
     int server;
+    bool committed = false; // a COMMIT went to the server: its answer is dropped and the pair closed
 };
+
+// Whether data holds a COMMIT statement as the client library sends it: a packet of 7 bytes (its 3-byte
+// length and a sequence number first), the query command and the word.
+bool holdsCommit(const char* data, ssize_t size)
+{
+    static const char word[] = "\x03"
+                               "COMMIT";
+    const ssize_t length = sizeof word - 1;
+    for (ssize_t at = 4; at + length <= size; ++at)
+        if (std::memcmp(data + at, word, size_t(length)) == 0 && data[at - 4] == 7 && data[at - 3] == 0 &&
+            data[at - 2] == 0)
+            return true;
+    return false;
+}
 
 void closePair(const Pair& p)
 {
@@ -159,6 +175,15 @@ void TcpProxy::mend()
     setMode(Mode::Pass, false);
 }
 
+void TcpProxy::cutAfterCommit()
+{
+    std::unique_lock lock(m_mutex);
+    m_cutAfterCommit = true;
+    const quint64 asked = ++m_asked;
+    wake();
+    m_done.wait(lock, [&] { return m_applied >= asked; });
+}
+
 void TcpProxy::dropConnections()
 {
     std::unique_lock lock(m_mutex);
@@ -173,8 +198,10 @@ void TcpProxy::run()
     char buffer[65536];
     for (;;) {
         Mode mode;
+        bool cutAfterCommit;
         {
             std::lock_guard lock(m_mutex);
+            cutAfterCommit = m_cutAfterCommit;
             if (m_stop)
                 break;
             mode = m_mode;
@@ -218,7 +245,7 @@ void TcpProxy::run()
         const size_t polled = pairs.size();
         std::vector<Pair> kept;
         for (size_t i = 0; i < polled; ++i) {
-            const Pair& p = pairs[i];
+            Pair& p = pairs[i];
             bool open = true;
             for (int side = 0; side < 2 && open; ++side) {
                 const pollfd& f = fds[2 + 2 * i + size_t(side)];
@@ -227,7 +254,18 @@ void TcpProxy::run()
                 const int from = side == 0 ? p.client : p.server;
                 const int to = side == 0 ? p.server : p.client;
                 const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+                // The server answered the COMMIT: the answer is lost with the connection.
+                if (side == 1 && p.committed) {
+                    open = false;
+                    break;
+                }
                 open = n > 0 && sendAll(to, buffer, n);
+                if (open && side == 0 && cutAfterCommit && holdsCommit(buffer, n)) {
+                    p.committed = true;
+                    cutAfterCommit = false;
+                    std::lock_guard lock(m_mutex);
+                    m_cutAfterCommit = false;
+                }
             }
             if (open)
                 kept.push_back(p);

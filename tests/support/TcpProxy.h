@@ -35,6 +35,9 @@ public:
     void mend();
     // Closes every connection now and goes on taking new ones (the server restarted at once).
     void dropConnections();
+    // The next COMMIT a connection sends reaches the server, which runs it; its answer never comes back:
+    // the proxy then closes that connection, as a link that broke once the server had committed.
+    void cutAfterCommit();
 
 private:
     enum class Mode { Pass, Refuse, Stall };
@@ -53,6 +56,7 @@ private:
     std::condition_variable m_done;
     Mode m_mode = Mode::Pass;
     bool m_drop = false;
+    bool m_cutAfterCommit = false;
     bool m_stop = false;
     quint64 m_asked = 0;   // changes asked for
     quint64 m_applied = 0; // changes the proxy's thread has made
