@@ -49,10 +49,14 @@ BooksTransaction::Lock::Lock(TDatabase& db) : m_db(db)
                                      {lockName(m_db.databaseName()), lockWaitSeconds});
     if (got.isNull() || got.toInt() != 1)
         throw Refused(Texts::booksBusy);
+    m_session = m_db.sessionNumber();
 }
 
 BooksTransaction::Lock::~Lock()
 {
+    // A session opened since holds no lock to release: the lost one took it along.
+    if (m_db.sessionNumber() != m_session)
+        return;
     try {
         m_db.exec(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(m_db.databaseName())});
     } catch (const std::exception&) {
@@ -60,7 +64,12 @@ BooksTransaction::Lock::~Lock()
     }
 }
 
-BooksTransaction::BooksTransaction(TDatabase& db) : m_db(db), m_lock(db), m_transaction(db) {}
+BooksTransaction::BooksTransaction(TDatabase& db) : m_db(db), m_lock(db), m_transaction(db)
+{
+    // Beginning the transaction may have opened a new session, which holds no lock: the books are never
+    // written without it.
+    m_lock.requireHeld();
+}
 
 BooksTransaction::~BooksTransaction() = default;
 

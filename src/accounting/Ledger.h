@@ -49,7 +49,8 @@ public:
 class BooksTransaction
 {
 public:
-    // Waits for the lock a few seconds; throws Refused when another workstation keeps it longer.
+    // Waits for the lock a few seconds; throws Refused when another workstation keeps it longer, and
+    // DbError when the connection was lost before the transaction began (the lock went with it).
     explicit BooksTransaction(TDatabase& db = TDatabase::instance());
     ~BooksTransaction();
     BooksTransaction(const BooksTransaction&) = delete;
@@ -69,9 +70,13 @@ private:
     public:
         explicit Lock(TDatabase& db);
         ~Lock();
+        // Throws unless the session that took the lock is still the connection's: a session opened
+        // again in between (the connection was lost) holds no lock.
+        void requireHeld() const { m_db.requireSession(m_session); }
 
     private:
         TDatabase& m_db;
+        quint64 m_session;
     };
 
     TDatabase& m_db;

@@ -67,8 +67,8 @@ const QString noSafetyCopy = QStringLiteral("از اطلاعات فعلی نسخ
 const QString rolledBack = QStringLiteral("اطلاعات پیش از بازگردانی دوباره برقرار شد. نسخه پشتیبان آن در این "
                                           "مسیر است:");
 const QString notRolledBack =
-    QStringLiteral("اطلاعات پیش از بازگردانی برقرار نشد. نسخه پشتیبان آن در این مسیر "
-                   "است و می توانید آن را بازگردانی کنید:");
+    QStringLiteral("اطلاعات پیش از بازگردانی برقرار نشد و پایگاه داده اکنون ناقص است. نسخه پشتیبان آن در "
+                   "این مسیر است و باید آن را از همین پنجره بازگردانی کنید:");
 const QString notRestored = QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی تغییری نکرد.");
 const QString notWholeDump = QStringLiteral("فایل انتخاب شده یک فایل پشتیبان کامل نیست و بازگردانی نشد. "
                                             "اطلاعات فعلی تغییری نکرد.");
@@ -146,8 +146,20 @@ TF_Backup::TF_Backup(QWidget* parent) : SettingsWindow(Texts::caption, CloseQues
     // A chosen folder is stored at once: a save behind the window's right.
     onSave(m_speedButton1, [this] { chooseFolder(m_edit1, QStringLiteral("backup_dir1")); });
     onSave(m_speedButton2, [this] { chooseFolder(m_edit2, QStringLiteral("backup_dir2")); });
-    onClick(m_backupButton, [this] { backUp(); });
-    onSave(m_restoreButton, [this] { restore(); });
+    // A frozen server is found out in seconds, before the window's right is read on the program's
+    // connection, which would stand still the whole network wait with nothing drawn.
+    const auto serverAnswers = [this] {
+        return reportFailures(
+            [] { TDatabase::instance().requireAnswerWithin(TDatabase::quickAnswerSeconds); }, this);
+    };
+    connect(m_backupButton, &QPushButton::clicked, this, [this, serverAnswers] {
+        if (serverAnswers())
+            run([this] { backUp(); });
+    });
+    connect(m_restoreButton, &QPushButton::clicked, this, [this, serverAnswers] {
+        if (serverAnswers())
+            RightsGuard::acting([this] { restore(); }, this);
+    });
     fixSize(QSize(622, 231));
 }
 
@@ -165,8 +177,14 @@ void TF_Backup::load()
     // Should the table not be readable, the defaults stay in the fields.
     m_edit1->setText(BackupTool::localFolder(Defaults::backup_dir1));
     m_edit2->setText(BackupTool::localFolder(Defaults::backup_dir2));
-    const auto stored =
-        SettingsStore().values({QStringLiteral("backup_dir1"), QStringLiteral("backup_dir2")});
+    QHash<QString, std::optional<QString>> stored;
+    try {
+        stored = SettingsStore().values({QStringLiteral("backup_dir1"), QStringLiteral("backup_dir2")});
+    } catch (const std::exception& e) {
+        // A database a restore left without its tables: the window is where its data comes back.
+        if (!upgradeMends(e))
+            throw;
+    }
     BackupSettings& folders = runtimeSettings().backup;
     folders.backup_dir1 = orDefault(stored.value(QStringLiteral("backup_dir1")), Defaults::backup_dir1);
     folders.backup_dir2 = orDefault(stored.value(QStringLiteral("backup_dir2")), Defaults::backup_dir2);
@@ -255,15 +273,22 @@ bool TF_Backup::backUp()
     }
 }
 
-QString TF_Backup::safetyCopyPath(const QString& stamp) const
+QString TF_Backup::safetyCopyPath(const QString& stamp, const QString& restoring) const
 {
-    const QString name = safetyPrefix + stamp + QStringLiteral(".sql");
-    for (const QString& folder : {m_edit1->text(), m_edit2->text()})
-        if (!folder.isEmpty() && QDir().mkpath(folder))
-            return QDir(folder).filePath(name);
-    const QString fallback = ProgramPaths::stateDir() + QStringLiteral("/backup");
-    QDir().mkpath(fallback);
-    return QDir(fallback).filePath(name);
+    QString folder;
+    for (const QString& chosen : {m_edit1->text(), m_edit2->text()})
+        if (!chosen.isEmpty() && QDir().mkpath(chosen)) {
+            folder = chosen;
+            break;
+        }
+    if (folder.isEmpty()) {
+        folder = ProgramPaths::stateDir() + QStringLiteral("/backup");
+        QDir().mkpath(folder);
+    }
+    QString path = QDir(folder).filePath(safetyPrefix + stamp + QStringLiteral(".sql"));
+    for (int n = 2; QFileInfo(path) == QFileInfo(restoring); ++n)
+        path = QDir(folder).filePath(safetyPrefix + stamp + QStringLiteral("_%1.sql").arg(n));
+    return path;
 }
 
 void TF_Backup::afterRestore()
@@ -297,7 +322,7 @@ void TF_Backup::restore()
     }
     if (!Messages::confirm(Texts::confirmRestore, this))
         return;
-    const QString safety = safetyCopyPath(backupStamp());
+    const QString safety = safetyCopyPath(backupStamp(), file);
     const BackupTool::RestoreOutcome outcome =
         BackupTool::restoreDatabase(TDatabase::instance(), file, safety);
     if (outcome.restored && outcome.reconnected) {
@@ -326,6 +351,9 @@ void TF_Backup::restore()
         Messages::error(text, this);
         if (!outcome.reconnected)
             Messages::warning(Texts::restartProgram, this);
+        // Data left in part: the window stays, for its safety copy to be restored from it.
+        if (outcome.safetyCopyMade && !outcome.busy && !outcome.restored && !outcome.rolledBack)
+            return;
     }
     close();
 }

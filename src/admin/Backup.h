@@ -30,8 +30,9 @@ protected:
 
 private:
     void chooseFolder(QLineEdit* edit, const QString& key);
-    // The dump of the current data before a restore goes into the first usable backup folder.
-    QString safetyCopyPath(const QString& stamp) const;
+    // The dump of the current data before a restore goes into the first usable backup folder, never
+    // over the file being restored (a safety copy restored within the same second).
+    QString safetyCopyPath(const QString& stamp, const QString& restoring) const;
     // After a restore: the log line under the account that made it, or, when the restored data does not
     // hold that account, the clerk told so and asked to log in again.
     void afterRestore();

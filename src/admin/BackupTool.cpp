@@ -1,6 +1,8 @@
 #include "admin/BackupTool.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -13,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -49,6 +52,8 @@ const QString busy = QStringLiteral("ایستگاه دیگری در حال کا�
                                     "ببندید و دوباره تلاش کنید.");
 const QString diskFull = QStringLiteral("دیسک پر است و فایل پشتیبان در این پوشه نوشته نشد: %1");
 const QString cancelled = QStringLiteral("%1 لغو شد");
+const QString serverAway =
+    QStringLiteral("سرور پایگاه داده پاسخ نمی دهد یا ارتباط با آن قطع شده است؛ %1 متوقف شد");
 } // namespace Texts
 
 const QString completionLine = QStringLiteral("-- Dump completed");
@@ -106,6 +111,8 @@ private:
 // has been seen its session's id is kept. That session alone is ended when it has waited for a lock past
 // the bound, whatever statement it waits in; other sessions, of whatever account, are never touched. The
 // dump's other statements take only locks that wait for an exclusive lock held while its holder works.
+// The looks also tell whether the server still answers: a tool whose server went away or froze is ended
+// rather than waited for.
 class LockWatch
 {
 public:
@@ -113,17 +120,19 @@ public:
     static constexpr int networkWaitSeconds = 5;
 
     explicit LockWatch(const ConnectionSettings& s)
-        : m_token(QStringLiteral("vrn-dump-%1-%2")
-                      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
-                      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')))
+        : m_server(s), m_token(QStringLiteral("vrn-dump-%1-%2")
+                                   .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                                   .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')))
     {
-        try {
-            m_connection.emplace(s, networkWaitSeconds);
-        } catch (const DbError&) {
-            // Unwatched: the tool reports the server's state itself.
-            m_connection.reset();
-        }
+        // The process list needs no database, and the restore drops the tools' one meanwhile.
+        m_server.database.clear();
+        open();
     }
+
+    // False once the server stopped answering: a look went unanswered or lost its connection, and a new
+    // connection was refused or unanswered too. A failure of another kind (an account that may not look)
+    // leaves the tool unwatched, to report the server's state itself.
+    bool serverAnswers() const { return !m_away; }
 
     // The condition the dump's data statements carry (its --where), true for every row.
     QString condition() const { return QStringLiteral("'%1' <> ''").arg(m_token); }
@@ -141,8 +150,15 @@ public:
         q.addBindValue(lockWaitSeconds());
         q.addBindValue(m_sessionId);
         q.addBindValue(QLatin1Char('%') + m_token + QLatin1Char('%'));
-        if (!q.exec())
+        if (!q.exec()) {
+            if (TDatabase::unreachable(DbError(QString(), q.lastError().nativeErrorCode()))) {
+                // The connection went: another is opened, which tells whether the server is there.
+                q = QSqlQuery();
+                m_connection.reset();
+                open();
+            }
             return false;
+        }
         qint64 waiting = 0;
         while (q.next()) {
             const qint64 id = q.value(0).toLongLong();
@@ -159,9 +175,21 @@ public:
     }
 
 private:
+    void open()
+    {
+        try {
+            m_connection.emplace(m_server, std::min(networkWaitSeconds, TDatabase::defaultNetworkWait()));
+        } catch (const DbError& e) {
+            m_connection.reset();
+            m_away = TDatabase::unreachable(e);
+        }
+    }
+
+    ConnectionSettings m_server;
     QString m_token;
     qint64 m_sessionId = 0; // the dump's session, once seen
     std::optional<OwnConnection> m_connection;
+    bool m_away = false;
 };
 
 QString findTool(const QStringList& names)
@@ -230,6 +258,22 @@ Result cancelledRun(const QString& name)
     return r;
 }
 
+// The result of a tool whose server went away or stopped answering.
+Result serverAwayRun(const QString& name)
+{
+    Result r{false, Texts::serverAway.arg(name)};
+    r.serverAway = true;
+    return r;
+}
+
+// The client tools' own words for a server they lost or could not reach (ERROR 2013, "Got error: 2006").
+bool lostTheServer(const QString& toolOutput)
+{
+    static const QRegularExpression lost(
+        QStringLiteral("\\b(?:ERROR|error:?) (?:2002|2003|2005|2006|2013|2055)\\b"));
+    return lost.match(toolOutput).hasMatch();
+}
+
 // Runs a tool to its end. With a watch, the tool's session is ended when it waits for a lock past the
 // bound, for the whole run, and the tool's failure is then told as another workstation's hold.
 // The tool's output is appended to outputFile when one is given. The wait window's cancel ends it.
@@ -239,6 +283,8 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
     const QString name = QFileInfo(program).fileName();
     if (clerkCancelled())
         return cancelledRun(name);
+    if (watch && !watch->serverAnswers())
+        return serverAwayRun(name);
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
@@ -263,17 +309,25 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
         }
         if (watch && watch->endLongWait())
             heldOff = true; // the tool ends with its lost connection
+        if (watch && !watch->serverAnswers()) {
+            p.kill();
+            p.waitForFinished(5000);
+            return serverAwayRun(name);
+        }
         if (deadline.hasExpired()) {
             p.kill();
             p.waitForFinished(5000);
             return {false, Texts::timedOut.arg(name)};
         }
     }
-    const QString errors = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    const QString output = QString::fromLocal8Bit(p.readAllStandardError());
+    const QString errors = toolExcerpt(output, name);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         if (heldOff)
             return {false, Texts::busy, true};
-        return {false, errors.isEmpty() ? Texts::exitCode.arg(name).arg(p.exitCode()) : errors};
+        Result r{false, errors.isEmpty() ? Texts::exitCode.arg(name).arg(p.exitCode()) : errors};
+        r.serverAway = lostTheServer(output);
+        return r;
     }
     return {true, errors};
 }
@@ -481,12 +535,16 @@ Result restore(const ConnectionSettings& s, const QString& filePath, int timeout
                        "SET @s := CONCAT('CREATE DATABASE `%1` COLLATE ', IFNULL(@c, '%2')); "
                        "PREPARE st FROM @s; EXECUTE st; DEALLOCATE PREPARE st;")
             .arg(s.database, defaultCollation);
+    // A client whose server went away never goes on with the rest on a new session; a server that stops
+    // answering is watched for.
+    LockWatch watch(s);
     // A drop that cannot lock every table within the bound gives up before it drops any.
     Result r = run(tool,
                    {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
+                    QStringLiteral("--skip-reconnect"),
                     QStringLiteral("--init-command=SET SESSION ") + boundedLockWait(),
                     QStringLiteral("--execute=") + recreate},
-                   {}, timeoutMs);
+                   {}, timeoutMs, &watch);
     if (!r.ok) {
         static const QRegularExpression lockWaitTimeout(QStringLiteral("\\bERROR 1205\\b"));
         if (lockWaitTimeout.match(r.error).hasMatch())
@@ -497,9 +555,38 @@ Result restore(const ConnectionSettings& s, const QString& filePath, int timeout
     // as when the schema creates it.
     return run(tool,
                {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
+                QStringLiteral("--skip-reconnect"),
                 QStringLiteral("--init-command=SET SESSION innodb_strict_mode = 0, ") + boundedLockWait(),
                 s.database},
-               filePath, timeoutMs);
+               filePath, timeoutMs, &watch);
+}
+
+int rollbackWaitSeconds()
+{
+    return 4 * TDatabase::defaultNetworkWait();
+}
+
+QString toolExcerpt(const QString& output, const QString& toolName)
+{
+    constexpr qsizetype maxLines = 4;
+    constexpr qsizetype maxCharacters = 300;
+    QStringList lines;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        // The client frames a statement it echoes with lines of dashes.
+        if (!text.isEmpty() && !text.startsWith(QLatin1String("-----")))
+            lines << text;
+    }
+    const QRegularExpression told(QStringLiteral("^(?:ERROR\\b|%1:|mysql\\w*:|mariadb\\w*:)")
+                                      .arg(QRegularExpression::escape(toolName)));
+    const QStringList errors = lines.filter(told);
+    const QStringList& chosen = errors.isEmpty() ? lines : errors;
+    // The last are the ones that ended the tool.
+    QStringList kept = chosen.mid(std::max<qsizetype>(0, chosen.size() - maxLines));
+    for (QString& line : kept)
+        if (line.size() > maxCharacters)
+            line = line.left(maxCharacters) + QStringLiteral("…");
+    return kept.join(QLatin1Char('\n'));
 }
 
 QString localFolder(const QString& configured)
@@ -562,6 +649,39 @@ Result bringUpToDate(TDatabase& db, RestoreOutcome& o)
     return {true, {}};
 }
 
+// Waits until the server answers a connection of its own again; false when it has not by the deadline.
+bool serverBack(const ConnectionSettings& s, const QDeadlineTimer& deadline)
+{
+    ConnectionSettings server = s;
+    server.database.clear();
+    for (;;) {
+        try {
+            OwnConnection trial(server,
+                                std::min(LockWatch::networkWaitSeconds, TDatabase::defaultNetworkWait()));
+            trial.db().exec(QStringLiteral("SELECT 1"));
+            return true;
+        } catch (const DbError&) {
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(500);
+    }
+}
+
+// Loads the safety copy: once the server answers, and again while it goes away half way, within the
+// rollback's wait.
+Result rollBack(const ConnectionSettings& s, const QString& safetyPath)
+{
+    const QDeadlineTimer deadline{std::chrono::seconds(rollbackWaitSeconds())};
+    for (;;) {
+        if (!serverBack(s, deadline))
+            return serverAwayRun(QFileInfo(clientTool()).fileName());
+        const Result back = restore(s, safetyPath);
+        if (back.ok || !back.serverAway || deadline.hasExpired())
+            return back;
+    }
+}
+
 // The tools' part of a restore, on the worker thread; the program's connection is closed meanwhile.
 RestoreOutcome restoreWithTools(const ConnectionSettings& s, const QString& filePath,
                                 const QString& safetyPath)
@@ -594,7 +714,7 @@ RestoreOutcome restoreWithTools(const ConnectionSettings& s, const QString& file
         o.restored = true;
     } else {
         o.error = loaded.error;
-        const Result back = restore(s, safetyPath);
+        const Result back = rollBack(s, safetyPath);
         o.rolledBack = back.ok;
         if (!back.ok)
             o.error += QLatin1Char('\n') + back.error;

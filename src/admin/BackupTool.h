@@ -33,6 +33,9 @@ struct Result
     bool folderFault = false;
     // The clerk pressed the wait window's cancel: the tool was ended and nothing was written.
     bool cancelled = false;
+    // The server went away or stopped answering while the tool ran (the tool was ended then): what the
+    // tool had done by then is unknown.
+    bool serverAway = false;
 };
 
 // The dump tool (mariadb-dump, else mysqldump) beside the program, else on the PATH; empty when none.
@@ -89,8 +92,15 @@ struct RestoreOutcome
 // (when another workstation's hold keeps it from starting, nothing changed and the safety copy goes),
 // runs the schema upgrade on data of an older version (as at start-up), loads the safety copy again when
 // the load fails or leaves a table or column of the program missing that the upgrade cannot make, and
-// opens the connection again on every path. The tools run while the wait window is shown.
+// opens the connection again on every path. A tool whose server goes away or stops answering is ended;
+// the safety copy is then loaded once the server answers again, tried again while it goes away, within
+// rollbackWaitSeconds. The tools run while the wait window is shown.
 RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QString& safetyPath);
+// How long a restore that failed waits for the server to load the safety copy: a few network waits.
+int rollbackWaitSeconds();
+// At most a few lines of a tool's output, its error lines first, each cut short: a message never quotes
+// a whole statement the tool echoed.
+QString toolExcerpt(const QString& output, const QString& toolName);
 
 // Tests watch every tool start: the program and its arguments, while the options file exists.
 using StartObserver = std::function<void(const QString& program, const QStringList& arguments)>;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "admin/BackupTool.h"
 #include "app/Main.h"
 #include "common/AppState.h"
 #include "common/HandlerGuard.h"
@@ -17,10 +18,33 @@
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "common/WindowRights.h"
+#include "data/Database.h"
+#include "data/SchemaUpgrade.h"
 #include "data/Users.h"
 
 namespace vrn {
 namespace {
+
+// Our own: a database a restore left in part lacks tables the upgrade cannot make.
+const QString tablesLost =
+    QStringLiteral("پایگاه داده این جدول های برنامه را ندارد: %1\nاطلاعات باید از یک فایل پشتیبان بازگردانی "
+                   "شود؛ پنجره پشتیبان گیری و بازیابی اطلاعات باز می شود.");
+
+// The program's tables the database lacks that the schema upgrade does not make: lost with data.
+QStringList lostTables()
+{
+    QStringList lost = BackupTool::missingTables(TDatabase::instance());
+    for (const QString& table : tablesTheUpgradeCreates())
+        lost.removeAll(table);
+    return lost;
+}
+
+// Tells the clerk which tables are lost and opens the backup window, from which the data comes back.
+void leadToRestore(const QStringList& lost, QWidget* parent)
+{
+    Messages::error(tablesLost.arg(lost.join(QStringLiteral("، "))), parent);
+    call(services().openBackup);
+}
 
 QPixmap logo()
 {
@@ -129,10 +153,17 @@ void TF_Login::BitBtn1Click()
         [this] {
             const QString user = m_userName->text();
             std::optional<LoggedIn> account;
-            {
+            try {
                 // A password kept as plain text is stored anew while no session acts yet.
                 const RightsGuard::Unchecked loggingIn;
                 account = UserStore().logIn(user, m_password->text());
+            } catch (const DbError& e) {
+                // Without its accounts table no one can log in: the data must come back from a backup.
+                const QStringList lost = e.code() == QLatin1String("1146") ? lostTables() : QStringList();
+                if (!lost.contains(QStringLiteral("user")))
+                    throw;
+                leadToRestore(lost, this);
+                return;
             }
             if (!account) {
                 Messages::warning(QStringLiteral("نام کاربری یا رمز عبور نادرست است"), this);

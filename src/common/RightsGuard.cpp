@@ -33,6 +33,7 @@ struct Act
     QString right;
     int loopLevel;
     bool committed = false;
+    bool restoresData = false; // an act of the window that restores the data (WindowRights::restoresData)
 };
 
 QList<Act>& acts()
@@ -75,20 +76,39 @@ bool read(const QString& right)
     return rightReader() && rightReader()(right);
 }
 
+// The server says a table is missing ("no such table"): reading a right, the accounts table.
+bool tableMissing(const DbError& e)
+{
+    return e.code() == QLatin1String("1146");
+}
+
+// read, for a window that restores the data: a database without its accounts table has no right to read,
+// and the window acts so that the data can come back.
+bool readOrRestoring(const QString& right, bool restoring)
+{
+    try {
+        return read(right);
+    } catch (const DbError& e) {
+        if (restoring && tableMissing(e))
+            return true;
+        throw;
+    }
+}
+
 // Whether the session may act under right (an empty right: whether its account exists).
-bool mayAct(const QString& right)
+bool mayAct(const QString& right, bool restoring = false)
 {
     if (appState().changingUser)
         return false;
-    return !loggedIn() || read(right);
+    return !loggedIn() || readOrRestoring(right, restoring);
 }
 
 // Whether the session may open what stands behind right (an empty right needs none).
-bool permits(const QString& right)
+bool permits(const QString& right, bool restoring = false)
 {
     if (right.isEmpty() && !appState().changingUser)
         return true;
-    return mayAct(right);
+    return mayAct(right, restoring);
 }
 
 } // namespace
@@ -109,7 +129,11 @@ bool holds(const QString& right)
 
 bool holdsWindow(const QString& windowClass)
 {
-    return holds(WindowRights::rightOf(windowClass));
+    try {
+        return permits(WindowRights::rightOf(windowClass), WindowRights::restoresData(windowClass));
+    } catch (...) {
+        return false;
+    }
 }
 
 void requireWindow(const QString& windowClass)
@@ -123,20 +147,29 @@ bool accountExists()
     return !loggedIn() || read(QString());
 }
 
-bool allows(const QString& right, QWidget* parent)
+namespace {
+
+bool allowsUnder(const QString& right, bool restoring, QWidget* parent)
 {
     bool held = false;
     // A failure to read the right is shown; the window's own right is not asked here.
-    if (!reportFailures([&] { held = permits(right); }, parent))
+    if (!reportFailures([&] { held = permits(right, restoring); }, parent))
         return false;
     if (!held)
         Messages::warning(refusal, parent);
     return held;
 }
 
+} // namespace
+
+bool allows(const QString& right, QWidget* parent)
+{
+    return allowsUnder(right, false, parent);
+}
+
 bool allowsWindow(const QString& windowClass, QWidget* parent)
 {
-    return allows(WindowRights::rightOf(windowClass), parent);
+    return allowsUnder(WindowRights::rightOf(windowClass), WindowRights::restoresData(windowClass), parent);
 }
 
 QString actingRight()
@@ -164,9 +197,10 @@ HandlerScope::HandlerScope(const QWidget* parent, bool account)
     // the exit backup's) is its caller's, checked where that opened it.
     if (!account && (right.isEmpty() || !window->isVisible()))
         return;
-    if (!mayAct(right))
+    const bool restoring = window && WindowRights::restoresData(window);
+    if (!mayAct(right, restoring))
         throw Refused();
-    acts().append({right, loopLevel()});
+    acts().append({right, loopLevel(), false, restoring});
     m_acting = true;
 }
 
@@ -191,8 +225,12 @@ void checkWrite()
         rights.removeAll(QString());
     if (rights.isEmpty())
         rights << QString();
+    const int level = loopLevel();
+    const bool restoring = std::any_of(acts().cbegin(), acts().cend(), [level](const Act& act) {
+        return act.loopLevel == level && act.restoresData;
+    });
     for (const QString& right : std::as_const(rights))
-        if (!read(right))
+        if (!readOrRestoring(right, restoring))
             throw Refused();
 }
 

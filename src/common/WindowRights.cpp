@@ -118,6 +118,16 @@ QString rightOf(const QString& className)
     return table().value(name);
 }
 
+bool restoresData(const QString& className)
+{
+    return className == QLatin1String("TF_Backup") || className.endsWith(QLatin1String("::TF_Backup"));
+}
+
+bool restoresData(const QWidget* window)
+{
+    return restoresData(QString::fromLatin1(window->metaObject()->className()));
+}
+
 QString rightOf(const QWidget* window)
 {
     if (window->property(viewOnlyWindow).toBool())

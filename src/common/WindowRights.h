@@ -17,6 +17,11 @@ const QHash<QString, QString>& table();
 QString rightOf(const QString& className);
 // The right a window stands behind; empty when it needs none.
 QString rightOf(const QWidget* window);
+// Whether a window class (with or without namespace) still opens and acts, behind its right, when the
+// database has lost the accounts table so that no right can be read (a restore left it in part): the
+// backup window, from which the data is restored.
+bool restoresData(const QString& className);
+bool restoresData(const QWidget* window);
 // A window that several windows open (the archive dialog, the contract search) stands behind the right
 // of the one that opened it last; without an opener, or one behind no right, behind the table's.
 void followOpener(QWidget* window, const QWidget* opener);

@@ -47,13 +47,18 @@ QString errorText(const QSqlError& e)
 
 // The server cannot be reached: it refused the connection or is unknown (2002, 2003, 2005), went away or
 // ended the session (2006, 2013, 2055, 1927, 4031, 1053), or did not answer within the network wait (2013).
-bool serverUnreachable(const QSqlError& e)
+bool unreachableCode(const QString& code)
 {
     static const QStringList codes = {
         QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2005"), goneAway,
         QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1927"), QStringLiteral("4031"),
         QStringLiteral("1053")};
-    return codes.contains(e.nativeErrorCode());
+    return codes.contains(code);
+}
+
+bool serverUnreachable(const QSqlError& e)
+{
+    return unreachableCode(e.nativeErrorCode());
 }
 
 // A sentence of ours, with the server's own words on a line of their own.
@@ -112,11 +117,24 @@ std::function<void(bool)>& busyHook()
     return hook;
 }
 
+std::function<void()>& sessionOpenedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 QString lockWaitStatement(int seconds)
 {
     // Row locks and table (metadata) locks alike.
     return QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, SESSION lock_wait_timeout = %1")
         .arg(seconds);
+}
+
+// A plain word that a SET statement may carry as a name or a value.
+bool plainWord(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return word.match(text).hasMatch();
 }
 
 // Sending a statement again after a lost connection is safe when it was never sent (2006)
@@ -205,7 +223,15 @@ void TDatabase::openWith(const ConnectionSettings& s)
     m_lost = true;
     if (!db.open())
         throw failure(db.lastError());
-    for (const QString& statement : {strictModeStatement, lockWaitStatement(m_lockWaitSeconds)}) {
+    // Everything the program sets on a session, set on each one it opens. The idle limits end a vanished
+    // workstation's session (idle_transaction_timeout is MariaDB's, from 10.3).
+    QString settings = lockWaitStatement(m_lockWaitSeconds) +
+                       QStringLiteral(", SESSION wait_timeout = %1 /*M!100300 , SESSION "
+                                      "idle_transaction_timeout = %1 */")
+                           .arg(sessionLimitSeconds());
+    for (auto it = m_sessionVariables.cbegin(); it != m_sessionVariables.cend(); ++it)
+        settings += QStringLiteral(", SESSION %1 = %2").arg(it.key(), it.value());
+    for (const QString& statement : {strictModeStatement, settings}) {
         QSqlQuery q(db);
         if (!q.exec(statement)) {
             const QSqlError e = q.lastError();
@@ -213,7 +239,10 @@ void TDatabase::openWith(const ConnectionSettings& s)
             throw failure(e);
         }
     }
+    ++m_sessionNumber;
     m_lost = false;
+    if (this == &instance() && sessionOpenedHook())
+        sessionOpenedHook()();
 }
 
 void TDatabase::reopenIfLost()
@@ -231,9 +260,37 @@ int TDatabase::setLockWaitSeconds(int seconds)
     return previous;
 }
 
+std::optional<QString> TDatabase::setSessionVariable(const QString& name, const std::optional<QString>& value)
+{
+    if (!plainWord(name) || (value && !plainWord(*value)))
+        throw DbError(QStringLiteral("Invalid session setting: %1").arg(name));
+    const std::optional<QString> previous = m_sessionVariables.contains(name)
+                                                ? std::optional<QString>(m_sessionVariables.value(name))
+                                                : std::nullopt;
+    // Kept for later sessions once the open one took it.
+    if (isOpen())
+        exec(QStringLiteral("SET SESSION %1 = %2").arg(name, value.value_or(QStringLiteral("DEFAULT"))));
+    if (value)
+        m_sessionVariables.insert(name, *value);
+    else
+        m_sessionVariables.remove(name);
+    return previous;
+}
+
+void TDatabase::requireSession(quint64 session) const
+{
+    if (session != m_sessionNumber)
+        throw DbError(Texts::unreachable, goneAway);
+}
+
 void TDatabase::setBusyHook(std::function<void(bool busy)> hook)
 {
     busyHook() = std::move(hook);
+}
+
+void TDatabase::setSessionOpenedHook(std::function<void()> hook)
+{
+    sessionOpenedHook() = std::move(hook);
 }
 
 bool TDatabase::makeSessionStrict(QSqlDatabase& db, QString* error)
@@ -373,6 +430,41 @@ QSqlQuery TDatabase::exec(const QString& sql, const QVariantList& values, Cursor
 bool TDatabase::lockConflict(const DbError& e)
 {
     return e.code() == deadlock || e.code() == lockWaitTimeout;
+}
+
+bool TDatabase::unreachable(const DbError& e)
+{
+    return unreachableCode(e.code());
+}
+
+void TDatabase::requireAnswerWithin(int seconds) const
+{
+    static int trials = 0;
+    const QString name = QStringLiteral("%1-trial-%2").arg(m_connectionName).arg(++trials);
+    std::optional<QSqlError> failed;
+    {
+        QSqlDatabase trial = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        trial.setHostName(m_settings.server);
+        trial.setPort(m_settings.port.toInt());
+        trial.setUserName(m_settings.user);
+        trial.setPassword(m_settings.password);
+        trial.setConnectOptions(
+            QStringLiteral(
+                "MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                .arg(seconds));
+        if (!trial.open()) {
+            failed = trial.lastError();
+        } else {
+            QSqlQuery q(trial);
+            if (!q.exec(QStringLiteral("SELECT 1")))
+                failed = q.lastError();
+        }
+        trial.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    // Only a server that cannot be reached is told here; anything else the act meets itself.
+    if (failed && serverUnreachable(*failed))
+        throw failure(*failed);
 }
 
 void TDatabase::runRetried(const std::function<void()>& action)

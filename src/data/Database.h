@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QSqlDatabase>
@@ -70,6 +71,23 @@ public:
     // (reconnects included); returns the previous wait. Throws DbError when the open session refuses.
     int setLockWaitSeconds(int seconds);
     int lockWaitSeconds() const { return m_lockWaitSeconds; }
+    // Seconds a session of this connection may sit idle, in a transaction or not, before the server ends
+    // it and frees what it held (the books lock, locked rows): a few times the network wait, so that a
+    // workstation that vanished (its cable pulled, its power gone) holds nothing longer, while a live one,
+    // which gives up a statement after the network wait, is never ended in the middle of an act. A session
+    // the server ended while idle is opened again at the next statement, as a lost one is.
+    static constexpr int sessionLimitFactor = 3;
+    int sessionLimitSeconds() const { return sessionLimitFactor * networkWaitSeconds(); }
+    // Sets a variable of this connection's session now and of every session it opens later (reconnects
+    // included); none gives the next sessions the server's own value, and the open one now. Returns the
+    // previous setting. Throws DbError when the open session refuses. Names and values are plain words.
+    std::optional<QString> setSessionVariable(const QString& name, const std::optional<QString>& value);
+    // Counts the sessions this connection has opened: what a session holds at the server alone (a named
+    // lock) is still held only while the count stays as it was when it was taken.
+    quint64 sessionNumber() const { return m_sessionNumber; }
+    // Throws DbError, told as a lost connection (nothing stored), unless the session is still the one
+    // numbered session: what that session held went with it.
+    void requireSession(quint64 session) const;
     void close();
 
     bool isOpen() const;
@@ -122,9 +140,20 @@ public:
     static constexpr int lockPauseMs = 100;
     // True for a deadlock (1213) or a lock wait time-out (1205): the server's advice is to try again.
     static bool lockConflict(const DbError& e);
+    // True when the server could not be reached: it refused the connection, went away, ended the session
+    // or did not answer within the network wait.
+    static bool unreachable(const DbError& e);
+    // Throws DbError, told as a server that cannot be reached, unless the server answers a trial connection
+    // of its own within seconds; the program's connection is left alone. For a button whose first
+    // statement would otherwise stand still the whole network wait, with nothing drawn, on a frozen server.
+    void requireAnswerWithin(int seconds) const;
+    static constexpr int quickAnswerSeconds = 3;
     // Called with true when an outermost retried action (a save, a delete) begins and with false when
     // it ends, on every connection; the windows install one that shows the busy cursor.
     static void setBusyHook(std::function<void(bool busy)> hook);
+    // Called each time the program's connection has opened a session (the server answers again after it
+    // was lost); the hook defers any work of its own to after the statement under way.
+    static void setSessionOpenedHook(std::function<void()> hook);
 
     bool inTransaction() const { return m_transactionDepth > 0; }
     // Forgets what was learned of the tables' columns, after the schema changed.
@@ -154,7 +183,9 @@ private:
     int m_transactionDepth = 0;
     int m_retriedDepth = 0;
     int m_lockWaitSeconds = defaultLockWaitSeconds;
-    int m_networkWaitSeconds = 0; // 0: the default
+    int m_networkWaitSeconds = 0;              // 0: the default
+    QMap<QString, QString> m_sessionVariables; // set on every session opened
+    quint64 m_sessionNumber = 0;
     // The server ended the session or stopped answering: the connection is opened again before the next
     // statement outside a transaction.
     bool m_lost = false;

@@ -212,15 +212,15 @@ QStringList namesOf(QSqlQuery q)
 }
 
 // ALTER TABLE rebuilds of the wide owners' table fail InnoDB's worst-case row size check, as its
-// creation in schema.sql does; the check is relaxed for the upgrade and restored afterwards.
+// creation in schema.sql does; the check is relaxed for the upgrade, on every session it opens, and
+// restored afterwards.
 class StrictModeOff
 {
 public:
     explicit StrictModeOff(TDatabase& db) : m_db(db)
     {
         try {
-            m_saved = m_db.scalar(QStringLiteral("SELECT @@SESSION.innodb_strict_mode")).toInt();
-            m_db.exec(QStringLiteral("SET SESSION innodb_strict_mode = 0"));
+            m_saved = m_db.setSessionVariable(QStringLiteral("innodb_strict_mode"), QStringLiteral("0"));
             m_active = true;
         } catch (const std::exception&) {
             // The steps report the failures of a lost connection themselves.
@@ -231,7 +231,7 @@ public:
         if (!m_active)
             return;
         try {
-            m_db.exec(QStringLiteral("SET SESSION innodb_strict_mode = %1").arg(m_saved ? 1 : 0));
+            m_db.setSessionVariable(QStringLiteral("innodb_strict_mode"), m_saved);
         } catch (const std::exception&) {
         }
     }
@@ -240,7 +240,7 @@ public:
 
 private:
     TDatabase& m_db;
-    int m_saved = 1;
+    std::optional<QString> m_saved;
     bool m_active = false;
 };
 

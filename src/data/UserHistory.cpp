@@ -17,7 +17,11 @@ const QString ownerPictures = QStringLiteral("ثبت تصاویر مالکین �
 
 void user_history(const QString& info, TDatabase& db)
 {
-    const QString user = appState().username;
+    user_history(info, db, appState().username);
+}
+
+void user_history(const QString& info, TDatabase& db, const QString& user)
+{
     // Login names are exact: the collation's equality would ignore case and trailing blanks.
     db.exec(QStringLiteral("INSERT INTO user_log (user_log_date, user_log_time, user_name, name, info) "
                            "VALUES (?, ?, ?, (SELECT u.name FROM user u "

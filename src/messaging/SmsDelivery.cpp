@@ -2,11 +2,15 @@
 
 #include <optional>
 
+#include <QTimer>
+
+#include "common/AppState.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "common/RightsGuard.h"
 #include "common/WaitForm.h"
 #include "common/WindowHabits.h"
+#include "data/Database.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsStore.h"
 #include "messaging/SmsText.h"
@@ -20,9 +24,10 @@ namespace Texts {
 const QString wentTo = QStringLiteral("پیامک به این شماره ها فرستاده شد:");
 const QString mayHaveGoneTo =
     QStringLiteral("پاسخی برای این شماره ها نرسید و ممکن است پیامک فرستاده شده باشد:");
-const QString notRecorded =
-    QStringLiteral("نتیجه ارسال در پایگاه داده ثبت نشد و همه شماره های این ارسال در گزارش پیامک «تایید نشده» "
-                   "مانده اند. این شماره ها را دوباره ارسال نکنید.");
+const QString notRecorded = QStringLiteral(
+    "نتیجه ارسال در پایگاه داده ثبت نشد؛ برنامه آن را پس از برقراری دوباره ارتباط با سرور ثبت "
+    "می کند و تا آن زمان همه شماره های این ارسال در گزارش پیامک «تایید نشده» هستند. شماره هایی را "
+    "که فرستاده شده اند دوباره ارسال نکنید.");
 const QString andMore = QStringLiteral("و %1 شماره دیگر");
 } // namespace Texts
 
@@ -60,6 +65,34 @@ QString notRecordedMessage(const QStringList& numbers, const QList<SmsOutcome>& 
     return parts.join(QStringLiteral("\n\n"));
 }
 
+// Writes the results kept for later, as what the gateway took is recorded: whatever became of the right or
+// the account meanwhile.
+void writeKept()
+{
+    const RightsGuard::Unchecked wentOut;
+    SmsStore().writeKept();
+}
+
+// Once the connection has a session again: after the statement under way, outside any transaction and any
+// wait job.
+void writeKeptSoon()
+{
+    QTimer::singleShot(0, [] {
+        if (TDatabase::instance().inTransaction() || waitJobRunning()) {
+            QTimer::singleShot(1000, [] { writeKeptSoon(); });
+            return;
+        }
+        writeKept();
+    });
+}
+
+// Keeps results the database did not take; they are written when the server is back.
+void keepForLater(const UnwrittenResults& results)
+{
+    SmsStore::keep(results);
+    TDatabase::setSessionOpenedHook(writeKeptSoon);
+}
+
 } // namespace
 
 SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const QString& text, QWidget* parent)
@@ -68,6 +101,8 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
     // that cannot be recorded does not go.
     QList<qint64> pending;
     if (gateway.recordsResults()) {
+        // What an earlier send could not write goes first, so that the report is true before this one.
+        writeKept();
         try {
             SmsStore().requireColumns();
             // A text the log cannot hold is refused before the gateway sends it.
@@ -109,16 +144,21 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
     }
     std::optional<QString> recordError;
     if (gateway.recordsResults()) {
+        const QString user = appState().username;
         try {
             // What the gateway took is recorded whatever became of the right or the account meanwhile,
             // so that no one sends it again unaware.
             const RightsGuard::Unchecked wentOut;
             if (result.record)
-                SmsStore().gozaresh_sms(pending, numbers, result.outcomes);
+                SmsStore().gozaresh_sms(pending, numbers, result.outcomes, user);
             else
                 SmsStore().remove(pending); // nothing was asked of the gateway
         } catch (const Error& e) {
             recordError = e.text();
+            // The results are written once the server takes them; rows never asked for are not left
+            // unconfirmed for good.
+            if (result.record)
+                keepForLater({TDatabase::instance().settings(), pending, numbers, result.outcomes, user});
         }
     }
     for (const SmsNotice& notice : result.notices)

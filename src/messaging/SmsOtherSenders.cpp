@@ -38,7 +38,7 @@ QString sentMessage(const QString& count)
     return Texts::sent + cr + Texts::sentCount + count + cr;
 }
 
-// The connection message for a request that failed on its way or came back unreadable; nothing is recorded.
+// The connection message for a request that never reached the gateway; nothing is recorded.
 SmsSendResult failed(const QStringList& numbers, const QString& error)
 {
     SmsSendResult result;
@@ -46,6 +46,22 @@ SmsSendResult failed(const QStringList& numbers, const QString& error)
     result.record = false;
     result.notices << SmsNotice{MessageIcon::Error, SmsText::connectionMessage(error)};
     return result;
+}
+
+// The gateway answered, with an error status or a reply that does not say what it did: it had the request
+// and may have sent it, so every number is not confirmed, recorded so, and never offered again.
+SmsSendResult answeredUnclearly(const QStringList& numbers, const QString& error)
+{
+    SmsSendResult result;
+    result.outcomes = QList<SmsOutcome>(numbers.size(), SmsOutcome::Unconfirmed);
+    result.notices << SmsNotice{MessageIcon::Error, SmsText::unclearAnswerMessage(error)};
+    return result;
+}
+
+// A request the gateway answered in any way (an HTTP status came back) reached it.
+SmsSendResult refusedOrUnclear(const QStringList& numbers, const HttpAnswer& answer, const QString& error)
+{
+    return answer.status != 0 ? answeredUnclearly(numbers, error) : failed(numbers, error);
 }
 
 // A request that went out without an answer (or a proxy lost it): every number is not confirmed, and
@@ -174,12 +190,12 @@ SmsSendResult SmsSoapSender::send(const QStringList& numbers, const QString& tex
         return unanswered(numbers, answer.error);
     if (!answer.ok) {
         const QString fault = values.value(QStringLiteral("faultstring"));
-        return failed(numbers, fault.isEmpty()
-                                   ? answer.error
-                                   : answer.error + QLatin1Char('\r') + isolateLeftToRight(fault));
+        return refusedOrUnclear(
+            numbers, answer,
+            fault.isEmpty() ? answer.error : answer.error + QLatin1Char('\r') + isolateLeftToRight(fault));
     }
     if (!wellFormed || !values.contains(QStringLiteral("Status")))
-        return failed(numbers, ReplyFailure::unreadable());
+        return answeredUnclearly(numbers, ReplyFailure::unreadable());
     const QString status = values.value(QStringLiteral("Status"));
     const QString count = values.value(QStringLiteral("MessageCount"));
     SmsSendResult result;
@@ -205,12 +221,12 @@ SmsSendResult SmsRestSender::send(const QStringList& numbers, const QString& tex
     if (answer.unanswered)
         return unanswered(numbers, answer.error);
     if (!answer.ok)
-        return failed(numbers, answer.error);
+        return refusedOrUnclear(numbers, answer, answer.error);
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body);
     const std::optional<QString> status =
         doc.isObject() ? member(doc.object(), QStringLiteral("Status")) : std::nullopt;
     if (!status)
-        return failed(numbers, ReplyFailure::lacks(QStringLiteral("Status")));
+        return answeredUnclearly(numbers, ReplyFailure::lacks(QStringLiteral("Status")));
     const QString count = member(doc.object(), QStringLiteral("MessageCount")).value_or(QString());
     static const QHash<QString, QString> refusals = {
         {QStringLiteral("-11"), Texts::rest11}, {QStringLiteral("-22"), Texts::rest22},

@@ -111,13 +111,50 @@ QList<qint64> SmsStore::recordPendingOnce(const QStringList& numbers, const QStr
 }
 
 void SmsStore::gozaresh_sms(const QList<qint64>& ids, const QStringList& numbers,
-                            const QList<SmsOutcome>& outcomes)
+                            const QList<SmsOutcome>& outcomes, const QString& user)
 {
-    m_db.retried([&] { gozaresh_smsOnce(ids, numbers, outcomes); });
+    m_db.retried([&] { gozaresh_smsOnce(ids, numbers, outcomes, user); });
+}
+
+namespace {
+
+QList<UnwrittenResults>& kept()
+{
+    static QList<UnwrittenResults> list;
+    return list;
+}
+
+} // namespace
+
+void SmsStore::keep(const UnwrittenResults& results)
+{
+    kept() << results;
+}
+
+bool SmsStore::writeKept()
+{
+    QList<UnwrittenResults>& list = kept();
+    bool left = false;
+    for (qsizetype i = 0; i < list.size();) {
+        const UnwrittenResults& r = list.at(i);
+        if (!(r.database == m_db.settings())) {
+            ++i;
+            continue;
+        }
+        try {
+            gozaresh_sms(r.ids, r.numbers, r.outcomes, r.user);
+            list.removeAt(i);
+        } catch (const Error&) {
+            // Still not taken: kept for the next time.
+            left = true;
+            ++i;
+        }
+    }
+    return !left;
 }
 
 void SmsStore::gozaresh_smsOnce(const QList<qint64>& ids, const QStringList& numbers,
-                                const QList<SmsOutcome>& outcomes)
+                                const QList<SmsOutcome>& outcomes, const QString& user)
 {
     // The rows were written not confirmed: one statement for each other result.
     QHash<int, QList<qint64>> byResult;
@@ -127,11 +164,15 @@ void SmsStore::gozaresh_smsOnce(const QList<qint64>& ids, const QStringList& num
             byResult[storedResult(outcome)] << ids.at(i);
     }
     Transaction t(m_db);
+    // Only rows still not confirmed: results written late never touch rows changed since (deleted and
+    // their ids taken again, or another database's restored in place).
     for (auto it = byResult.cbegin(); it != byResult.cend(); ++it)
-        forIdChunks(m_db, QStringLiteral("UPDATE sms SET vaziyat_ersal = ? WHERE id_sms IN (%1)"), {it.key()},
-                    *it);
+        forIdChunks(
+            m_db,
+            QStringLiteral("UPDATE sms SET vaziyat_ersal = ? WHERE vaziyat_ersal = 2 AND id_sms IN (%1)"),
+            {it.key()}, *it);
     for (qsizetype i = 0; i < ids.size() && i < numbers.size(); ++i)
-        user_history(logText(outcomes.value(i, SmsOutcome::NotSent)) + numbers.at(i), m_db);
+        user_history(logText(outcomes.value(i, SmsOutcome::NotSent)) + numbers.at(i), m_db, user);
     t.commit();
 }
 

@@ -20,6 +20,17 @@ enum class SmsOutcome {
     Unconfirmed // asked for, but no answer came: the gateway may have sent it
 };
 
+// The results of a send that the database did not take as they were written (the server went away):
+// kept by the program, and written later under the user who sent.
+struct UnwrittenResults
+{
+    ConnectionSettings database; // where the send's rows are
+    QList<qint64> ids;
+    QStringList numbers;
+    QList<SmsOutcome> outcomes;
+    QString user;
+};
+
 // The report's result groups.
 enum class SmsGroup { All, Sent, NotSent, Scheduled };
 
@@ -45,10 +56,16 @@ public:
     // confirmed, today's date and the time, the logged-in user), all in one transaction; returns their ids.
     // From the moment a request goes the gateway may send, so what goes is recorded before it goes.
     QList<qint64> recordPending(const QStringList& numbers, const QString& text);
-    // gozaresh_sms, once the gateway answered: each row of the send gets its number's result (-1 sent,
-    // 0 not sent, 2 not confirmed) and one log line; all in one transaction.
-    void gozaresh_sms(const QList<qint64>& ids, const QStringList& numbers,
-                      const QList<SmsOutcome>& outcomes);
+    // gozaresh_sms, once the gateway answered: each row of the send, still not confirmed, gets its
+    // number's result (-1 sent, 0 not sent, 2 not confirmed) and one log line under user; all in one
+    // transaction.
+    void gozaresh_sms(const QList<qint64>& ids, const QStringList& numbers, const QList<SmsOutcome>& outcomes,
+                      const QString& user);
+    // Keeps results that could not be written, for writeKept.
+    static void keep(const UnwrittenResults& results);
+    // Writes the kept results of this connection's database, each send in its own transaction; what cannot
+    // be written yet stays kept. True when none of this database's is left.
+    bool writeKept();
     // Deletes the rows of the ids in one transaction; returns how many went.
     int remove(const QList<qint64>& ids);
 
@@ -66,7 +83,7 @@ private:
     // or a lock wait time-out (TDatabase::retried).
     QList<qint64> recordPendingOnce(const QStringList& numbers, const QString& text);
     void gozaresh_smsOnce(const QList<qint64>& ids, const QStringList& numbers,
-                          const QList<SmsOutcome>& outcomes);
+                          const QList<SmsOutcome>& outcomes, const QString& user);
     int removeOnce(const QList<qint64>& ids);
 };
 

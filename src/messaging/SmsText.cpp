@@ -27,6 +27,7 @@ const QString status422 = QStringLiteral("درگاه ارسالی نامعتبر
 const QString unconfirmed1 = QStringLiteral("پاسخی از درگاه پیامک نرسید؛ ممکن است پیامک ارسال شده باشد.");
 const QString unconfirmed2 =
     QStringLiteral("پیش از ارسال دوباره، گزارش پیامک ها یا پنل پیامک را بررسی کنید.");
+const QString unclearAnswer = QStringLiteral("پاسخ درگاه پیامک روشن نبود؛ ممکن است پیامک ارسال شده باشد.");
 const QString summarySent = QStringLiteral("ارسال شد: %1 شماره");
 const QString summaryUnconfirmed = QStringLiteral("تایید نشده: %1 شماره (از فهرست برداشته شد)");
 const QString summaryNotSent = QStringLiteral("ارسال نشد: %1 شماره (در فهرست ماند)");
@@ -169,6 +170,11 @@ QString connectionMessage(const QString& errorText)
 QString unconfirmedMessage(const QString& errorText)
 {
     return Texts::unconfirmed1 + QLatin1Char('\r') + Texts::unconfirmed2 + QLatin1Char('\r') + errorText;
+}
+
+QString unclearAnswerMessage(const QString& errorText)
+{
+    return Texts::unclearAnswer + QLatin1Char('\r') + Texts::unconfirmed2 + QLatin1Char('\r') + errorText;
 }
 
 QString sendSummary(int sent, int unconfirmed, int notSent)

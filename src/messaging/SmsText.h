@@ -46,6 +46,9 @@ QString connectionMessage(const QString& errorText);
 // "no answer came, the message may have gone: check the report or the panel before sending again", then
 // the error's own text.
 QString unconfirmedMessage(const QString& errorText);
+// "the gateway answered, but not so that it is clear whether the message went: check before sending again",
+// then the error's own text.
+QString unclearAnswerMessage(const QString& errorText);
 // One line for each kind of number a send had: how many went, how many are not confirmed and how many
 // did not go.
 QString sendSummary(int sent, int unconfirmed, int notSent);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <QDir>
@@ -71,7 +72,15 @@ const QString restoredUpgraded =
 const QString upgradeRequest = QStringLiteral("لطفا از صفحه تنظیمات کلی، پایگاه داده را بروزرسانی کنید");
 const QString backupCancelled =
     QStringLiteral("پشتیبان گیری لغو شد؛ فایل پشتیبان تازه ای ساخته نشد و پشتیبان های قبلی دست نخورده ماند.");
+const QString rolledBack = QStringLiteral("اطلاعات پیش از بازگردانی دوباره برقرار شد. نسخه پشتیبان آن در این "
+                                          "مسیر است:");
+const QString notRolledBack =
+    QStringLiteral("اطلاعات پیش از بازگردانی برقرار نشد و پایگاه داده اکنون ناقص است. نسخه پشتیبان آن در "
+                   "این مسیر است و باید آن را از همین پنجره بازگردانی کنید:");
 } // namespace Texts
+
+// Lines a message may quote of a tool, and more besides.
+constexpr qsizetype fewLines = 12;
 
 // A path as a message shows it: in a left-to-right isolate, so that it reads whole.
 QString isolated(const QString& path)
@@ -365,6 +374,46 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_done = false;
     QString m_error;
+};
+
+// The office backed up into dir, the backup folder (where a restore's safety copy goes too), then going on
+// with one person more; returns the backup.
+QString backedUpThenChanged(const QTemporaryDir& dir)
+{
+    fillOffice();
+    SettingsStore().append({{QStringLiteral("backup_dir1"), dir.path()}}, QStringLiteral("1"));
+    const QString file = dir.filePath(QStringLiteral("office.sql"));
+    if (!BackupTool::dump(TDatabase::instance().settings(), file).ok)
+        qFatal("no backup");
+    TDatabase::instance().insert(QStringLiteral("ashkhas"),
+                                 {{QStringLiteral("name_ashkhas"), QStringLiteral("پس از پشتیبان")}});
+    return file;
+}
+
+// Mends a proxy, from a thread of its own, a while after the statement it was armed for came.
+class MendAfterTrip
+{
+public:
+    MendAfterTrip(test::TcpProxy& proxy, std::chrono::milliseconds after)
+        : m_thread([this, &proxy, after] {
+              while (!m_stop && !proxy.tripped())
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              const auto until = std::chrono::steady_clock::now() + after;
+              while (!m_stop && std::chrono::steady_clock::now() < until)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              proxy.mend();
+          })
+    {
+    }
+    ~MendAfterTrip()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
 };
 
 // Restores chosen through the backup window, its question answered; true when the program then asked for
@@ -663,7 +712,8 @@ private slots:
         TF_Backup w;
         child<QLineEdit>(w, "Edit1")->setText(f1);
         child<QLineEdit>(w, "Edit2")->setText(f2);
-        proxy.stall();
+        // Once the dump has started.
+        BackupTool::setStartObserver([&proxy](const QString&, const QStringList&) { proxy.stall(); });
 
         // Presses «انصراف» once the wait shows it; a wait without it is let go after a while.
         bool pressed = false;
@@ -696,6 +746,36 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{Texts::backupCancelled});
         QCOMPARE(messages.shown().first().icon, MessageIcon::Information);
         proxy.mend();
+    }
+
+    // The server is frozen when «پشتیبان گیری» is pressed: the clerk is told in seconds, long before an act's
+    // wait on the network would end (the window's right is read only once the server answers).
+    void theBackupButtonAnswersOnAFrozenServer()
+    {
+        TestDatabase t;
+        TestDatabase::actAs(QStringLiteral("1"));
+        qputenv("VRN_DB_WAIT_SECONDS", "10");
+        const auto usualWait = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
+        test::TcpProxy proxy(t.settings());
+        TDatabase::instance().open(proxy.route(t.settings()));
+        QTemporaryDir dir;
+        MessageRecorder messages;
+        TF_Backup w;
+        w.show();
+        child<QLineEdit>(w, "Edit1")->setText(dir.filePath(QStringLiteral("first")));
+        child<QLineEdit>(w, "Edit2")->setText(QString());
+        proxy.stall();
+        const test::ServerAway::Thaw thaw(proxy, std::chrono::seconds(20));
+        QElapsedTimer clock;
+        clock.start();
+        child<QPushButton>(w, "BitBtn2")->click();
+        QVERIFY2(clock.elapsed() < (TDatabase::quickAnswerSeconds + 2) * 1000,
+                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QVERIFY2(messages.texts().first().startsWith(test::ServerAway::unreachable),
+                 qPrintable(messages.texts().first()));
+        QVERIFY(filesIn(dir.filePath(QStringLiteral("first"))).isEmpty());
     }
 
     void exitBackupUsesTheDefaultFolders()
@@ -918,6 +998,121 @@ private slots:
         QVERIFY(!tableExists(t, QStringLiteral("loaded_junk")));
         QCOMPARE(checksums(t), before);
         QCOMPARE(logLines(), logBefore);
+    }
+
+    // A message quotes a few lines of what a tool said, its error lines first, never a statement it echoed
+    // whole.
+    void toolOutputIsQuotedInAFewLines_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("quoted");
+        const QString insert =
+            QStringLiteral("INSERT INTO `malekin` VALUES ") + QStringLiteral("(1,'x'),").repeated(50000);
+        const QString lost =
+            QStringLiteral("ERROR 2013 (HY000) at line 44: Lost connection to server during query");
+        QTest::newRow("an echoed statement")
+            << QStringLiteral("--------------\n") + insert + QStringLiteral("\n--------------\n\n") + lost +
+                   QStringLiteral("\n")
+            << lost;
+        QTest::newRow("the dump tool's own words") << QStringLiteral("mariadb-dump: Got errno 28 on write\n")
+                                                   << QStringLiteral("mariadb-dump: Got errno 28 on write");
+        QTest::newRow("many lines, no error among them")
+            << QStringLiteral("a\nb\nc\nd\ne\nf\n") << QStringLiteral("c\nd\ne\nf");
+        QTest::newRow("an overlong error line")
+            << QStringLiteral("ERROR 1064 (42000) at line 3: ") + QStringLiteral("x").repeated(1000)
+            << QStringLiteral("ERROR 1064 (42000) at line 3: ") + QStringLiteral("x").repeated(270) +
+                   QStringLiteral("…");
+    }
+    void toolOutputIsQuotedInAFewLines()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, quoted);
+        QCOMPARE(BackupTool::toolExcerpt(output, QStringLiteral("mariadb-dump")), quoted);
+    }
+
+    // The link to the server is cut while a restore loads its file, and mended a second later: the load
+    // fails, and the data as it was is loaded again once the server answers (not at once, while it is still
+    // away), with a few lines of the tool's words.
+    void aRestoreCutMidLoadIsPutBackOnceTheServerIsBack()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        const QString chosen = backedUpThenChanged(dir);
+        const QMap<QString, qint64> before = checksums(t);
+        test::TcpProxy proxy(t.settings());
+        TDatabase::instance().open(proxy.route(t.settings()));
+        proxy.cutAt("INSERT INTO `malekin`");
+        MessageRecorder messages;
+        {
+            MendAfterTrip mend(proxy, std::chrono::milliseconds(1000));
+            restoreThroughTheWindow(chosen);
+        }
+        QVERIFY(proxy.tripped());
+        QCOMPARE(messages.shown().size(), 2); // the question, then the failure
+        const QString failure = messages.texts().at(1);
+        QVERIFY2(failure.startsWith(Texts::restoreFailed + QStringLiteral("\r\r") + Texts::tryLater +
+                                    QStringLiteral("\r\r") + Texts::rolledBack),
+                 qPrintable(failure));
+        QVERIFY2(failure.count(QLatin1Char('\n')) + failure.count(QLatin1Char('\r')) < fewLines,
+                 qPrintable(failure));
+        QVERIFY(TDatabase::instance().isOpen());
+        QCOMPARE(checksums(t), before);
+    }
+
+    // The server freezes while a restore loads its file: the load is given up, and so is the wait for the
+    // server to load the data as it was, within a bound; the clerk is told the database is in part and the
+    // safety copy must be restored, by name. The window stays and, though the accounts table is gone with
+    // the rest, takes the safety copy once the server is back.
+    void aRestoreOnAFrozenServerEndsWithinABound()
+    {
+        TestDatabase t;
+        TestDatabase::actAs(QStringLiteral("1"));
+        test::ServerAway::shortenTheWait();
+        const auto usualWait = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
+        QTemporaryDir dir;
+        const QString chosen = backedUpThenChanged(dir);
+        const QMap<QString, qint64> before = checksums(t);
+        test::TcpProxy proxy(t.settings());
+        TDatabase::instance().open(proxy.route(t.settings()));
+        proxy.stallAt("INSERT INTO `malekin`");
+        // Should the restore wait on without end, the server answers again after a while.
+        const test::ServerAway::Thaw thaw(proxy, std::chrono::seconds(45));
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        TF_Backup w;
+        w.show();
+        QElapsedTimer clock;
+        clock.start();
+        child<QPushButton>(w, "BitBtn3")->click();
+        const int bound = BackupTool::rollbackWaitSeconds() + 8 * test::ServerAway::waitSeconds;
+        QVERIFY2(clock.elapsed() < bound * 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(proxy.tripped());
+        QVERIFY(messages.shown().size() >= 2);
+        const QString failure = messages.texts().at(1);
+        QCOMPARE(messages.shown().at(1).icon, MessageIcon::Error);
+        const QString safety = dir.filePath(QStringLiteral("BeforeRestore1398-10-12_09-03-07.sql"));
+        QVERIFY2(failure.contains(Texts::notRolledBack + QStringLiteral("\r") + isolated(safety)),
+                 qPrintable(failure));
+        QVERIFY2(failure.count(QLatin1Char('\n')) + failure.count(QLatin1Char('\r')) < fewLines,
+                 qPrintable(failure));
+        QVERIFY(BackupTool::isWholeDump(safety));
+        QVERIFY(w.isVisible());
+
+        proxy.mend();
+        QVERIFY(!tableExists(t, QStringLiteral("user")));
+        // The backup window opens and acts on a database without its accounts; the windows behind the same
+        // right do not.
+        QVERIFY(RightsGuard::allowsWindow(QStringLiteral("TF_Backup")));
+        QVERIFY(!RightsGuard::holdsWindow(QStringLiteral("TF_Users")));
+        messages.clear();
+        dialogs.file = safety;
+        child<QPushButton>(w, "BitBtn3")->click();
+        QCOMPARE(messages.texts().value(1), Texts::restored);
+        QVERIFY(!w.isVisible());
+        TDatabase::instance().exec(QStringLiteral("DELETE FROM user_log WHERE info = ?"),
+                                   {Texts::restoreLog});
+        QCOMPARE(checksums(t), before);
     }
 
     // A backup an older version of the program made, of the older office's tables (prices as text with

@@ -1,11 +1,15 @@
 // The connection when the database server goes away, refuses or stops answering, with a proxy between the
 // program and the test server that the tests cut, stall and mend.
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include "common/AppState.h"
 #include "data/Database.h"
+#include "data/SchemaUpgrade.h"
+#include "support/SecondWorkstation.h"
 #include "support/ServerAway.h"
 #include "support/TcpProxy.h"
 #include "support/TestDatabase.h"
@@ -19,6 +23,8 @@ namespace {
 namespace Texts = test::ServerAway;
 using test::ServerAway::Thaw;
 constexpr int bound = test::ServerAway::waitSeconds;
+// Seconds an idle session of the tests' lives at the server.
+constexpr int sessionLimit = TDatabase::sessionLimitFactor * bound;
 
 TDatabase& db()
 {
@@ -218,6 +224,147 @@ private slots:
         QCOMPARE(people(t), 0);
         db().retried([&] { save(false); });
         QCOMPARE(people(t), 2);
+    }
+
+    // Every setting the program made on its session (the lock wait, a variable such as the schema
+    // upgrade's relaxed row size check, the strict mode, the idle limits) holds on the session opened in
+    // place of a lost one; a variable given back to the server holds on none.
+    void aSessionOpenedAgainHasEverySettingTheProgramMade()
+    {
+        TestDatabase t;
+        TcpProxy proxy(t.settings());
+        db().open(proxy.route(t.settings()));
+        const auto usual = qScopeGuard([] {
+            db().setLockWaitSeconds(TDatabase::defaultLockWaitSeconds);
+            db().setSessionVariable(QStringLiteral("innodb_strict_mode"), std::nullopt);
+        });
+        db().setLockWaitSeconds(7);
+        db().setSessionVariable(QStringLiteral("innodb_strict_mode"), QStringLiteral("0"));
+        const auto settings = [] {
+            QSqlQuery q = db().exec(QStringLiteral(
+                "SELECT @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout, "
+                "@@SESSION.innodb_strict_mode, FIND_IN_SET('STRICT_ALL_TABLES', @@SESSION.sql_mode) > 0, "
+                "@@SESSION.wait_timeout, @@SESSION.idle_transaction_timeout"));
+            QStringList values;
+            if (q.next())
+                for (int i = 0; i < 6; ++i)
+                    values << q.value(i).toString();
+            return values.join(QLatin1Char('|'));
+        };
+        const QString limits = QStringLiteral("|%1|%1").arg(sessionLimit);
+        QCOMPARE(settings(), QStringLiteral("7|7|0|1") + limits);
+        const quint64 session = db().sessionNumber();
+        proxy.dropConnections();
+        QCOMPARE(settings(), QStringLiteral("7|7|0|1") + limits);
+        QVERIFY(db().sessionNumber() != session);
+        db().setSessionVariable(QStringLiteral("innodb_strict_mode"), std::nullopt);
+        QCOMPARE(settings(), QStringLiteral("7|7|1|1") + limits);
+        proxy.dropConnections();
+        QCOMPARE(settings(), QStringLiteral("7|7|1|1") + limits);
+    }
+
+    // The schema upgrade relaxes InnoDB's row size check on its session: a session opened again between
+    // its steps comes back with it, and the later steps still rebuild the wide owners' table.
+    void anUpgradeGoesOnWithItsSettingsAfterAReconnect()
+    {
+        TestDatabase t(TestDatabase::Shape::Old);
+        QStringList warnings;
+        bool dropped = false;
+        const bool done = runSchemaUpgrade(
+            [&](const UpgradeNote& n) {
+                // After the first step, before the owners' table is rebuilt.
+                if (!dropped) {
+                    dropped = true;
+                    db().reconnect();
+                }
+                if (n.kind != UpgradeNote::Kind::Information)
+                    warnings << n.text;
+            },
+            db());
+        QVERIFY(dropped);
+        QVERIFY2(done, qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY(warnings.isEmpty());
+        QCOMPARE(db().scalar(QStringLiteral("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE "
+                                            "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'malekin' AND "
+                                            "COLUMN_NAME = 'fee_kol'"))
+                     .toString(),
+                 QStringLiteral("bigint"));
+        // Given back once the upgrade is done, on this session and the next.
+        QCOMPARE(db().scalar(QStringLiteral("SELECT @@SESSION.innodb_strict_mode")).toInt(), 1);
+        db().reconnect();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT @@SESSION.innodb_strict_mode")).toInt(), 1);
+    }
+
+    // A workstation that vanishes in the middle of a save (its link held black: both ends kept open, no
+    // byte passed) is told within its wait; the server ends its session, and frees the row it locked,
+    // within the program's session limit, so that another workstation's save of that row goes through.
+    void aVanishedWorkstationHoldsNoRowLong()
+    {
+        TestDatabase t;
+        addPerson(QStringLiteral("a"));
+        const qint64 id = db().scalar(QStringLiteral("SELECT MAX(id_ashkhas) FROM ashkhas")).toLongLong();
+        TcpProxy proxy(t.settings());
+        db().open(proxy.route(t.settings()));
+        test::SecondWorkstation other(t);
+        // The other workstation waits for the row longer than the program's lock wait, as at an office.
+        other.db().setNetworkWaitSeconds(4 * TDatabase::defaultLockWaitSeconds);
+        proxy.stallAt("INSERT INTO `ashkhas`");
+        const QString failure = failureOf([id] {
+            Transaction tx;
+            db().exec(QStringLiteral("UPDATE ashkhas SET name_ashkhas = 'b' WHERE id_ashkhas = ?"), {id});
+            addPerson(QStringLiteral("c"));
+            tx.commit();
+        });
+        QVERIFY2(failure.startsWith(Texts::unreachable + QLatin1Char('\n')), qPrintable(failure));
+        QElapsedTimer clock;
+        clock.start();
+        const QString second = failureOf([&] {
+            other.db().exec(QStringLiteral("UPDATE ashkhas SET name_ashkhas = 'd' WHERE id_ashkhas = ?"),
+                            {id});
+        });
+        QVERIFY2(second.isEmpty(), qPrintable(second));
+        QVERIFY2(clock.elapsed() < sessionLimit * 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(other.db()
+                     .scalar(QStringLiteral("SELECT name_ashkhas FROM ashkhas WHERE id_ashkhas = ?"), {id})
+                     .toString(),
+                 QStringLiteral("d"));
+        QCOMPARE(people(t), 1);
+    }
+
+    // The server ends a session that sat idle past the limit: the next act opens another without a word,
+    // whatever it is.
+    void aSessionEndedForIdlingOpensAgainUnseen_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::newRow("write with values") << QStringLiteral("values");
+        QTest::newRow("write of its own") << QStringLiteral("plain");
+        QTest::newRow("transaction") << QStringLiteral("transaction");
+    }
+    void aSessionEndedForIdlingOpensAgainUnseen()
+    {
+        QFETCH(QString, act);
+        TestDatabase t;
+        // A limit of 3 s, which the test idles past.
+        db().setNetworkWaitSeconds(1);
+        const auto usual = qScopeGuard([] { db().setNetworkWaitSeconds(0); });
+        QCOMPARE(db().scalar(QStringLiteral("SELECT @@SESSION.wait_timeout")).toInt(),
+                 db().sessionLimitSeconds());
+        const quint64 session = db().sessionNumber();
+        QThread::msleep((db().sessionLimitSeconds() + 1) * 1000);
+        const QString failure = failureOf([&] {
+            if (act == QStringLiteral("values")) {
+                addPerson(QStringLiteral("a"));
+            } else if (act == QStringLiteral("plain")) {
+                db().exec(QStringLiteral("INSERT INTO ashkhas (name_ashkhas) VALUES ('a')"));
+            } else {
+                Transaction tx;
+                addPerson(QStringLiteral("a"));
+                tx.commit();
+            }
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(db().sessionNumber() != session);
+        QCOMPARE(people(t), 1);
     }
 };
 

@@ -29,6 +29,9 @@ const QString unconfirmedLog = QStringLiteral("ارسال تایید نشده پ
 const QString unconfirmedStart =
     QStringLiteral("پاسخی از درگاه پیامک نرسید؛ ممکن است پیامک ارسال شده باشد.") + QLatin1Char('\r') +
     QStringLiteral("پیش از ارسال دوباره، گزارش پیامک ها یا پنل پیامک را بررسی کنید.") + QLatin1Char('\r');
+const QString unclearStart =
+    QStringLiteral("پاسخ درگاه پیامک روشن نبود؛ ممکن است پیامک ارسال شده باشد.") + QLatin1Char('\r') +
+    QStringLiteral("پیش از ارسال دوباره، گزارش پیامک ها یا پنل پیامک را بررسی کنید.") + QLatin1Char('\r');
 } // namespace SmsTexts
 
 // One stored sms row.

@@ -777,6 +777,51 @@ private slots:
         QCOMPARE(f.server.requests().size(), 1);
     }
 
+    // 120 numbers: the gateway drops the second batch, and the link to the database server is cut as the
+    // results are written. The results are written once the server is back, at the next act: the batch
+    // the gateway took as sent, the dropped one not confirmed, the 20 never asked for as not sent (no row
+    // of theirs stays «تایید نشده»); sending those 20 again records them once more, as sent.
+    void resultsAreWrittenOnceTheServerIsBack()
+    {
+        SmsFixture f;
+        TcpProxy proxy(f.db.settings());
+        TDatabase::instance().open(proxy.route(f.db.settings()));
+        const QStringList numbers = SmsFixture::numbers(120);
+        Compose c;
+        c.fill(numbers, QStringLiteral("متن"));
+        f.accept();
+        f.server.scriptDrop();
+        proxy.cutAt("UPDATE sms");
+        c.click("BitBtn1");
+        QVERIFY(proxy.tripped());
+        const auto results = [&f] {
+            QSqlQuery q(f.db.admin());
+            q.exec(QStringLiteral("SELECT vaziyat_ersal FROM sms ORDER BY id_sms"));
+            QList<int> list;
+            while (q.next())
+                list << q.value(0).toInt();
+            return list;
+        };
+        QCOMPARE(results(), repeated(120, 2));
+        QCOMPARE(c.recipients(), numbers.mid(100));
+        const QString told = f.messages.texts().last();
+        QVERIFY2(told.contains(ServerAway::unreachable), qPrintable(told));
+
+        proxy.mend();
+        TDatabase::instance().scalar(QStringLiteral("SELECT 1"));
+        QTRY_COMPARE(results(), repeated(50, -1) + repeated(50, 2) + repeated(20, 0));
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("user_log")), 120);
+
+        f.messages.clear();
+        f.server.clear();
+        f.accept();
+        f.balance();
+        c.click("BitBtn1");
+        QCOMPARE(f.sentBatches().size(), 1);
+        QCOMPARE(f.sentBatches().first().mid(0, 20), numbers.mid(100));
+        QCOMPARE(results(), repeated(50, -1) + repeated(50, 2) + repeated(20, 0) + repeated(20, -1));
+    }
+
     // A text the log could not hold whole is refused before the gateway sends it.
     void overlongTextStopsBeforeAnyRequest()
     {

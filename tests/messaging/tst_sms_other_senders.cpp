@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -128,18 +129,21 @@ private slots:
         QTest::newRow("other status")
             << 200 << soapReply("-5", "0", "0")
             << QStringList{QStringLiteral("Status:-5   ,MessageId:0   ,MessageCount:0")} << true;
+        // The provider answered, but not so that it is clear what it did: its numbers leave the box.
         QTest::newRow("fault")
             << 500
             << QByteArray("<?xml version=\"1.0\"?><Envelope><Body><Fault><faultcode>Server</faultcode>"
                           "<faultstring>Auth failed</faultstring></Fault></Body></Envelope>")
-            << QStringList{SmsTexts::connectionStart +
+            << QStringList{SmsTexts::unclearStart +
                            QStringLiteral("سرور با خطای 500 پاسخ داد: \u2066Internal Server Error\u2069\r"
-                                          "\u2066Auth failed\u2069")}
-            << false;
+                                          "\u2066Auth failed\u2069") +
+                           QStringLiteral("\r\rتایید نشده: 1 شماره (از فهرست برداشته شد)")}
+            << true;
         QTest::newRow("no response element")
             << 200 << QByteArray("<a/>")
-            << QStringList{SmsTexts::connectionStart + QStringLiteral("پاسخ سرور در قالب مورد انتظار نبود")}
-            << false;
+            << QStringList{SmsTexts::unclearStart + QStringLiteral("پاسخ سرور در قالب مورد انتظار نبود") +
+                           QStringLiteral("\r\rتایید نشده: 1 شماره (از فهرست برداشته شد)")}
+            << true;
     }
     void soapStatusesAndFailures()
     {
@@ -156,9 +160,39 @@ private slots:
         c.w.findChild<QPushButton*>(QStringLiteral("ersal"))->click();
         QCOMPARE(f.messages.texts(), shown);
         QCOMPARE(c.memo("telephone")->toPlainText().isEmpty(), cleared);
-        if (!cleared)
-            QCOMPARE(c.memo("telephone")->toPlainText(), numbers); // the collection worked on a copy
+        // The text stays unless the provider said what it did.
+        QCOMPARE(c.memo("matn_payamak")->toPlainText().isEmpty(),
+                 shown.first().startsWith(QStringLiteral("Status:")));
         QVERIFY(f.rows().isEmpty());
+    }
+
+    // A request that never reached the provider (nothing listens at its address): nothing went, nothing is
+    // recorded, and the numbers and the text stay, SOAP's as they were typed.
+    void aRequestThatNeverArrivedLeavesEverything()
+    {
+        SmsFixture f;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QByteArray address = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        qputenv("VRN_SMS_REST_URL", address + "/rest_sms_boxs/Send.json");
+        qputenv("VRN_SMS_SOAP_URL", address + "/services/SMSBox/service");
+        SmsRestSender rest;
+        const SmsAfterSend after = deliverSms(rest, SmsFixture::numbers(2), QStringLiteral("x"), nullptr);
+        QVERIFY(f.results().isEmpty());
+        QVERIFY(!after.clearWindow);
+        QCOMPARE(after.numbersLeft, std::nullopt);
+        QCOMPARE(f.messages.texts().size(), 1);
+        QVERIFY2(f.messages.texts().first().startsWith(SmsTexts::connectionStart),
+                 qPrintable(f.messages.texts().first()));
+
+        Compose c;
+        const QString numbers = QStringLiteral("09125550187 و 09365550142");
+        c.memo("telephone")->setPlainText(numbers);
+        c.memo("matn_payamak")->setPlainText(QStringLiteral("x"));
+        c.w.findChild<QPushButton*>(QStringLiteral("ersal"))->click();
+        QCOMPARE(c.memo("telephone")->toPlainText(), numbers);
+        QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("x"));
     }
 
     // The body's members in the provider's order, values escaped as JSON; the send recorded.
@@ -211,15 +245,19 @@ private slots:
             << 200 << QByteArray("{\"Status\":-66}")
             << SmsTexts::connectionStart + QStringLiteral("کد پاسخ سرور: \u2066-66\u2069") << notSentRows
             << true;
+        // The provider had the request and answered unclearly: it may have sent, so its rows stay not
+        // confirmed and its numbers leave the box.
+        const QString lost = QStringLiteral("\r\rتایید نشده: 2 شماره (از فهرست برداشته شد)");
         QTest::newRow("HTTP 500") << 500 << QByteArray("{}")
-                                  << SmsTexts::connectionStart +
+                                  << SmsTexts::unclearStart +
                                          QStringLiteral(
-                                             "سرور با خطای 500 پاسخ داد: \u2066Internal Server Error\u2069")
-                                  << QList<int>{} << false;
+                                             "سرور با خطای 500 پاسخ داد: \u2066Internal Server Error\u2069") +
+                                         lost
+                                  << QList<int>{2, 2} << false;
         QTest::newRow("no Status") << 200 << QByteArray("[1]")
-                                   << SmsTexts::connectionStart +
-                                          QStringLiteral("پاسخ سرور \u2066Status\u2069 را نداشت")
-                                   << QList<int>{} << false;
+                                   << SmsTexts::unclearStart +
+                                          QStringLiteral("پاسخ سرور \u2066Status\u2069 را نداشت") + lost
+                                   << QList<int>{2, 2} << false;
     }
     void restStatusesAndFailures()
     {
@@ -236,6 +274,8 @@ private slots:
         QCOMPARE(f.results(), results);
         QCOMPARE(after.clearWindow, cleared);
         QCOMPARE(after.readBalance, cleared);
+        // Whatever the provider answered, no number is offered for sending again.
+        QVERIFY(after.clearWindow || after.numbersLeft == std::optional<QStringList>(QStringList{}));
     }
 
     void restFollowsRedirects()
@@ -340,7 +380,8 @@ private slots:
 
     // A proxy or load balancer in front of the provider got no whole answer from it: the provider may have
     // sent the POST, so its numbers are not confirmed (recorded so by REST; SOAP records nothing) and leave
-    // the box. A refusal (503, 400, 429) sends nothing, records nothing and leaves the box alone.
+    // the box. An error status of the provider's own (503, 400, 429) is an answer that does not say what
+    // it did: its numbers are not confirmed and leave the box alike.
     void lostAnswerIsNotConfirmed_data()
     {
         QTest::addColumn<bool>("soap");
@@ -366,10 +407,8 @@ private slots:
                                       reason + QStringLiteral("\u2069");
                 QTest::addRow("%s %d", soap ? "SOAP" : "REST", status)
                     << soap << status
-                    << (isLost ? SmsTexts::unconfirmedStart + error + lost
-                               : SmsTexts::connectionStart + error)
-                    << (isLost && !soap ? QList<int>{2, 2} : QList<int>{})
-                    << (isLost ? std::optional<QStringList>(QStringList{}) : std::nullopt);
+                    << (isLost ? SmsTexts::unconfirmedStart : SmsTexts::unclearStart) + error + lost
+                    << (!soap ? QList<int>{2, 2} : QList<int>{}) << std::optional<QStringList>(QStringList{});
             }
         }
     }

@@ -1,7 +1,9 @@
 #include "support/TcpProxy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -23,6 +25,8 @@ struct Pair
     int client;
     int server;
     bool committed = false; // a COMMIT went to the server: its answer is dropped and the pair closed
+    std::string held;       // the program's bytes held back by a stall at a trigger, passed at the mend
+    std::string tail;       // the program's last bytes, so that a trigger split between two reads is found
 };
 
 // Whether data holds a COMMIT statement as the client library sends it: a packet of 7 bytes (its 3-byte
@@ -175,6 +179,36 @@ void TcpProxy::mend()
     setMode(Mode::Pass, false);
 }
 
+void TcpProxy::stallAt(const QByteArray& text)
+{
+    armAt(text, Mode::Stall, false);
+}
+
+void TcpProxy::cutAt(const QByteArray& text)
+{
+    armAt(text, Mode::Refuse, true);
+}
+
+void TcpProxy::dropAt(const QByteArray& text)
+{
+    armAt(text, Mode::Pass, true);
+}
+
+void TcpProxy::armAt(const QByteArray& text, Mode mode, bool drop)
+{
+    std::lock_guard lock(m_mutex);
+    m_trigger = text;
+    m_triggerMode = mode;
+    m_triggerDrops = drop;
+    m_tripped = false;
+}
+
+bool TcpProxy::tripped()
+{
+    std::lock_guard lock(m_mutex);
+    return m_tripped;
+}
+
 void TcpProxy::cutAfterCommit()
 {
     std::unique_lock lock(m_mutex);
@@ -198,6 +232,7 @@ void TcpProxy::run()
     char buffer[65536];
     for (;;) {
         Mode mode;
+        std::string trigger;
         bool cutAfterCommit;
         {
             std::lock_guard lock(m_mutex);
@@ -205,6 +240,7 @@ void TcpProxy::run()
             if (m_stop)
                 break;
             mode = m_mode;
+            trigger = m_trigger.toStdString();
             if (m_drop || mode == Mode::Refuse) {
                 for (const Pair& p : pairs)
                     closePair(p);
@@ -220,6 +256,12 @@ void TcpProxy::run()
             m_applied = m_asked;
         }
         m_done.notify_all();
+        if (mode == Mode::Pass)
+            for (Pair& p : pairs) {
+                if (!p.held.empty() && !sendAll(p.server, p.held.data(), ssize_t(p.held.size())))
+                    ::shutdown(p.client, SHUT_RDWR);
+                p.held.clear();
+            }
 
         std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}};
         // While stalled nothing is taken or passed: the system still completes new connections.
@@ -244,16 +286,33 @@ void TcpProxy::run()
             continue;
         const size_t polled = pairs.size();
         std::vector<Pair> kept;
+        // Once a trigger is met, nothing more passes in this round: what is left waits in the system.
+        bool tripped = false;
         for (size_t i = 0; i < polled; ++i) {
             Pair& p = pairs[i];
             bool open = true;
-            for (int side = 0; side < 2 && open; ++side) {
+            for (int side = 0; side < 2 && open && !tripped; ++side) {
                 const pollfd& f = fds[2 + 2 * i + size_t(side)];
                 if (!f.revents)
                     continue;
                 const int from = side == 0 ? p.client : p.server;
                 const int to = side == 0 ? p.server : p.client;
                 const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+                if (n > 0 && side == 0 && !trigger.empty()) {
+                    const std::string seen = p.tail + std::string(buffer, size_t(n));
+                    if (seen.find(trigger) != std::string::npos) {
+                        tripped = true;
+                        std::lock_guard lock(m_mutex);
+                        m_trigger.clear();
+                        m_tripped = true;
+                        m_mode = m_triggerMode;
+                        m_drop = m_drop || m_triggerDrops;
+                        if (!m_triggerDrops)
+                            p.held.append(buffer, size_t(n));
+                        break;
+                    }
+                    p.tail = seen.substr(seen.size() - std::min(seen.size(), trigger.size() - 1));
+                }
                 // The server answered the COMMIT: the answer is lost with the connection.
                 if (side == 1 && p.committed) {
                     open = false;
@@ -268,11 +327,11 @@ void TcpProxy::run()
                 }
             }
             if (open)
-                kept.push_back(p);
+                kept.push_back(std::move(p));
             else
                 closePair(p);
         }
-        if (fds[1].revents & POLLIN) {
+        if (!tripped && (fds[1].revents & POLLIN)) {
             const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
                 const int server = connectTo(m_host, m_targetPort);
@@ -281,7 +340,7 @@ void TcpProxy::run()
                 } else {
                     const int on = 1;
                     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                    kept.push_back({client, server});
+                    kept.push_back({client, server, false, {}, {}});
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include <QByteArray>
 #include <QString>
 
 #include "data/ConnectionSettings.h"
@@ -38,11 +39,20 @@ public:
     // The next COMMIT a connection sends reaches the server, which runs it; its answer never comes back:
     // the proxy then closes that connection, as a link that broke once the server had committed.
     void cutAfterCommit();
+    // The network fails just as the program sends a given statement: at the first bytes the program
+    // sends that hold text, the proxy stalls (those bytes held back with the rest), cuts, or drops the
+    // connections and goes on taking new ones (the bytes are lost either way). Until then it passes.
+    void stallAt(const QByteArray& text);
+    void cutAt(const QByteArray& text);
+    void dropAt(const QByteArray& text);
+    // True once the armed text has come and the proxy failed at it.
+    bool tripped();
 
 private:
     enum class Mode { Pass, Refuse, Stall };
     void run();
     void setMode(Mode mode, bool drop);
+    void armAt(const QByteArray& text, Mode mode, bool drop);
     bool listen();
     void wake();
 
@@ -58,6 +68,10 @@ private:
     bool m_drop = false;
     bool m_cutAfterCommit = false;
     bool m_stop = false;
+    QByteArray m_trigger;            // the text that makes the proxy fail; empty when none
+    Mode m_triggerMode = Mode::Pass; // how it fails then
+    bool m_triggerDrops = false;
+    bool m_tripped = false;
     quint64 m_asked = 0;   // changes asked for
     quint64 m_applied = 0; // changes the proxy's thread has made
     std::thread m_thread;
