@@ -397,6 +397,11 @@ void TF_Main::closeEvent(QCloseEvent* event)
             endProgram();
         return;
     }
+    // A window holding the clerk's unsaved work asks first, as its Esc does; No keeps the program open.
+    if (!WindowRegistry::releaseAll()) {
+        event->ignore();
+        return;
+    }
     const QString question =
         QStringLiteral("فایل پشتیبان ذخیره شود؟") + QLatin1Char('\r') +
         QStringLiteral(

@@ -54,7 +54,9 @@ void TF_Motaghaziyan::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    guarded([] { forms::forecastNextNumber(RequestStore().newestId()); }, this);
+    guarded(
+        [] { forms::forecastNextNumber(QStringLiteral("motaghaziyan"), QStringLiteral("id_motaghaziyan")); },
+        this);
     centreOnScreen(this);
 }
 

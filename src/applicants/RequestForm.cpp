@@ -1,5 +1,6 @@
 #include "applicants/RequestForm.h"
 
+#include <QScopedValueRollback>
 #include <QSqlRecord>
 
 #include "applicants/Emkanat2.h"
@@ -33,10 +34,7 @@ forms::RecordTexts requestsTexts()
                 QStringLiteral("کلیه قرار دادهای مربوط به این متقاضی نیز حذف می گردد! آیا مایلید؟"),
             .deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید"),
             .smsTable = QString(),
-            .smsTemplate = QStringLiteral("ثبت متقاضيان"),
-            .insertLog = &RequestStore::insertLog,
-            .editLog = &RequestStore::editLog,
-            .deleteLog = &RequestStore::deleteLog};
+            .smsTemplate = QStringLiteral("ثبت متقاضيان")};
 }
 
 } // namespace
@@ -90,6 +88,7 @@ qint64 RequestForm::insertRecord(const Row& columns)
     request.personId = personId();
     request.learned = newLookupValues(forms::WriteKind::Insert);
     request.userName = appState().username;
+    request.logName = personName();
     return RequestStore().insert(request);
 }
 
@@ -101,13 +100,14 @@ forms::StoredRecord RequestForm::updateRecord(qint64 id, const Row& loaded, cons
     edit.loaded = loaded;
     edit.learned = newLookupValues(forms::WriteKind::Edit);
     edit.userName = appState().username;
+    edit.logName = personName();
     const RequestStore::Stored stored = RequestStore().update(edit);
     return {stored.found, stored.moameleType, stored.melkType};
 }
 
 forms::StoredRecord RequestForm::removeRecord(qint64 id)
 {
-    const RequestStore::Stored stored = RequestStore().remove(id);
+    const RequestStore::Stored stored = RequestStore().remove(id, personName());
     return {stored.found, stored.moameleType, stored.melkType};
 }
 
@@ -130,6 +130,8 @@ RequestForm* RequestForm::openStored(qint64 id, bool readOnly)
 
 bool RequestForm::openStoredAgain(qint64 id)
 {
+    // The clerk chose the stored record over what was typed.
+    const QScopedValueRollback<bool> lettingGo(m_lettingGo, true);
     return namayesh_motaghaziyan(id, false) != nullptr;
 }
 

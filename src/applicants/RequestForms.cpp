@@ -83,6 +83,9 @@ QString requestFormClassFor(const QVariant& melkType)
 RequestForm* startRequestForm(const QString& className, const QString& deal)
 {
     const RequestFormType* type = requestFormType(className);
+    // The form in place may hold the clerk's typing: it goes only when the clerk agrees.
+    if (!WindowRegistry::release(className))
+        return nullptr;
     RequestForm* form = createRequestForm(className);
     if (!form)
         return nullptr;

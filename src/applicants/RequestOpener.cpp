@@ -58,10 +58,15 @@ RequestForm* namayesh_motaghaziyan(qint64 id, bool readOnly)
         Messages::warning(Texts::missing.arg(id));
         return nullptr;
     }
+    const QString className = requestFormClassFor(row->value(QStringLiteral("melk_type")));
+    // Asked before anything changes: a form the clerk keeps leaves the menus as they are.
+    if (!WindowRegistry::release(className))
+        return nullptr;
     TF_MaKharid* menu = typeMenuFor(row->value(QStringLiteral("moamele_type")));
     appState().captionForm = forms::captionSuffix(id);
-    RequestForm* form =
-        menu->chooseType(requestFormClassFor(row->value(QStringLiteral("melk_type"))), readOnly);
+    RequestForm* form = menu->chooseType(className, readOnly);
+    if (!form)
+        return nullptr;
     form->openStored(*row);
     TF_jostojoo_ashkhas::closeCurrent();
     if (readOnly)

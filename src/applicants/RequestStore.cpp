@@ -6,6 +6,7 @@
 #include "common/ShamsiDate.h"
 #include "data/AuditLog.h"
 #include "data/SettingsStore.h"
+#include "data/UserHistory.h"
 #include "forms/RecordStore.h"
 
 namespace vrn {
@@ -19,6 +20,14 @@ const QString deleted = QStringLiteral("فایل متقاضیان حذف شد --
 
 const QString table = QStringLiteral("motaghaziyan");
 const QString key = QStringLiteral("id_motaghaziyan");
+
+QString valueOf(const Row& row, const QString& column)
+{
+    for (const auto& [c, v] : row)
+        if (c == column)
+            return v.toString();
+    return {};
+}
 
 // The learned row of a request: the values with their date and time, without a user.
 void learn(TDatabase& db, const Row& learned)
@@ -63,6 +72,9 @@ qint64 RequestStore::insertOnce(const NewRequest& request)
     row.append({QStringLiteral("user_name"), request.userName});
     const qint64 id = m_db.insert(table, row);
     learn(m_db, request.learned);
+    user_history(insertLog(id, request.logName, valueOf(row, QStringLiteral("moamele_type")),
+                           valueOf(row, QStringLiteral("melk_type"))),
+                 m_db);
     transaction.commit();
     return id;
 }
@@ -84,16 +96,18 @@ RequestStore::Stored RequestStore::updateOnce(const RequestEdit& edit)
         return {};
     appendToLog(m_db, table, key, {edit.id}, auditLine(edit.userName));
     learn(m_db, edit.learned);
+    const Stored result{true, stored.value(0).toString(), stored.value(1).toString()};
+    user_history(editLog(edit.id, edit.logName, result.moameleType, result.melkType), m_db);
     transaction.commit();
-    return {true, stored.value(0).toString(), stored.value(1).toString()};
+    return result;
 }
 
-RequestStore::Stored RequestStore::remove(qint64 id)
+RequestStore::Stored RequestStore::remove(qint64 id, const QString& logName)
 {
-    return m_db.retried([&] { return removeOnce(id); });
+    return m_db.retried([&] { return removeOnce(id, logName); });
 }
 
-RequestStore::Stored RequestStore::removeOnce(qint64 id)
+RequestStore::Stored RequestStore::removeOnce(qint64 id, const QString& logName)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(
@@ -105,6 +119,7 @@ RequestStore::Stored RequestStore::removeOnce(qint64 id)
     const Stored result{true, stored.value(0).toString(), stored.value(1).toString()};
     forms::deleteContracts(m_db, forms::ContractSide::Request, id);
     m_db.exec(QStringLiteral("DELETE FROM motaghaziyan WHERE id_motaghaziyan = ?"), {id});
+    user_history(deleteLog(id, logName, result.moameleType, result.melkType), m_db);
     transaction.commit();
     return result;
 }

@@ -23,6 +23,7 @@ public:
         std::optional<qint64> personId; // the applicant; tell_ashkhas is copied from this person
         Row learned;                    // new lookup values; no setting row when empty
         QString userName;
+        QString logName; // the applicant's name as the form shows it, for the log line
     };
 
     struct RequestEdit
@@ -34,6 +35,7 @@ public:
         Row loaded; // those columns as stored when the form loaded the request (forms::writeRecordEdit)
         Row learned;
         QString userName;
+        QString logName; // the applicant's name as the form shows it, for the log line
     };
 
     struct Stored
@@ -48,15 +50,15 @@ public:
     // The whole row of a request; nothing when there is no such request.
     std::optional<QSqlRecord> read(qint64 id);
 
-    // Inserts the request (with tell_ashkhas, motaghaziyan_time and user_name) and its learned row (no
-    // user); returns the new request's id.
+    // Inserts the request (with tell_ashkhas, motaghaziyan_time and user_name), its learned row (no
+    // user) and its log line; returns the new request's id.
     qint64 insert(const NewRequest& request);
-    // Writes the edit, the contract rename, the audit line and the learned row. A request that no longer
-    // exists is not written (found is false) and nothing else changes.
+    // Writes the edit, the contract rename, the audit line, the learned row and the log line. A request
+    // that no longer exists is not written (found is false) and nothing else changes.
     Stored update(const RequestEdit& edit);
     // Frees the files of the request's contracts that no other contract holds, deletes the request and
-    // its contracts. Nothing changes when the request no longer exists.
-    Stored remove(qint64 id);
+    // its contracts, and logs it under logName. Nothing changes when the request no longer exists.
+    Stored remove(qint64 id, const QString& logName = {});
 
     static QString insertLog(qint64 id, const QString& name, const QString& deal, const QString& type);
     static QString editLog(qint64 id, const QString& name, const QString& deal, const QString& type);
@@ -69,7 +71,7 @@ private:
     // or a lock wait time-out (TDatabase::retried).
     qint64 insertOnce(const NewRequest& request);
     Stored updateOnce(const RequestEdit& edit);
-    Stored removeOnce(qint64 id);
+    Stored removeOnce(qint64 id, const QString& logName);
 };
 
 } // namespace vrn

@@ -12,9 +12,6 @@ namespace vrn::AttachmentFolders {
 namespace {
 
 namespace Texts {
-const QString contractLog = QStringLiteral("ثبت تصاویر قرارداد شماره ");
-const QString personLog = QStringLiteral("ثبت تصاویر اشخاص شماره ");
-const QString ownerLog = QStringLiteral("ثبت تصاویر مالکین شماره ");
 const QString noPictures = QStringLiteral("عکسی جهت نمایش وجود ندارد");
 // Our own: no program could open the folder.
 const QString whereTheyAre = QStringLiteral(
@@ -25,19 +22,6 @@ const QString whereTheyAre = QStringLiteral(
 QString keyOf(AttachmentKind kind)
 {
     return QStringLiteral("id_") + tableOf(kind);
-}
-
-QString logPrefix(AttachmentKind kind)
-{
-    switch (kind) {
-    case AttachmentKind::Contract:
-        return Texts::contractLog;
-    case AttachmentKind::Person:
-        return Texts::personLog;
-    case AttachmentKind::OwnerFile:
-        break;
-    }
-    return Texts::ownerLog;
 }
 
 } // namespace
@@ -64,25 +48,16 @@ AttachmentKind kindOfToken(const QString& token)
     return AttachmentKind::OwnerFile;
 }
 
-qint64 nextRecordNumber(AttachmentKind kind, TDatabase& db)
-{
-    const QVariant newest =
-        db.scalar(QStringLiteral("SELECT MAX(`%1`) FROM `%2`").arg(keyOf(kind), tableOf(kind)));
-    return newest.toLongLong() + 1;
-}
-
 Resolved resolve(AttachmentKind kind, qint64 recordId, const AttachedFiles& files, const QString& root,
                  TDatabase& db)
 {
     if (recordId <= 0)
-        return {{},
-                files.hasPending() ? QString()
-                                   : logPrefix(kind) + QString::number(nextRecordNumber(kind, db))};
+        return {};
     // The folder another workstation stored since this window loaded the record, if it did.
     const QVariant stored = db.scalar(
         QStringLiteral("SELECT aks FROM `%1` WHERE `%2` = ?").arg(tableOf(kind), keyOf(kind)), {recordId});
     const QString aks = stored.isValid() ? stored.toString() : files.stored();
-    return {AttachedFolder::local(aks, root), logPrefix(kind) + QString::number(recordId)};
+    return {AttachedFolder::local(aks, root)};
 }
 
 int progressPercent(qint64 done, qint64 total)

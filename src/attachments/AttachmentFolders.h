@@ -1,4 +1,4 @@
-// Where attached files go: the record's folder and its log line, and opening a record's folder.
+// Where attached files go: the record's folder, and opening a record's folder.
 #pragma once
 
 #include <QString>
@@ -21,19 +21,14 @@ QString tableOf(AttachmentKind kind);
 // The kind of the asking window's token: "Ashkhas", "Gharardad", anything else an owner's file.
 AttachmentKind kindOfToken(const QString& token);
 
-// The record number a new record's log line names: the newest id plus one, 1 for an empty table.
-qint64 nextRecordNumber(AttachmentKind kind, TDatabase& db = TDatabase::instance());
-
 struct Resolved
 {
-    QString folder;  // the record's folder here as stored now; empty for a new record or none yet
-    QString logLine; // what the user-action log says; empty when nothing is logged
+    QString folder; // the record's folder here as stored now; empty for a new record or none yet
 };
 
 // The folder of a record's files as the record names it now (a folder another workstation stored since
 // the window loaded it included, an older office's Windows path mapped under root), whose files the
-// attached ones may replace at the save; and the log line of the attach: a stored record's number, or
-// for a new record the number it is likely to take, once for the files waiting in files.
+// attached ones may replace at the save. The save that stores them logs them.
 Resolved resolve(AttachmentKind kind, qint64 recordId, const AttachedFiles& files, const QString& root,
                  TDatabase& db = TDatabase::instance());
 

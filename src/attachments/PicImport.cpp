@@ -20,7 +20,6 @@
 #include "common/WindowHabits.h"
 #include "common/WindowRegistry.h"
 #include "data/AttachedFiles.h"
-#include "data/UserHistory.h"
 
 namespace vrn {
 namespace {
@@ -74,7 +73,7 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& 
     progress.m_asking = parent;
     bool attached = false;
     // Attaching copies for the record's save: it needs the asking window's right, checked again once
-    // the files are chosen and where the log line is written, after the copy.
+    // the files are chosen and after the copy.
     RightsGuard::acting(
         [&] {
             const QStringList chosen = Dialogs::openFileNames(parent, Texts::chooseFiles);
@@ -114,8 +113,6 @@ bool TF_PicImport::openFor(AttachmentKind kind, qint64 recordId, AttachedFiles& 
             // The right may have gone while the files were copied.
             if (!RightsGuard::checkStillActing())
                 return;
-            if (!target.logLine.isEmpty())
-                user_history(target.logLine);
             if (!files.add(run, replacing)) {
                 Messages::error(Texts::folderFailed.arg(
                                     isolateLeftToRight(QDir::toNativeSeparators(files.pending().folder))),

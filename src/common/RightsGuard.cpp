@@ -136,6 +136,12 @@ bool holdsWindow(const QString& windowClass)
     }
 }
 
+void requireWindow(const QString& windowClass)
+{
+    if (!mayAct(WindowRights::rightOf(windowClass)))
+        throw Refused();
+}
+
 bool accountExists()
 {
     return !loggedIn() || read(QString());
@@ -164,6 +170,12 @@ bool allows(const QString& right, QWidget* parent)
 bool allowsWindow(const QString& windowClass, QWidget* parent)
 {
     return allowsUnder(WindowRights::rightOf(windowClass), WindowRights::restoresData(windowClass), parent);
+}
+
+QString actingRight()
+{
+    const QStringList rights = actingRights();
+    return rights.isEmpty() ? QString() : rights.last();
 }
 
 bool acting(const std::function<void()>& body, QWidget* window)

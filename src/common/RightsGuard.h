@@ -35,6 +35,9 @@ void setRightReader(std::function<bool(const QString& right)> reader);
 bool holds(const QString& right);
 // The same for the right a window class stands behind in the rights map.
 bool holdsWindow(const QString& windowClass);
+// Throws Refused unless the session may act now under the right windowClass stands behind; a right that
+// cannot be read throws that failure.
+void requireWindow(const QString& windowClass);
 // Whether the logged-in session's account exists as the database has it now (true before anyone has
 // logged in); throws when that cannot be read.
 bool accountExists();
@@ -46,6 +49,10 @@ template <typename W> bool allowsWindow(QWidget* parent = nullptr)
 {
     return allowsWindow(QString::fromLatin1(W::staticMetaObject.className()), parent);
 }
+
+// The right of the innermost act under way at this event loop level (a handler of a window behind a
+// right): what a window opened now is part of. Empty when none is under way.
+QString actingRight();
 
 // Runs a save, edit, delete, post or send of a window as the handler guard does, after the check of
 // the right the window stands behind (and that the account exists). While body runs, that right is

@@ -91,6 +91,11 @@ protected:
                 w->setProperty(stackedProperty, false);
                 w->setWindowModality(Qt::NonModal);
             }
+        } else if (event->type() == QEvent::Resize && watched->isWidgetType()) {
+            // A size fixed after the window was placed: it is placed again where it no longer fits.
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && centredWindowType(w) && w->property(centredProperty).toBool())
+                keepWholeOnScreen(w);
         } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             if (w->isWindow() && centredWindowType(w))

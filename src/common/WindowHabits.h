@@ -1,8 +1,8 @@
 // Habits every window of the program shares, applied application-wide: windows and message boxes
-// open centred on the screen, memos are right to left and right-aligned, grid columns show their
-// titles, left-to-right runs inside Persian cells are isolated when shown, a line edit's maximum
-// length never keeps half of a character, and a window opened from a modal window is modal over it
-// while shown, so that it takes input.
+// open centred on the screen and stay whole on it whatever size they take later, memos are right to
+// left and right-aligned, grid columns show their titles, left-to-right runs inside Persian cells are
+// isolated when shown, a line edit's maximum length never keeps half of a character, and a window
+// opened from a modal window is modal over it while shown, so that it takes input.
 #pragma once
 
 #include <QString>

@@ -1,9 +1,15 @@
 #include "common/WindowRegistry.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTextEdit>
 
 namespace vrn {
 namespace {
@@ -45,6 +51,37 @@ void centreOnScreen(QWidget* window)
     }
 }
 
+void keepWholeOnScreen(QWidget* window)
+{
+    if (!window->isVisible() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QScreen* s = window->screen();
+    if (!s)
+        return;
+    const QRect framed = window->geometry().marginsAdded(frameAllowance(window));
+    if (!s->availableGeometry().contains(framed))
+        centreOnScreen(window);
+}
+
+QStringList typedState(const QWidget* window)
+{
+    QStringList state;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            state << e->text();
+        else if (const auto* m = qobject_cast<const QPlainTextEdit*>(w))
+            state << m->toPlainText();
+        else if (const auto* t = qobject_cast<const QTextEdit*>(w))
+            state << t->toPlainText();
+        else if (const auto* c = qobject_cast<const QComboBox*>(w))
+            state << c->currentText();
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+            state << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return state;
+}
+
 QWidget* WindowRegistry::current(const QString& key)
 {
     return windows().value(key).data();
@@ -54,10 +91,51 @@ void WindowRegistry::replace(const QString& key, QWidget* fresh)
 {
     QPointer<QWidget> old = windows().value(key);
     windows().insert(key, fresh);
-    if (old && old != fresh) {
-        old->hide();
-        old->deleteLater();
+    if (!old || old == fresh)
+        return;
+    // Work nobody agreed to drop is never thrown away: that window stays beside the fresh one.
+    if (auto* keeps = dynamic_cast<KeepsWork*>(old.data());
+        keeps && old->isVisible() && keeps->holdsUnsavedWork()) {
+        old->setAttribute(Qt::WA_DeleteOnClose);
+        return;
     }
+    old->hide();
+    old->deleteLater();
+}
+
+bool WindowRegistry::release(const QString& key)
+{
+    return release(current(key));
+}
+
+bool WindowRegistry::release(QWidget* window)
+{
+    auto* keeps = dynamic_cast<KeepsWork*>(window);
+    if (!keeps || !window->isVisible() || !keeps->holdsUnsavedWork())
+        return true;
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+    if (!keeps->mayDropWork())
+        return false;
+    // Closed by the program: the question is not asked again, and waiting files go with it.
+    QPointer<QWidget> guard(window);
+    window->close();
+    if (guard)
+        guard->hide();
+    return true;
+}
+
+bool WindowRegistry::releaseAll()
+{
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w;
+    for (const QPointer<QWidget>& w : shown)
+        if (w && !release(w.data()))
+            return false;
+    return true;
 }
 
 void WindowRegistry::forget(const QString& key)

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "common/RightsGuard.h"
+
 namespace vrn::WindowRights {
 namespace {
 // The dynamic property that holds the right of a window's opener.
 constexpr char openerRight[] = "vrnOpenerRight";
-// The dynamic property set on a read-only view.
+// The dynamic property set on a read-only view, and the right of what found it.
 constexpr char viewOnlyWindow[] = "vrnViewOnly";
+constexpr char finderRight[] = "vrnFinderRight";
 } // namespace
 
 const QHash<QString, QString>& table()
@@ -128,7 +131,7 @@ bool restoresData(const QWidget* window)
 QString rightOf(const QWidget* window)
 {
     if (window->property(viewOnlyWindow).toBool())
-        return {};
+        return window->property(finderRight).toString();
     const QString opener = window->property(openerRight).toString();
     return opener.isEmpty() ? rightOf(QString::fromLatin1(window->metaObject()->className())) : opener;
 }
@@ -141,6 +144,7 @@ void followOpener(QWidget* window, const QWidget* opener)
 void setViewOnly(QWidget* window, bool viewOnly)
 {
     window->setProperty(viewOnlyWindow, viewOnly);
+    window->setProperty(finderRight, viewOnly ? RightsGuard::actingRight() : QString());
 }
 
 QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight)

@@ -25,11 +25,12 @@ bool restoresData(const QWidget* window);
 // A window that several windows open (the archive dialog, the contract search) stands behind the right
 // of the one that opened it last; without an opener, or one behind no right, behind the table's.
 void followOpener(QWidget* window, const QWidget* opener);
-// A stored record shown read-only stands behind no right: it is part of whatever found it (a search, a
-// reminder). Set again each time the window shows a record.
+// A stored record shown read-only stands behind the right of whatever found it (a search; none for a
+// reminder, which every account sees): the act under way when it opens. Set again each time the window
+// shows a record.
 void setViewOnly(QWidget* window, bool viewOnly);
-// Closes every open top-level window whose right hasRight denies (after a change of user);
-// returns their class names.
+// Closes every open top-level window whose right hasRight denies (after a change of user), read-only
+// views by the right of what found them; returns their class names.
 QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight);
 
 } // namespace vrn::WindowRights

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -26,6 +27,12 @@ public:
     virtual ~CommissionPosting() = default;
     // Posts the voucher and offers its settlement; a failure throws with its own text.
     virtual void post(const CommissionInput& input, QWidget* parent) = 0;
+    // Whether contract's voucher is posted; an implementation that cannot tell says it is.
+    virtual bool posted(qint64 contractId)
+    {
+        Q_UNUSED(contractId);
+        return true;
+    }
 
     // The implementation in use; nullptr while none is installed, and then no voucher is offered.
     static CommissionPosting* implementation();

@@ -25,6 +25,17 @@ QString CommissionVoucher::creditText(qint64 contract, const QString& partyName)
            partyName;
 }
 
+bool CommissionVoucher::isPosted(qint64 contract)
+{
+    // Found through the commission account's lines, whatever names the parties' accounts carry.
+    return m_db
+        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM asnad a JOIN hesab h ON h.id_hesab = a.id_hesab "
+                               "WHERE h.name = ? AND a.sharh_radif LIKE CONCAT(?, '%'))"),
+                {Books::FixedAccount::commission,
+                 Books::LineText::commissionReceived + QString::number(contract) + Books::LineText::from})
+        .toBool();
+}
+
 PostedCommission CommissionVoucher::post(const CommissionInput& input)
 {
     return m_db.retried([&] { return postOnce(input); });

@@ -31,6 +31,9 @@ public:
     // nothing of the voucher is written.
     PostedCommission post(const CommissionInput& input);
 
+    // Whether a commission voucher of contract is on the books: the commission account's line for it.
+    bool isPosted(qint64 contract);
+
     // The line texts for contract n.
     static QString ownerDebitText(qint64 contract);
     static QString applicantDebitText(qint64 contract);

@@ -10,6 +10,7 @@
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
 #include "data/RecordEdit.h"
+#include "data/RecordNumbers.h"
 #include "data/ReminderStore.h"
 #include "data/UserHistory.h"
 #include "persons/PersonStore.h"
@@ -307,12 +308,9 @@ QString editLog(qint64 id, const ContractFields& f)
 
 ContractStore::ContractStore(TDatabase& db) : m_db(db) {}
 
-std::optional<qint64> ContractStore::nextNumber()
+qint64 ContractStore::nextNumber()
 {
-    const QVariant last = m_db.scalar(QStringLiteral("SELECT MAX(id_gharardad) FROM gharardad"));
-    if (last.isNull())
-        return std::nullopt;
-    return last.toLongLong() + 1;
+    return nextRecordNumber(QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), m_db);
 }
 
 std::optional<StoredContract> ContractStore::find(qint64 id)
@@ -460,6 +458,8 @@ ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QL
     m_db.exec(QStringLiteral("UPDATE motaghaziyan SET gharardad_motaghaziyan = -1 WHERE id_motaghaziyan = ?"),
               {f.requestId});
     user_history(ContractRules::saveLog(id, f), m_db);
+    if (!f.folder.folder.isEmpty())
+        user_history(picturesLogLine(QStringLiteral("gharardad"), id), m_db);
     placed.commit(t);
     if (newId)
         *newId = id;
@@ -515,6 +515,8 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, con
     appendToLog(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), {id},
                 auditLine(appState().username));
     user_history(ContractRules::editLog(id, f), m_db);
+    if (!f.folder.folder.isEmpty())
+        user_history(picturesLogLine(QStringLiteral("gharardad"), id), m_db);
     placed.commit(t);
     return Outcome::Done;
 }

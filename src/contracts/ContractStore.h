@@ -149,8 +149,8 @@ public:
 
     explicit ContractStore(TDatabase& db = TDatabase::instance());
 
-    // The number a new contract would get, or nothing while no contract is stored.
-    std::optional<qint64> nextNumber();
+    // The number the next new contract's save will give (nextRecordNumber).
+    qint64 nextNumber();
     std::optional<StoredContract> find(qint64 id);
     // The stored scans' folder of a contract (empty when none, nothing when the contract is gone).
     std::optional<QString> folderOf(qint64 id);

@@ -58,6 +58,10 @@ const QString noApplicantCode = QStringLiteral(
     "کد ملی متقاضی وارد نشده است، در اینصورت هنگام تولید فایل دارایی، امتناع متقاضی گزارش خواهد "
     "شد. آیا مایل به وارد کردن کد ملی ایشان هستید؟");
 const QString voucherQuestion = QStringLiteral("آیا مایلید سند حسابداری اتوماتیک صادر شود؟");
+// Our own: the contract is stored, its voucher is not.
+const QString voucherMissing =
+    QStringLiteral("قرارداد ثبت شد، اما سند حسابداری کمیسیون آن صادر نشد:\n%1\nهنگام ویرایش و ثبت دوباره "
+                   "همین قرارداد، صدور سند دوباره پرسیده می‌شود.");
 const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
 const QString edited = QStringLiteral("اطلاعات ویرایش گردید");
 const QString deleteQuestion = QStringLiteral("آیا از حذف این قرارداد مطمئنید؟");
@@ -279,17 +283,6 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
         w->hide();
     m_expiry->setToday(1);
 
-    // The national codes are as long as the persons' column allows; names and subject are cut at the save.
-    guarded(
-        [this] {
-            const int code = TDatabase::instance()
-                                 .columnLengths(QStringLiteral("ashkhas"))
-                                 .value(QStringLiteral("code_melli"));
-            applyColumnLengths(this, {{QStringLiteral("code_meli_malek"), code},
-                                      {QStringLiteral("code_meli_motaghazi"), code}});
-        },
-        this);
-
     connect(m_noe_moamele, &QComboBox::currentIndexChanged, this, [this] { noe_moameleChange(); });
     connect(m_name_malek, &QLineEdit::textChanged, this, [this] {
         if (!m_receiving)
@@ -329,6 +322,8 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
 
 TF_Gharardad* TF_Gharardad::openNew()
 {
+    if (!WindowRegistry::release<TF_Gharardad>())
+        return nullptr;
     auto* w = WindowRegistry::fresh<TF_Gharardad>(WindowKind::Normal);
     w->show();
     return w;
@@ -344,15 +339,30 @@ void TF_Gharardad::showEvent(QShowEvent* event)
         return;
     m_preset = true;
     centreOnScreen(this);
+    // The national codes are as long as the persons' column allows; names and subject are cut at the
+    // save. Read at the first show: the fresh hidden instance a save leaves reads nothing.
+    guarded(
+        [this] {
+            const int code = TDatabase::instance()
+                                 .columnLengths(QStringLiteral("ashkhas"))
+                                 .value(QStringLiteral("code_melli"));
+            applyColumnLengths(this, {{QStringLiteral("code_meli_malek"), code},
+                                      {QStringLiteral("code_meli_motaghazi"), code}});
+        },
+        this);
     m_date->setToday();
     m_expiry->setToday(1);
     if (m_storedId == 0) {
         guarded(
             [this] {
-                if (const std::optional<qint64> next = ContractStore().nextNumber())
-                    setWindowTitle(Texts::caption + Texts::captionNumber + QString::number(*next));
+                setWindowTitle(Texts::caption + Texts::captionNumber +
+                               QString::number(ContractStore().nextNumber()));
             },
             this);
+    }
+    if (!m_untouchedKnown) {
+        m_untouched = typedState(this);
+        m_untouchedKnown = true;
     }
 }
 
@@ -472,9 +482,26 @@ void TF_Gharardad::BitBtn5Click()
 
 void TF_Gharardad::closeEvent(QCloseEvent* event)
 {
+    // A close by the program (after a save, Esc answered) has asked what it needed.
+    if (event->spontaneous() && holdsUnsavedWork() && !mayDropWork()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted())
         m_attached.discard();
+}
+
+bool TF_Gharardad::holdsUnsavedWork() const
+{
+    if (m_readOnly || !m_untouchedKnown)
+        return false;
+    return m_attached.hasPending() || typedState(this) != m_untouched;
+}
+
+bool TF_Gharardad::mayDropWork()
+{
+    return Messages::confirm(m_attached.closeQuestion(CloseQuestion::persian), this);
 }
 
 bool TF_Gharardad::checksPass()
@@ -569,24 +596,48 @@ void TF_Gharardad::sabtClick()
     afterSave(id, f);
 }
 
+QString TF_Gharardad::offerVoucher(qint64 id, const ContractFields& f, bool onlyWhenMissing)
+{
+    CommissionPosting* posting = CommissionPosting::implementation();
+    if (!posting || !RightsGuard::holdsWindow(QStringLiteral("TF_Asnad")))
+        return {};
+    if (onlyWhenMissing) {
+        // Not known now (the server gone meanwhile): offered at the next edit.
+        try {
+            if (posting->posted(id))
+                return {};
+        } catch (const Error&) {
+            return {};
+        }
+    }
+    bool wanted = false;
+    {
+        // The answer is the clerk's: a right or a server lost meanwhile is told with the voucher below.
+        const RightsGuard::Unchecked answer;
+        wanted = Messages::confirm(Texts::voucherQuestion, this);
+    }
+    if (!wanted)
+        return {};
+    try {
+        RightsGuard::requireWindow(QStringLiteral("TF_Asnad"));
+        posting->post({id, f.ownerPersonId, f.applicantPersonId, f.ownerName, f.applicantName,
+                       f.ownerCommission, f.applicantCommission, m_date->storedText()},
+                      this);
+    } catch (const Error& e) {
+        return Texts::voucherMissing.arg(e.text());
+    }
+    return {};
+}
+
 void TF_Gharardad::afterSave(qint64 id, const ContractFields& f)
 {
     m_attached.saved();
     // The contract is stored: whatever fails from here is reported, and the save still ends.
-    if (CommissionPosting* posting = CommissionPosting::implementation()) {
-        if (Messages::confirm(Texts::voucherQuestion, this)) {
-            const CommissionInput input{id,
-                                        f.ownerPersonId,
-                                        f.applicantPersonId,
-                                        f.ownerName,
-                                        f.applicantName,
-                                        f.ownerCommission,
-                                        f.applicantCommission,
-                                        m_date->storedText()};
-            guarded([&] { posting->post(input, this); }, this);
-        }
-    }
-    Messages::information(m_attached.savedMessage(Texts::saved), this);
+    const QString voucherMissing = offerVoucher(id, f, false);
+    if (voucherMissing.isEmpty())
+        Messages::information(m_attached.savedMessage(Texts::saved), this);
+    else
+        Messages::warning(m_attached.savedMessage(voucherMissing), this);
     // The SMS window answers to its own right; the contract window's is not asked again once it is stored.
     reportFailures(
         [&] {
@@ -631,7 +682,12 @@ void TF_Gharardad::BitBtn7Click()
         return;
     }
     m_attached.saved();
-    Messages::information(m_attached.savedMessage(Texts::edited), this);
+    // A voucher lost at the save is offered again.
+    const QString voucherMissing = offerVoucher(m_storedId, f, true);
+    if (voucherMissing.isEmpty())
+        Messages::information(m_attached.savedMessage(Texts::edited), this);
+    else
+        Messages::warning(m_attached.savedMessage(voucherMissing), this);
     finishStoredAction();
 }
 
@@ -738,6 +794,9 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
     m_loaded = ContractStore::storedColumns(c);
     ContractFields shown;
     m_shown = collect(shown) ? ContractStore::editColumns(shown) : Row();
+    m_readOnly = readOnly;
+    m_untouched = typedState(this);
+    m_untouchedKnown = true;
     if (readOnly) {
         for (const char* name : {"ثبت", "BitBtn5", "BitBtn6", "BitBtn7"})
             findChild<QPushButton*>(QString::fromUtf8(name))->hide();
@@ -757,6 +816,8 @@ void namayesh_gharardad(qint64 id, bool readOnly)
         Messages::information(Texts::gone);
         return;
     }
+    if (!WindowRegistry::release<TF_Gharardad>())
+        return;
     auto* w = WindowRegistry::fresh<TF_Gharardad>(WindowKind::Normal);
     // A stored contract shown read-only is part of what found it, from its first show.
     WindowRights::setViewOnly(w, readOnly);

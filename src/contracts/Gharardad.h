@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/WindowRegistry.h"
 #include "data/AttachedFiles.h"
 #include "contracts/ContractStore.h"
 
@@ -20,13 +21,14 @@ namespace vrn {
 class DateLists;
 class NumberEdit;
 
-class TF_Gharardad : public QWidget
+class TF_Gharardad : public QWidget, public KeepsWork
 {
     Q_OBJECT
 public:
     explicit TF_Gharardad(QWidget* parent = nullptr);
 
-    // A fresh window in place of the current one, in new-contract mode, shown.
+    // A fresh window in place of the current one, in new-contract mode, shown; nullptr when the current
+    // one holds unsaved work the clerk keeps.
     static TF_Gharardad* openNew();
 
     // Fills the window from a stored contract and switches it to stored mode (read-only: no save, edit,
@@ -42,6 +44,10 @@ public:
     const QString& folder() const { return m_attached.pending().folder; }
     qint64 storedId() const { return m_storedId; }
 
+    // Typed changes since it was shown or filled, or scans waiting for its save; never when read-only.
+    bool holdsUnsavedWork() const override;
+    bool mayDropWork() override;
+
     // The handlers, public for the contract search and tests.
     void noe_moameleChange();
     void sabtClick();
@@ -50,7 +56,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Closed unsaved, the scans waiting for the save go.
+    // Closed unsaved, the scans waiting for the save go; closed by its title bar with unsaved work, it
+    // asks as Esc does first.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -66,6 +73,10 @@ private:
     // The window's values; false after a message when an amount is no whole number.
     bool collect(ContractFields& f);
     void afterSave(qint64 id, const ContractFields& f);
+    // The commission voucher of stored contract id, offered to an account that keeps the books (at an
+    // edit only while the contract has none). Empty when it was posted or not wanted; else what tells
+    // the clerk that the contract is stored without it.
+    QString offerVoucher(qint64 id, const ContractFields& f, bool onlyWhenMissing);
     // Ends an edit or a delete: this window and the contract search close.
     void finishStoredAction();
     QString labelText(const QString& name) const;
@@ -78,6 +89,9 @@ private:
     bool m_filling = false;   // the opener is writing the name boxes
     bool m_receiving = false; // a pick is writing the name boxes
     bool m_preset = false;
+    bool m_readOnly = false;
+    bool m_untouchedKnown = false;
+    QStringList m_untouched; // typedState() when shown or filled
 
     DateLists* m_date;
     DateLists* m_expiry;

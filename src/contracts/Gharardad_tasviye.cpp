@@ -41,7 +41,8 @@ TF_Gharardad_tasviye::TF_Gharardad_tasviye(qint64 contractId, const PostedCommis
         RightsGuard::acting([this] { settle(m_posted.ownerAccountName, m_posted.ownerAccount); }, this);
     });
     connect(m_BitBtn2, &QPushButton::clicked, this, [this] {
-        RightsGuard::acting([this] { settle(m_posted.applicantAccountName, m_posted.applicantAccount); }, this);
+        RightsGuard::acting([this] { settle(m_posted.applicantAccountName, m_posted.applicantAccount); },
+                            this);
     });
 }
 
@@ -77,7 +78,14 @@ void BooksCommissionPosting::post(const CommissionInput& input, QWidget*)
 {
     // The voucher is committed before the settlement shows; a failure throws and shows no settlement.
     const PostedCommission posted = CommissionVoucher().post(input);
-    TF_Gharardad_tasviye::showModal(input.contractId, posted);
+    // Its buttons open receipts: without their right it would only refuse.
+    if (RightsGuard::holdsWindow(QStringLiteral("TF_Daryaft")))
+        TF_Gharardad_tasviye::showModal(input.contractId, posted);
+}
+
+bool BooksCommissionPosting::posted(qint64 contractId)
+{
+    return CommissionVoucher().isPosted(contractId);
 }
 
 } // namespace vrn

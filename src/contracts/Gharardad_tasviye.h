@@ -33,11 +33,13 @@ private:
     QPushButton* m_BitBtn2;
 };
 
-// The commission posting on the books: posts the voucher, then shows the settlement.
+// The commission posting on the books: posts the voucher, then shows the settlement to an account that
+// may take the receipts.
 class BooksCommissionPosting final : public CommissionPosting
 {
 public:
     void post(const CommissionInput& input, QWidget* parent) override;
+    bool posted(qint64 contractId) override;
 };
 
 } // namespace vrn

@@ -200,7 +200,9 @@ TF_jostojoo_pish_gharardad::TF_jostojoo_pish_gharardad(QWidget* parent)
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { m_model->sortByTitle(column); });
     showFetchErrors(m_model, this);
-    connect(m_grid, &QTableView::doubleClicked, this, [this] { openCurrent(true); });
+    // Under the search's own right, as its buttons are.
+    connect(m_grid, &QTableView::doubleClicked, this,
+            [this] { guarded([this] { openCurrent(true); }, this); });
     m_grid->installEventFilter(this);
     followColumns(m_grid, m_filterRow, [this] { placeFilterRow(); });
 
@@ -394,7 +396,7 @@ bool TF_jostojoo_pish_gharardad::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-        openCurrent(true);
+        guarded([this] { openCurrent(true); }, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -12,4 +12,7 @@ void user_history(const QString& info, TDatabase& db = TDatabase::instance());
 // The same for the user of that login name (an act recorded after its user logged out).
 void user_history(const QString& info, TDatabase& db, const QString& userName);
 
+// The line of the files a save stored for record id of table ("malekin", "ashkhas", "gharardad").
+QString picturesLogLine(const QString& table, qint64 id);
+
 } // namespace vrn

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -113,7 +114,6 @@ EntryForm::EntryForm(const FormDescription& description, const FormFamily& famil
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(m_description.designCaption);
     build();
-    applyLengths();
     PersonHandBack::registerReceiver(m_description.token, this,
                                      [this](const QString& name, qint64 id) { receivePerson(name, id); });
 }
@@ -334,27 +334,25 @@ void EntryForm::orderTabs()
 
 void EntryForm::applyLengths()
 {
-    QHash<QString, int> columns;
-    QHash<QString, int> lookups;
+    QHash<QString, int> lengths;
     const bool read = guarded(
         [&] {
-            columns = TDatabase::instance().columnLengths(m_family.table);
-            lookups = TDatabase::instance().columnLengths(QStringLiteral("setting"));
+            TDatabase& db = TDatabase::instance();
+            for (const Field& f : m_description.fields) {
+                const QString column = columnOf(f);
+                int n = column.isEmpty() ? 0 : db.cachedColumnLength(m_family.table, column);
+                // A learned value must also fit its list's column.
+                const int m =
+                    f.lookup.isEmpty() ? 0 : db.cachedColumnLength(QStringLiteral("setting"), f.lookup);
+                if (m > 0 && (n == 0 || m < n))
+                    n = m;
+                if (n > 0)
+                    lengths.insert(f.name, n);
+            }
         },
         this);
-    if (!read)
-        return;
-    QHash<QString, int> lengths;
-    for (const Field& f : m_description.fields) {
-        int n = columns.value(columnOf(f));
-        // A learned value must also fit its list's column.
-        const int m = f.lookup.isEmpty() ? 0 : lookups.value(f.lookup);
-        if (m > 0 && (n == 0 || m < n))
-            n = m;
-        if (n > 0)
-            lengths.insert(f.name, n);
-    }
-    applyColumnLengths(this, lengths);
+    if (read)
+        applyColumnLengths(this, lengths);
 }
 
 QWidget* EntryForm::control(const QString& name) const
@@ -712,6 +710,11 @@ void EntryForm::showEvent(QShowEvent* event)
     if (m_baseCaption.isEmpty())
         m_baseCaption = windowTitle();
     setWindowTitle(m_baseCaption + appState().captionForm);
+    // At the first show, not at construction: the fresh hidden instance a save leaves reads nothing.
+    if (!m_lengthsApplied) {
+        m_lengthsApplied = true;
+        applyLengths();
+    }
     run([this] { reloadLookups(); });
     KeyboardLayout::activate(KeyboardLayout::persian);
     m_fields->layout()->activate();
@@ -719,6 +722,36 @@ void EntryForm::showEvent(QShowEvent* event)
     centreOnScreen(this);
     if (QWidget* person = control(m_personField))
         person->setFocus();
+    if (!m_untouchedKnown)
+        markUntouched();
+}
+
+void EntryForm::closeEvent(QCloseEvent* event)
+{
+    // A close by the program (after a save, Esc answered) has asked what it needed.
+    if (event->spontaneous() && holdsUnsavedWork() && !mayDropWork()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void EntryForm::markUntouched()
+{
+    m_untouched = typedState(this);
+    m_untouchedKnown = true;
+}
+
+bool EntryForm::holdsUnsavedWork() const
+{
+    if (m_lettingGo || !m_untouchedKnown || mode() == FormMode::ReadOnly)
+        return false;
+    return waitingFiles() || typedState(this) != m_untouched;
+}
+
+bool EntryForm::mayDropWork()
+{
+    return Messages::confirm(closeQuestion(), this);
 }
 
 bool EntryForm::event(QEvent* event)
@@ -751,8 +784,11 @@ void EntryForm::fitToScreen()
     const int bar = scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
     const QSize size(qMax(qMin(hint.width() + bar, room.width()), least.width() + bar),
                      scrolls ? room.height() : qMin(hint.height(), room.height()));
-    if (size != minimumSize() || size != maximumSize())
+    if (size != minimumSize() || size != maximumSize()) {
         setFixedSize(size);
+        // Placed at another size (the first show under load): whole on the screen again.
+        keepWholeOnScreen(this);
+    }
 }
 
 bool EntryForm::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "common/Errors.h"
+#include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "forms/FormDescription.h"
 
@@ -62,7 +63,7 @@ inline const QString personIdLabel = QStringLiteral("id_ashkhas");
 // Dynamic property set on a control that the deal adaptation hid: a toggle does not show it again.
 inline const char* const hiddenByDealProperty = "vrnHiddenByDeal";
 
-class EntryForm : public QWidget
+class EntryForm : public QWidget, public KeepsWork
 {
     Q_OBJECT
 public:
@@ -115,6 +116,12 @@ public:
     // The items loaded into a learned list at the last reload.
     QStringList lookupItems(const QString& name) const { return m_loaded.value(name); }
 
+    // Typed changes since the form was shown (a new record) or filled (a stored one), or files waiting
+    // for its save; never in a read-only view.
+    bool holdsUnsavedWork() const override;
+    // The form's close question, as Esc asks it.
+    bool mayDropWork() override;
+
     // The deal the form was built and adapted for: its toggles follow it, its save stores and logs it.
     // The program-wide deal word when the form was made, until the deal adaptation sets it.
     QString currentDeal() const { return m_deal; }
@@ -131,8 +138,16 @@ protected:
     virtual void attachFiles() {}   // BitBtn2
     // What Esc asks before it closes the form.
     virtual QString closeQuestion() const;
+    // Files attached from the form that wait for its save.
+    virtual bool waitingFiles() const { return false; }
+    // What the form holds now is what the clerk has not changed yet.
+    void markUntouched();
+    // While set, the form's work is the clerk's to drop (the stored record loaded again in its place).
+    bool m_lettingGo = false;
 
     void showEvent(QShowEvent* event) override;
+    // Closed by its title bar with unsaved work, it asks as Esc does; No keeps it open.
+    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -165,6 +180,9 @@ private:
     QString m_baseCaption;
     QString m_deal;
     bool m_quietPerson = false;
+    bool m_lengthsApplied = false;
+    bool m_untouchedKnown = false;
+    QStringList m_untouched; // typedState() when the form was shown or filled
 };
 
 } // namespace vrn::forms

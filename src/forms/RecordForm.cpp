@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QSqlRecord>
 
+#include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/Services.h"
 #include "common/SmsFollowUp.h"
 #include "common/WindowRegistry.h"
 #include "data/RecordEdit.h"
-#include "data/UserHistory.h"
 
 namespace vrn::forms {
 namespace {
@@ -19,14 +19,6 @@ namespace Texts {
 // Our own: the record was deleted at another workstation meanwhile.
 const QString missing = QStringLiteral("این فایل در این فاصله حذف شده است؛ تغییری ثبت نشد");
 } // namespace Texts
-
-QString valueOf(const Row& row, const QString& column)
-{
-    for (const auto& [c, v] : row)
-        if (c == column)
-            return v.toString();
-    return {};
-}
 
 } // namespace
 
@@ -83,6 +75,7 @@ void RecordForm::openStored(const QSqlRecord& row)
     } catch (const InputError&) {
         m_shown.clear();
     }
+    markUntouched();
 }
 
 void RecordForm::saveRecord()
@@ -105,14 +98,13 @@ void RecordForm::saveRecord()
     setText(family().keyLabel, QString::number(id));
     afterStoreAttempt();
     say(storedMessage(m_texts.saved));
-    run([&] {
-        user_history(m_texts.insertLog(id, personName(), valueOf(row, QStringLiteral("moamele_type")),
-                                       valueOf(row, QStringLiteral("melk_type"))));
-    });
-    run([&] {
-        if (services().payamak && person)
-            offerFollowUpSms([&] { services().payamak(*person, m_texts.smsTable, m_texts.smsTemplate); });
-    });
+    // Stored with its log line: only the SMS offer is left, under its own right, and it fails as itself.
+    reportFailures(
+        [&] {
+            if (services().payamak && person)
+                offerFollowUpSms([&] { services().payamak(*person, m_texts.smsTable, m_texts.smsTemplate); });
+        },
+        this);
     close();
     if (replacedAfterSave())
         replaceByFresh();
@@ -161,7 +153,6 @@ void RecordForm::editRecord()
         return;
     }
     say(storedMessage(m_texts.edited));
-    run([&] { user_history(m_texts.editLog(*id, personName(), stored.deal, stored.type)); });
     close();
     if (replacedAfterEdit())
         replaceByFresh();
@@ -177,7 +168,6 @@ void RecordForm::deleteRecord()
         Messages::warning(Texts::missing, this);
         return;
     }
-    run([&] { user_history(m_texts.deleteLog(*id, personName(), stored.deal, stored.type)); });
     say(m_texts.deleted);
     close();
 }

@@ -1,6 +1,7 @@
 // An entry form that saves, edits and deletes one record of its family's table: the sequence both
-// families share (check, collect, store in one transaction, then after the commit the mode, the message,
-// the log, the SMS and a fresh hidden instance). The family supplies the store, the texts and the hooks.
+// families share (check, collect, store with its log line in one transaction, then after the commit the
+// mode, the message, the SMS and a fresh hidden instance). The family supplies the store, the texts and
+// the hooks.
 #pragma once
 
 #include <QSqlRecord>
@@ -26,11 +27,6 @@ struct RecordTexts
     QString deleted;
     QString smsTable;    // the second argument of payamak
     QString smsTemplate; // the key template offered after a save
-    // The user-action log lines of a save, an edit and a delete.
-    using LogText = QString (*)(qint64 id, const QString& name, const QString& deal, const QString& type);
-    LogText insertLog = nullptr;
-    LogText editLog = nullptr;
-    LogText deleteLog = nullptr;
 };
 
 class RecordForm : public EntryForm
@@ -61,9 +57,10 @@ protected:
     // What a form adds to the columns, and fills after the engine filled the fields.
     virtual void collectExtra(Row& row, WriteKind kind) const;
     virtual void fillExtra(const QSqlRecord& row);
-    // The store's actions, each in one transaction; found is false when the record is gone. An update
-    // writes the columns the clerk changed since the form was opened, with those columns as loaded then;
-    // it throws ChangedElsewhere when another workstation changed one of them meanwhile.
+    // The store's actions, each in one transaction with its user-action log line (the person field's
+    // text as the name); found is false when the record is gone. An update writes the columns the clerk
+    // changed since the form was opened, with those columns as loaded then; it throws ChangedElsewhere
+    // when another workstation changed one of them meanwhile.
     virtual qint64 insertRecord(const Row& columns) = 0;
     virtual StoredRecord updateRecord(qint64 id, const Row& loaded, const Row& changes) = 0;
     // Opens the stored record in a fresh form of its family, as the record opener does; false when it is

@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "common/TextCut.h"
 #include "data/RecordEdit.h"
+#include "data/RecordNumbers.h"
 
 namespace vrn::forms {
 namespace {
@@ -114,10 +115,9 @@ void deleteContracts(TDatabase& db, ContractSide side, qint64 id)
     db.exec(QStringLiteral("DELETE FROM gharardad WHERE `%1` = ?").arg(c.key), {id});
 }
 
-void forecastNextNumber(std::optional<qint64> newest)
+void forecastNextNumber(const QString& table, const QString& keyColumn)
 {
-    // The first record of an empty table is number 1, whatever the other menu prepared last.
-    appState().captionForm = captionSuffix(newest.value_or(0) + 1);
+    appState().captionForm = captionSuffix(nextRecordNumber(table, keyColumn));
 }
 
 QString recordLogText(const QString& head, qint64 id, const QString& name, const QString& deal,

@@ -70,7 +70,8 @@ void TF_Malekin::showEvent(QShowEvent* event)
 void TF_Malekin::prepareNextNumber(QWidget* parent)
 {
     // The next number is only a preview: another workstation may save first.
-    guarded([] { forms::forecastNextNumber(OwnerFileStore().newestId()); }, parent);
+    guarded([] { forms::forecastNextNumber(QStringLiteral("malekin"), QStringLiteral("id_malekin")); },
+            parent);
 }
 
 void TF_Malekin::chooseDeal(const QString& deal)

@@ -7,6 +7,7 @@
 #include "data/AuditLog.h"
 #include "data/RecordEdit.h"
 #include "data/SettingsStore.h"
+#include "data/UserHistory.h"
 #include "forms/RecordStore.h"
 
 namespace vrn {
@@ -69,6 +70,11 @@ qint64 OwnerFileStore::insertOnce(const NewFile& file)
     AttachedFolder::Placed placed = AttachedFolder::write(m_db, table, key, id, file.attached);
     if (!file.learned.isEmpty())
         SettingsStore(m_db).append(file.learned, file.userName);
+    user_history(insertLog(id, file.logName, valueOf(row, QStringLiteral("moamele_type"), {}).toString(),
+                           valueOf(row, QStringLiteral("melk_type"), {}).toString()),
+                 m_db);
+    if (!file.attached.folder.isEmpty())
+        user_history(picturesLogLine(table, id), m_db);
     placed.commit(transaction);
     return id;
 }
@@ -94,21 +100,23 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
     appendToLog(m_db, table, key, {edit.id}, auditLine(edit.userName));
     if (!edit.learned.isEmpty())
         SettingsStore(m_db).append(edit.learned, edit.userName);
-    placed.commit(transaction);
-
     Stored result;
     result.found = true;
     result.moameleType = valueOf(row, QStringLiteral("moamele_type"), stored.value(0)).toString();
     result.melkType = valueOf(row, QStringLiteral("melk_type"), stored.value(1)).toString();
+    user_history(editLog(edit.id, edit.logName, result.moameleType, result.melkType), m_db);
+    if (!edit.attachFolder.folder.isEmpty())
+        user_history(picturesLogLine(table, edit.id), m_db);
+    placed.commit(transaction);
     return result;
 }
 
-OwnerFileStore::Stored OwnerFileStore::remove(qint64 id)
+OwnerFileStore::Stored OwnerFileStore::remove(qint64 id, const QString& logName)
 {
-    return m_db.retried([&] { return removeOnce(id); });
+    return m_db.retried([&] { return removeOnce(id, logName); });
 }
 
-OwnerFileStore::Stored OwnerFileStore::removeOnce(qint64 id)
+OwnerFileStore::Stored OwnerFileStore::removeOnce(qint64 id, const QString& logName)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(
@@ -121,6 +129,7 @@ OwnerFileStore::Stored OwnerFileStore::removeOnce(qint64 id)
     result.melkType = stored.value(1).toString();
     forms::deleteContracts(m_db, forms::ContractSide::OwnerFile, id);
     m_db.exec(QStringLiteral("DELETE FROM malekin WHERE id_malekin = ?"), {id});
+    user_history(deleteLog(id, logName, result.moameleType, result.melkType), m_db);
     transaction.commit();
     return result;
 }

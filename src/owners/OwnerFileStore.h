@@ -26,6 +26,7 @@ public:
         AttachedFolder::Pending attached;
         Row learned; // new lookup values; no setting row when empty
         QString userName;
+        QString logName; // the owner's name as the form shows it, for the log line
     };
 
     struct FileEdit
@@ -38,6 +39,7 @@ public:
         AttachedFolder::Pending attachFolder; // the files attached; stored by AttachedFolder::write
         Row learned;
         QString userName;
+        QString logName; // the owner's name as the form shows it, for the log line
     };
 
     struct Stored
@@ -54,16 +56,16 @@ public:
     // The phones of a person; null when there is no such person.
     QVariant personPhones(std::optional<qint64> personId);
 
-    // Inserts the file (with tell_ashkhas, malekin_time and user_name) and its learned row; returns the
-    // new file's id.
+    // Inserts the file (with tell_ashkhas, malekin_time and user_name), its learned row and its log lines
+    // (the file's, and its pictures' when files were attached); returns the new file's id.
     qint64 insert(const NewFile& file);
-    // Writes the edit, the contract rename, the audit line and the learned row. A file that no longer
-    // exists is not written (found is false) and nothing else changes; a file another workstation
-    // changed meanwhile throws ChangedElsewhere and nothing is written.
+    // Writes the edit, the contract rename, the audit line, the learned row and the log lines. A file
+    // that no longer exists is not written (found is false) and nothing else changes; a file another
+    // workstation changed meanwhile throws ChangedElsewhere and nothing is written.
     Stored update(const FileEdit& edit);
-    // Frees the requests of the file's contracts, deletes the file and its contracts. Nothing changes
-    // when the file no longer exists.
-    Stored remove(qint64 id);
+    // Frees the requests of the file's contracts, deletes the file and its contracts, and logs it under
+    // logName. Nothing changes when the file no longer exists.
+    Stored remove(qint64 id, const QString& logName = {});
 
     static QString insertLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type);
     static QString editLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type);
@@ -79,7 +81,7 @@ private:
     // or a lock wait time-out (TDatabase::retried).
     qint64 insertOnce(const NewFile& file);
     Stored updateOnce(const FileEdit& edit);
-    Stored removeOnce(qint64 id);
+    Stored removeOnce(qint64 id, const QString& logName);
 };
 
 } // namespace vrn

@@ -1,6 +1,7 @@
 #include "owners/OwnerForm.h"
 
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 #include <QSqlRecord>
 
 #include "attachments/PicImport.h"
@@ -37,10 +38,7 @@ forms::RecordTexts ownersTexts()
             .confirmDelete = QStringLiteral("کلیه قرار دادهای مربوط به این ملک نیز حذف می گردد! آیا مایلید؟"),
             .deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید"),
             .smsTable = QStringLiteral("malekin"),
-            .smsTemplate = QStringLiteral("ثبت مالکين"),
-            .insertLog = &OwnerFileStore::insertLog,
-            .editLog = &OwnerFileStore::editLog,
-            .deleteLog = &OwnerFileStore::deleteLog};
+            .smsTemplate = QStringLiteral("ثبت مالکين")};
 }
 
 } // namespace
@@ -95,6 +93,7 @@ qint64 OwnerForm::insertRecord(const Row& columns)
     file.personId = personId();
     file.learned = newLookupValues();
     file.userName = appState().username;
+    file.logName = personName();
     file.attached = m_attached.pending();
     const qint64 id = OwnerFileStore().insert(file);
     m_attached.saved();
@@ -110,6 +109,7 @@ forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& loaded, const 
     edit.attachFolder = m_attached.pending();
     edit.learned = newLookupValues(forms::WriteKind::Edit);
     edit.userName = appState().username;
+    edit.logName = personName();
     const OwnerFileStore::Stored stored = OwnerFileStore().update(edit);
     if (stored.found)
         m_attached.saved();
@@ -118,7 +118,7 @@ forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& loaded, const 
 
 forms::StoredRecord OwnerForm::removeRecord(qint64 id)
 {
-    const OwnerFileStore::Stored stored = OwnerFileStore().remove(id);
+    const OwnerFileStore::Stored stored = OwnerFileStore().remove(id, personName());
     return {stored.found, stored.moameleType, stored.melkType};
 }
 
@@ -195,6 +195,8 @@ OwnerForm* OwnerForm::openStored(qint64 id, bool readOnly)
 
 bool OwnerForm::openStoredAgain(qint64 id)
 {
+    // The clerk chose the stored record over what was typed; the files attached go on waiting.
+    const QScopedValueRollback<bool> lettingGo(m_lettingGo, true);
     OwnerForm* fresh = namayesh_malekin(id, false);
     if (!fresh)
         return false;

@@ -84,6 +84,7 @@ protected:
     void showAmenities() override;
     void attachFiles() override;
     QString closeQuestion() const override;
+    bool waitingFiles() const override { return m_attached.hasPending(); }
     // Closed unsaved, the files waiting for the save go.
     void closeEvent(QCloseEvent* event) override;
 

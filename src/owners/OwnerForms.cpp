@@ -104,6 +104,9 @@ QString ownerFormClassFor(const QVariant& melkType)
 OwnerForm* startOwnerForm(const QString& className)
 {
     const OwnerFormType* type = ownerFormType(className);
+    // The form in place may hold the clerk's typing: it goes only when the clerk agrees.
+    if (!WindowRegistry::release(className))
+        return nullptr;
     OwnerForm* form = createOwnerForm(className);
     if (!form)
         return nullptr;

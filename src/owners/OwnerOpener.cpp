@@ -31,6 +31,9 @@ OwnerForm* namayesh_malekin(qint64 id, bool readOnly)
         Messages::warning(Texts::missing.arg(id));
         return nullptr;
     }
+    // Asked before anything changes: a form the clerk keeps leaves the menus and deal as they are.
+    if (!WindowRegistry::release(className))
+        return nullptr;
     // A deal outside the six leaves the deal chosen last, as no deal button matches it.
     const QString deal = row->value(QStringLiteral("moamele_type")).toString();
     if (!row->isNull(QStringLiteral("moamele_type")) && TF_Malekin::deals().contains(deal)) {
@@ -41,6 +44,8 @@ OwnerForm* namayesh_malekin(qint64 id, bool readOnly)
     appState().captionForm = TF_Malekin::captionSuffix(id);
 
     OwnerForm* form = startOwnerForm(className);
+    if (!form)
+        return nullptr;
     // A stored file shown read-only is part of what found it, from its first show.
     WindowRights::setViewOnly(form, readOnly);
     form->show();

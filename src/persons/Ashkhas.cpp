@@ -1,5 +1,6 @@
 #include "persons/Ashkhas.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -171,6 +172,8 @@ TF_Ashkhas::TF_Ashkhas(QWidget* parent) : QWidget(parent)
 
 TF_Ashkhas* TF_Ashkhas::openNew(const QString& handBackToken)
 {
+    if (!WindowRegistry::release<TF_Ashkhas>())
+        return nullptr;
     auto* w = WindowRegistry::fresh<TF_Ashkhas>(WindowKind::Normal);
     w->m_handBackToken = handBackToken;
     if (!handBackToken.isEmpty())
@@ -190,6 +193,8 @@ TF_Ashkhas* TF_Ashkhas::openStored(qint64 id, Mode mode)
         say(Texts::personMissing, nullptr);
         return nullptr;
     }
+    if (!WindowRegistry::release<TF_Ashkhas>())
+        return nullptr;
     auto* w = WindowRegistry::fresh<TF_Ashkhas>(WindowKind::Normal);
     // The card is part of whatever found the person: it closes and sends its SMS for any account that
     // may see it, under the SMS window's own right.
@@ -238,6 +243,8 @@ void TF_Ashkhas::fill(const Person& person)
     m_shown = fields();
     // Files attached before a reload still wait for the save.
     m_attached.load(person.aks);
+    if (m_untouchedKnown)
+        m_untouched = typedState(this);
 }
 
 bool TF_Ashkhas::reloadStored()
@@ -294,6 +301,32 @@ void TF_Ashkhas::showEvent(QShowEvent* event)
     }
     m_name_ashkhas->setFocus();
     KeyboardLayout::activate(KeyboardLayout::persian);
+    if (!m_untouchedKnown) {
+        m_untouched = typedState(this);
+        m_untouchedKnown = true;
+    }
+}
+
+bool TF_Ashkhas::holdsUnsavedWork() const
+{
+    if (m_mode == Mode::Card || !m_untouchedKnown)
+        return false;
+    return m_attached.hasPending() || typedState(this) != m_untouched;
+}
+
+bool TF_Ashkhas::mayDropWork()
+{
+    return Messages::confirm(m_attached.closeQuestion(CloseQuestion::persian), this);
+}
+
+void TF_Ashkhas::closeEvent(QCloseEvent* event)
+{
+    // A close by the program (after a save, Esc answered) has asked what it needed.
+    if (event->spontaneous() && holdsUnsavedWork() && !mayDropWork()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TF_Ashkhas::BitBtn1Click()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/WindowRegistry.h"
 #include "data/AttachedFiles.h"
 #include "persons/PersonStore.h"
 
@@ -16,7 +17,7 @@ class QPushButton;
 
 namespace vrn {
 
-class TF_Ashkhas : public QWidget
+class TF_Ashkhas : public QWidget, public KeepsWork
 {
     Q_OBJECT
 public:
@@ -29,10 +30,11 @@ public:
     explicit TF_Ashkhas(QWidget* parent = nullptr);
 
     // Shows a fresh window for a new person in place of the current one. With a token (an entry form's
-    // new-person action) the saved person is handed back to that token's receiver.
+    // new-person action) the saved person is handed back to that token's receiver. Nullptr when the
+    // current one holds unsaved work the clerk keeps.
     static TF_Ashkhas* openNew(const QString& handBackToken = {});
     // Shows a fresh window with a stored person, as the card or for editing. Says so and returns nullptr
-    // when there is no such person.
+    // when there is no such person; nullptr too when the current one holds unsaved work the clerk keeps.
     static TF_Ashkhas* openStored(qint64 id, Mode mode);
 
     Mode mode() const { return m_mode; }
@@ -40,8 +42,14 @@ public:
     qint64 personId() const { return m_personId; }
     QString handBackToken() const { return m_handBackToken; }
 
+    // Typed changes since it was shown or filled, or files waiting for its save; never on a card.
+    bool holdsUnsavedWork() const override;
+    bool mayDropWork() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closed by its title bar with unsaved work, it asks as Esc does; No keeps it open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void setMode(Mode mode);
@@ -71,6 +79,8 @@ private:
     PersonFields m_shown;  // what the controls gave right after loading
     AttachedFiles m_attached{QStringLiteral("ashkhas")};
     bool m_centred = false;
+    bool m_untouchedKnown = false;
+    QStringList m_untouched; // typedState() when shown or filled
 
     QGroupBox* m_group;
     QLineEdit* m_name_ashkhas;

@@ -131,6 +131,8 @@ qint64 PersonStore::addOnce(const PersonFields& fields, const AttachedFolder::Pe
     AttachedFolder::Placed placed =
         AttachedFolder::write(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), id, attached);
     user_history(logLine(Texts::addLog, id, fields.name_ashkhas, fields.tell_ashkhas), m_db);
+    if (!attached.folder.isEmpty())
+        user_history(picturesLogLine(QStringLiteral("ashkhas"), id), m_db);
     placed.commit(t);
     return id;
 }
@@ -170,6 +172,8 @@ PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded
     appendToLog(m_db, QStringLiteral("ashkhas"), QStringLiteral("id_ashkhas"), {id},
                 auditLine(appState().username));
     user_history(logLine(Texts::editLog, id, name, phones), m_db);
+    if (!attached.folder.isEmpty())
+        user_history(picturesLogLine(QStringLiteral("ashkhas"), id), m_db);
     placed.commit(t);
     return Outcome::Done;
 }

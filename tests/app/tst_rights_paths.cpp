@@ -59,53 +59,8 @@ namespace {
 const QString refused = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
 const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
 const QString voucherQuestion = QStringLiteral("آیا مایلید سند حسابداری اتوماتیک صادر شود؟");
+const QString voucherMissing = QStringLiteral("قرارداد ثبت شد، اما سند حسابداری کمیسیون آن صادر نشد:");
 const QString anotherCheque = QStringLiteral("چک دیگری هم وجود دارد؟");
-
-// The program started on a test database, the main window and the login window wired.
-struct Office
-{
-    TestDatabase db;
-    TF_Main main;
-    TF_Login login;
-
-    Office() : login(&main, TDatabase::instance().settings())
-    {
-        appState() = AppState();
-        wireServices(&login, &main);
-        main.endProgram = [] {};
-        login.show();
-    }
-    ~Office() { endOfficeTest(); }
-
-    // An account holding just rights, logged in (its password is its name).
-    void logInAs(const QString& user, const QStringList& rights)
-    {
-        db.addAccount(user, rights);
-        logIn(user);
-    }
-    void logIn(const QString& user)
-    {
-        login.findChild<QLineEdit*>(QStringLiteral("user_name"))->setText(user);
-        login.findChild<QLineEdit*>(QStringLiteral("password"))->setText(user);
-        QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-        QCOMPARE(appState().username, user);
-    }
-    // Ctrl+U, then another account logs in.
-    void changeUserTo(const QString& user, const QStringList& rights)
-    {
-        db.addAccount(user, rights);
-        services().changeUser();
-        logIn(user);
-    }
-    // Another workstation deletes the account, or withdraws one of its rights.
-    void behindTheBack(const QString& user, const QString& right, bool deleted)
-    {
-        QSqlQuery other(db.admin());
-        QVERIFY(other.exec(
-            deleted ? QStringLiteral("DELETE FROM user WHERE user_name = '%1'").arg(user)
-                    : QStringLiteral("UPDATE user SET `%1` = 0 WHERE user_name = '%2'").arg(right, user)));
-    }
-};
 
 // What a table holds, to compare before and after.
 QVariant contents(const QString& table)
@@ -155,20 +110,6 @@ struct DialogAnswers : DialogHandler
     }
 };
 
-qint64 storedContract(const Parties& p)
-{
-    return TDatabase::instance().insert(QStringLiteral("gharardad"),
-                                        {{QStringLiteral("id_malek"), p.owner},
-                                         {QStringLiteral("id_motaghazi"), p.applicant},
-                                         {QStringLiteral("id_malekin"), p.file},
-                                         {QStringLiteral("id_motaghaziyan"), p.request},
-                                         {QStringLiteral("name_malek"), QStringLiteral("علی")},
-                                         {QStringLiteral("name_motaghazi"), QStringLiteral("رضا")},
-                                         {QStringLiteral("moamele_type"), QStringLiteral("رهن و اجاره")},
-                                         {QStringLiteral("melk_type"), QStringLiteral("آپارتمان")},
-                                         {QStringLiteral("gharardad_date"), QStringLiteral("1402/02/01")}});
-}
-
 // The contract search showing the contract as its current row.
 TF_jostojoo_pish_gharardad* searchShowing(qint64 contract)
 {
@@ -181,39 +122,6 @@ TF_jostojoo_pish_gharardad* searchShowing(qint64 contract)
         qFatal("the contract is not listed");
     grid->setCurrentIndex(s->model()->index(row, 0));
     return s;
-}
-
-// A new contract window with both parties and both commissions.
-TF_Gharardad* filledContract(const Parties& p)
-{
-    services().openContracts();
-    auto* w = WindowRegistry::current<TF_Gharardad>();
-    choose(w, QStringLiteral("noe_moamele"), QStringLiteral("رهن و اجاره"));
-    choose(w, QStringLiteral("noe_melk"), QStringLiteral("آپارتمان"));
-    w->receiveFile(ContractStore().pickedFile(p.file));
-    w->receiveRequest(ContractStore().pickedRequest(p.request));
-    child<QLineEdit>(w, QStringLiteral("fee_komeision_malek"))->setText(QStringLiteral("1500"));
-    child<QLineEdit>(w, QStringLiteral("fee_komeision_motaghazi"))->setText(QStringLiteral("2000"));
-    child<QLineEdit>(w, QStringLiteral("code_meli_motaghazi"))->setText(QStringLiteral("555"));
-    return w;
-}
-
-// Whether act showed a window of class W modally; it is closed as it shows.
-template <typename W> bool showsModally(const std::function<void()>& act)
-{
-    bool shown = false;
-    QTimer look;
-    look.setSingleShot(true);
-    QObject::connect(&look, &QTimer::timeout, [&shown] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<W*>(w) && w->isVisible()) {
-                shown = true;
-                w->close();
-            }
-    });
-    look.start(0);
-    act();
-    return shown;
 }
 
 // The classes of the visible windows.
@@ -233,16 +141,6 @@ forms::EntryForm* shownForm()
         if (auto* form = qobject_cast<forms::EntryForm*>(w); form && form->isVisible())
             return form;
     return nullptr;
-}
-
-// Makes a record the grid's current row and views it as a double click does (F3 in the grid).
-void view(ResultGrid* grid, qint64 id)
-{
-    const int row = grid->model()->rowOfId(id);
-    if (row < 0)
-        qFatal("the record is not listed");
-    grid->setCurrentIndex(grid->model()->index(row, 0));
-    QTest::keyClick(grid, Qt::Key_F3);
 }
 
 // Window shortcuts need the window active.
@@ -704,8 +602,8 @@ private slots:
         QCOMPARE(shownWindows(), withMenu);
     }
 
-    // The settlement after a contract's voucher decides at its click: without the accounting right the
-    // clerk is told so there, and no receipt window opens to be typed in and refused.
+    // The voucher and its settlement are the accounting right's: an account without it is not asked for
+    // the voucher and never meets the settlement's refusing buttons; one with it gets the receipt.
     void theSettlementDecidesAtTheClick_data()
     {
         QTest::addColumn<QStringList>("rights");
@@ -725,17 +623,26 @@ private slots:
         bool settled = false;
         bool receiptShown = false;
         QStringList said;
-        whenShown<TF_Gharardad_tasviye>([&](TF_Gharardad_tasviye* s) {
+        // Looks once the settlement's modal loop runs; a settlement that never shows leaves nothing behind.
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* s = WindowRegistry::current<TF_Gharardad_tasviye>();
+            if (!s || !s->isVisible())
+                return;
             settled = true;
-            messages.clear();
+            const qsizetype before = messages.texts().size();
             receiptShown =
                 showsModally<TF_Daryaft>([&] { child<QPushButton>(s, QStringLiteral("BitBtn1"))->click(); });
-            said = messages.texts();
+            said = messages.texts().mid(before);
+            s->close();
         });
+        look.start(0);
         child<QPushButton>(w, QStringLiteral("ثبت"))->click();
-        QVERIFY(settled);
+        QCOMPARE(settled, receipt);
         QCOMPARE(receiptShown, receipt);
-        QCOMPARE(said, receipt ? QStringList() : QStringList{refused});
+        QVERIFY(said.isEmpty());
+        QCOMPARE(messages.texts().contains(voucherQuestion), receipt);
     }
 
     // After a contract or a request is saved, the SMS window follows for an account holding the SMS right;
@@ -763,11 +670,11 @@ private slots:
         bool composed = false;
         if (record == QLatin1String("contract")) {
             TF_Gharardad* w = filledContract(p);
-            messages.answer(QMessageBox::Cancel); // no voucher
+            // No voucher question without the accounting right.
             composed =
                 showsModally<TF_Sms_ersal>([&] { child<QPushButton>(w, QStringLiteral("ثبت"))->click(); });
             QCOMPARE(count(QStringLiteral("gharardad")), 1);
-            QCOMPARE(messages.texts(), (QStringList{voucherQuestion, saved}));
+            QCOMPARE(messages.texts(), QStringList{saved});
         } else {
             RequestForm* form =
                 TF_MaKharid::openFor(QStringLiteral("خرید"))->chooseType(QStringLiteral("TF_MoAparteman"));
@@ -999,7 +906,8 @@ private slots:
 
     // A write committed is never told as refused: the right withdrawn while a question after the commit
     // stands open stops only what the question would lead to (the commission voucher, another cheque);
-    // the stored act is told as done and its window closes as after a save.
+    // the stored act is told as done (a contract as stored without its voucher) and its window closes as
+    // after a save.
     void aStoredActIsNeverToldAsRefused_data()
     {
         QTest::addColumn<QString>("act");
@@ -1017,7 +925,8 @@ private slots:
         Office o;
         const bool contract = act == QLatin1String("contract");
         const QString right = contract ? Rights::sabt_file : Rights::hesabdari;
-        o.logInAs(QStringLiteral("sara"), {right});
+        // The voucher question needs the accounting right as well.
+        o.logInAs(QStringLiteral("sara"), {right, Rights::hesabdari});
         messages.whileAsking([&] { o.behindTheBack(QStringLiteral("sara"), right, deleted); });
         QPointer<QWidget> window;
         if (contract) {
@@ -1027,7 +936,11 @@ private slots:
             child<QPushButton>(w, QStringLiteral("ثبت"))->click();
             QCOMPARE(count(QStringLiteral("gharardad")), 1);
             QCOMPARE(count(QStringLiteral("asnad")), 0);
-            QCOMPARE(messages.texts(), (QStringList{voucherQuestion, refused, saved}));
+            // The contract told as stored, its voucher not, and why, in one message.
+            QCOMPARE(messages.texts().size(), 2);
+            QCOMPARE(messages.texts().first(), voucherQuestion);
+            QVERIFY(messages.texts().last().startsWith(voucherMissing));
+            QVERIFY(messages.texts().last().contains(refused));
         } else {
             addTestAccounts();
             TF_PD_chek* w = TF_PD_chek::create(treasuryHeader(Treasury::Receipt), nullptr);

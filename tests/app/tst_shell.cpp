@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QtTest>
 
 #include "accounting/PD_naghd_virayesh.h"
@@ -157,7 +158,18 @@ private slots:
         runtimeSettings() = RuntimeSettings();
         Clock::setSource([] { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); }); // 1405/09/21
     }
-    void cleanup() { Clock::setSource({}); }
+    void cleanup()
+    {
+        Clock::setSource({});
+        // A window a test left open with typing in it would ask at the next test's exit.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            if (w)
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     void firstLogin()
     {

@@ -137,6 +137,11 @@ QStringList windowFaults()
             faults << QStringLiteral("%1 has its title bar %2 px above the screen")
                           .arg(name)
                           .arg(available.top() - framed(w).top());
+        else if (titleBar && !available.contains(framed(w)) && !w->isMaximized())
+            faults << QStringLiteral("%1 stands off the screen at %2,%3")
+                          .arg(name)
+                          .arg(framed(w).left())
+                          .arg(framed(w).top());
         const int need = captionWidth(w->windowTitle()) + statedTitleBarRoom;
         if (titleBar && !w->windowTitle().isEmpty() && need > framed(w).width())
             faults << QStringLiteral("%1 cuts its caption: %2 px for %3 px")
@@ -328,6 +333,32 @@ private slots:
         QTRY_VERIFY(looked);
         faults << windowFaults();
         faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A form placed at one size and fixed at its final one afterwards (a first show under load) stands
+    // whole on the screen once its size is known.
+    void aFormSizedAfterItWasPlacedStandsWhole_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::newRow("apartment") << ownerFormTypes().first().className;
+        QTest::newRow("request") << requestFormTypes().first().className;
+    }
+    void aFormSizedAfterItWasPlacedStandsWhole()
+    {
+        QFETCH(QString, className);
+        QWidget* form = className.startsWith(QLatin1String("TF_Ma"))
+                            ? static_cast<QWidget*>(
+                                  TF_MaForoosh::openFor(TF_Malekin::deals().first())->chooseType(className))
+                            : TF_MaKharid::openFor(requestDeals().first())->chooseType(className);
+        QVERIFY(form && form->isVisible());
+        const QSize final = form->size();
+        // Placed while it was small, as the first show centred it.
+        form->setFixedSize(final / 3);
+        centreOnScreen(form);
+        QCoreApplication::postEvent(form, new QEvent(QEvent::LayoutRequest));
+        QTRY_COMPARE(form->size(), final);
+        const QStringList faults = windowFaults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };

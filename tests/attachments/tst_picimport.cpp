@@ -42,9 +42,7 @@ namespace {
 
 namespace Texts {
 const QString chooseFiles = QStringLiteral("انتخاب فایل");
-const QString contractLog = QStringLiteral("ثبت تصاویر قرارداد شماره ");
 const QString personLog = QStringLiteral("ثبت تصاویر اشخاص شماره ");
-const QString ownerLog = QStringLiteral("ثبت تصاویر مالکین شماره ");
 const QString placeholder = QStringLiteral("عکس");
 const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
 } // namespace Texts
@@ -127,8 +125,7 @@ private slots:
         QCOMPARE(AttachedFolder::root(picDir, home), want);
     }
 
-    // The folder a record's attached files may replace files in, as the record names it now, and the log
-    // line of the attach.
+    // The folder a record's attached files may replace files in, as the record names it now.
     void recordFolders_data()
     {
         QTest::addColumn<int>("kind");
@@ -138,39 +135,29 @@ private slots:
         QTest::addColumn<QString>("loaded"); // the aks as the window loaded it
         QTest::addColumn<bool>("waiting");   // files attached before wait for the save
         QTest::addColumn<QString>("folder"); // under the attachments folder; empty: none
-        QTest::addColumn<QString>("log");
         const int person = int(AttachmentKind::Person), owner = int(AttachmentKind::OwnerFile),
                   contract = int(AttachmentKind::Contract);
-        // A new record's line names the newest id plus one: 1 for an empty table.
-        QTest::newRow("new person, empty table")
-            << person << qint64(0) << QVariant() << "" << false << "" << Texts::personLog + "1";
-        QTest::newRow("new owner's file")
-            << owner << qint64(0) << QVariant() << "" << false << "" << Texts::ownerLog + "10";
+        QTest::newRow("new person, empty table") << person << qint64(0) << QVariant() << "" << false << "";
+        QTest::newRow("new owner's file") << owner << qint64(0) << QVariant() << "" << false << "";
         QTest::newRow("new contract, files waiting")
-            << contract << qint64(0) << QVariant() << "" << true << ""
-            << "";
-        QTest::newRow("stored, no folder")
-            << person << qint64(5) << QVariant() << "" << false << "" << Texts::personLog + "5";
-        QTest::newRow("stored, placeholder") << owner << qint64(5) << QVariant(Texts::placeholder)
-                                             << Texts::placeholder << false << "" << Texts::ownerLog + "5";
-        QTest::newRow("stored, its folder")
-            << contract << qint64(5) << QVariant("<root>/Gharardad2/") << "<root>/Gharardad2/" << true
-            << "Gharardad2" << Texts::contractLog + "5";
+            << contract << qint64(0) << QVariant() << "" << true << "";
+        QTest::newRow("stored, no folder") << person << qint64(5) << QVariant() << "" << false << "";
+        QTest::newRow("stored, placeholder")
+            << owner << qint64(5) << QVariant(Texts::placeholder) << Texts::placeholder << false << "";
+        QTest::newRow("stored, its folder") << contract << qint64(5) << QVariant("<root>/Gharardad2/")
+                                            << "<root>/Gharardad2/" << true << "Gharardad2";
         QTest::newRow("stored since the window loaded it")
-            << person << qint64(5) << QVariant("<root>/Shakhs5/") << "" << false << "Shakhs5"
-            << Texts::personLog + "5";
+            << person << qint64(5) << QVariant("<root>/Shakhs5/") << "" << false << "Shakhs5";
         // An older office's Windows path: the folder of its last name under the attachments folder.
         QTest::newRow("older office's folder")
             << person << qint64(5) << QVariant("D:\\Redaz_varnik_pic\\Shakhs2\\")
-            << "D:\\Redaz_varnik_pic\\Shakhs2\\" << false << "Shakhs2" << Texts::personLog + "5";
+            << "D:\\Redaz_varnik_pic\\Shakhs2\\" << false << "Shakhs2";
         QTest::newRow("older office's folder, no closing backslash")
-            << owner << qint64(5) << QVariant("E:\\pics\\Malek9") << "E:\\pics\\Malek9" << false << "Malek9"
-            << Texts::ownerLog + "5";
+            << owner << qint64(5) << QVariant("E:\\pics\\Malek9") << "E:\\pics\\Malek9" << false << "Malek9";
         QTest::newRow("older office's drive alone")
-            << owner << qint64(5) << QVariant("D:\\") << "D:\\" << false << "" << Texts::ownerLog + "5";
+            << owner << qint64(5) << QVariant("D:\\") << "D:\\" << false << "";
         QTest::newRow("older office's climbing path")
-            << owner << qint64(5) << QVariant("D:\\pics\\..") << "D:\\pics\\.." << false << ""
-            << Texts::ownerLog + "5";
+            << owner << qint64(5) << QVariant("D:\\pics\\..") << "D:\\pics\\.." << false << "";
     }
     void recordFolders()
     {
@@ -180,7 +167,6 @@ private slots:
         QFETCH(QString, loaded);
         QFETCH(bool, waiting);
         QFETCH(QString, folder);
-        QFETCH(QString, log);
         TestDatabase t;
         const QString table = AttachmentFolders::tableOf(AttachmentKind(kind));
         const QString key = QStringLiteral("id_") + table;
@@ -199,7 +185,6 @@ private slots:
             files.setPending(AttachedFolder::makeNew(m_root, table));
         const AttachmentFolders::Resolved r =
             AttachmentFolders::resolve(AttachmentKind(kind), recordId, files, m_root);
-        QCOMPARE(r.logLine, log);
         QCOMPARE(r.folder, folder.isEmpty() ? QString() : m_root + QLatin1Char('/') + folder);
     }
 
@@ -237,14 +222,14 @@ private slots:
         QCOMPARE(filesUnder(folder), (QMap<QString, QByteArray>{{QStringLiteral("card.jpg"), "card"},
                                                                 {QStringLiteral("scan.pdf"), "scan"}}));
         QCOMPARE(foldersUnder(m_root), QStringList{QDir(m_root).relativeFilePath(folder)});
-        QCOMPARE(logLines(), QStringList{Texts::ownerLog + QStringLiteral("1")});
+        QVERIFY(logLines().isEmpty());
         QVERIFY(messages.texts().isEmpty());
 
         // A cancelled choice changes nothing and logs nothing.
         choice.files.clear();
         QVERIFY(!TF_PicImport::openFor(AttachmentKind::OwnerFile, 0, files));
         QCOMPARE(files.pending().folder, folder);
-        QCOMPARE(logLines().size(), 1);
+        QVERIFY(logLines().isEmpty());
         // The next choice starts where the files were chosen.
         QCOMPARE(choice.dirs.last(), in);
 
@@ -256,7 +241,7 @@ private slots:
             filesUnder(folder).keys(),
             (QStringList{QStringLiteral("card.jpg"), QStringLiteral("map.png"), QStringLiteral("scan.pdf")}));
         QCOMPARE(foldersUnder(m_root), QStringList{QDir(m_root).relativeFilePath(folder)});
-        QCOMPARE(logLines().size(), 1);
+        QVERIFY(logLines().isEmpty());
 
         // Gone unsaved, the copies go; the clerk's files stay.
         files.discard();
@@ -436,8 +421,8 @@ private slots:
         QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{QStringLiteral("Shakhs1/card.jpg"), "card"},
                                                                 {QStringLiteral("Shakhs1/id.png"), "id"}}));
         QVERIFY(!QDir(pending).exists());
-        // The first person of an empty table is likely to be number 1.
-        QCOMPARE(logLines().first(), Texts::personLog + QStringLiteral("1"));
+        // The save that stored them logs them under the person's own number.
+        QCOMPARE(logLines().last(), Texts::personLog + QStringLiteral("1"));
     }
 
     // Two desks edit one stored person; the window attaches photo.png after loading the person. A file
@@ -667,7 +652,7 @@ private slots:
         w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
         QCOMPARE(readFile(folder + QStringLiteral("card.jpg")), QByteArray("card"));
         QCOMPARE(db().scalar(QStringLiteral("SELECT aks FROM ashkhas")).toString(), afterEdit);
-        QCOMPARE(logLines().first(), Texts::personLog + QStringLiteral("1"));
+        QCOMPARE(logLines().last(), Texts::personLog + QStringLiteral("1"));
     }
 
     // Two workstations open one stored person without a folder and each attaches a picture; whichever

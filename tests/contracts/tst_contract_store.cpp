@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 #include "contracts/ContractFixture.h"
 #include "contracts/ContractStore.h"
+#include "data/UserHistory.h"
 #include "support/TestDatabase.h"
 
 using namespace vrn;
@@ -54,9 +55,11 @@ int requestFlagOf(qint64 request)
         .toInt();
 }
 
-QString lastLog()
+QString lastLog(int back = 0)
 {
-    return cell(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log DESC LIMIT 1")).toString();
+    return cell(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log DESC LIMIT 1 OFFSET %1")
+                    .arg(back))
+        .toString();
 }
 
 } // namespace
@@ -328,10 +331,12 @@ private slots:
         QCOMPARE(reminder.value(2).toLongLong(), id);
         QCOMPARE(flagOf(r.file), -1);
         QCOMPARE(requestFlagOf(r.request), -1);
-        QCOMPARE(lastLog(),
+        QCOMPARE(lastLog(1),
                  QStringLiteral("ثبت قرارداد---قرارداد شماره ") + QString::number(id) +
                      QStringLiteral("---نام مالک: مالک---نام متقاضی: متقاضی---رهن و اجاره---مبایعه "
                                     "نامه---درخواست"));
+        // The scans the save stored, logged with it.
+        QCOMPARE(lastLog(), picturesLogLine(QStringLiteral("gharardad"), id));
     }
 
     // Long names and subjects are cut to the column by code points, never splitting a character.
@@ -437,7 +442,8 @@ private slots:
         QCOMPARE(row.value(4).toString(), QStringLiteral("1402/03/07***09:15:00***sara\r\n"));
         QCOMPARE(row.value(5).toString(), QStringLiteral("مالک"));
         QVERIFY(
-            lastLog().startsWith(QStringLiteral("ویرایش قرارداد--- قرارداد شماره ") + QString::number(id)));
+            lastLog(1).startsWith(QStringLiteral("ویرایش قرارداد--- قرارداد شماره ") + QString::number(id)));
+        QCOMPARE(lastLog(), picturesLogLine(QStringLiteral("gharardad"), id));
 
         // A stored real folder stays: another folder that is not the contract's own is refused.
         e.folder = QStringLiteral("/tmp/other/");

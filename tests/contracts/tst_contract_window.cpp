@@ -60,6 +60,7 @@ const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گ
 const QString chooseDeal = QStringLiteral("نوع معامله را مشخص کنید");
 const QString chooseType = QStringLiteral("نوع ملک را مشخص کنید");
 const QString voucher = QStringLiteral("آیا مایلید سند حسابداری اتوماتیک صادر شود؟");
+const QString voucherMissing = QStringLiteral("قرارداد ثبت شد، اما سند حسابداری کمیسیون آن صادر نشد:");
 const QString edited = QStringLiteral("اطلاعات ویرایش گردید");
 const QString deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید");
 const QString gone = QStringLiteral("این قرارداد دیگر وجود ندارد");
@@ -289,7 +290,8 @@ private slots:
     {
         TestDatabase t;
         TF_Gharardad* w = TF_Gharardad::openNew();
-        QCOMPARE(w->windowTitle(), QStringLiteral("قراردادها"));
+        // A new office's first contract is number 1.
+        QCOMPARE(w->windowTitle(), QStringLiteral("قراردادها -> فایل شماره 1"));
         const struct
         {
             QString deal, caption;
@@ -565,7 +567,7 @@ private slots:
     }
 
     // With a voucher implementation the question is asked and the voucher gets the saved contract; a
-    // failing voucher is reported and the save still ends.
+    // failing voucher is told with the contract stored, and the save still ends.
     void voucherQuestion()
     {
         TestDatabase t;
@@ -587,8 +589,11 @@ private slots:
         QCOMPARE(in.applicantCommission, 2000);
         QCOMPARE(in.ownerName, QStringLiteral("علی"));
         QCOMPARE(in.voucherDate, QStringLiteral("1402/03/02"));
-        QCOMPARE(messages.texts(),
-                 QStringList({Texts::voucher, QStringLiteral("voucher failed"), Texts::saved}));
+        // One message tells the contract stored and the voucher not, with why.
+        QCOMPARE(messages.texts().size(), 2);
+        QCOMPARE(messages.texts().first(), Texts::voucher);
+        QVERIFY(messages.texts().last().startsWith(Texts::voucherMissing));
+        QVERIFY(messages.texts().last().contains(QStringLiteral("voucher failed")));
         QCOMPARE(hooks.sms.size(), 1);
         QVERIFY(WindowRegistry::current<TF_Gharardad>() != w);
         QCOMPARE(count(QStringLiteral("gharardad")), 1);
@@ -671,8 +676,9 @@ private slots:
         QCOMPARE(hooks.sms.size(), 1);
     }
 
-    // A voucher that fails writes nothing of itself, shows its error and no settlement; the contract and
-    // its flags stay saved and the save ends as usual.
+    // A voucher that fails writes nothing of itself and shows no settlement; the clerk is told that the
+    // contract is stored without its voucher, and why; the contract and its flags stay saved and the
+    // save ends as usual.
     void voucherFailureKeepsContract_data()
     {
         QTest::addColumn<QString>("behindTheBack");
@@ -706,12 +712,12 @@ private slots:
         click(w, QStringLiteral("ثبت"));
         QCOMPARE(WindowRegistry::current<TF_Gharardad_tasviye>(), before.data());
         const QList<MessageRecorder::Shown>& shown = messages.shown();
-        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].text, Texts::voucher);
-        QCOMPARE(shown[1].icon, MessageIcon::Error);
+        QCOMPARE(shown[1].icon, MessageIcon::Warning);
+        QVERIFY(shown[1].text.startsWith(Texts::voucherMissing));
         if (!message.isEmpty())
-            QCOMPARE(shown[1].text, message);
-        QCOMPARE(shown[2].text, Texts::saved);
+            QVERIFY(shown[1].text.contains(message));
         QCOMPARE(lineCount(), 0);
         QCOMPARE(count(QStringLiteral("hesab")), accounts);
         QCOMPARE(cell(QStringLiteral("SELECT bes FROM hesab WHERE id_hesab = 14")), QVariant(0));

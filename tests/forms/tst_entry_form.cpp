@@ -253,6 +253,8 @@ private slots:
     void lengthsFollowColumnsAndLookups()
     {
         SampleForm form;
+        // Read when the form is first shown.
+        form.show();
         // mantaghe_melk holds 255 characters, but the learned list's column 45.
         QCOMPARE(
             qobject_cast<QComboBox*>(form.control(QStringLiteral("mantaghe_melk")))->lineEdit()->maxLength(),

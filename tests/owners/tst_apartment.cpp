@@ -25,6 +25,7 @@
 #include "data/AttachedFiles.h"
 #include "data/Database.h"
 #include "data/RuntimeSettings.h"
+#include "data/UserHistory.h"
 #include "attachments/PicImport.h"
 #include "common/RightsGuard.h"
 #include "owners/OwnerFileStore.h"
@@ -293,9 +294,11 @@ private slots:
         QCOMPARE(row.value("info_melk").toString(), QStringLiteral("v info_melk"));
 
         QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        // The pictures the save stored are logged with it, under the file's number.
         QCOMPARE(logLines(),
-                 QStringList{Texts::insertLog + QString::number(id) + QStringLiteral("---Ali---") +
-                             Texts::sale + QStringLiteral("---") + Texts::apartment});
+                 (QStringList{Texts::insertLog + QString::number(id) + QStringLiteral("---Ali---") +
+                                  Texts::sale + QStringLiteral("---") + Texts::apartment,
+                              picturesLogLine(QStringLiteral("malekin"), id)}));
         QCOMPARE(m_sms, (QList<QStringList>{
                             {QString::number(person), QStringLiteral("malekin"), Texts::smsTemplate}}));
         // The apartment form only closes; the hand-off is cleared.

@@ -312,6 +312,8 @@ private slots:
     {
         wireOwners();
         db().insert(QStringLiteral("malekin"), {{QStringLiteral("id_malekin"), 41}});
+        // The next file takes the number after it (files the earlier tests made and deleted are gone).
+        db().exec(QStringLiteral("ALTER TABLE malekin AUTO_INCREMENT = 1"));
         appState().captionForm = Texts::fileNumber + QStringLiteral("77");
         const QString rental = QStringLiteral("رهن و اجاره");
         services().openNewOwnerFile(rental, QStringLiteral("ویلا"));

@@ -19,6 +19,7 @@
 #include "common/NumberEdit.h"
 #include "common/PersonHandBack.h"
 #include "common/Services.h"
+#include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
 #include "owners/Emkanat.h"
@@ -692,10 +693,13 @@ private slots:
         QCOMPARE(visible(), QStringList());
         QCOMPARE(shownValue(form, shows.first()), QStringLiteral("12")); // hiding keeps what was typed
 
-        // A stored file with the box set opens with its fields shown.
+        // A stored file with the box set opens with its fields shown, in place of the form typed in once
+        // the clerk agrees.
         const qint64 id =
             addFile(addPerson(QStringLiteral("مالک")), storedWord(className), sale(), {{check, -1}});
+        MessageRecorder messages;
         OwnerForm* opened = namayesh_malekin(id);
+        QCOMPARE(messages.texts(), QStringList{CloseQuestion::persian});
         QVERIFY(opened->isChecked(check));
         for (const QString& name : shows)
             QVERIFY2(shown(opened, name), qPrintable(name));
@@ -790,7 +794,9 @@ private slots:
         choosePerson(form, person);
         form->setText(QStringLiteral("address_melk"), QStringLiteral("جاده"));
         form->button(QStringLiteral("BitBtn3"))->click();
-        QCOMPARE(messages.texts(), (QStringList{Texts::kindRequired, Texts::kindRequired}));
+        // The refused edit's typing is dropped for the new form only once the clerk agrees.
+        QCOMPARE(messages.texts(),
+                 (QStringList{Texts::kindRequired, CloseQuestion::persian, Texts::kindRequired}));
         QCOMPARE(fileCount(), 1);
     }
 

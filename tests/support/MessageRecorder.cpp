@@ -20,6 +20,8 @@ QMessageBox::StandardButton MessageRecorder::show(MessageIcon icon, const QStrin
     m_shown.append({icon, text, buttons});
     if (const int b = buttons.toInt(); (b & (b - 1)) != 0 && m_whileAsking)
         std::exchange(m_whileAsking, {})();
+    if (m_whileShowing.second && m_whileShowing.first == text)
+        std::exchange(m_whileShowing, {}).second();
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})

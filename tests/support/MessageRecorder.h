@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QList>
 #include <QStringList>
@@ -31,6 +32,12 @@ public:
     // Runs action while the next question (a box of more than one button) stands open, before it is
     // answered: what another workstation does meanwhile.
     void whileAsking(std::function<void()> action) { m_whileAsking = std::move(action); }
+    // Runs action while the next message of this text (a question or not) stands open, before it is
+    // answered: the server gone or a right withdrawn while the clerk reads it.
+    void whileShowing(const QString& text, std::function<void()> action)
+    {
+        m_whileShowing = {text, std::move(action)};
+    }
     QStringList texts() const;
     void clear() { m_shown.clear(); }
     const QList<Shown>& shown() const { return m_shown; }
@@ -39,6 +46,7 @@ private:
     QList<Shown> m_shown;
     QList<QMessageBox::StandardButton> m_answers;
     std::function<void()> m_whileAsking;
+    std::pair<QString, std::function<void()>> m_whileShowing;
 };
 
 } // namespace vrn::test
