@@ -341,7 +341,7 @@ void TF_Backup::restore()
         QString text = Texts::restoreFailed + paragraph + Texts::tryLater;
         if (!outcome.safetyCopyMade)
             text += paragraph + Texts::noSafetyCopy;
-        else if (outcome.busy)
+        else if (outcome.busy || outcome.untouched)
             text += paragraph + Texts::notRestored;
         else if (!outcome.restored)
             text += paragraph + (outcome.rolledBack ? Texts::rolledBack : Texts::notRolledBack) + lineBreak +
@@ -352,7 +352,8 @@ void TF_Backup::restore()
         if (!outcome.reconnected)
             Messages::warning(Texts::restartProgram, this);
         // Data left in part: the window stays, for its safety copy to be restored from it.
-        if (outcome.safetyCopyMade && !outcome.busy && !outcome.restored && !outcome.rolledBack)
+        if (outcome.safetyCopyMade && !outcome.busy && !outcome.untouched && !outcome.restored &&
+            !outcome.rolledBack)
             return;
     }
     close();

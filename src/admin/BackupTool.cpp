@@ -275,6 +275,13 @@ bool lostTheServer(const QString& toolOutput)
     return lost.match(toolOutput).hasMatch();
 }
 
+// The client tools' own words for a server they could not connect to at all (ERROR 2002, 2003, 2005).
+bool neverConnected(const QString& toolOutput)
+{
+    static const QRegularExpression refused(QStringLiteral("^ERROR (?:2002|2003|2005)\\b"));
+    return refused.match(toolOutput.trimmed()).hasMatch();
+}
+
 // Runs a tool to its end. With a watch, the tool's session is ended when it waits for a lock past the
 // bound, for the whole run, and the tool's failure is then told as another workstation's hold.
 // The tool's output is appended to outputFile when one is given. The wait window's cancel ends it.
@@ -282,10 +289,14 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
            LockWatch* watch = nullptr, const QString& outputFile = {})
 {
     const QString name = QFileInfo(program).fileName();
+    const auto notStarted = [](Result r) {
+        r.untouched = true;
+        return r;
+    };
     if (clerkCancelled())
-        return cancelledRun(name);
+        return notStarted(cancelledRun(name));
     if (watch && !watch->serverAnswers())
-        return serverAwayRun(name);
+        return notStarted(serverAwayRun(name));
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
@@ -328,6 +339,7 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
             return {false, Texts::busy, true};
         Result r{false, errors.isEmpty() ? Texts::exitCode.arg(name).arg(p.exitCode()) : errors};
         r.serverAway = lostTheServer(output);
+        r.untouched = neverConnected(output);
         return r;
     }
     return {true, errors};
@@ -554,12 +566,16 @@ Result restore(const ConnectionSettings& s, const QString& filePath, int timeout
     }
     // The owners' table only passes InnoDB's worst-case row size check with strict mode off,
     // as when the schema creates it.
-    return run(tool,
-               {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
-                QStringLiteral("--skip-reconnect"),
-                QStringLiteral("--init-command=SET SESSION innodb_strict_mode = 0, ") + boundedLockWait(),
-                s.database},
-               filePath, timeoutMs, &watch);
+    Result loaded =
+        run(tool,
+            {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
+             QStringLiteral("--skip-reconnect"),
+             QStringLiteral("--init-command=SET SESSION innodb_strict_mode = 0, ") + boundedLockWait(),
+             s.database},
+            filePath, timeoutMs, &watch);
+    // The database was dropped and made anew: a load that never began has changed it all the same.
+    loaded.untouched = false;
+    return loaded;
 }
 
 int rollbackWaitSeconds()
@@ -696,11 +712,12 @@ RestoreOutcome restoreWithTools(const ConnectionSettings& s, const QString& file
     }
     o.safetyCopyMade = true;
     Result loaded = restore(s, filePath);
-    if (loaded.busy) {
+    if (loaded.busy || loaded.untouched) {
         // Nothing was dropped: there is nothing to put back, and the safety copy is of no use.
         QFile::remove(safetyPath);
         o.error = loaded.error;
-        o.busy = true;
+        o.busy = loaded.busy;
+        o.untouched = loaded.untouched;
         return o;
     }
     if (loaded.ok) {

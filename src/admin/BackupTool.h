@@ -36,6 +36,8 @@ struct Result
     // The server went away or stopped answering while the tool ran (the tool was ended then): what the
     // tool had done by then is unknown.
     bool serverAway = false;
+    // The tool never reached the server (not started, or its connection refused): nothing was changed.
+    bool untouched = false;
 };
 
 // The dump tool (mariadb-dump, else mysqldump) beside the program, else on the PATH; empty when none.
@@ -81,6 +83,7 @@ struct RestoreOutcome
     bool rolledBack = false;     // the load failed and the safety copy was loaded again
     bool reconnected = false;    // the program's connection is open afterwards
     bool busy = false;           // another workstation held the data; it was left as it was
+    bool untouched = false;      // the load never reached the server; the data was left as it was
     // The file held an older version's tables: the schema upgrade brought them to this version's.
     bool upgraded = false;
     QStringList upgradeWarnings; // what the upgrade could not do, as its steps told it

@@ -1116,6 +1116,34 @@ private slots:
         QCOMPARE(checksums(t), before);
     }
 
+    // The server goes as the load starts, before the client reaches it, and stays away: nothing was
+    // dropped, so the clerk is told the data is as it was, never that the database is in part.
+    void aRestoreThatNeverReachedTheServerLeavesTheDataAsItWas()
+    {
+        TestDatabase t;
+        test::ServerAway::shortenTheWait();
+        const auto usualWait = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
+        QTemporaryDir dir;
+        const QString chosen = backedUpThenChanged(dir);
+        const QMap<QString, qint64> before = checksums(t);
+        test::TcpProxy proxy(t.settings());
+        TDatabase::instance().open(proxy.route(t.settings()));
+        BackupTool::setStartObserver([&proxy](const QString& program, const QStringList&) {
+            if (QFileInfo(program).fileName() == QFileInfo(BackupTool::clientTool()).fileName())
+                proxy.cut();
+        });
+        MessageRecorder messages;
+        restoreThroughTheWindow(chosen);
+        QVERIFY(messages.shown().size() >= 2);
+        const QString failure = messages.texts().at(1);
+        QVERIFY2(failure.startsWith(Texts::restoreFailed + QStringLiteral("\r\r") + Texts::tryLater +
+                                    QStringLiteral("\r\r") + Texts::notRestored),
+                 qPrintable(failure));
+        proxy.mend();
+        TDatabase::instance().open(t.settings());
+        QCOMPARE(checksums(t), before);
+    }
+
     // A backup an older version of the program made, of the older office's tables (prices as text with
     // separators, no action log, no SMS drafts): it loads, and the schema upgrade brings it to this
     // version's tables, as at start-up. A step the upgrade cannot do is told with what to correct.
