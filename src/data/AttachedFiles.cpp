@@ -39,10 +39,20 @@ void AttachedFiles::load(const QString& aks)
     m_shown = FolderFiles::Shown::in(AttachedFolder::local(aks, AttachedFolder::root()));
 }
 
+bool AttachedFiles::hasPending() const
+{
+    if (m_pending.folder.isEmpty())
+        return false;
+    // A save whose answer was lost moved them into the record's folder and removed their own.
+    return !m_pending.placement || m_pending.placement->kept.isEmpty() || QDir(m_pending.folder).exists();
+}
+
 bool AttachedFiles::add(const QString& run, const QList<AttachedFolder::Replacement>& replacing)
 {
     if (!hasPending()) {
+        // What the lost save placed stays told in the placement.
         m_pending.folder = QDir::cleanPath(run) + QLatin1Char('/');
+        m_pending.replacing.clear();
     } else {
         const QDir from(run), into(m_pending.folder);
         const QFileInfoList entries = from.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);

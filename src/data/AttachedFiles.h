@@ -31,9 +31,11 @@ public:
     // The files of the record's folder the window has shown.
     const FolderFiles::Shown& shown() const { return m_shown; }
 
-    // What waits for the save.
+    // What waits for the save: after a save whose answer was lost, the record's folder it moved the files
+    // into (pending().placement->kept) until a save stores the record naming it.
     const AttachedFolder::Pending& pending() const { return m_pending; }
-    bool hasPending() const { return !m_pending.folder.isEmpty(); }
+    // Whether files wait for the save.
+    bool hasPending() const;
     // The files copied into run (a folder of AttachedFolder::makeNew) join those waiting, in place of
     // any of the same name (the clerk agreed), with the record's files the clerk agreed to replace.
     // False, with run left as it is, when a file cannot join.

@@ -168,15 +168,14 @@ QString lastName(const QString& path)
     return name;
 }
 
-// A LIKE pattern, with '|' as its escape, for a path written with backslashes alone and none closing it,
-// whose last folder is name, in lower case.
-QString lastFolderPattern(const QString& name)
+// A LIKE pattern, with '|' as its escape, for any text holding name, in lower case.
+QString holdingPattern(const QString& name)
 {
     QString literal = name.toLower();
     literal.replace(QLatin1Char('|'), QStringLiteral("||"))
         .replace(QLatin1Char('%'), QStringLiteral("|%"))
         .replace(QLatin1Char('_'), QStringLiteral("|_"));
-    return QStringLiteral("%\\") + literal;
+    return QLatin1Char('%') + literal + QLatin1Char('%');
 }
 
 // The folder under root named name whatever its letter case: the one of that very name, else one of the
@@ -303,14 +302,11 @@ bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColum
     db.checkIdentifier(keyColumn);
     const QString clean = QDir::cleanPath(folder);
     const QString root = QFileInfo(clean).path();
-    // The rows whose aks ends in the folder's name, whatever its separators and letter case; names()
-    // decides.
-    const QString backslash = QStringLiteral("\\");
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT `%3` FROM `%1` WHERE `%2` <> ? AND "
-                               "LOWER(TRIM(TRAILING ? FROM REPLACE(`%3`, '/', ?))) LIKE ? ESCAPE '|'")
-                    .arg(table, keyColumn, folderColumn),
-                {id, backslash, backslash, lastFolderPattern(QFileInfo(clean).fileName())});
+    // The rows whose aks holds the folder's name in any letter case; names() decides, by the rule every
+    // reader uses.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT `%3` FROM `%1` WHERE `%2` <> ? AND LOWER(`%3`) LIKE ? ESCAPE '|'")
+                              .arg(table, keyColumn, folderColumn),
+                          {id, holdingPattern(QFileInfo(clean).fileName())});
     while (q.next())
         if (names(q.value(0).toString(), clean, root))
             return true;
@@ -420,13 +416,15 @@ QString own(TDatabase& db, const QString& table, const QString& keyColumn, qint6
 Placed::Placed(Placed&& other) noexcept
     : folder(std::move(other.folder)), m_moves(std::move(other.m_moves)),
       m_placement(std::move(other.m_placement)), m_keptBeside(std::move(other.m_keptBeside)),
-      m_twins(std::move(other.m_twins)), m_source(std::move(other.m_source)), m_made(std::move(other.m_made))
+      m_twins(std::move(other.m_twins)), m_source(std::move(other.m_source)), m_made(std::move(other.m_made)),
+      m_target(std::move(other.m_target))
 {
     other.m_moves.clear();
     other.m_keptBeside.clear();
     other.m_twins.clear();
     other.m_source.clear();
     other.m_made.clear();
+    other.m_target.clear();
 }
 
 Placed::~Placed()
@@ -451,6 +449,7 @@ void Placed::keep()
     m_twins.clear();
     m_source.clear();
     m_made.clear();
+    m_target.clear();
 }
 
 void Placed::commit(Transaction& t)
@@ -458,6 +457,8 @@ void Placed::commit(Transaction& t)
     try {
         t.commit();
     } catch (const MayBeStored&) {
+        if (m_placement && !m_target.isEmpty())
+            m_placement->kept = withSlash(m_target);
         keep();
         throw;
     }
@@ -477,6 +478,7 @@ void Placed::undo()
     m_twins.clear();
     m_source.clear();
     m_made.clear();
+    m_target.clear();
 }
 
 void Placed::moveEntries(const QString& from, const QString& to, const QList<Replacement>& replacing)
@@ -494,6 +496,7 @@ void Placed::moveEntries(const QString& from, const QString& to, const QList<Rep
             throw Error(Texts::folderFailed.arg(shown(to)));
         m_made = to;
     }
+    m_target = to;
     const QDir target(to);
     const auto fail = [&](const QString& name, const FolderFiles::Failure& failure) {
         undo();
@@ -562,9 +565,14 @@ Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint
     const QString named = local(stored, root);
     if (waiting) {
         // Files attached before the record had its number, or before this save: into the folder the
-        // record names, else its own, which it then names.
+        // record names, else its own, which it then names: the one an earlier save whose answer was lost
+        // moved the window's files into, while it is still no other record's.
         const bool ownFolder = named.isEmpty() || isNew(named, table);
-        const QString target = ownFolder ? own(db, table, keyColumn, id, root) : named;
+        const QString kept = attached.placement ? attached.placement->kept : QString();
+        const bool keptIsOwn = !kept.isEmpty() && isNamedFrom(kept, table, id) &&
+                               sameFolder(QFileInfo(QDir::cleanPath(kept)).path(), root) &&
+                               !namedByAnother(db, table, keyColumn, id, kept);
+        const QString target = !ownFolder ? named : keptIsOwn ? QDir::cleanPath(kept) : own(db, table, keyColumn, id, root);
         placed.moveEntries(from, target, attached.replacing);
         if (ownFolder) {
             placed.folder = withSlash(target);

@@ -96,6 +96,9 @@ struct Replacement
 struct Placement
 {
     QList<QPair<QString, QString>> keptBeside; // (the name kept, the attached file's name)
+    // The record's folder a save whose commit answer was lost moved the files into: the next save of
+    // the window makes the record name it.
+    QString kept;
 };
 
 // What a window hands its save: the folder its attached files wait in (empty when none) and the files
@@ -147,6 +150,7 @@ private:
     QStringList m_twins; // entries of the source whose twin is in place, removed on keep()
     QString m_source;    // the source folder, removed on keep() once empty
     QString m_made;      // the target folder when the moves made it
+    QString m_target;    // the folder the entries moved into
 };
 
 // Stores what a save attached (attached; no folder when none) for the record, inside the caller's

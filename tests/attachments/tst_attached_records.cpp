@@ -631,6 +631,54 @@ private slots:
         QCOMPARE(foldersUnder(m_root), QStringList{QDir(m_root).relativeFilePath(folder)});
     }
 
+    // A save's COMMIT whose answer is lost, whether the server ran it or the link broke before it got
+    // there: the window attaches another picture and saves again, and the row then names the folder that
+    // holds both.
+    void savedAgainAfterALostAnswerTheRowNamesItsPictures_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("reached"); // the COMMIT reached the server
+        QTest::newRow("person, commit never reached") << int(Kind::Person) << false;
+        QTest::newRow("owner's file, commit never reached") << int(Kind::OwnerFile) << false;
+        QTest::newRow("contract, commit run") << int(Kind::Contract) << true;
+    }
+    void savedAgainAfterALostAnswerTheRowNamesItsPictures()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, reached);
+        const Kind k = Kind(kind);
+        ServerAway::shortenTheWait();
+        TestDatabase t;
+        TcpProxy proxy(t.settings());
+        contractDb().open(proxy.route(t.settings()));
+        MessageRecorder messages;
+        FileChoice choice;
+        const qint64 id = storedRecord(k, QVariant());
+        Desk desk(k, id);
+        desk.attach(choice, {picture(QStringLiteral("photo.jpg"), "photo")});
+        reached ? proxy.cutAfterCommit() : proxy.cutAt("COMMIT");
+        desk.saveEdit();
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith(ServerAway::mayBeStored),
+                 qPrintable(messages.texts().first()));
+        proxy.mend();
+        QCOMPARE(aksOf(k, id).isNull(), !reached);
+
+        messages.clear();
+        desk.attach(choice, {picture(QStringLiteral("more.jpg"), "more")});
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        desk.saveEdit();
+        QCOMPARE(messages.texts(), QStringList{k == Kind::Person ? Texts::saved : Texts::edited});
+        const QString folder = m_root + QLatin1Char('/') + prefixOf(k) + QString::number(id) + QLatin1Char('/');
+        QCOMPARE(aksOf(k, id).toString(), folder);
+        desk.window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString name = QDir(m_root).relativeFilePath(folder);
+        QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{name + QStringLiteral("/photo.jpg"), "photo"},
+                                                                {name + QStringLiteral("/more.jpg"), "more"}}));
+        QCOMPARE(foldersUnder(m_root), QStringList{name});
+    }
+
     // A run of the program that ended without closing its windows left waiting folders: the next start
     // removes them, and never one a running program marks: this program's own window's, another run's
     // still going, or one of another computer's program, which cannot be told ended from here.

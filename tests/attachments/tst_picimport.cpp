@@ -892,6 +892,9 @@ private slots:
         QTest::newRow("other case, no folder") << "d:\\redaz_varnik_pic\\malek11\\"
                                                << ""
                                                << "malek11";
+        QTest::newRow("blanks about the name") << "D:\\Redaz_varnik_pic\\ Malek11\t\\"
+                                               << ""
+                                               << "Malek11";
     }
     void olderOfficesPathOfAnySpelling()
     {
