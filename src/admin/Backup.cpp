@@ -146,11 +146,16 @@ TF_Backup::TF_Backup(QWidget* parent) : SettingsWindow(Texts::caption, CloseQues
     // A chosen folder is stored at once: a save behind the window's right.
     onSave(m_speedButton1, [this] { chooseFolder(m_edit1, QStringLiteral("backup_dir1")); });
     onSave(m_speedButton2, [this] { chooseFolder(m_edit2, QStringLiteral("backup_dir2")); });
-    // A frozen server is found out in seconds, before the window's right is read on the program's
-    // connection, which would stand still the whole network wait with nothing drawn.
+    // A frozen server is found out in seconds, under the wait window shown at once, before the window's
+    // right is read on the program's connection, which would stand still the whole network wait with
+    // nothing drawn.
     const auto serverAnswers = [this] {
         return reportFailures(
-            [] { TDatabase::instance().requireAnswerWithin(TDatabase::quickAnswerSeconds); }, this);
+            [] {
+                runWithWaitWindow(
+                    [] { TDatabase::instance().requireAnswerWithin(TDatabase::quickAnswerSeconds); });
+            },
+            this);
     };
     connect(m_backupButton, &QPushButton::clicked, this, [this, serverAnswers] {
         if (serverAnswers())

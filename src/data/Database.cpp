@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include <atomic>
 #include <utility>
 
 #include <QRegularExpression>
@@ -439,7 +440,8 @@ bool TDatabase::unreachable(const DbError& e)
 
 void TDatabase::requireAnswerWithin(int seconds) const
 {
-    static int trials = 0;
+    // A trial may run on a wait window's worker thread.
+    static std::atomic<int> trials = 0;
     const QString name = QStringLiteral("%1-trial-%2").arg(m_connectionName).arg(++trials);
     std::optional<QSqlError> failed;
     {

@@ -144,8 +144,9 @@ public:
     // or did not answer within the network wait.
     static bool unreachable(const DbError& e);
     // Throws DbError, told as a server that cannot be reached, unless the server answers a trial connection
-    // of its own within seconds; the program's connection is left alone. For a button whose first
-    // statement would otherwise stand still the whole network wait, with nothing drawn, on a frozen server.
+    // of its own within seconds; the program's connection is left alone, and any thread may ask. For a button
+    // whose first statement would otherwise stand still the whole network wait, with nothing drawn, on a
+    // frozen server.
     void requireAnswerWithin(int seconds) const;
     static constexpr int quickAnswerSeconds = 3;
     // Called with true when an outermost retried action (a save, a delete) begins and with false when

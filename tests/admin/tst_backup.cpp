@@ -749,8 +749,9 @@ private slots:
         proxy.mend();
     }
 
-    // The server is frozen when «پشتیبان گیری» is pressed: the clerk is told in seconds, long before an act's
-    // wait on the network would end (the window's right is read only once the server answers).
+    // The server is frozen when «پشتیبان گیری» is pressed: the wait window shows at once, and the clerk is
+    // told in seconds, long before an act's wait on the network would end (the window's right is read only
+    // once the server answers).
     void theBackupButtonAnswersOnAFrozenServer()
     {
         TestDatabase t;
@@ -767,9 +768,20 @@ private slots:
         child<QLineEdit>(w, "Edit2")->setText(QString());
         proxy.stall();
         const test::ServerAway::Thaw thaw(proxy, std::chrono::seconds(20));
+        bool waitShown = false;
+        QTimer look;
+        look.setInterval(50);
+        connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("F_WaitForm") && top->isVisible())
+                    waitShown = true;
+        });
+        look.start();
         QElapsedTimer clock;
         clock.start();
         child<QPushButton>(w, "BitBtn2")->click();
+        look.stop();
+        QVERIFY(waitShown);
         QVERIFY2(clock.elapsed() < (TDatabase::quickAnswerSeconds + 2) * 1000,
                  qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(messages.shown().size(), 1);
