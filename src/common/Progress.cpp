@@ -33,6 +33,8 @@ std::function<bool(int, int)> Progress::callback()
 std::function<bool()> Progress::waiting()
 {
     m_dialog.setRange(0, 0);
+    // Starts the box's minimum duration: without a value it comes up only at Qt's default of 4 s.
+    m_dialog.setValue(0);
     return [this] {
         QApplication::processEvents();
         return !m_dialog.wasCanceled();

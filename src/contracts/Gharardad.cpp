@@ -599,16 +599,18 @@ void TF_Gharardad::sabtClick()
 QString TF_Gharardad::offerVoucher(qint64 id, const ContractFields& f, bool onlyWhenMissing)
 {
     CommissionPosting* posting = CommissionPosting::implementation();
-    if (!posting || !RightsGuard::holdsWindow(QStringLiteral("TF_Asnad")))
+    if (!posting)
         return {};
-    if (onlyWhenMissing) {
+    try {
+        RightsGuard::requireWindow(QStringLiteral("TF_Asnad"));
         // Not known now (the server gone meanwhile): offered at the next edit.
-        try {
-            if (posting->posted(id))
-                return {};
-        } catch (const Error&) {
+        if (onlyWhenMissing && posting->posted(id))
             return {};
-        }
+    } catch (const RightsGuard::Refused&) {
+        return {};
+    } catch (const Error& e) {
+        // A save's voucher that could not be offered is told; an edit's may have been posted before.
+        return onlyWhenMissing ? QString() : Texts::voucherMissing.arg(e.text());
     }
     bool wanted = false;
     {

@@ -784,11 +784,8 @@ void EntryForm::fitToScreen()
     const int bar = scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
     const QSize size(qMax(qMin(hint.width() + bar, room.width()), least.width() + bar),
                      scrolls ? room.height() : qMin(hint.height(), room.height()));
-    if (size != minimumSize() || size != maximumSize()) {
+    if (size != minimumSize() || size != maximumSize())
         setFixedSize(size);
-        // Placed at another size (the first show under load): whole on the screen again.
-        keepWholeOnScreen(this);
-    }
 }
 
 bool EntryForm::eventFilter(QObject* watched, QEvent* event)

@@ -479,21 +479,34 @@ private slots:
         QCOMPARE(logLines(o.db).filter(QStringLiteral("تصاویر")), QStringList{picturesLogLine(table, id)});
     }
 
-    // The server gone while the voucher question is up: the clerk is told that the contract is stored
-    // and its voucher is not. Its next edit asks again and posts the voucher for that contract; no second
+    // The server gone while the voucher question is up, or once the contract is stored and before the
+    // question (the accounting right not readable): the clerk is told that the contract is stored and its
+    // voucher is not. Its next edit asks again and posts the voucher for that contract; no second
     // contract is made, and an edit after that asks nothing.
+    void aVoucherLostAtTheSaveIsOfferedAtTheNextEdit_data()
+    {
+        QTest::addColumn<bool>("whileAsked");
+        QTest::newRow("while asked") << true;
+        QTest::newRow("before asking") << false;
+    }
     void aVoucherLostAtTheSaveIsOfferedAtTheNextEdit()
     {
+        QFETCH(bool, whileAsked);
         MessageRecorder messages;
         Office o;
         o.logInAs(QStringLiteral("sara"), {Rights::sabt_file, Rights::hesabdari});
         const Parties p = addParties(Texts::rental, Texts::rental);
         TF_Gharardad* w = filledContract(p);
-        messages.whileShowing(Texts::voucherQuestion, [&] { o.proxy.cut(); });
+        if (whileAsked)
+            messages.whileShowing(Texts::voucherQuestion, [&] { o.proxy.cut(); });
+        else
+            o.proxy.cutAt(QByteArrayLiteral("SELECT `hesabdari`"));
         child<QPushButton>(w, QStringLiteral("ثبت"))->click();
         o.proxy.mend();
-        QVERIFY2(messages.texts().size() == 2, qPrintable(messages.texts().join(QLatin1Char('\n'))));
-        QCOMPARE(messages.texts().first(), Texts::voucherQuestion);
+        QVERIFY2(messages.texts().size() == (whileAsked ? 2 : 1),
+                 qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        if (whileAsked)
+            QCOMPARE(messages.texts().first(), Texts::voucherQuestion);
         QVERIFY2(messages.texts().last().startsWith(Texts::voucherMissing),
                  qPrintable(messages.texts().last()));
         QVERIFY(messages.texts().last().contains(ServerAway::unreachable));

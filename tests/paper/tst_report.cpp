@@ -2383,10 +2383,13 @@ private slots:
         // From the wait's box shown (its «انصراف» pressed then) to the end.
         QElapsedTimer sinceBox;
         qint64 afterBox = -1;
+        // From the pause to the wait's box shown.
+        qint64 boxShownAt = -1;
         const ProgressShown shown([&](QProgressDialog* box) {
             if (!paused.isValid() || sinceBox.isValid())
                 return;
             sinceBox.start();
+            boxShownAt = paused.elapsed();
             if (cancel)
                 QTimer::singleShot(0, box, &QProgressDialog::cancel);
         });
@@ -2418,6 +2421,8 @@ private slots:
         pause.reset();
         QVERIFY(!dialogOpened);
         QVERIFY(sinceBox.isValid());
+        // The box comes up as soon as any progress box does (half a second), not at Qt's own default.
+        QVERIFY2(boxShownAt < 2500, qPrintable(QString::number(boxShownAt)));
         if (cancel) {
             QVERIFY2(afterBox < 2000, qPrintable(QString::number(afterBox)));
             QCOMPARE(messages.texts(), QStringList{Texts::printCancelled});
