@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
@@ -80,6 +81,14 @@ QStringList typedState(const QWidget* window)
             state << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return state;
+}
+
+bool KeepsWork::keepsWorkOnClose(QCloseEvent* event)
+{
+    if (!event->spontaneous() || !holdsUnsavedWork() || mayDropWork())
+        return false;
+    event->ignore();
+    return true;
 }
 
 QWidget* WindowRegistry::current(const QString& key)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QCloseEvent;
+
 namespace vrn {
 
 enum class WindowKind {
@@ -35,6 +37,11 @@ public:
     virtual bool holdsUnsavedWork() const = 0;
     // Asks as its Esc does whether the work may go; true when it may.
     virtual bool mayDropWork() = 0;
+
+protected:
+    // For the window's closeEvent: a close by the title bar that would drop work the clerk keeps when
+    // asked is ignored (true). A close by the program (after a save, Esc answered) has asked already.
+    bool keepsWorkOnClose(QCloseEvent* event);
 };
 
 // What the controls of a window and of its child windows hold (texts, choices, ticks), to compare with

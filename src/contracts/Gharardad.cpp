@@ -482,11 +482,8 @@ void TF_Gharardad::BitBtn5Click()
 
 void TF_Gharardad::closeEvent(QCloseEvent* event)
 {
-    // A close by the program (after a save, Esc answered) has asked what it needed.
-    if (event->spontaneous() && holdsUnsavedWork() && !mayDropWork()) {
-        event->ignore();
+    if (keepsWorkOnClose(event))
         return;
-    }
     QWidget::closeEvent(event);
     if (event->isAccepted())
         m_attached.discard();

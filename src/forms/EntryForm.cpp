@@ -728,11 +728,8 @@ void EntryForm::showEvent(QShowEvent* event)
 
 void EntryForm::closeEvent(QCloseEvent* event)
 {
-    // A close by the program (after a save, Esc answered) has asked what it needed.
-    if (event->spontaneous() && holdsUnsavedWork() && !mayDropWork()) {
-        event->ignore();
+    if (keepsWorkOnClose(event))
         return;
-    }
     QWidget::closeEvent(event);
 }
 

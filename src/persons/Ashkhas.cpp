@@ -321,11 +321,8 @@ bool TF_Ashkhas::mayDropWork()
 
 void TF_Ashkhas::closeEvent(QCloseEvent* event)
 {
-    // A close by the program (after a save, Esc answered) has asked what it needed.
-    if (event->spontaneous() && holdsUnsavedWork() && !mayDropWork()) {
-        event->ignore();
+    if (keepsWorkOnClose(event))
         return;
-    }
     QWidget::closeEvent(event);
 }
 
