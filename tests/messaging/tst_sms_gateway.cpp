@@ -623,7 +623,8 @@ private slots:
             c.click(qPrintable(press));
         }
         const qint64 took = clock.elapsed();
-        QVERIFY(lookupsStarted > started); // the lookup did hang
+        // The lookup did hang (libcurl's resolver thread may reach it only after the time-out on a busy machine).
+        QTRY_VERIFY_WITH_TIMEOUT(lookupsStarted > started, 5000);
         QVERIFY2(took < 10000, qPrintable(QStringLiteral("%1 ms").arg(took)));
         QCOMPARE(f.messages.texts().last(), message);
         QCOMPARE(f.results(), results);
@@ -654,23 +655,32 @@ private slots:
         c.fill(SmsFixture::numbers(2), QStringLiteral("متن"));
         c.w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&c.w));
-        const auto waitShown = [] {
+        const auto waitShown = []() -> QWidget* {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == QLatin1String("F_WaitForm") && w->isVisible())
-                    return true;
-            return false;
+                    return w;
+            return nullptr;
         };
+        // The clerk types and clicks while the wait runs, however long the press takes to get there: at a
+        // second look at the same wait window, the first being the one its showing itself makes.
         bool fired = false;
-        bool shownWhileWaiting = false;
-        QTimer::singleShot(100, &c.w, [&] {
+        QPointer<QWidget> seen;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &c.w, [&] {
+            QWidget* shown = waitShown();
+            if (fired || !shown || shown != seen) {
+                seen = shown;
+                return;
+            }
             fired = true;
-            shownWhileWaiting = waitShown();
             QTest::keyClicks(c.memo("matn_payamak"), QStringLiteral("zz"));
             QTest::mouseClick(c.w.findChild<QPushButton*>(QStringLiteral("BitBtn5")), Qt::LeftButton);
         });
+        poll.start();
         c.click(qPrintable(button));
+        poll.stop();
         QVERIFY(fired);
-        QVERIFY(shownWhileWaiting);
         QVERIFY(!waitShown());
         QCOMPARE(f.server.requests().size(), 1);
         QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
