@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -95,6 +96,14 @@ protected:
             // A size fixed after the window was placed: it is placed again where it no longer fits.
             auto* w = static_cast<QWidget*>(watched);
             if (w->isWindow() && centredWindowType(w) && w->property(centredProperty).toBool())
+                keepWholeOnScreen(w);
+        } else if (event->type() == QEvent::Move && watched->isWidgetType()) {
+            // Put by the window manager with its title bar above the screen, where it cannot be taken
+            // hold of: placed again. Anywhere else a move is left as it is, the clerk's own drag included.
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && centredWindowType(w) && w->property(centredProperty).toBool() &&
+                !(w->windowFlags() & Qt::FramelessWindowHint) && w->screen() &&
+                w->geometry().top() - frameAllowance(w).top() < w->screen()->availableGeometry().top())
                 keepWholeOnScreen(w);
         } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);

@@ -337,7 +337,8 @@ private slots:
     }
 
     // A form placed at one size and fixed at its final one afterwards (a first show under load) stands
-    // whole on the screen once its size is known.
+    // whole on the screen once its size is known; put where its title bar is above the screen, it is
+    // placed again.
     void aFormSizedAfterItWasPlacedStandsWhole_data()
     {
         QTest::addColumn<QString>("className");
@@ -358,8 +359,12 @@ private slots:
         centreOnScreen(form);
         QCoreApplication::postEvent(form, new QEvent(QEvent::LayoutRequest));
         QTRY_COMPARE(form->size(), final);
-        const QStringList faults = windowFaults();
+        QStringList faults = windowFaults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // Put by the window manager in the screen's corner, its title bar above the screen.
+        form->window()->move(0, -20);
+        QTRY_VERIFY2((faults = windowFaults()).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 
