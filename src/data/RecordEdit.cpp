@@ -304,9 +304,10 @@ bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColum
     const QString root = QFileInfo(clean).path();
     // The rows whose aks holds the folder's name in any letter case; names() decides, by the rule every
     // reader uses.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT `%3` FROM `%1` WHERE `%2` <> ? AND LOWER(`%3`) LIKE ? ESCAPE '|'")
-                              .arg(table, keyColumn, folderColumn),
-                          {id, holdingPattern(QFileInfo(clean).fileName())});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT `%3` FROM `%1` WHERE `%2` <> ? AND LOWER(`%3`) LIKE ? ESCAPE '|'")
+                    .arg(table, keyColumn, folderColumn),
+                {id, holdingPattern(QFileInfo(clean).fileName())});
     while (q.next())
         if (names(q.value(0).toString(), clean, root))
             return true;
@@ -568,11 +569,14 @@ Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint
         // record names, else its own, which it then names: the one an earlier save whose answer was lost
         // moved the window's files into, while it is still no other record's.
         const bool ownFolder = named.isEmpty() || isNew(named, table);
-        const QString kept = attached.placement ? attached.placement->kept : QString();
-        const bool keptIsOwn = !kept.isEmpty() && isNamedFrom(kept, table, id) &&
-                               sameFolder(QFileInfo(QDir::cleanPath(kept)).path(), root) &&
-                               !namedByAnother(db, table, keyColumn, id, kept);
-        const QString target = !ownFolder ? named : keptIsOwn ? QDir::cleanPath(kept) : own(db, table, keyColumn, id, root);
+        QString target = named;
+        if (ownFolder) {
+            const QString kept = attached.placement ? attached.placement->kept : QString();
+            const bool keptIsOwn = !kept.isEmpty() && isNamedFrom(kept, table, id) &&
+                                   sameFolder(QFileInfo(QDir::cleanPath(kept)).path(), root) &&
+                                   !namedByAnother(db, table, keyColumn, id, kept);
+            target = keptIsOwn ? QDir::cleanPath(kept) : own(db, table, keyColumn, id, root);
+        }
         placed.moveEntries(from, target, attached.replacing);
         if (ownFolder) {
             placed.folder = withSlash(target);

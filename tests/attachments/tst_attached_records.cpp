@@ -669,13 +669,15 @@ private slots:
         QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
         desk.saveEdit();
         QCOMPARE(messages.texts(), QStringList{k == Kind::Person ? Texts::saved : Texts::edited});
-        const QString folder = m_root + QLatin1Char('/') + prefixOf(k) + QString::number(id) + QLatin1Char('/');
+        const QString folder =
+            m_root + QLatin1Char('/') + prefixOf(k) + QString::number(id) + QLatin1Char('/');
         QCOMPARE(aksOf(k, id).toString(), folder);
         desk.window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QString name = QDir(m_root).relativeFilePath(folder);
-        QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{name + QStringLiteral("/photo.jpg"), "photo"},
-                                                                {name + QStringLiteral("/more.jpg"), "more"}}));
+        QCOMPARE(filesUnder(m_root),
+                 (QMap<QString, QByteArray>{{name + QStringLiteral("/photo.jpg"), "photo"},
+                                            {name + QStringLiteral("/more.jpg"), "more"}}));
         QCOMPARE(foldersUnder(m_root), QStringList{name});
     }
 

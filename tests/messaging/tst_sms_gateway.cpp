@@ -623,7 +623,8 @@ private slots:
             c.click(qPrintable(press));
         }
         const qint64 took = clock.elapsed();
-        // The lookup did hang (libcurl's resolver thread may reach it only after the time-out on a busy machine).
+        // The lookup did hang (libcurl's resolver thread may reach it only after the time-out on a busy
+        // machine).
         QTRY_VERIFY_WITH_TIMEOUT(lookupsStarted > started, 5000);
         QVERIFY2(took < 10000, qPrintable(QStringLiteral("%1 ms").arg(took)));
         QCOMPARE(f.messages.texts().last(), message);
