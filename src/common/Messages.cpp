@@ -132,11 +132,21 @@ void applyButtonTexts(QMessageBox& box)
         {QMessageBox::Cancel, QStringLiteral("انصراف")},
     };
     for (const auto& [button, text] : texts)
-        if (QAbstractButton* b = box.button(button)) {
+        if (QAbstractButton* b = box.button(button))
             b->setText(text);
-            // Beside an icon, a right-to-left button's text is drawn over its edge.
-            b->setIcon(QIcon());
+    // The other buttons keep Qt's words without their mnemonic ("&&" stays a plain "&").
+    for (QAbstractButton* b : box.buttons()) {
+        const QString text = b->text();
+        QString plain;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+                break;
+            plain += text.at(i);
         }
+        b->setText(plain);
+        // Beside an icon, a right-to-left button's text is drawn over its edge.
+        b->setIcon(QIcon());
+    }
 }
 
 void setHandler(MessageHandler* handler)

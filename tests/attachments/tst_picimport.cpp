@@ -4,13 +4,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include "attachments/AttachmentFolders.h"
@@ -20,6 +24,7 @@
 #include "common/Dialogs.h"
 #include "common/Errors.h"
 #include "common/FolderFiles.h"
+#include "common/Messages.h"
 #include "common/RightsGuard.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
@@ -288,6 +293,26 @@ private slots:
         QCOMPARE(filesUnder(m_root), (QMap<QString, QByteArray>{{QStringLiteral("Malek4/a.jpg"), "old a"},
                                                                 {QStringLiteral("Malek4/b.jpg"), "new b"},
                                                                 {QStringLiteral("Malek4/c.jpg"), "new c"}}));
+    }
+
+    // The replace question's buttons, in Qt's Persian words where installed: no mnemonic underline,
+    // which breaks the joining of the letters.
+    void replaceQuestionsButtonsKeepTheirLettersJoined()
+    {
+        QTranslator persian;
+        if (persian.load(QLocale(QLocale::Persian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&persian);
+        const auto removeTranslator =
+            qScopeGuard([&persian] { QCoreApplication::removeTranslator(&persian); });
+        QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll);
+        Messages::applyButtonTexts(box);
+        for (QAbstractButton* button : box.buttons()) {
+            QVERIFY2(!button->text().isEmpty(), "a button without its text");
+            QVERIFY2(!QString(button->text()).remove(QStringLiteral("&&")).contains(QLatin1Char('&')),
+                     qPrintable(button->text()));
+        }
     }
 
     void longFileNameIsCopied_data()
