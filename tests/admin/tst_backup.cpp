@@ -494,6 +494,17 @@ bool restoreThroughTheWindow(const QString& chosen)
     return loginAsked;
 }
 
+// Restores the safety copy from window w; the restore's own log line goes, so that the data compares with
+// what it was. Returns what the window said once its question was answered.
+QString putBack(TF_Backup& w, DialogAnswers& dialogs, MessageRecorder& messages, const QString& safety)
+{
+    messages.clear();
+    dialogs.file = safety;
+    child<QPushButton>(w, "BitBtn3")->click();
+    TDatabase::instance().exec(QStringLiteral("DELETE FROM user_log WHERE info = ?"), {Texts::restoreLog});
+    return messages.texts().value(1);
+}
+
 } // namespace
 
 class TestBackup : public QObject
@@ -1187,20 +1198,24 @@ private slots:
         // right do not.
         QVERIFY(RightsGuard::allowsWindow(QStringLiteral("TF_Backup")));
         QVERIFY(!RightsGuard::holdsWindow(QStringLiteral("TF_Users")));
-        messages.clear();
-        dialogs.file = safety;
-        child<QPushButton>(w, "BitBtn3")->click();
-        QCOMPARE(messages.texts().value(1), Texts::restored);
+        QCOMPARE(putBack(w, dialogs, messages, safety), Texts::restored);
         QVERIFY(!w.isVisible());
-        TDatabase::instance().exec(QStringLiteral("DELETE FROM user_log WHERE info = ?"),
-                                   {Texts::restoreLog});
         QCOMPARE(checksums(t), before);
     }
 
-    // The server goes as the load starts, before the client reaches it, and stays away: nothing was
-    // dropped, so the clerk is told the data is as it was, never that the database is in part.
-    void aRestoreThatNeverReachedTheServerLeavesTheDataAsItWas()
+    // The server goes as the load's client starts, before it runs a statement, and is back a moment later:
+    // it refuses the client, or takes its connection and ends it at the handshake. The clerk is told at once
+    // that nothing changed, never that the database is in part, and the data is not loaded again once the
+    // server is back.
+    void aRestoreThatRanNoStatementLeavesTheDataAsItWas_data()
     {
+        QTest::addColumn<bool>("atHandshake");
+        QTest::newRow("refused") << false;
+        QTest::newRow("ended at the handshake") << true;
+    }
+    void aRestoreThatRanNoStatementLeavesTheDataAsItWas()
+    {
+        QFETCH(bool, atHandshake);
         TestDatabase t;
         test::ServerAway::shortenTheWait();
         const auto usualWait = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
@@ -1209,19 +1224,30 @@ private slots:
         const QMap<QString, qint64> before = checksums(t);
         test::TcpProxy proxy(t.settings());
         TDatabase::instance().open(proxy.route(t.settings()));
-        BackupTool::setStartObserver([&proxy](const QString& program, const QStringList&) {
-            if (QFileInfo(program).fileName() == QFileInfo(BackupTool::clientTool()).fileName())
-                proxy.cut();
+        int clients = 0;
+        std::optional<test::ServerAway::Thaw> back;
+        BackupTool::setStartObserver([&](const QString& program, const QStringList&) {
+            if (QFileInfo(program).fileName() != QFileInfo(BackupTool::clientTool()).fileName())
+                return;
+            if (++clients == 1) {
+                atHandshake ? proxy.endAtHandshake() : proxy.cut();
+                back.emplace(proxy, std::chrono::seconds(1));
+            }
         });
         MessageRecorder messages;
+        QElapsedTimer clock;
+        clock.start();
         restoreThroughTheWindow(chosen);
+        QVERIFY2(clock.elapsed() < BackupTool::rollbackWaitSeconds() * 1000,
+                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(messages.shown().size() >= 2);
         const QString failure = messages.texts().at(1);
         QVERIFY2(failure.startsWith(Texts::restoreFailed + QStringLiteral("\r\r") + Texts::tryLater +
                                     QStringLiteral("\r\r") + Texts::notRestored),
                  qPrintable(failure));
-        proxy.mend();
+        back.reset();
         TDatabase::instance().open(t.settings());
+        QCOMPARE(clients, 1);
         QCOMPARE(checksums(t), before);
     }
 
@@ -1277,52 +1303,7 @@ private slots:
         QVERIFY2(failure.contains(Texts::notRolledBack + QStringLiteral("\r") + isolated(safety)),
                  qPrintable(failure));
         QVERIFY(w.isVisible());
-        messages.clear();
-        dialogs.file = safety;
-        child<QPushButton>(w, "BitBtn3")->click();
-        QCOMPARE(messages.texts().value(1), Texts::restored);
-        TDatabase::instance().exec(QStringLiteral("DELETE FROM user_log WHERE info = ?"),
-                                   {Texts::restoreLog});
-        QCOMPARE(checksums(t), before);
-    }
-
-    // The link goes right after the safety copy is in place and the server is back a moment later: the
-    // client ends at its handshake, before any statement. The clerk is told at once that nothing changed,
-    // and the data is not loaded again once the server is back.
-    void aRestoreThatRanNoStatementChangedNothing()
-    {
-        TestDatabase t;
-        test::ServerAway::shortenTheWait();
-        const auto usualWait = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
-        QTemporaryDir dir;
-        const QString chosen = backedUpThenChanged(dir);
-        const QMap<QString, qint64> before = checksums(t);
-        test::TcpProxy proxy(t.settings());
-        TDatabase::instance().open(proxy.route(t.settings()));
-        int clients = 0;
-        std::optional<test::ServerAway::Thaw> back;
-        BackupTool::setStartObserver([&](const QString& program, const QStringList&) {
-            if (QFileInfo(program).fileName() != QFileInfo(BackupTool::clientTool()).fileName())
-                return;
-            if (++clients == 1) {
-                proxy.endAtHandshake();
-                back.emplace(proxy, std::chrono::seconds(1));
-            }
-        });
-        MessageRecorder messages;
-        QElapsedTimer clock;
-        clock.start();
-        restoreThroughTheWindow(chosen);
-        QVERIFY2(clock.elapsed() < BackupTool::rollbackWaitSeconds() * 1000,
-                 qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(messages.shown().size() >= 2);
-        const QString failure = messages.texts().at(1);
-        QVERIFY2(failure.startsWith(Texts::restoreFailed + QStringLiteral("\r\r") + Texts::tryLater +
-                                    QStringLiteral("\r\r") + Texts::notRestored),
-                 qPrintable(failure));
-        back.reset();
-        TDatabase::instance().open(t.settings());
-        QCOMPARE(clients, 1);
+        QCOMPARE(putBack(w, dialogs, messages, safety), Texts::restored);
         QCOMPARE(checksums(t), before);
     }
 
