@@ -393,15 +393,23 @@ Result run(const QString& program, const QStringList& arguments, LoadStream* inp
         return notStarted({false, Texts::cannotStart.arg(name, p.errorString())});
     if (observer())
         observer()(program, arguments);
-    // What the tool said so far, taken whatever way the run ends.
+    // What the tool says, line by line as it comes and whatever way the run ends; only the program's own
+    // lines are kept.
     QByteArray spoken;
-    const auto hear = qScopeGuard([&] {
+    const auto hear = [&] {
         if (!said)
             return;
         spoken += p.readAllStandardOutput();
-        for (const QByteArray& line : spoken.split('\n'))
+        const qsizetype end = spoken.lastIndexOf('\n') + 1;
+        for (const QByteArray& line : spoken.left(end).split('\n'))
             if (line.startsWith("vrn-"))
                 *said << QString::fromUtf8(line.trimmed());
+        spoken.remove(0, end);
+    };
+    const auto heard = qScopeGuard([&] {
+        hear();
+        if (said && spoken.startsWith("vrn-"))
+            *said << QString::fromUtf8(spoken.trimmed());
     });
     const auto stop = [&p] {
         p.kill();
@@ -431,8 +439,7 @@ Result run(const QString& program, const QStringList& arguments, LoadStream* inp
             p.waitForBytesWritten(pollMs);
         else
             p.waitForFinished(pollMs);
-        if (said)
-            spoken += p.readAllStandardOutput();
+        hear();
         if (looked.elapsed() < pollMs)
             continue;
         looked.restart();

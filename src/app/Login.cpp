@@ -58,7 +58,7 @@ void leadToRestore(const QString& told, QWidget* parent)
 
 // When the database is missing, or a restore changed it and did not finish, the clerk is told so and led to
 // the backup window: no one works on part of the data. True then.
-bool ledToRestore(QWidget* parent)
+bool incompleteDataLeadsToRestore(QWidget* parent)
 {
     TDatabase& db = TDatabase::instance();
     std::optional<BackupTool::RestoreMark> mark;
@@ -187,7 +187,7 @@ void TF_Login::BitBtn1Click()
 {
     guarded(
         [this] {
-            if (ledToRestore(this))
+            if (incompleteDataLeadsToRestore(this))
                 return;
             const QString user = m_userName->text();
             std::optional<LoggedIn> account;
