@@ -1364,6 +1364,29 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 0);
     }
 
+    // The chosen file is cut short after it was checked, as the load begins (a copy still being written over
+    // it): its end never comes, so the load is not taken for a whole one and the data stays as it was.
+    void aFileCutWhileItLoadsIsNeverTakenWhole()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        TDatabase::instance().insert(QStringLiteral("yadavari"),
+                                     {{QStringLiteral("matn_yadavari"), QStringLiteral("یادآوری")}});
+        const QString chosen = backedUpThenChanged(dir);
+        const QMap<QString, qint64> before = checksums(t);
+        BackupTool::setStartObserver([&chosen](const QString& program, const QStringList&) {
+            if (QFileInfo(program).fileName() != QFileInfo(BackupTool::clientTool()).fileName())
+                return;
+            const QByteArray data = contents(chosen);
+            writeFile(chosen, data.left(data.indexOf("INSERT INTO `yadavari`")));
+        });
+        MessageRecorder messages;
+        restoreThroughTheWindow(chosen);
+        QVERIFY2(messages.texts().value(1).startsWith(Texts::restoreFailed),
+                 qPrintable(messages.texts().value(1)));
+        QCOMPARE(checksums(t), before);
+    }
+
     // A backup an older version of the program made, of the older office's tables (prices as text with
     // separators, no action log, no SMS drafts): it loads, and the schema upgrade brings it to this
     // version's tables, as at start-up. A step the upgrade cannot do is told with what to correct.
