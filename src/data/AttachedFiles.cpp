@@ -63,9 +63,10 @@ bool AttachedFiles::hasPending() const
 
 void AttachedFiles::keptIsStored()
 {
+    const bool filesWait = waiting();
     if (m_pending.placement)
         m_pending.placement->kept.clear();
-    if (!waiting())
+    if (!filesWait)
         saved();
 }
 

@@ -653,10 +653,13 @@ private slots:
 
         messages.clear();
         if (saveAgain) {
-            // The next save finds them where the row says.
+            // The next save finds them where the row says, and finds the save stored: nothing is written
+            // again, its log lines included.
+            const QVariant lines = contractDb().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log"));
             desk.saveEdit();
             QCOMPARE(messages.texts(), QStringList{k == Kind::Person ? Texts::saved : Texts::edited});
             QCOMPARE(aksOf(k, id).toString(), folder);
+            QCOMPARE(contractDb().scalar(QStringLiteral("SELECT COUNT(*) FROM user_log")), lines);
         }
         if (desk.window())
             desk.window()->close();
