@@ -2612,6 +2612,75 @@ private slots:
         QCOMPARE(queue.jobs(), QStringList());
     }
 
+    // A double click on «چاپ» or page setup, or on the print dialog's own «چاپ», does what one press does:
+    // the second press, while the first waits on the print server, is set aside.
+    void aSecondPressWhileTheFirstWaitsIsSetAside_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("the preview's print") << "print";
+        QTest::newRow("the preview's page setup") << "page_setup";
+        QTest::newRow("the print dialog's print") << "dialog";
+    }
+    void aSecondPressWhileTheFirstWaitsIsSetAside()
+    {
+        QFETCH(QString, button);
+        test::PrintQueue queue;
+        queue.makeDefault();
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        const bool inDialog = button == QLatin1String("dialog");
+        int opened = 0;
+        int accepted = 0;
+        std::optional<test::PrintQueue::ServerPause> pause;
+        // Presses the button twice while the print server is paused, and lets it go on a little later.
+        const auto pressTwice = [&](QWidget* target) {
+            pause.emplace();
+            QTimer::singleShot(60, target, [target] { QTest::mouseClick(target, Qt::LeftButton); });
+            QTimer::singleShot(400, [&] { pause.reset(); });
+            QTest::mouseClick(target, Qt::LeftButton);
+        };
+        inPreview(report, [&](QDialog* preview) {
+            QTimer answer;
+            answer.setInterval(20);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                QWidget* top = QApplication::activeModalWidget();
+                auto* dialog = qobject_cast<QDialog*>(top);
+                if (!dialog || dialog == preview || qobject_cast<QProgressDialog*>(dialog) ||
+                    dialog->property("seen").toBool())
+                    return;
+                dialog->setProperty("seen", true);
+                ++opened;
+                if (!inDialog || !qobject_cast<QPrintDialog*>(dialog)) {
+                    dialog->reject();
+                    return;
+                }
+                auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                printers->setCurrentIndex(printers->findText(queue.name()));
+                QObject::connect(dialog, &QDialog::accepted, [&] { ++accepted; });
+                auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                QTimer::singleShot(0, ok, [&, ok] { pressTwice(ok); });
+            });
+            answer.start();
+            auto* bar = preview->findChild<QToolBar*>();
+            QAction* action = preview->findChild<QAction*>(inDialog ? QStringLiteral("print") : button);
+            QWidget* target = bar->widgetForAction(action);
+            if (inDialog)
+                QTest::mouseClick(target, Qt::LeftButton);
+            else
+                pressTwice(target);
+            QTest::qWait(200);
+        });
+        QCOMPARE(opened, 1);
+        if (inDialog) {
+            QCOMPARE(accepted, 1);
+            QCOMPARE(queue.waitForJobs(1).size(), 1);
+            QTest::qWait(500);
+            QCOMPARE(queue.jobs().size(), 1);
+        }
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
     // Without a print server the print button says that no printer can be reached and opens no dialog, so
     // no file the clerk did not name is written; the PDF button still writes the file the clerk names.
     void noPrintServerIsTold()
