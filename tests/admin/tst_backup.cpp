@@ -1308,6 +1308,29 @@ private slots:
         QCOMPARE(checksums(t), before);
     }
 
+    // The program's database is gone from the server while a clerk is logged in: the backup window's
+    // restore still asks for a file (no right can be read without the database), makes the database and
+    // loads the file into it.
+    void aDatabaseGoneFromTheServerIsRestoredFromTheWindow()
+    {
+        TestDatabase t;
+        TestDatabase::actAs(QStringLiteral("1"));
+        QTemporaryDir dir;
+        const QString chosen = backedUpThenChanged(dir);
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        TF_Backup w;
+        w.show();
+        QVERIFY(QSqlQuery(t.admin()).exec(QStringLiteral("DROP DATABASE `%1`").arg(t.name())));
+        TDatabase::instance().close();
+        child<QPushButton>(w, "BitBtn3")->click();
+        QCOMPARE(dialogs.filters.size(), 1);
+        QCOMPARE(messages.texts().value(1), Texts::restored);
+        QVERIFY(databaseExists(t));
+        QCOMPARE(test::ServerAway::rowsOf(t.admin(), QStringLiteral("ashkhas")), 2);
+    }
+
     // A backup an older version of the program made, of the older office's tables (prices as text with
     // separators, no action log, no SMS drafts): it loads, and the schema upgrade brings it to this
     // version's tables, as at start-up. A step the upgrade cannot do is told with what to correct.
