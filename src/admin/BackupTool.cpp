@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include "common/Errors.h"
+#include "common/FilePlace.h"
 #include "common/ProgramPaths.h"
 #include "common/RightsGuard.h"
 #include "common/WaitForm.h"
@@ -524,8 +525,9 @@ Result putInPlace(const QString& part, const QString& target)
     }
     // A copy takes its source's mode; a file system without modes (a flash drive) may refuse.
     QFile::setPermissions(part, ownerOnly);
-    // rename replaces an older backup of the same name in one step: a failure leaves it as it was.
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+    // On the disk before it replaces an older backup of the same name in one step (a failure leaves that
+    // as it was), and the rename on the disk before the backup is told done.
+    if (!vrn::putInPlace(part, target)) {
         QFile::remove(part);
         return folderFailure(Texts::cannotWrite.arg(isolateLeftToRight(target)));
     }

@@ -36,6 +36,7 @@
 #include "data/RuntimeSettings.h"
 #include "data/SchemaColumns.h"
 #include "data/SettingsStore.h"
+#include "support/FileSyncs.h"
 #include "support/MessageRecorder.h"
 #include "support/ServerAway.h"
 #include "support/SmallFileSystem.h"
@@ -1810,6 +1811,33 @@ private slots:
         const QString told = messages.texts().value(full == 1 ? 0 : 1);
         QVERIFY2(told.startsWith(failed), qPrintable(told));
         QCOMPARE(messages.texts().size(), 2);
+    }
+
+    // A backup told done is on the disk when the clerk reads so, in both folders: each file flushed before
+    // it takes its name and its folder flushed after, so that a drive pulled then keeps the whole file.
+    void aBackupToldDoneIsOnTheDisk()
+    {
+        TestDatabase t;
+        fillOffice();
+        QTemporaryDir dir;
+        const QString f1 = dir.filePath(QStringLiteral("first")), f2 = dir.filePath(QStringLiteral("second"));
+        const QString p1 = QDir(f1).filePath(stampedName + QStringLiteral(".sql"));
+        const QString p2 = QDir(f2).filePath(stampedName + QStringLiteral(".sql"));
+        MessageRecorder messages;
+        const test::FileSyncs syncs;
+        QStringList whenTold;
+        const QString told2 =
+            Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 + QStringLiteral("\r") + isolated(p2);
+        messages.whileShowing(
+            Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 + QStringLiteral("\r") + isolated(p1), [&] {
+                whenTold << syncs.wrongPlacing(p1);
+                messages.whileShowing(told2, [&] { whenTold << syncs.wrongPlacing(p2); });
+            });
+        TF_Backup w;
+        child<QLineEdit>(w, "Edit1")->setText(f1);
+        child<QLineEdit>(w, "Edit2")->setText(f2);
+        QVERIFY(w.backUp());
+        QCOMPARE(whenTold, (QStringList{QString(), QString()}));
     }
 
     // The copy into the second folder names the file it could not write in a left-to-right isolate.
