@@ -70,6 +70,12 @@ const QString notRolledBack =
     QStringLiteral("اطلاعات پیش از بازگردانی برقرار نشد و پایگاه داده اکنون ناقص است. نسخه پشتیبان آن در "
                    "این مسیر است و باید آن را از همین پنجره بازگردانی کنید:");
 const QString notRestored = QStringLiteral("بازگردانی انجام نشد و اطلاعات فعلی تغییری نکرد.");
+const QString stillIncomplete =
+    QStringLiteral("پایگاه داده همچنان ناقص است. نسخه پشتیبان کامل آن در این مسیر است و باید آن را از همین "
+                   "پنجره بازگردانی کنید:");
+const QString notFinished =
+    QStringLiteral("اطلاعات فایل بارگذاری شد اما سرور پایگاه داده پاسخ نداد تا بازگردانی به پایان برسد. همین "
+                   "فایل را دوباره از همین پنجره بازگردانی کنید:");
 const QString notWholeDump = QStringLiteral("فایل انتخاب شده یک فایل پشتیبان کامل نیست و بازگردانی نشد. "
                                             "اطلاعات فعلی تغییری نکرد.");
 const QString restoredUpgraded =
@@ -186,8 +192,9 @@ void TF_Backup::load()
     try {
         stored = SettingsStore().values({QStringLiteral("backup_dir1"), QStringLiteral("backup_dir2")});
     } catch (const std::exception& e) {
-        // A database a restore left without its tables: the window is where its data comes back.
-        if (!upgradeMends(e))
+        // A database a restore left without its tables, or missing: the window is where its data comes back.
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        if (!upgradeMends(e) && !(db && BackupTool::databaseMissing(*db)))
             throw;
     }
     BackupSettings& folders = runtimeSettings().backup;
@@ -330,7 +337,7 @@ void TF_Backup::restore()
     const QString safety = safetyCopyPath(backupStamp(), file);
     const BackupTool::RestoreOutcome outcome =
         BackupTool::restoreDatabase(TDatabase::instance(), file, safety);
-    if (outcome.restored && outcome.reconnected) {
+    if (outcome.restored && outcome.reconnected && !outcome.markStands) {
         QString text = Texts::restored;
         if (outcome.upgraded)
             text += paragraph + Texts::restoredUpgraded;
@@ -342,24 +349,40 @@ void TF_Backup::restore()
             Messages::warning(text, this);
         }
         afterRestore();
+        // The settings, the office's name and the main window's buttons follow the data now in place.
+        call(services().reloadStartup);
     } else {
+        const QString whole = lineBreak + isolateLeftToRight(outcome.wholeCopy);
         QString text = Texts::restoreFailed + paragraph + Texts::tryLater;
-        if (!outcome.safetyCopyMade)
-            text += paragraph + Texts::noSafetyCopy;
-        else if (outcome.busy || outcome.untouched)
-            text += paragraph + Texts::notRestored;
-        else if (!outcome.restored)
-            text += paragraph + (outcome.rolledBack ? Texts::rolledBack : Texts::notRolledBack) + lineBreak +
-                    isolateLeftToRight(safety);
+        // What became of the data; when it is left incomplete, the file that makes it whole.
+        QString became;
+        bool wholeNamed = false;
+        if (outcome.restored) {
+            if (outcome.markStands)
+                became = Texts::notFinished + lineBreak + isolateLeftToRight(file);
+            wholeNamed = true;
+        } else if (!outcome.safetyCopyMade && !outcome.databaseMissing) {
+            became = Texts::noSafetyCopy;
+        } else if (outcome.busy || outcome.untouched) {
+            became = Texts::notRestored;
+        } else if (outcome.rolledBack) {
+            became = Texts::rolledBack + lineBreak + isolateLeftToRight(safety);
+        } else {
+            became = Texts::notRolledBack + whole;
+            wholeNamed = true;
+        }
+        if (!became.isEmpty())
+            text += paragraph + became;
+        if (outcome.markStands && !wholeNamed)
+            text += paragraph + Texts::stillIncomplete + whole;
         if (!outcome.error.isEmpty())
             text += paragraph + outcome.error;
         Messages::error(text, this);
+        // Data left incomplete: the window stays, for its whole copy to be restored from it, in one message.
+        if (outcome.markStands)
+            return;
         if (!outcome.reconnected)
             Messages::warning(Texts::restartProgram, this);
-        // Data left in part: the window stays, for its safety copy to be restored from it.
-        if (outcome.safetyCopyMade && !outcome.busy && !outcome.untouched && !outcome.restored &&
-            !outcome.rolledBack)
-            return;
     }
     close();
 }

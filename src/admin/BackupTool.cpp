@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -44,6 +46,7 @@ const QString exitCode = QStringLiteral("%1 با کد خطای %2 به پایا�
 const QString incomplete = QStringLiteral("فایل پشتیبان کامل نیست: %1");
 const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد");
 const QString noFile = QStringLiteral("فایل %1 پیدا نشد");
+const QString unreadable = QStringLiteral("فایل %1 تا پایان خوانده نشد");
 const QString badName = QStringLiteral("نام پایگاه داده پذیرفته نیست: %1");
 const QString optionFile = QStringLiteral("فایل تنظیمات موقت ساخته نشد");
 const QString missingTables = QStringLiteral("این جدول ها پس از بازگردانی در پایگاه داده نیستند: %1");
@@ -55,6 +58,11 @@ const QString diskFull = QStringLiteral("دیسک پر است و فایل پشت
 const QString cancelled = QStringLiteral("%1 لغو شد");
 const QString serverAway =
     QStringLiteral("سرور پایگاه داده پاسخ نمی دهد یا ارتباط با آن قطع شده است؛ %1 متوقف شد");
+// The wait window while the server does not answer: what the program waits for, and how long at most.
+const QString waitingForServer = QStringLiteral("سرور پایگاه داده پاسخ نمی دهد.\nبرنامه منتظر پاسخ سرور "
+                                                "است تا %1.\nحداکثر %2 ثانیه دیگر صبر می کند.");
+const QString toPutBack = QStringLiteral("اطلاعات پیش از بازگردانی را دوباره برقرار کند");
+const QString toFinish = QStringLiteral("کار بازگردانی را به پایان برساند");
 } // namespace Texts
 
 const QString completionLine = QStringLiteral("-- Dump completed");
@@ -65,6 +73,14 @@ const QString completionLine = QStringLiteral("-- Dump completed");
 const QString sessionSettings = QStringLiteral(
     "/*!50500 SET @OLD_INNODB_STRICT_MODE=@@SESSION.innodb_strict_mode, SESSION innodb_strict_mode=0 */;");
 const QString defaultCollation = QStringLiteral("utf8mb4_persian_ci");
+
+// The restore's mark: a table of one row, made by a restore, never dumped.
+const QString markTable = QStringLiteral("restore_under_way");
+
+// What a load's client says on its standard output, each line before it sends its next statement: its
+// session at the server, and that it goes on to the statements that change the data.
+const QString sessionLine = QStringLiteral("vrn-session");
+const QString changingLine = QStringLiteral("vrn-changing");
 
 StartObserver& observer()
 {
@@ -226,6 +242,77 @@ QString quoted(const QString& value)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
+// A name between backticks, for a statement.
+QString identifier(const QString& name)
+{
+    return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) +
+           QLatin1Char('`');
+}
+
+// A text as a statement's literal, whatever characters it holds.
+QString textLiteral(const QString& text)
+{
+    return QStringLiteral("_utf8mb4 X'%1'").arg(QString::fromLatin1(text.toUtf8().toHex()));
+}
+
+// The server alone, without the database: what a restore looks at and makes.
+ConnectionSettings serverOf(const ConnectionSettings& s)
+{
+    ConnectionSettings server = s;
+    server.database.clear();
+    return server;
+}
+
+// A statement of a file that reaches beyond the database it is loaded into: one that drops, makes, changes
+// or leaves a database. A dump of ours holds none; a dump of named databases does.
+bool reachesBeyondTheDatabase(const QByteArray& line)
+{
+    static const QRegularExpression statement(
+        QStringLiteral("^\\s*(?:/\\*!\\d*\\s*)?(?:(?:DROP|CREATE|ALTER)\\s+(?:DATABASE|SCHEMA)\\b|USE\\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return statement.match(QString::fromUtf8(line.left(128))).hasMatch();
+}
+
+// What a load's client reads: first the statements that mark the restore and clear the database, then the
+// file's lines, those that reach beyond the database passed over, then the closing statements.
+class LoadStream
+{
+public:
+    static constexpr qint64 chunk = 1 << 20;
+
+    LoadStream(QByteArray opening, const QString& filePath, QByteArray closing)
+        : m_opening(std::move(opening)), m_file(filePath), m_closing(std::move(closing))
+    {
+    }
+    bool open() { return m_file.open(QIODevice::ReadOnly); }
+    // About a chunk more of the stream (a long line whole); empty at its end, or once the file could not
+    // be read (failed() says so then).
+    QByteArray next()
+    {
+        QByteArray part = std::exchange(m_opening, {});
+        while (part.size() < chunk && !m_file.atEnd()) {
+            const QByteArray line = m_file.readLine();
+            if (line.isEmpty()) {
+                m_failed = true;
+                return {};
+            }
+            if (!reachesBeyondTheDatabase(line))
+                part += line;
+        }
+        if (m_file.atEnd())
+            part += std::exchange(m_closing, {});
+        return part;
+    }
+    bool failed() const { return m_failed; }
+    QString fileName() const { return m_file.fileName(); }
+
+private:
+    QByteArray m_opening;
+    QFile m_file;
+    QByteArray m_closing;
+    bool m_failed = false;
+};
+
 // The connection values for a tool; the file is created 0600 and removed when this goes away.
 class OptionFile
 {
@@ -275,18 +362,13 @@ bool lostTheServer(const QString& toolOutput)
     return lost.match(toolOutput).hasMatch();
 }
 
-// The client tools' own words for a server they could not connect to at all (ERROR 2002, 2003, 2005).
-bool neverConnected(const QString& toolOutput)
-{
-    static const QRegularExpression refused(QStringLiteral("^ERROR (?:2002|2003|2005)\\b"));
-    return refused.match(toolOutput.trimmed()).hasMatch();
-}
-
 // Runs a tool to its end. With a watch, the tool's session is ended when it waits for a lock past the
 // bound, for the whole run, and the tool's failure is then told as another workstation's hold.
-// The tool's output is appended to outputFile when one is given. The wait window's cancel ends it.
-Result run(const QString& program, const QStringList& arguments, const QString& inputFile, int timeoutMs,
-           LockWatch* watch = nullptr, const QString& outputFile = {})
+// The tool reads input when one is given. Its output is appended to outputFile when one is given; else
+// the lines of it that start with "vrn-" go into said, when given, on every path. The wait window's cancel
+// ends it.
+Result run(const QString& program, const QStringList& arguments, LoadStream* input, int timeoutMs,
+           LockWatch* watch = nullptr, const QString& outputFile = {}, QStringList* said = nullptr)
 {
     const QString name = QFileInfo(program).fileName();
     const auto notStarted = [](Result r) {
@@ -300,35 +382,79 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
-    if (outputFile.isEmpty())
-        p.setStandardOutputFile(QProcess::nullDevice());
-    else
+    if (!outputFile.isEmpty())
         p.setStandardOutputFile(outputFile, QIODevice::Append);
-    if (!inputFile.isEmpty())
-        p.setStandardInputFile(inputFile);
+    else if (!said)
+        p.setStandardOutputFile(QProcess::nullDevice());
+    if (!input)
+        p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     if (!p.waitForStarted())
-        return {false, Texts::cannotStart.arg(name, p.errorString())};
+        return notStarted({false, Texts::cannotStart.arg(name, p.errorString())});
     if (observer())
         observer()(program, arguments);
+    // What the tool says, line by line as it comes and whatever way the run ends; only the program's own
+    // lines are kept.
+    QByteArray spoken;
+    const auto hear = [&] {
+        if (!said)
+            return;
+        spoken += p.readAllStandardOutput();
+        const qsizetype end = spoken.lastIndexOf('\n') + 1;
+        for (const QByteArray& line : spoken.left(end).split('\n'))
+            if (line.startsWith("vrn-"))
+                *said << QString::fromUtf8(line.trimmed());
+        spoken.remove(0, end);
+    };
+    const auto heard = qScopeGuard([&] {
+        hear();
+        if (said && spoken.startsWith("vrn-"))
+            *said << QString::fromUtf8(spoken.trimmed());
+    });
+    const auto stop = [&p] {
+        p.kill();
+        p.waitForFinished(5000);
+    };
     const QDeadlineTimer deadline(timeoutMs);
     bool heldOff = false;
-    while (p.state() != QProcess::NotRunning && !p.waitForFinished(pollMs)) {
+    bool inputDone = !input;
+    QElapsedTimer looked;
+    looked.start();
+    while (p.state() != QProcess::NotRunning) {
+        if (!inputDone && p.bytesToWrite() < LoadStream::chunk) {
+            const QByteArray part = input->next();
+            if (input->failed()) {
+                // Ended, not given an end of input: a file read in part must not load as a whole one.
+                stop();
+                return {false, Texts::unreadable.arg(isolateLeftToRight(input->fileName()))};
+            }
+            if (part.isEmpty()) {
+                p.closeWriteChannel();
+                inputDone = true;
+            } else {
+                p.write(part);
+            }
+        }
+        if (p.bytesToWrite() > 0)
+            p.waitForBytesWritten(pollMs);
+        else
+            p.waitForFinished(pollMs);
+        hear();
+        if (looked.elapsed() < pollMs)
+            continue;
+        looked.restart();
         if (clerkCancelled()) {
-            p.kill();
-            p.waitForFinished(5000);
+            stop();
             return cancelledRun(name);
         }
         if (watch && watch->endLongWait())
             heldOff = true; // the tool ends with its lost connection
         if (watch && !watch->serverAnswers()) {
-            p.kill();
-            p.waitForFinished(5000);
+            stop();
             return serverAwayRun(name);
         }
         if (deadline.hasExpired()) {
-            p.kill();
-            p.waitForFinished(5000);
+            stop();
             return {false, Texts::timedOut.arg(name)};
         }
     }
@@ -339,7 +465,6 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
             return {false, Texts::busy, true};
         Result r{false, errors.isEmpty() ? Texts::exitCode.arg(name).arg(p.exitCode()) : errors};
         r.serverAway = lostTheServer(output);
-        r.untouched = neverConnected(output);
         return r;
     }
     return {true, errors};
@@ -498,15 +623,13 @@ Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
         return folderFailure(Texts::cannotWrite.arg(isolateLeftToRight(filePath)));
     LockWatch watch(s);
     // No --databases: the file names no database, so it can be loaded into any database name.
-    const QStringList arguments = {options.argument(),
-                                   QStringLiteral("--single-transaction"),
-                                   QStringLiteral("--routines"),
-                                   QStringLiteral("--triggers"),
-                                   QStringLiteral("--hex-blob"),
-                                   QStringLiteral("--default-character-set=utf8mb4"),
-                                   QStringLiteral("--where=") + watch.condition(),
-                                   s.database};
-    Result r = run(tool, arguments, {}, timeoutMs, &watch, part);
+    const QStringList arguments = {
+        options.argument(), QStringLiteral("--single-transaction"), QStringLiteral("--routines"),
+        QStringLiteral("--triggers"), QStringLiteral("--hex-blob"),
+        QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--where=") + watch.condition(),
+        // A restore's mark is of the server's data as it is, not of a backup.
+        QStringLiteral("--ignore-table=%1.%2").arg(s.database, markTable), s.database};
+    Result r = run(tool, arguments, nullptr, timeoutMs, &watch, part);
     if (!r.ok) {
         if (diskFull(r.error))
             return folderFailure(Texts::diskFull.arg(isolateLeftToRight(QFileInfo(filePath).absolutePath())) +
@@ -527,55 +650,26 @@ Result copyDump(const QString& from, const QString& to)
     return putInPlace(part, to);
 }
 
-Result restore(const ConnectionSettings& s, const QString& filePath, int timeoutMs)
+std::optional<RestoreMark> restoreMark(TDatabase& db)
 {
-    const QString tool = clientTool();
-    if (tool.isEmpty())
-        return {false, Texts::noClientTool};
-    if (!plainDatabaseName(s.database))
-        return {false, Texts::badName.arg(s.database)};
-    if (!QFileInfo(filePath).isFile())
-        return {false, Texts::noFile.arg(isolateLeftToRight(filePath))};
-    OptionFile options(s);
-    if (!options.ok())
-        return {false, Texts::optionFile};
-
-    // The database is made anew with the collation it had, the program's own when it was missing.
-    const QString recreate =
-        QStringLiteral("SET @c := (SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
-                       "WHERE SCHEMA_NAME = '%1'); "
-                       "DROP DATABASE IF EXISTS `%1`; "
-                       "SET @s := CONCAT('CREATE DATABASE `%1` COLLATE ', IFNULL(@c, '%2')); "
-                       "PREPARE st FROM @s; EXECUTE st; DEALLOCATE PREPARE st;")
-            .arg(s.database, defaultCollation);
-    // A client whose server went away never goes on with the rest on a new session; a server that stops
-    // answering is watched for.
-    LockWatch watch(s);
-    // A drop that cannot lock every table within the bound gives up before it drops any.
-    Result r = run(tool,
-                   {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
-                    QStringLiteral("--skip-reconnect"),
-                    QStringLiteral("--init-command=SET SESSION ") + boundedLockWait(),
-                    QStringLiteral("--execute=") + recreate},
-                   {}, timeoutMs, &watch);
-    if (!r.ok) {
-        static const QRegularExpression lockWaitTimeout(QStringLiteral("\\bERROR 1205\\b"));
-        if (lockWaitTimeout.match(r.error).hasMatch())
-            return {false, Texts::busy, true};
-        return r;
+    try {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT whole_copy, computer FROM %1.%2 WHERE id = 1 AND incomplete = 1")
+                        .arg(identifier(db.databaseName()), identifier(markTable)));
+        if (!q.next())
+            return std::nullopt;
+        return RestoreMark{q.value(0).toString(), q.value(1).toString()};
+    } catch (const DbError& e) {
+        // No restore has left a mark.
+        if (e.code() == QLatin1String("1146"))
+            return std::nullopt;
+        throw;
     }
-    // The owners' table only passes InnoDB's worst-case row size check with strict mode off,
-    // as when the schema creates it.
-    Result loaded =
-        run(tool,
-            {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
-             QStringLiteral("--skip-reconnect"),
-             QStringLiteral("--init-command=SET SESSION innodb_strict_mode = 0, ") + boundedLockWait(),
-             s.database},
-            filePath, timeoutMs, &watch);
-    // The database was dropped and made anew: a load that never began has changed it all the same.
-    loaded.untouched = false;
-    return loaded;
+}
+
+bool databaseMissing(const DbError& e)
+{
+    return e.code() == QLatin1String("1049");
 }
 
 int rollbackWaitSeconds()
@@ -666,14 +760,211 @@ Result bringUpToDate(TDatabase& db, RestoreOutcome& o)
     return {true, {}};
 }
 
-// Waits until the server answers a connection of its own again; false when it has not by the deadline.
-bool serverBack(const ConnectionSettings& s, const QDeadlineTimer& deadline)
+// What the server holds before a restore: whether the database is there, and the mark of a restore that
+// changed it and did not finish.
+struct Found
 {
-    ConnectionSettings server = s;
-    server.database.clear();
+    bool exists = false;
+    std::optional<RestoreMark> mark;
+};
+
+Found lookAt(const ConnectionSettings& s)
+{
+    OwnConnection server(serverOf(s));
+    Found found;
+    found.exists = server.db()
+                       .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA "
+                                              "WHERE SCHEMA_NAME = ?"),
+                               {s.database})
+                       .toInt() > 0;
+    if (found.exists) {
+        OwnConnection database(s);
+        found.mark = restoreMark(database.db());
+    }
+    return found;
+}
+
+// The objects a load replaces: every table, view and routine of the database but the mark.
+struct Objects
+{
+    QStringList tables;
+    QStringList views;
+    QStringList procedures;
+    QStringList functions;
+};
+
+Objects objectsOf(const ConnectionSettings& s)
+{
+    OwnConnection server(serverOf(s));
+    Objects o;
+    QSqlQuery tables = server.db().exec(
+        QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE = 'VIEW' FROM information_schema.TABLES "
+                       "WHERE TABLE_SCHEMA = ? ORDER BY TABLE_NAME"),
+        {s.database});
+    while (tables.next())
+        if (tables.value(0).toString() != markTable)
+            (tables.value(1).toBool() ? o.views : o.tables) << tables.value(0).toString();
+    QSqlQuery routines = server.db().exec(
+        QStringLiteral("SELECT ROUTINE_NAME, ROUTINE_TYPE = 'FUNCTION' FROM information_schema.ROUTINES "
+                       "WHERE ROUTINE_SCHEMA = ? ORDER BY ROUTINE_NAME"),
+        {s.database});
+    while (routines.next())
+        (routines.value(1).toBool() ? o.functions : o.procedures) << routines.value(0).toString();
+    return o;
+}
+
+QString identifiers(const QStringList& names, const QString& after = {})
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << identifier(name) + after;
+    return quoted.join(QStringLiteral(", "));
+}
+
+// The statements a load's client runs before the file. They make the database when it is missing and mark
+// the restore, naming wholeCopy (a mark of a load that changed nothing goes; one of a load that changed the
+// data stays incomplete), then say the session; they take every table, say that the changes begin, mark the
+// data incomplete and drop every table, view and routine. Until the client says the changes begin, nothing
+// of the data has changed: it sends a statement only once the one before has been answered.
+QByteArray openingStatements(const ConnectionSettings& s, const Objects& o, const QString& wholeCopy,
+                             bool incompleteAlready)
+{
+    const QString mark = identifier(markTable);
+    QStringList st;
+    st << QStringLiteral("SELECT CONCAT('%1 ', CONNECTION_ID(), ' ', (SELECT VARIABLE_VALUE FROM "
+                         "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'))")
+              .arg(sessionLine)
+       << QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 COLLATE %2")
+              .arg(identifier(s.database), defaultCollation)
+       << QStringLiteral("USE %1").arg(identifier(s.database))
+       << QStringLiteral(
+              "CREATE TABLE IF NOT EXISTS %1 (`id` TINYINT NOT NULL PRIMARY KEY, `whole_copy` TEXT "
+              "NOT NULL, `computer` VARCHAR(255) NOT NULL, `incomplete` TINYINT NOT NULL DEFAULT 0) "
+              "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=%2")
+              .arg(mark, defaultCollation)
+       << QStringLiteral("DELETE FROM %1 WHERE `incomplete` = 0").arg(mark)
+       << QStringLiteral(
+              "INSERT INTO %1 (`id`, `whole_copy`, `computer`, `incomplete`) VALUES (1, %2, %3, %4) "
+              "ON DUPLICATE KEY UPDATE `whole_copy` = VALUES(`whole_copy`), "
+              "`computer` = VALUES(`computer`)")
+              .arg(mark, textLiteral(wholeCopy), textLiteral(QSysInfo::machineHostName()))
+              .arg(incompleteAlready ? 1 : 0)
+       << QStringLiteral("SET FOREIGN_KEY_CHECKS = 0")
+       << QStringLiteral("LOCK TABLES %1 WRITE%2")
+              .arg(mark, o.tables.isEmpty()
+                             ? QString()
+                             : QStringLiteral(", ") + identifiers(o.tables, QStringLiteral(" WRITE")))
+       << QStringLiteral("SELECT '%1'").arg(changingLine)
+       << QStringLiteral("UPDATE %1 SET `incomplete` = 1").arg(mark);
+    if (!o.tables.isEmpty())
+        st << QStringLiteral("DROP TABLE IF EXISTS %1").arg(identifiers(o.tables));
+    st << QStringLiteral("UNLOCK TABLES");
+    if (!o.views.isEmpty())
+        st << QStringLiteral("DROP VIEW IF EXISTS %1").arg(identifiers(o.views));
+    for (const QString& name : o.procedures)
+        st << QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(identifier(name));
+    for (const QString& name : o.functions)
+        st << QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(identifier(name));
+    st << QStringLiteral("SET FOREIGN_KEY_CHECKS = 1");
+    return (st.join(QStringLiteral(";\n")) + QStringLiteral(";\n")).toUtf8();
+}
+
+// The load's client's session at the server: its id, in the server's run that had been up so long.
+struct LoadSession
+{
+    qint64 id = 0;
+    qint64 uptime = 0;
+};
+
+struct LoadRun
+{
+    Result result;
+    std::optional<LoadSession> session; // once the client had said it
+    bool changing = false;              // the client went on to the statements that change the data
+};
+
+// Loads filePath into the database of s in place of everything it holds, the mark naming wholeCopy
+// meanwhile and, once the file is loaded, loadedCopy when given. When the table locks cannot be had within
+// the lock wait, nothing has changed and the result is busy. Runs on any thread.
+LoadRun load(const ConnectionSettings& s, const QString& filePath, const QString& wholeCopy,
+             bool incompleteAlready, const QString& loadedCopy = {}, int timeoutMs = defaultTimeoutMs)
+{
+    LoadRun outcome;
+    const QString tool = clientTool();
+    if (tool.isEmpty()) {
+        outcome.result = {false, Texts::noClientTool};
+        return outcome;
+    }
+    if (!plainDatabaseName(s.database)) {
+        outcome.result = {false, Texts::badName.arg(s.database)};
+        return outcome;
+    }
+    OptionFile options(s);
+    if (!options.ok()) {
+        outcome.result = {false, Texts::optionFile};
+        return outcome;
+    }
+    Objects objects;
+    try {
+        objects = objectsOf(s);
+    } catch (const DbError& e) {
+        outcome.result = {false, e.text()};
+        outcome.result.serverAway = TDatabase::unreachable(e);
+        return outcome;
+    }
+    QByteArray closing;
+    if (!loadedCopy.isEmpty())
+        closing = QStringLiteral("\nDELIMITER ;\nUPDATE %1 SET `whole_copy` = %2;\n")
+                      .arg(identifier(markTable), textLiteral(loadedCopy))
+                      .toUtf8();
+    LoadStream input(openingStatements(s, objects, wholeCopy, incompleteAlready), filePath, closing);
+    if (!input.open()) {
+        outcome.result = {false, Texts::noFile.arg(isolateLeftToRight(filePath))};
+        return outcome;
+    }
+    // A client whose server went away never goes on with the rest on a new session; a server that stops
+    // answering is watched for. A session the client left behind ends within the program's session limit.
+    // The owners' table only passes InnoDB's worst-case row size check with strict mode off, as when the
+    // schema creates it.
+    LockWatch watch(s);
+    QStringList said;
+    outcome.result =
+        run(tool,
+            {options.argument(), QStringLiteral("--default-character-set=utf8mb4"),
+             QStringLiteral("--skip-reconnect"), QStringLiteral("--unbuffered"),
+             QStringLiteral("--skip-column-names"),
+             QStringLiteral("--init-command=SET SESSION innodb_strict_mode = 0, wait_timeout = %1, ")
+                     .arg(TDatabase::sessionLimitFactor * TDatabase::defaultNetworkWait()) +
+                 boundedLockWait()},
+            &input, timeoutMs, &watch, {}, &said);
+    for (const QString& line : std::as_const(said)) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.value(0) == sessionLine && words.size() == 3)
+            outcome.session = LoadSession{words.at(1).toLongLong(), words.at(2).toLongLong()};
+        else if (line == changingLine)
+            outcome.changing = true;
+    }
+    static const QRegularExpression lockWaitTimeout(QStringLiteral("\\bERROR 1205\\b"));
+    if (!outcome.result.ok && lockWaitTimeout.match(outcome.result.error).hasMatch())
+        outcome.result = {false, Texts::busy, true};
+    if (!outcome.result.ok && !outcome.changing)
+        outcome.result.untouched = true;
+    return outcome;
+}
+
+// Waits until the server answers a connection of its own again, the wait window saying meanwhile that the
+// program waits for it to do purpose; false when it has not by the deadline. One try when the deadline has
+// passed.
+bool serverBack(const ConnectionSettings& s, const QDeadlineTimer& deadline, const QString& purpose)
+{
+    bool told = false;
+    const auto untell = qScopeGuard([&told] {
+        if (told)
+            setWaitText({});
+    });
     for (;;) {
         try {
-            OwnConnection trial(server,
+            OwnConnection trial(serverOf(s),
                                 std::min(LockWatch::networkWaitSeconds, TDatabase::defaultNetworkWait()));
             trial.db().exec(QStringLiteral("SELECT 1"));
             return true;
@@ -681,21 +972,86 @@ bool serverBack(const ConnectionSettings& s, const QDeadlineTimer& deadline)
         }
         if (deadline.hasExpired())
             return false;
+        setWaitText(Texts::waitingForServer.arg(purpose).arg((deadline.remainingTime() + 999) / 1000));
+        told = true;
         QThread::msleep(500);
     }
 }
 
-// Loads the safety copy: once the server answers, and again while it goes away half way, within the
-// rollback's wait.
-Result rollBack(const ConnectionSettings& s, const QString& safetyPath)
+// Ends what a load's client left at the server: its session, which may still run the statement it sent
+// last and holds the tables it took, is ended and waited for a few seconds, unless the server has started
+// again since (its ids begin anew). What is not ended so ends at the session's idle limit.
+void endSession(TDatabase& db, const LoadSession& session)
 {
-    const QDeadlineTimer deadline{std::chrono::seconds(rollbackWaitSeconds())};
+    try {
+        const qint64 uptime =
+            db.scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                     "WHERE VARIABLE_NAME = 'UPTIME'"))
+                .toLongLong();
+        if (uptime < session.uptime)
+            return;
+        try {
+            db.exec(QStringLiteral("KILL CONNECTION %1").arg(session.id));
+        } catch (const DbError&) {
+            // Gone already.
+        }
+        const QDeadlineTimer atMost(5000);
+        while (!atMost.hasExpired() &&
+               db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+                         {session.id})
+                       .toInt() > 0)
+            QThread::msleep(100);
+    } catch (const DbError&) {
+        // The next statements meet what is left, within their lock wait.
+    }
+}
+
+// Once the server answers: ends what a load's client left there, and takes the restore's mark away unless
+// the data was incomplete before the restore. False when the server did not answer by the deadline.
+bool settle(const ConnectionSettings& s, const std::optional<LoadSession>& session, bool keepMark,
+            const QDeadlineTimer& deadline)
+{
     for (;;) {
-        if (!serverBack(s, deadline))
+        if (!serverBack(s, deadline, Texts::toFinish))
+            return false;
+        try {
+            OwnConnection server(serverOf(s));
+            if (session)
+                endSession(server.db(), *session);
+            if (!keepMark)
+                server.db().exec(QStringLiteral("DROP TABLE IF EXISTS %1.%2")
+                                     .arg(identifier(s.database), identifier(markTable)));
+            return true;
+        } catch (const DbError& e) {
+            if (!TDatabase::unreachable(e) || deadline.hasExpired())
+                return false;
+        }
+    }
+}
+
+// Loads the safety copy: once the server answers, and again while it goes away half way, within the
+// rollback's wait. The session a failed load left is ended first.
+Result rollBack(const ConnectionSettings& s, const QString& safetyPath, const QString& wholeCopy,
+                std::optional<LoadSession> left, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        if (!serverBack(s, deadline, Texts::toPutBack))
             return serverAwayRun(QFileInfo(clientTool()).fileName());
-        const Result back = restore(s, safetyPath);
-        if (back.ok || !back.serverAway || deadline.hasExpired())
-            return back;
+        if (left) {
+            try {
+                OwnConnection server(serverOf(s));
+                endSession(server.db(), *left);
+            } catch (const DbError&) {
+                // Away again: waited for once more.
+                if (deadline.hasExpired())
+                    return serverAwayRun(QFileInfo(clientTool()).fileName());
+                continue;
+            }
+        }
+        const LoadRun back = load(s, safetyPath, wholeCopy, true);
+        if (back.result.ok || !back.result.serverAway || deadline.hasExpired())
+            return back.result;
+        left = back.session;
     }
 }
 
@@ -704,39 +1060,71 @@ RestoreOutcome restoreWithTools(const ConnectionSettings& s, const QString& file
                                 const QString& safetyPath)
 {
     RestoreOutcome o;
-    const Result safety = dump(s, safetyPath);
-    if (!safety.ok) {
-        o.error = safety.error;
-        o.busy = safety.busy;
+    Found found;
+    try {
+        found = lookAt(s);
+    } catch (const DbError& e) {
+        o.error = e.text();
         return o;
     }
-    o.safetyCopyMade = true;
-    Result loaded = restore(s, filePath);
-    if (loaded.busy || loaded.untouched) {
-        // Nothing was dropped: there is nothing to put back, and the safety copy is of no use.
-        QFile::remove(safetyPath);
-        o.error = loaded.error;
-        o.busy = loaded.busy;
-        o.untouched = loaded.untouched;
+    o.databaseMissing = !found.exists;
+    // A database that was incomplete before stays marked so until a file is loaded whole.
+    const bool incompleteBefore = found.mark || !found.exists;
+    o.wholeCopy = found.mark ? found.mark->wholeCopy : found.exists ? safetyPath : filePath;
+    if (found.exists) {
+        const Result safety = dump(s, safetyPath);
+        if (!safety.ok) {
+            o.error = safety.error;
+            o.busy = safety.busy;
+            o.markStands = found.mark.has_value();
+            return o;
+        }
+        o.safetyCopyMade = true;
+    }
+    const LoadRun loaded = load(s, filePath, o.wholeCopy, incompleteBefore, filePath);
+    if (loaded.result.untouched) {
+        // Nothing of the data changed: there is nothing to put back, and the safety copy is of no use. What
+        // the client left at the server goes when it answers now; a mark it may leave says nothing.
+        if (loaded.session)
+            settle(s, loaded.session, incompleteBefore, QDeadlineTimer(0));
+        if (o.safetyCopyMade)
+            QFile::remove(safetyPath);
+        o.error = loaded.result.error;
+        o.busy = loaded.result.busy;
+        o.untouched = true;
+        o.markStands = incompleteBefore;
         return o;
     }
-    if (loaded.ok) {
+    Result done = loaded.result;
+    if (done.ok) {
         try {
             OwnConnection check(s);
-            loaded = bringUpToDate(check.db(), o);
+            done = bringUpToDate(check.db(), o);
         } catch (const DbError& e) {
-            loaded = {false, e.text()};
+            done = {false, e.text()};
         }
     }
-    if (loaded.ok) {
+    const QDeadlineTimer deadline{std::chrono::seconds(rollbackWaitSeconds())};
+    if (done.ok) {
         o.restored = true;
-    } else {
-        o.error = loaded.error;
-        const Result back = rollBack(s, safetyPath);
-        o.rolledBack = back.ok;
-        if (!back.ok)
-            o.error += QLatin1Char('\n') + back.error;
+        // Should the mark stay, it names the file just loaded.
+        o.markStands = !settle(s, std::nullopt, false, deadline);
+        if (o.markStands)
+            o.wholeCopy = filePath;
+        return o;
     }
+    o.error = done.error;
+    if (!o.safetyCopyMade) {
+        // Nothing to put back: the database was missing.
+        o.markStands = true;
+        return o;
+    }
+    const Result back =
+        rollBack(s, safetyPath, o.wholeCopy, loaded.result.ok ? std::nullopt : loaded.session, deadline);
+    o.rolledBack = back.ok;
+    if (!back.ok)
+        o.error += QLatin1Char('\n') + back.error;
+    o.markStands = !back.ok || incompleteBefore || !settle(s, std::nullopt, false, deadline);
     return o;
 }
 

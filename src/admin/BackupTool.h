@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 
 namespace vrn {
 
+class DbError;
 class TDatabase;
 
 namespace BackupTool {
@@ -36,7 +38,8 @@ struct Result
     // The server went away or stopped answering while the tool ran (the tool was ended then): what the
     // tool had done by then is unknown.
     bool serverAway = false;
-    // The tool never reached the server (not started, or its connection refused): nothing was changed.
+    // Nothing of the data was changed: the tool never reached the server, or a load stopped before its
+    // first statement that changes the data.
     bool untouched = false;
 };
 
@@ -56,10 +59,20 @@ QString optionFileText(const ConnectionSettings& s);
 Result dump(const ConnectionSettings& s, const QString& filePath, int timeoutMs = defaultTimeoutMs);
 // Copies a finished dump; the copy is checked like a dump.
 Result copyDump(const QString& from, const QString& to);
-// Drops the database of s, creates it anew with the collation it had, and loads filePath into it. When
-// the drop cannot get its locks within the lock wait, nothing is dropped and the result is busy.
-// Runs on any thread.
-Result restore(const ConnectionSettings& s, const QString& filePath, int timeoutMs = defaultTimeoutMs);
+
+// A restore under way, marked in the database itself before its load changes anything and cleared once
+// the data is whole again: the file that makes the data whole (the safety copy, or the file of a restore
+// that found the database missing) and the computer that made the mark. Never part of a dump.
+struct RestoreMark
+{
+    QString wholeCopy;
+    QString computer;
+};
+// The mark of a restore that changed the connected database and did not finish; none when the data is
+// whole. Throws DbError when it cannot be read (1049 when the database is not on the server).
+std::optional<RestoreMark> restoreMark(TDatabase& db);
+// True for the server's "unknown database": the program's database is not on the server.
+bool databaseMissing(const DbError& e);
 
 // True when the file is not empty and its last lines hold the dump's completion line.
 bool isCompleteDump(const QString& filePath);
@@ -78,26 +91,37 @@ QString localFolder(const QString& configured);
 
 struct RestoreOutcome
 {
-    bool safetyCopyMade = false; // the current data was dumped first
-    bool restored = false;       // the chosen file was loaded
-    bool rolledBack = false;     // the load failed and the safety copy was loaded again
-    bool reconnected = false;    // the program's connection is open afterwards
-    bool busy = false;           // another workstation held the data; it was left as it was
-    bool untouched = false;      // the load never reached the server; the data was left as it was
+    bool safetyCopyMade = false;  // the current data was dumped first
+    bool restored = false;        // the chosen file was loaded
+    bool rolledBack = false;      // the load failed and the safety copy was loaded again
+    bool reconnected = false;     // the program's connection is open afterwards
+    bool busy = false;            // another workstation held the data; it was left as it was
+    bool untouched = false;       // the load changed nothing; the data was left as it was
+    bool databaseMissing = false; // the database was not on the server: nothing to keep, no safety copy
+    // The data is left incomplete (or was so before): every login leads to the backup window until
+    // wholeCopy is restored.
+    bool markStands = false;
+    QString wholeCopy;
     // The file held an older version's tables: the schema upgrade brought them to this version's.
     bool upgraded = false;
     QStringList upgradeWarnings; // what the upgrade could not do, as its steps told it
     QString error;
 };
 
-// Replaces the connected database with the file: refuses a file that is not a whole dump, closes the
-// connection, dumps the current data into safetyPath first (and stops when that fails), loads the file
-// (when another workstation's hold keeps it from starting, nothing changed and the safety copy goes),
-// runs the schema upgrade on data of an older version (as at start-up), loads the safety copy again when
-// the load fails or leaves a table or column of the program missing that the upgrade cannot make, and
-// opens the connection again on every path. A tool whose server goes away or stops answering is ended;
-// the safety copy is then loaded once the server answers again, tried again while it goes away, within
-// rollbackWaitSeconds. The tools run while the wait window is shown.
+// Replaces the connected database's data with the file: refuses a file that is not a whole dump, closes
+// the connection, dumps the current data into safetyPath first (and stops when that fails; a database
+// missing from the server has nothing to keep), marks the restore in the database, and loads the file:
+// every table, view and routine is replaced by the file's, in the database itself, which is made when
+// missing and never dropped; statements of the file that would drop, make, change or leave a database
+// are passed over. A load that stopped before its first change (another workstation's hold, a server
+// gone at the handshake) changed nothing: the mark goes with the safety copy. The schema upgrade runs on
+// data of an older version (as at start-up); the safety copy is loaded again when the load fails or
+// leaves a table or column of the program missing that the upgrade cannot make. The mark is cleared once
+// the data is whole again (a mark that stood before the restore stays unless the file was loaded). The
+// connection opens again on every path. A tool whose server goes away or stops answering is ended; the
+// safety copy is then loaded once the server answers again, tried again while it goes away, within
+// rollbackWaitSeconds, the wait window saying what the program waits for. The tools run while the wait
+// window is shown.
 RestoreOutcome restoreDatabase(TDatabase& db, const QString& filePath, const QString& safetyPath);
 // How long a restore that failed waits for the server to load the safety copy: a few network waits.
 int rollbackWaitSeconds();

@@ -16,6 +16,7 @@
 #include "common/Messages.h"
 #include "common/RightsGuard.h"
 #include "common/Services.h"
+#include "common/WindowHabits.h"
 #include "common/WindowRegistry.h"
 #include "common/WindowRights.h"
 #include "data/Database.h"
@@ -29,6 +30,15 @@ namespace {
 const QString tablesLost =
     QStringLiteral("پایگاه داده این جدول های برنامه را ندارد: %1\nاطلاعات باید از یک فایل پشتیبان بازگردانی "
                    "شود؛ پنجره پشتیبان گیری و بازیابی اطلاعات باز می شود.");
+// Our own: the program's database is not on the server.
+const QString databaseGone =
+    QStringLiteral("پایگاه داده %1 روی سرور نیست.\nاطلاعات باید از یک فایل پشتیبان بازگردانی شود؛ پنجره "
+                   "پشتیبان گیری و بازیابی اطلاعات باز می شود.");
+// Our own: a restore changed the data and did not finish.
+const QString dataIncomplete = QStringLiteral(
+    "اطلاعات برنامه کامل نیست: بازگردانی اطلاعات که در رایانه %1 آغاز شد به پایان نرسیده است.\n"
+    "نسخه پشتیبان کامل اطلاعات در این مسیر است و باید آن را بازگردانی کنید:\n%2\n"
+    "پنجره پشتیبان گیری و بازیابی اطلاعات باز می شود.");
 
 // The program's tables the database lacks that the schema upgrade does not make: lost with data.
 QStringList lostTables()
@@ -39,11 +49,32 @@ QStringList lostTables()
     return lost;
 }
 
-// Tells the clerk which tables are lost and opens the backup window, from which the data comes back.
-void leadToRestore(const QStringList& lost, QWidget* parent)
+// Tells the clerk what is wrong with the data and opens the backup window, from which it comes back.
+void leadToRestore(const QString& told, QWidget* parent)
 {
-    Messages::error(tablesLost.arg(lost.join(QStringLiteral("، "))), parent);
+    Messages::error(told, parent);
     call(services().openBackup);
+}
+
+// When the database is missing, or a restore changed it and did not finish, the clerk is told so and led to
+// the backup window: no one works on part of the data. True then.
+bool incompleteDataLeadsToRestore(QWidget* parent)
+{
+    TDatabase& db = TDatabase::instance();
+    std::optional<BackupTool::RestoreMark> mark;
+    try {
+        mark = BackupTool::restoreMark(db);
+    } catch (const DbError& e) {
+        if (!BackupTool::databaseMissing(e))
+            throw;
+        leadToRestore(databaseGone.arg(isolateLeftToRight(db.databaseName())), parent);
+        return true;
+    }
+    if (!mark)
+        return false;
+    leadToRestore(dataIncomplete.arg(isolateLeftToRight(mark->computer), isolateLeftToRight(mark->wholeCopy)),
+                  parent);
+    return true;
 }
 
 QPixmap logo()
@@ -125,9 +156,14 @@ void TF_Login::showEvent(QShowEvent* event)
     }
     if (appState().userHolder != 10 && !m_loaded) {
         m_loaded = true;
-        m_outcome = runStartupLoad(m_builtIn, onConnectFailure);
-        m_main->applyStartup(m_outcome);
+        loadStartup();
     }
+}
+
+void TF_Login::loadStartup()
+{
+    m_outcome = runStartupLoad(m_builtIn, onConnectFailure);
+    m_main->applyStartup(m_outcome);
 }
 
 void TF_Login::changeEvent(QEvent* event)
@@ -153,6 +189,8 @@ void TF_Login::BitBtn1Click()
 {
     guarded(
         [this] {
+            if (incompleteDataLeadsToRestore(this))
+                return;
             const QString user = m_userName->text();
             std::optional<LoggedIn> account;
             try {
@@ -164,7 +202,7 @@ void TF_Login::BitBtn1Click()
                 const QStringList lost = e.code() == QLatin1String("1146") ? lostTables() : QStringList();
                 if (!lost.contains(QStringLiteral("user")))
                     throw;
-                leadToRestore(lost, this);
+                leadToRestore(tablesLost.arg(lost.join(QStringLiteral("، "))), this);
                 return;
             }
             if (!account) {

@@ -20,6 +20,8 @@ public:
 
     // Shows the window again for a change of user.
     void changeUser();
+    // The start-up load and its effects on the main window: at the first showing, and after a restore.
+    void loadStartup();
     StartupOutcome startupOutcome() const { return m_outcome; }
     // Runs after a failed start-up connection (the server settings, modally).
     std::function<void()> onConnectFailure;

@@ -226,13 +226,15 @@ QPushButton* TF_Main::addAreaButton(const QString& name, const QString& picture,
 void TF_Main::applyStartup(StartupOutcome outcome)
 {
     setOfficeName(runtimeSettings().general.name_daftar);
-    if (outcome != StartupOutcome::Failed) {
+    const bool loaded = outcome != StartupOutcome::Failed;
+    // A load that runs again once the data is back gives the areas back.
+    for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn6", "BitBtn7"})
+        findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(loaded);
+    if (loaded && !m_leftWaitingRemoved) {
+        m_leftWaitingRemoved = true;
         // Pictures left waiting by a run of the program that ended without closing its windows.
         AttachmentFolders::removeLeftWaiting();
-        return;
     }
-    for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn6", "BitBtn7"})
-        findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(false);
 }
 
 void TF_Main::setOfficeName(const QString& name)

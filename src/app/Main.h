@@ -20,7 +20,8 @@ public:
     explicit TF_Main(QWidget* parent = nullptr);
     ~TF_Main() override;
 
-    // After the start-up load: a failed load leaves only the settings button usable.
+    // After the start-up load: a failed load leaves only the settings button usable, one that succeeds
+    // (again, after a restore) every button.
     void applyStartup(StartupOutcome outcome);
     // First login: caption with the version, show, activation step.
     void showAfterLogin();
@@ -57,6 +58,7 @@ private:
     QList<QDate> m_marked;
     QDate m_today;
     bool m_shownOnce = false;
+    bool m_leftWaitingRemoved = false;
 };
 
 } // namespace vrn

@@ -1,5 +1,7 @@
 #include "app/StartupLoad.h"
 
+#include "admin/BackupTool.h"
+#include "app/ApplicationSetup.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "common/Skins.h"
@@ -8,6 +10,21 @@
 #include "data/SettingsStore.h"
 
 namespace vrn {
+
+std::optional<QString> openAtStart(const ConnectionSettings& builtIn)
+{
+    try {
+        TDatabase::instance().open(builtIn);
+        return std::nullopt;
+    } catch (const DbError& e) {
+        // The server answers without the program's database: the login leads to the backup window.
+        if (BackupTool::databaseMissing(e))
+            return std::nullopt;
+        return startupConnectionFailure(e.text());
+    } catch (const Error& e) {
+        return startupConnectionFailure(e.text());
+    }
+}
 
 StartupOutcome runStartupLoad(const ConnectionSettings& builtIn,
                               const std::function<void()>& onConnectFailure)

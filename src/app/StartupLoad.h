@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "data/ConnectionSettings.h"
 
@@ -13,6 +14,11 @@ enum class StartupOutcome {
     NotConnected, // the stored server keys did not connect; the built-in connection is kept
     Failed        // the settings could not be read; only the settings stay usable
 };
+
+// Opens the program's connection with the built-in values at start. What to tell the clerk when the
+// program cannot go on; none when it goes on, the server answering without the program's database
+// included (the login then leads to the backup window).
+std::optional<QString> openAtStart(const ConnectionSettings& builtIn);
 
 // builtIn is the connection the program started with. onConnectFailure runs after the message
 // when the stored server keys do not connect (the server settings window, modally).

@@ -87,6 +87,7 @@ void wireServices(TF_Login* login, TF_Main* main)
     };
     s.openBackup = [] { WindowRegistry::fresh<TF_Backup>(WindowKind::Normal)->show(); };
     s.runBackup = [] { TF_Backup::runExitBackup(); };
+    s.reloadStartup = [login] { login->loadStartup(); };
     s.openUsers = [] { WindowRegistry::fresh<TF_Users>(WindowKind::Normal)->show(); };
     s.openDefinitions = [] { WindowRegistry::fresh<TF_Taarif>(WindowKind::Tool)->show(); };
     wirePersons();

@@ -6,8 +6,8 @@
 #include "app/Login.h"
 #include "app/Main.h"
 #include "app/SplashScreen.h"
+#include "app/StartupLoad.h"
 #include "app/Wiring.h"
-#include "common/Errors.h"
 #include "common/Messages.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
@@ -25,11 +25,9 @@ int main(int argc, char* argv[])
     // The connection file is the built-in connection; the stored server keys follow at login.
     const vrn::ConnectionSettings builtIn =
         vrn::ConnectionSettings::fromFile(vrn::ConnectionSettings::defaultFilePath());
-    try {
-        vrn::TDatabase::instance().open(builtIn);
-    } catch (const vrn::Error& e) {
+    if (const std::optional<QString> failure = vrn::openAtStart(builtIn)) {
         delete splash;
-        vrn::Messages::error(vrn::startupConnectionFailure(e.text()));
+        vrn::Messages::error(*failure);
         return 1;
     }
 

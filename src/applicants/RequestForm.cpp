@@ -81,9 +81,10 @@ void RequestForm::fillFamily(const QSqlRecord& row)
     m_amenities->fill(row);
 }
 
-qint64 RequestForm::insertRecord(const Row& columns)
+qint64 RequestForm::insertRecord(const Row& columns, const QString& mark)
 {
     RequestStore::NewRequest request;
+    request.mark = mark;
     request.columns = columns;
     request.personId = personId();
     request.learned = newLookupValues(forms::WriteKind::Insert);
@@ -92,9 +93,11 @@ qint64 RequestForm::insertRecord(const Row& columns)
     return RequestStore().insert(request);
 }
 
-forms::StoredRecord RequestForm::updateRecord(qint64 id, const Row& loaded, const Row& changes)
+forms::StoredRecord RequestForm::updateRecord(qint64 id, const Row& loaded, const Row& changes,
+                                              const QString& mark)
 {
     RequestStore::RequestEdit edit;
+    edit.mark = mark;
     edit.id = id;
     edit.columns = changes;
     edit.loaded = loaded;
@@ -103,6 +106,11 @@ forms::StoredRecord RequestForm::updateRecord(qint64 id, const Row& loaded, cons
     edit.logName = personName();
     const RequestStore::Stored stored = RequestStore().update(edit);
     return {stored.found, stored.moameleType, stored.melkType};
+}
+
+std::optional<QSqlRecord> RequestForm::readRecord(qint64 id)
+{
+    return RequestStore().read(id);
 }
 
 forms::StoredRecord RequestForm::removeRecord(qint64 id)

@@ -47,8 +47,10 @@ protected:
     // The 23 amenities; the amenities of a stored row.
     void familyColumns(Row& row, forms::WriteKind kind) const override;
     void fillFamily(const QSqlRecord& row) override;
-    qint64 insertRecord(const Row& columns) override;
-    forms::StoredRecord updateRecord(qint64 id, const Row& loaded, const Row& changes) override;
+    qint64 insertRecord(const Row& columns, const QString& mark) override;
+    forms::StoredRecord updateRecord(qint64 id, const Row& loaded, const Row& changes,
+                                     const QString& mark) override;
+    std::optional<QSqlRecord> readRecord(qint64 id) override;
     bool openStoredAgain(qint64 id) override;
     forms::StoredRecord removeRecord(qint64 id) override;
     forms::EntryForm* freshInstance() const override;

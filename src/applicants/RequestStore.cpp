@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/ShamsiDate.h"
 #include "data/AuditLog.h"
+#include "data/SaveMarks.h"
 #include "data/SettingsStore.h"
 #include "data/UserHistory.h"
 #include "forms/RecordStore.h"
@@ -75,6 +76,7 @@ qint64 RequestStore::insertOnce(const NewRequest& request)
     user_history(insertLog(id, request.logName, valueOf(row, QStringLiteral("moamele_type")),
                            valueOf(row, QStringLiteral("melk_type"))),
                  m_db);
+    SaveMarks::write(m_db, request.mark, id);
     transaction.commit();
     return id;
 }
@@ -98,6 +100,7 @@ RequestStore::Stored RequestStore::updateOnce(const RequestEdit& edit)
     learn(m_db, edit.learned);
     const Stored result{true, stored.value(0).toString(), stored.value(1).toString()};
     user_history(editLog(edit.id, edit.logName, result.moameleType, result.melkType), m_db);
+    SaveMarks::write(m_db, edit.mark, edit.id);
     transaction.commit();
     return result;
 }

@@ -76,14 +76,14 @@ bool read(const QString& right)
     return rightReader() && rightReader()(right);
 }
 
-// The server says a table is missing ("no such table"): reading a right, the accounts table.
+// The server says the accounts table is missing: no such table (1146), or no such database (1049).
 bool tableMissing(const DbError& e)
 {
-    return e.code() == QLatin1String("1146");
+    return e.code() == QLatin1String("1146") || e.code() == QLatin1String("1049");
 }
 
-// read, for a window that restores the data: a database without its accounts table has no right to read,
-// and the window acts so that the data can come back.
+// read, for a window that restores the data: a database without its accounts table, or a server without
+// the database, has no right to read, and the window acts so that the data can come back.
 bool readOrRestoring(const QString& right, bool restoring)
 {
     try {

@@ -61,6 +61,8 @@ struct Services
     std::function<bool()> runSchemaUpgrade;
     // Makes a backup into the backup folders with its messages (the exit step).
     std::function<void()> runBackup;
+    // Runs the start-up load again, after a restore replaced the data it read.
+    std::function<void()> reloadStartup;
     // The silent update check of the main window's timer.
     std::function<void()> checkForUpdates;
     // Changes the user (Ctrl+U, Ctrl+F6, Ctrl+R).

@@ -22,6 +22,11 @@
 #include "common/ProgramWindows.h"
 
 namespace vrn {
+namespace {
+
+const QString ownText = QStringLiteral("لطفا صبر کنید ...");
+
+} // namespace
 
 // Not kept on top of everything: the job's message boxes, centred where it stands, must come above it.
 TF_WaitForm::TF_WaitForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
@@ -35,8 +40,9 @@ TF_WaitForm::TF_WaitForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frame
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setStyleSheet(QStringLiteral("QFrame#Panel1 { background: #87ceeb; }"));
-    auto* label = new QLabel(QStringLiteral("لطفا صبر کنید ..."), panel);
+    auto* label = new QLabel(ownText, panel);
     label->setObjectName(QStringLiteral("Label1"));
+    label->setWordWrap(true);
     QFont f = label->font();
     f.setPointSize(12);
     label->setFont(f);
@@ -48,11 +54,16 @@ TF_WaitForm::TF_WaitForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frame
     outer->addWidget(panel);
 }
 
+void TF_WaitForm::setText(const QString& text)
+{
+    findChild<QLabel*>(QStringLiteral("Label1"))->setText(text.isEmpty() ? ownText : text);
+}
+
 TF_WaitForm* TF_WaitForm::showWait(const QString& message, std::function<void()> onCancel)
 {
     auto* form = new TF_WaitForm;
     if (!message.isEmpty())
-        form->findChild<QLabel*>(QStringLiteral("Label1"))->setText(message);
+        form->setText(message);
     if (onCancel) {
         auto* panel = form->findChild<QFrame*>(QStringLiteral("Panel1"));
         auto* cancel = new QPushButton(QStringLiteral("انصراف"), panel);
@@ -132,6 +143,8 @@ namespace {
 
 int runningJobs = 0;
 std::atomic<bool> cancelRequested = false;
+// On the GUI thread: the wait window of the innermost job runWithWaitWindow runs.
+QPointer<TF_WaitForm> jobWaitForm;
 // How long a cancelled job that does not end is waited for before it is left to end on its own.
 constexpr int leaveCancelledAfterMs = 1000;
 
@@ -314,6 +327,8 @@ void runWithWaitWindow(const std::function<void()>& job, const QString& message,
 {
     cancelRequested = false;
     WaitWindow wait(message, cancellable ? std::function<void()>(cancelJob) : nullptr);
+    const QPointer<TF_WaitForm> outer = std::exchange(jobWaitForm, wait.form());
+    const auto restore = qScopeGuard([&outer] { jobWaitForm = outer; });
     // The cancel button takes its click; the dropper sets aside what is meant for other windows.
     runOnWorker(job, nullptr, cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, {},
                 false);
@@ -352,6 +367,17 @@ void cancelJob()
 bool waitJobRunning()
 {
     return runningJobs > 0;
+}
+
+void setWaitText(const QString& text)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [text] {
+            if (jobWaitForm)
+                jobWaitForm->setText(text);
+        },
+        Qt::QueuedConnection);
 }
 
 bool waitJobCancelled()

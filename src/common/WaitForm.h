@@ -25,6 +25,8 @@ public:
     // own handling, so that onCancel may free the window.
     static TF_WaitForm* showWait(const QString& message = {}, std::function<void()> onCancel = {});
     void allowClose() { m_canClose = true; }
+    // Shows text, or the window's own text when text is empty.
+    void setText(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,6 +57,7 @@ public:
     ~WaitWindow();
     WaitWindow(const WaitWindow&) = delete;
     WaitWindow& operator=(const WaitWindow&) = delete;
+    TF_WaitForm* form() const { return m_form; }
 
 private:
     QPointer<TF_WaitForm> m_form;
@@ -102,5 +105,8 @@ void cancelJob();
 bool waitJobCancelled();
 // True while runWithWaitWindow runs a job: the program's timers keep off the database meanwhile.
 bool waitJobRunning();
+// From the job's thread or the GUI thread: the wait window of the job runWithWaitWindow runs says text (its
+// own text when text is empty), as soon as the GUI thread looks.
+void setWaitText(const QString& text);
 
 } // namespace vrn

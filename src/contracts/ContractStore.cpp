@@ -13,6 +13,7 @@
 #include "data/RecordEdit.h"
 #include "data/RecordNumbers.h"
 #include "data/ReminderStore.h"
+#include "data/SaveMarks.h"
 #include "data/UserHistory.h"
 #include "persons/PersonStore.h"
 
@@ -403,13 +404,13 @@ QStringList ContractStore::partyPhones(const QList<qint64>& ids)
 }
 
 ContractStore::Outcome ContractStore::save(const ContractFields& f, const QList<RetypedCode>& codes,
-                                           qint64* newId)
+                                           qint64* newId, const QString& mark)
 {
-    return m_db.retried([&] { return saveOnce(f, codes, newId); });
+    return m_db.retried([&] { return saveOnce(f, codes, newId, mark); });
 }
 
 ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QList<RetypedCode>& codes,
-                                               qint64* newId)
+                                               qint64* newId, const QString& mark)
 {
     Transaction t(m_db);
     // Another workstation may have contracted, archived or deleted either record meanwhile.
@@ -471,6 +472,7 @@ ContractStore::Outcome ContractStore::saveOnce(const ContractFields& f, const QL
     user_history(ContractRules::saveLog(id, f), m_db);
     if (!f.folder.folder.isEmpty())
         user_history(picturesLogLine(QStringLiteral("gharardad"), id), m_db);
+    SaveMarks::write(m_db, mark, id);
     placed.commit(t);
     if (newId)
         *newId = id;
@@ -509,13 +511,13 @@ Row ContractStore::storedColumns(const StoredContract& c)
 }
 
 ContractStore::Outcome ContractStore::edit(qint64 id, const Row& loaded, const Row& changes,
-                                           const ContractFields& f)
+                                           const ContractFields& f, const QString& mark)
 {
-    return m_db.retried([&] { return editOnce(id, loaded, changes, f); });
+    return m_db.retried([&] { return editOnce(id, loaded, changes, f, mark); });
 }
 
 ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, const Row& changes,
-                                               const ContractFields& f)
+                                               const ContractFields& f, const QString& mark)
 {
     Transaction t(m_db);
     if (!writeChangedColumns(m_db, QStringLiteral("gharardad"), QStringLiteral("id_gharardad"), id, loaded,
@@ -528,6 +530,7 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, con
     user_history(ContractRules::editLog(id, f), m_db);
     if (!f.folder.folder.isEmpty())
         user_history(picturesLogLine(QStringLiteral("gharardad"), id), m_db);
+    SaveMarks::write(m_db, mark, id);
     placed.commit(t);
     return Outcome::Done;
 }

@@ -159,8 +159,9 @@ public:
 
     // One transaction: re-checks the file and the request (present, free, not archived) with their rows
     // locked, writes the retyped codes, the row, the expiry reminder, both flags and the log line.
-    // The new id goes to newId.
-    Outcome save(const ContractFields& f, const QList<RetypedCode>& codes, qint64* newId);
+    // The new id goes to newId. The transaction is marked with mark (SaveMarks).
+    Outcome save(const ContractFields& f, const QList<RetypedCode>& codes, qint64* newId,
+                 const QString& mark = {});
     // The columns an edit writes from the window's fields: the amounts, commissions, the three words,
     // the settlement when given and the expiry while shown.
     static Row editColumns(const ContractFields& f);
@@ -169,8 +170,9 @@ public:
     // Writes the columns the clerk changed (changedColumns of editColumns as the window showed the
     // contract when opened and as it is now), checked against loaded (storedColumns then; see
     // writeChangedColumns), the scans' folder (AttachedFolder::write), the audit line and the log line
-    // from f. Missing when the contract is gone.
-    Outcome edit(qint64 id, const Row& loaded, const Row& changes, const ContractFields& f);
+    // from f, in one transaction marked with mark (SaveMarks). Missing when the contract is gone.
+    Outcome edit(qint64 id, const Row& loaded, const Row& changes, const ContractFields& f,
+                 const QString& mark = {});
     // The row, its reminders, the flags no other contract needs, and the log from the stored row.
     Outcome remove(qint64 id);
 
@@ -191,8 +193,10 @@ private:
 
     // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
     // or a lock wait time-out (TDatabase::retried).
-    Outcome saveOnce(const ContractFields& f, const QList<RetypedCode>& codes, qint64* newId);
-    Outcome editOnce(qint64 id, const Row& loaded, const Row& changes, const ContractFields& f);
+    Outcome saveOnce(const ContractFields& f, const QList<RetypedCode>& codes, qint64* newId,
+                     const QString& mark);
+    Outcome editOnce(qint64 id, const Row& loaded, const Row& changes, const ContractFields& f,
+                     const QString& mark);
     Outcome removeOnce(qint64 id);
 };
 

@@ -567,6 +567,14 @@ void TF_Gharardad::sabtClick()
 {
     if (!checksPass())
         return;
+    if (const std::optional<qint64> stored = lostSaveStored()) {
+        // What was typed or attached since is written to the contract that save stored.
+        ContractFields f;
+        if (!collect(f) || !storeEdit(f, true))
+            return;
+        afterSave(*stored, f);
+        return;
+    }
     if (m_code_meli_malek->text().isEmpty() && Messages::confirm(Texts::noOwnerCode, this))
         return;
     if (m_code_meli_motaghazi->text().isEmpty() && Messages::confirm(Texts::noApplicantCode, this))
@@ -582,7 +590,13 @@ void TF_Gharardad::sabtClick()
 
     qint64 id = 0;
     ContractStore::Outcome outcome = ContractStore::Outcome::Missing;
-    if (!guarded([&] { outcome = ContractStore().save(f, codes, &id); }, this))
+    m_sentShown = ContractStore::editColumns(f);
+    if (!guarded(
+            [&] {
+                outcome = m_save.run(
+                    [&](const QString& mark) { return ContractStore().save(f, codes, &id, mark); });
+            },
+            this))
         return;
     if (outcome == ContractStore::Outcome::FileTaken) {
         Messages::information(Texts::fileTaken, this);
@@ -592,7 +606,58 @@ void TF_Gharardad::sabtClick()
         Messages::information(Texts::requestTaken, this);
         return;
     }
+    m_save.told();
     afterSave(id, f);
+}
+
+std::optional<qint64> TF_Gharardad::lostSaveStored()
+{
+    if (!m_save.answerLost())
+        return std::nullopt;
+    const std::optional<qint64> id = m_save.lostSaveStored();
+    if (!id)
+        return std::nullopt;
+    // The window holds the contract as that save left it.
+    const std::optional<StoredContract> contract = ContractStore().find(*id);
+    m_storedId = *id;
+    m_loaded = contract ? ContractStore::storedColumns(*contract) : Row();
+    m_shown = m_sentShown;
+    m_attached.keptIsStored();
+    m_save.told();
+    return id;
+}
+
+bool TF_Gharardad::storeEdit(const ContractFields& f, bool onlyWhenChanged)
+{
+    const Row now = ContractStore::editColumns(f);
+    const Row changes = changedColumns(m_shown, now);
+    if (onlyWhenChanged && changes.isEmpty() && !m_attached.hasPending())
+        return true;
+    m_sentShown = now;
+    ContractStore::Outcome outcome = ContractStore::Outcome::Missing;
+    bool changedElsewhere = false;
+    if (!guarded(
+            [&] {
+                try {
+                    outcome = m_save.run([&](const QString& mark) {
+                        return ContractStore().edit(m_storedId, m_loaded, changes, f, mark);
+                    });
+                } catch (const ChangedElsewhere& e) {
+                    changedElsewhere = true;
+                    // On No the typed values stay in the window.
+                    if (Messages::question(e.text(), this))
+                        openStored(m_storedId, false);
+                }
+            },
+            this) ||
+        changedElsewhere)
+        return false;
+    if (outcome == ContractStore::Outcome::Missing) {
+        Messages::information(Texts::gone, this);
+        return false;
+    }
+    m_save.told();
+    return true;
 }
 
 QString TF_Gharardad::offerVoucher(qint64 id, const ContractFields& f, bool onlyWhenMissing)
@@ -669,30 +734,11 @@ void TF_Gharardad::BitBtn7Click()
 {
     if (!checksPass())
         return;
+    // An edit whose answer was lost and that was stored is not written again, only what followed it.
+    const bool lostEditStored = lostSaveStored().has_value();
     ContractFields f;
-    if (!collect(f))
+    if (!collect(f) || !storeEdit(f, lostEditStored))
         return;
-    ContractStore::Outcome outcome = ContractStore::Outcome::Missing;
-    const Row changes = changedColumns(m_shown, ContractStore::editColumns(f));
-    bool changedElsewhere = false;
-    if (!guarded(
-            [&] {
-                try {
-                    outcome = ContractStore().edit(m_storedId, m_loaded, changes, f);
-                } catch (const ChangedElsewhere& e) {
-                    changedElsewhere = true;
-                    // On No the typed values stay in the window.
-                    if (Messages::question(e.text(), this))
-                        openStored(m_storedId, false);
-                }
-            },
-            this) ||
-        changedElsewhere)
-        return;
-    if (outcome == ContractStore::Outcome::Missing) {
-        Messages::information(Texts::gone, this);
-        return;
-    }
     m_attached.saved();
     // A voucher lost at the save is offered again.
     const QString voucherMissing = offerVoucher(m_storedId, f, true);

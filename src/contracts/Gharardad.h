@@ -7,6 +7,7 @@
 
 #include "common/WindowRegistry.h"
 #include "data/AttachedFiles.h"
+#include "data/SaveMarks.h"
 #include "contracts/ContractStore.h"
 
 class QComboBox;
@@ -73,6 +74,12 @@ private:
     // The window's values; false after a message when an amount is no whole number.
     bool collect(ContractFields& f);
     void afterSave(qint64 id, const ContractFields& f);
+    // After a save or an edit whose answer was lost: the contract the server stored, or nothing when it
+    // stored none. The window then holds the contract as that save left it.
+    std::optional<qint64> lostSaveStored();
+    // Writes the columns the clerk changed and the scans attached to the stored contract (with
+    // onlyWhenChanged, only when there are any); false, after telling the clerk, when nothing was stored.
+    bool storeEdit(const ContractFields& f, bool onlyWhenChanged);
     // The commission voucher of stored contract id, offered to an account that keeps the books (at an
     // edit only while the contract has none and the clerk has not declined it). Empty when it was posted
     // or not wanted; else what tells the clerk that the contract is stored without it.
@@ -86,6 +93,8 @@ private:
     QString m_contractDate; // the stored contract's date, "yyyy/mm/dd"; empty when it holds none
     Row m_loaded;           // the stored contract's edited columns as opened
     Row m_shown;            // what the window gave for them right after opening
+    SaveAttempt m_save;
+    Row m_sentShown; // what the window gave for them at the last save or edit
     AttachedFiles m_attached{QStringLiteral("gharardad")};
     bool m_filling = false;   // the opener is writing the name boxes
     bool m_receiving = false; // a pick is writing the name boxes

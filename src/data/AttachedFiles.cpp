@@ -18,6 +18,10 @@ namespace Texts {
 const QString picturesGo = QStringLiteral(
     "تصاویری که پیوست کرده‌اید هنوز ثبت نشده‌اند و با بستن پنجره "
     "پیوست نمی‌شوند؛ فایل‌های اصلی شما دست نمی‌خورند.");
+// Our own: what it adds while pictures a save whose answer was lost moved wait for a save that is told.
+const QString picturesMayBeStored = QStringLiteral(
+    "معلوم نیست تصاویری که پیوست کرده‌اید با پرونده ثبت شده باشند؛ با بستن پنجره در پوشه «%1» "
+    "می‌مانند.");
 // Our own: a replacement the save did not make, as another workstation had replaced the file meanwhile.
 const QString keptBeside = QStringLiteral(
     "فایل «%1» در این فاصله در ایستگاه دیگری عوض شده بود و جایگزین نشد؛ فایل شما با نام «%2» کنار "
@@ -39,17 +43,35 @@ void AttachedFiles::load(const QString& aks)
     m_shown = FolderFiles::Shown::in(AttachedFolder::local(aks, AttachedFolder::root()));
 }
 
-bool AttachedFiles::hasPending() const
+QString AttachedFiles::kept() const
+{
+    return m_pending.placement ? m_pending.placement->kept : QString();
+}
+
+bool AttachedFiles::waiting() const
 {
     if (m_pending.folder.isEmpty())
         return false;
     // A save whose answer was lost moved them into the record's folder and removed their own.
-    return !m_pending.placement || m_pending.placement->kept.isEmpty() || QDir(m_pending.folder).exists();
+    return kept().isEmpty() || QDir(m_pending.folder).exists();
+}
+
+bool AttachedFiles::hasPending() const
+{
+    return waiting() || !kept().isEmpty();
+}
+
+void AttachedFiles::keptIsStored()
+{
+    if (m_pending.placement)
+        m_pending.placement->kept.clear();
+    if (!waiting())
+        saved();
 }
 
 bool AttachedFiles::add(const QString& run, const QList<AttachedFolder::Replacement>& replacing)
 {
-    if (!hasPending()) {
+    if (!waiting()) {
         // What the lost save placed stays told in the placement.
         m_pending.folder = QDir::cleanPath(run) + QLatin1Char('/');
         m_pending.replacing.clear();
@@ -112,7 +134,13 @@ void AttachedFiles::takeFrom(AttachedFiles& other)
 
 QString AttachedFiles::closeQuestion(const QString& question) const
 {
-    return hasPending() ? question + QLatin1Char('\n') + Texts::picturesGo : question;
+    QString text = question;
+    if (!kept().isEmpty())
+        text += QLatin1Char('\n') + Texts::picturesMayBeStored.arg(isolateLeftToRight(
+                                        QDir::toNativeSeparators(QDir::cleanPath(kept()))));
+    if (waiting())
+        text += QLatin1Char('\n') + Texts::picturesGo;
+    return text;
 }
 
 } // namespace vrn

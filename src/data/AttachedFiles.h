@@ -34,8 +34,15 @@ public:
     // What waits for the save: after a save whose answer was lost, the record's folder it moved the files
     // into (pending().placement->kept) until a save stores the record naming it.
     const AttachedFolder::Pending& pending() const { return m_pending; }
-    // Whether files wait for the save.
+    // Whether files wait for the save: in their own folder, or moved by a save whose answer was lost
+    // into the folder kept() until a save that is told names it.
     bool hasPending() const;
+    // Whether files wait in their own folder (attached since the last save that moved any).
+    bool waiting() const;
+    // The folder a save whose answer was lost moved the files into; empty when none.
+    QString kept() const;
+    // That save was found stored: its folder is the record's; only files attached since wait.
+    void keptIsStored();
     // The files copied into run (a folder of AttachedFolder::makeNew) join those waiting, in place of
     // any of the same name (the clerk agreed), with the record's files the clerk agreed to replace.
     // False, with run left as it is, when a file cannot join.

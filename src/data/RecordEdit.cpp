@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -217,6 +218,20 @@ QHash<QString, std::shared_ptr<QLockFile>>& marks()
     return held;
 }
 
+// The record number a folder is named from ("Shakhs12", "Shakhs12_2"); nothing for any other name.
+std::optional<qint64> numberOf(const QString& folder, const QString& table)
+{
+    static const QRegularExpression number(QStringLiteral("^(\\d+)(_\\d+)?$"));
+    const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
+    const QString p = prefix(table);
+    if (!name.startsWith(p))
+        return std::nullopt;
+    const QRegularExpressionMatch m = number.match(name.mid(p.size()));
+    bool ok = false;
+    const qint64 n = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
 } // namespace
 
 QString root(const QString& picDir, const QString& home)
@@ -286,13 +301,7 @@ bool names(const QString& aks, const QString& folder, const QString& root)
 
 bool isNamedFrom(const QString& folder, const QString& table, qint64 id)
 {
-    static const QRegularExpression number(QStringLiteral("^(\\d+)(_\\d+)?$"));
-    const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
-    const QString p = prefix(table);
-    if (!name.startsWith(p))
-        return false;
-    const QRegularExpressionMatch m = number.match(name.mid(p.size()));
-    return m.hasMatch() && m.captured(1) == QString::number(id);
+    return numberOf(folder, table) == id;
 }
 
 bool namedByAnother(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
@@ -417,13 +426,13 @@ QString own(TDatabase& db, const QString& table, const QString& keyColumn, qint6
 Placed::Placed(Placed&& other) noexcept
     : folder(std::move(other.folder)), m_moves(std::move(other.m_moves)),
       m_placement(std::move(other.m_placement)), m_keptBeside(std::move(other.m_keptBeside)),
-      m_twins(std::move(other.m_twins)), m_source(std::move(other.m_source)), m_made(std::move(other.m_made)),
-      m_target(std::move(other.m_target))
+      m_twins(std::move(other.m_twins)), m_sources(std::move(other.m_sources)),
+      m_made(std::move(other.m_made)), m_target(std::move(other.m_target))
 {
     other.m_moves.clear();
     other.m_keptBeside.clear();
     other.m_twins.clear();
-    other.m_source.clear();
+    other.m_sources.clear();
     other.m_made.clear();
     other.m_target.clear();
 }
@@ -440,15 +449,16 @@ void Placed::keep()
     for (const Move& move : std::as_const(m_moves))
         if (move.replaced)
             QFile::remove(move.to);
-    // The emptied waiting folder goes, and with it its mark.
-    if (!m_source.isEmpty() && QDir().rmdir(m_source))
-        release(m_source);
+    // The emptied folders go, and with a waiting folder its mark.
+    for (const QString& source : std::as_const(m_sources))
+        if (QDir().rmdir(source))
+            release(source);
     if (m_placement)
         m_placement->keptBeside = m_keptBeside;
     m_moves.clear();
     m_keptBeside.clear();
     m_twins.clear();
-    m_source.clear();
+    m_sources.clear();
     m_made.clear();
     m_target.clear();
 }
@@ -468,8 +478,8 @@ void Placed::commit(Transaction& t)
 
 void Placed::undo()
 {
-    if (!m_source.isEmpty())
-        QDir().mkpath(m_source);
+    for (const QString& source : std::as_const(m_sources))
+        QDir().mkpath(source);
     for (auto it = m_moves.crbegin(); it != m_moves.crend(); ++it)
         FolderFiles::moveEntry(it->to, it->from);
     if (!m_made.isEmpty())
@@ -477,7 +487,7 @@ void Placed::undo()
     m_moves.clear();
     m_keptBeside.clear();
     m_twins.clear();
-    m_source.clear();
+    m_sources.clear();
     m_made.clear();
     m_target.clear();
 }
@@ -489,7 +499,7 @@ void Placed::moveEntries(const QString& from, const QString& to, const QList<Rep
         return;
     const QFileInfoList entries =
         source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    m_source = from;
+    m_sources << from;
     if (entries.isEmpty())
         return;
     if (!QDir(to).exists()) {
@@ -543,6 +553,25 @@ void Placed::moveEntries(const QString& from, const QString& to, const QList<Rep
     }
 }
 
+namespace {
+
+// Whether the folder a lost save of record id's window moved files into may be the record's: named from
+// the record, or from a number no record holds (a new record whose insert the server never committed,
+// saved again under another number), and named by no other record.
+bool keptFor(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id, const QString& kept)
+{
+    const std::optional<qint64> number = numberOf(kept, table);
+    if (!number)
+        return false;
+    if (*number != id &&
+        !db.scalar(QStringLiteral("SELECT 1 FROM `%1` WHERE `%2` = ?").arg(table, keyColumn), {*number})
+             .isNull())
+        return false;
+    return !namedByAnother(db, table, keyColumn, id, kept);
+}
+
+} // namespace
+
 Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint64 id,
              const Pending& attached)
 {
@@ -569,14 +598,16 @@ Placed write(TDatabase& db, const QString& table, const QString& keyColumn, qint
         // record names, else its own, which it then names: the one an earlier save whose answer was lost
         // moved the window's files into, while it is still no other record's.
         const bool ownFolder = named.isEmpty() || isNew(named, table);
+        const QString kept = attached.placement ? attached.placement->kept : QString();
+        const bool keptIsOurs = !kept.isEmpty() && !sameFolder(kept, named) &&
+                                sameFolder(QFileInfo(QDir::cleanPath(kept)).path(), root) &&
+                                keptFor(db, table, keyColumn, id, kept);
         QString target = named;
-        if (ownFolder) {
-            const QString kept = attached.placement ? attached.placement->kept : QString();
-            const bool keptIsOwn = !kept.isEmpty() && isNamedFrom(kept, table, id) &&
-                                   sameFolder(QFileInfo(QDir::cleanPath(kept)).path(), root) &&
-                                   !namedByAnother(db, table, keyColumn, id, kept);
-            target = keptIsOwn ? QDir::cleanPath(kept) : own(db, table, keyColumn, id, root);
-        }
+        if (ownFolder)
+            target = keptIsOurs ? QDir::cleanPath(kept) : own(db, table, keyColumn, id, root);
+        else if (keptIsOurs)
+            // Another workstation named a folder of the record meanwhile: the lost save's files join it.
+            placed.moveEntries(kept, target, attached.replacing);
         placed.moveEntries(from, target, attached.replacing);
         if (ownFolder) {
             placed.folder = withSlash(target);

@@ -96,8 +96,8 @@ struct Replacement
 struct Placement
 {
     QList<QPair<QString, QString>> keptBeside; // (the name kept, the attached file's name)
-    // The record's folder a save whose commit answer was lost moved the files into: the next save of
-    // the window makes the record name it.
+    // The folder a save whose commit answer was lost moved the files into: the window's next save makes
+    // the record name it, or moves its files into the folder the record names by then.
     QString kept;
 };
 
@@ -135,7 +135,7 @@ private:
     friend Placed write(TDatabase&, const QString&, const QString&, qint64, const Pending&);
     // Moves every entry of from into to: a twin already there is dropped on keep(), a file the clerk
     // agreed to replace is replaced when it is still the version the clerk was shown, any other name
-    // taken gets a free one. A failed move puts back what moved and throws Error.
+    // taken gets a free one. A failed move puts back what moved (by every call) and throws Error.
     void moveEntries(const QString& from, const QString& to, const QList<Replacement>& replacing);
     void undo();
 
@@ -147,17 +147,20 @@ private:
     QList<Move> m_moves;
     std::shared_ptr<Placement> m_placement; // told on keep()
     QList<QPair<QString, QString>> m_keptBeside;
-    QStringList m_twins; // entries of the source whose twin is in place, removed on keep()
-    QString m_source;    // the source folder, removed on keep() once empty
-    QString m_made;      // the target folder when the moves made it
-    QString m_target;    // the folder the entries moved into
+    QStringList m_twins;   // entries of the sources whose twin is in place, removed on keep()
+    QStringList m_sources; // the source folders, removed on keep() once empty
+    QString m_made;        // the target folder when the moves made it
+    QString m_target;      // the folder the entries moved into
 };
 
 // Stores what a save attached (attached; no folder when none) for the record, inside the caller's
 // transaction after the row is written or locked; the caller keeps the result until the transaction is
 // committed, then calls keep(). Files waiting in a folder of their own (isNew) move into the folder the
 // record names (an older office's Windows path mapped by local(), and left as stored), or into its own
-// folder (own), stored as its aks, when it names none. A file of the record's folder the clerk agreed to
+// folder (own), stored as its aks, when it names none. The folder an earlier save of the window whose
+// answer was lost moved files into (attached.placement->kept), while no other record names it, is that
+// own folder whatever number the record got; when the record names another folder by now, its files
+// move there too. A file of the record's folder the clerk agreed to
 // replace is replaced only when it is still the version the clerk was shown; otherwise it is kept and
 // the attached one goes beside it, which attached.placement tells once the save commits. Files attached
 // straight into a real folder (as before files waited): the folder takes the place of none; where the record

@@ -332,6 +332,7 @@ QList<TableColumns> buildTables()
          {QStringLiteral("id_sms_pishnevis"), QStringLiteral("onvan_sms_pishnevis"),
           QStringLiteral("matn_sms_pishnevis"), QStringLiteral("sms_pishnevis_date"),
           QStringLiteral("sms_pishnevis_time"), QStringLiteral("user_name"), QStringLiteral("log")}},
+        {QStringLiteral("save_marks"), {QStringLiteral("mark"), QStringLiteral("record_id")}},
     };
 }
 

@@ -699,6 +699,15 @@ void createSmsTemplates(TDatabase& db)
                                    ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci"));
 }
 
+void createSaveMarks(TDatabase& db)
+{
+    createTable(db, QStringLiteral("CREATE TABLE `save_marks` ("
+                                   "`mark` VARCHAR(40) NOT NULL, "
+                                   "`record_id` BIGINT(20) NULL DEFAULT NULL, "
+                                   "PRIMARY KEY (`mark`)"
+                                   ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci"));
+}
+
 // With a last template id below 10 the key templates whose titles are missing are added, at
 // their own ids where those are free, so that a fresh table gets them as ids 1 to 10. When none was
 // added, the step's work was done.
@@ -827,6 +836,8 @@ void runSteps(TDatabase& db, Run& run)
              addColumn(db, QStringLiteral("ALTER TABLE `sms` ADD COLUMN `vaziyat_ersal` TINYINT(1) NULL "
                                           "DEFAULT NULL AFTER `log`"));
          });
+    step(run, QStringLiteral("جدول نشانه های ذخیره ساخته شد"),
+         QStringLiteral("خطا در ساخت جدول نشانه های ذخیره"), [&] { createSaveMarks(db); });
 }
 
 } // namespace
@@ -838,7 +849,7 @@ QList<SmsTemplate> keySmsTemplates()
 
 QStringList tablesTheUpgradeCreates()
 {
-    return {QStringLiteral("user_log"), QStringLiteral("sms_pishnevis")};
+    return {QStringLiteral("user_log"), QStringLiteral("sms_pishnevis"), QStringLiteral("save_marks")};
 }
 
 bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db, const std::function<void()>& stepsDone)

@@ -513,6 +513,14 @@ CREATE TABLE IF NOT EXISTS `sms_pishnevis` (
   PRIMARY KEY (`id_sms_pishnevis`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci;
 
+-- One row for each save that marks its work: written in the save's transaction with the record it stored,
+-- so that after the save's answer was lost the program learns whether the server stored it.
+CREATE TABLE IF NOT EXISTS `save_marks` (
+  `mark` VARCHAR(40) NOT NULL,
+  `record_id` BIGINT(20) NULL DEFAULT NULL,
+  PRIMARY KEY (`mark`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci;
+
 -- The built-in administrator: login "1", password "1", every right granted.
 INSERT IGNORE INTO `user` (`id_user`, `user_name`, `password`, `name`, `sabt_file`, `jostojoo_file`,
     `jostojoo_pish`, `sms`, `hesabdari`, `tanzimat`)

@@ -82,15 +82,25 @@ void RecordForm::saveRecord()
 {
     if (mode() != FormMode::New || !checkRequired())
         return;
-    Row row;
-    try {
-        row = columns(WriteKind::Insert);
-    } catch (const InputError& e) {
-        Messages::warning(e.text(), this);
-        return;
-    }
     const std::optional<qint64> person = personId();
-    const qint64 id = insertRecord(row);
+    qint64 id = 0;
+    if (const std::optional<qint64> stored = lostSaveStored()) {
+        // What was typed or attached since is written to the record that save stored.
+        if (!storeEdit(*stored, true))
+            return;
+        id = *stored;
+    } else {
+        Row row;
+        try {
+            row = columns(WriteKind::Insert);
+            m_sentShown = columns(WriteKind::Edit);
+        } catch (const InputError& e) {
+            Messages::warning(e.text(), this);
+            return;
+        }
+        id = m_save.run([&](const QString& mark) { return insertRecord(row, mark); });
+        m_save.told();
+    }
 
     // Stored: whatever fails from here on, the form no longer offers to save the record again.
     if (QWidget* save = button(Buttons::save))
@@ -112,17 +122,28 @@ void RecordForm::saveRecord()
         replaceByFresh();
 }
 
-void RecordForm::editRecord()
+std::optional<qint64> RecordForm::lostSaveStored()
 {
-    const std::optional<qint64> id = storedId();
-    if (mode() != FormMode::Stored || !id || !checkRequired())
-        return;
+    if (!m_save.answerLost())
+        return std::nullopt;
+    const std::optional<qint64> id = m_save.lostSaveStored();
+    if (!id)
+        return std::nullopt;
+    m_loaded = readRecord(*id).value_or(QSqlRecord());
+    m_shown = m_sentShown;
+    lostSaveFoundStored();
+    m_save.told();
+    return id;
+}
+
+bool RecordForm::storeEdit(qint64 id, bool onlyWhenChanged)
+{
     Row row;
     try {
         row = columns(WriteKind::Edit);
     } catch (const InputError& e) {
         Messages::warning(e.text(), this);
-        return;
+        return false;
     }
     Row changes = changedColumns(m_shown, row);
     // What a form derives on its own (the other-property form's type from its kind) is compared like any
@@ -135,25 +156,40 @@ void RecordForm::editRecord()
                          [&](const auto& c) { return c.first == column; }) &&
             (!m_loaded.contains(column) || !sameStoredValue(m_loaded.value(column), value)))
             changes.append({column, value});
+    if (onlyWhenChanged && changes.isEmpty() && !waitingFiles())
+        return true;
     Row loaded;
     for (const auto& [column, value] : changes)
         if (m_loaded.contains(column))
             loaded.append({column, m_loaded.value(column)});
+    m_sentShown = row;
     StoredRecord stored;
     try {
-        stored = updateRecord(*id, loaded, changes);
+        stored = m_save.run([&](const QString& mark) { return updateRecord(id, loaded, changes, mark); });
     } catch (const ChangedElsewhere& e) {
         afterStoreAttempt();
         // On No the typed values stay in this form.
-        if (Messages::question(e.text(), this) && openStoredAgain(*id))
+        if (Messages::question(e.text(), this) && openStoredAgain(id))
             close();
-        return;
+        return false;
     }
     afterStoreAttempt();
     if (!stored.found) {
         Messages::warning(Texts::missing, this);
-        return;
+        return false;
     }
+    m_save.told();
+    return true;
+}
+
+void RecordForm::editRecord()
+{
+    const std::optional<qint64> id = storedId();
+    if (mode() != FormMode::Stored || !id || !checkRequired())
+        return;
+    // An edit whose answer was lost and that was stored is not written again, only what followed it.
+    if (!storeEdit(*id, lostSaveStored().has_value()))
+        return;
     say(storedMessage(m_texts.edited));
     close();
     if (replacedAfterEdit())

@@ -4,8 +4,11 @@
 // the hooks.
 #pragma once
 
+#include <optional>
+
 #include <QSqlRecord>
 
+#include "data/SaveMarks.h"
 #include "forms/EntryForm.h"
 
 namespace vrn::forms {
@@ -61,8 +64,14 @@ protected:
     // text as the name); found is false when the record is gone. An update writes the columns the clerk
     // changed since the form was opened, with those columns as loaded then; it throws ChangedElsewhere
     // when another workstation changed one of them meanwhile.
-    virtual qint64 insertRecord(const Row& columns) = 0;
-    virtual StoredRecord updateRecord(qint64 id, const Row& loaded, const Row& changes) = 0;
+    // Each marks its transaction with mark (SaveMarks).
+    virtual qint64 insertRecord(const Row& columns, const QString& mark) = 0;
+    virtual StoredRecord updateRecord(qint64 id, const Row& loaded, const Row& changes,
+                                      const QString& mark) = 0;
+    // The stored row of a record; nothing when it is gone.
+    virtual std::optional<QSqlRecord> readRecord(qint64 id) = 0;
+    // A save whose answer was lost was found stored: what it placed is the record's.
+    virtual void lostSaveFoundStored() {}
     // Opens the stored record in a fresh form of its family, as the record opener does; false when it is
     // gone.
     virtual bool openStoredAgain(qint64 id) = 0;
@@ -87,10 +96,18 @@ protected:
 
 private:
     void replaceByFresh();
+    // After a save or an edit whose answer was lost: the record the server stored, or nothing when it
+    // stored none. The form then holds the record as that save left it.
+    std::optional<qint64> lostSaveStored();
+    // Writes the columns the clerk changed and the files attached to stored record id (with
+    // onlyWhenChanged, only when there are any); false, after telling the clerk, when nothing was stored.
+    bool storeEdit(qint64 id, bool onlyWhenChanged);
 
     RecordTexts m_texts;
     QSqlRecord m_loaded; // the stored record as opened
     Row m_shown;         // what columns(Edit) gave right after it was opened
+    SaveAttempt m_save;
+    Row m_sentShown; // what columns(Edit) gave for the last save or edit
 };
 
 } // namespace vrn::forms

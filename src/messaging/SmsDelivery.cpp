@@ -11,6 +11,7 @@
 #include "common/WaitForm.h"
 #include "common/WindowHabits.h"
 #include "data/Database.h"
+#include "data/SaveMarks.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsStore.h"
 #include "messaging/SmsText.h"
@@ -28,6 +29,14 @@ const QString notRecorded = QStringLiteral(
     "نتیجه ارسال در پایگاه داده ثبت نشد؛ برنامه آن را پس از برقراری دوباره ارتباط با سرور ثبت "
     "می کند و تا آن زمان همه شماره های این ارسال در گزارش پیامک «تایید نشده» هستند. شماره هایی را "
     "که فرستاده شده اند دوباره ارسال نکنید.");
+const QString mayBeRecorded = QStringLiteral(
+    "معلوم نیست نتیجه ارسال در پایگاه داده ثبت شده باشد؛ برنامه پس از برقراری دوباره ارتباط با سرور "
+    "آن را بررسی می کند و اگر ثبت نشده باشد ثبت می کند. تا آن زمان ممکن است شماره های این ارسال در "
+    "گزارش پیامک «تایید نشده» باشند. شماره هایی را که فرستاده شده اند دوباره ارسال نکنید.");
+// A send that never reached the gateway, whose rows (written before the request) could not be removed.
+const QString rowsGoLater = QStringLiteral(
+    "شماره های این ارسال پیش از آن در گزارش پیامک «تایید نشده» ثبت شده بودند و هنوز آنجا هستند؛ "
+    "برنامه آن ها را پس از برقراری دوباره ارتباط با سرور از گزارش پاک می کند.");
 const QString andMore = QStringLiteral("و %1 شماره دیگر");
 } // namespace Texts
 
@@ -45,8 +54,10 @@ QString numberList(const QStringList& numbers)
     return list;
 }
 
-// Which numbers went (or may have), that the result of the send could not be recorded, and why.
-QString notRecordedMessage(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& why)
+// Which numbers went (or may have), that the result of the send could not be recorded (or it is not known
+// whether it was), and why.
+QString notRecordedMessage(const QStringList& numbers, const QList<SmsOutcome>& outcomes, const QString& why,
+                           bool mayBeRecorded)
 {
     QStringList sent, unconfirmed;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
@@ -61,7 +72,7 @@ QString notRecordedMessage(const QStringList& numbers, const QList<SmsOutcome>& 
         parts << Texts::wentTo + QLatin1Char('\n') + numberList(sent);
     if (!unconfirmed.isEmpty())
         parts << Texts::mayHaveGoneTo + QLatin1Char('\n') + numberList(unconfirmed);
-    parts << Texts::notRecorded << why;
+    parts << (mayBeRecorded ? Texts::mayBeRecorded : Texts::notRecorded) << why;
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -78,6 +89,9 @@ void writeKept()
 void writeKeptSoon()
 {
     QTimer::singleShot(0, [] {
+        // Not yet connected: the hook calls again once a session opens.
+        if (!SmsStore::anyKept() || !TDatabase::instance().isOpen())
+            return;
         if (TDatabase::instance().inTransaction() || waitJobRunning()) {
             QTimer::singleShot(1000, [] { writeKeptSoon(); });
             return;
@@ -94,6 +108,14 @@ void keepForLater(const UnwrittenResults& results)
 }
 
 } // namespace
+
+void writeKeptSmsResultsWhenPossible()
+{
+    if (!SmsStore::anyKept())
+        return;
+    TDatabase::setSessionOpenedHook(writeKeptSoon);
+    writeKeptSoon();
+}
 
 SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const QString& text, QWidget* parent)
 {
@@ -114,6 +136,9 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
         } catch (const RightsGuard::Refused&) {
             throw;
         } catch (const Error& e) {
+            // Rows the server may have stored go once it is back.
+            if (SmsStore::anyKept())
+                TDatabase::setSessionOpenedHook(writeKeptSoon);
             Messages::error(e.text(), parent);
             return {};
         }
@@ -143,34 +168,42 @@ SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const Q
             result.notices.last().text += QStringLiteral("\r\r") + summary;
     }
     std::optional<QString> recordError;
+    bool mayBeRecorded = false;
     if (gateway.recordsResults()) {
         const QString user = appState().username;
+        // Written once: a write whose answer was lost is looked up by it before it is made again.
+        const QString mark = SaveMarks::make();
         try {
             // What the gateway took is recorded whatever became of the right or the account meanwhile,
             // so that no one sends it again unaware.
             const RightsGuard::Unchecked wentOut;
-            if (result.record)
-                SmsStore().gozaresh_sms(pending, numbers, result.outcomes, user);
-            else
-                SmsStore().remove(pending); // nothing was asked of the gateway
+            if (result.record) {
+                SmsStore().gozaresh_sms(pending, numbers, result.outcomes, user, mark);
+                SaveMarks::forget(TDatabase::instance(), mark);
+            } else {
+                SmsStore().removeUnconfirmed(pending); // nothing was asked of the gateway
+            }
         } catch (const Error& e) {
             recordError = e.text();
+            mayBeRecorded = dynamic_cast<const MayBeStored*>(&e) != nullptr;
             // The results are written once the server takes them; rows never asked for are not left
             // unconfirmed for good.
-            if (result.record)
-                keepForLater({TDatabase::instance().settings(), pending, numbers, result.outcomes, user});
+            keepForLater({TDatabase::instance().settings(), pending, numbers, result.outcomes, user, mark,
+                          !result.record});
         }
     }
     for (const SmsNotice& notice : result.notices)
         Messages::show(notice.icon, notice.text, QMessageBox::Ok, parent);
-    if (recordError && result.record && sent + unconfirmed > 0) {
-        // The clerk keeps the text and the numbers that did not go, and learns which went.
-        Messages::error(notRecordedMessage(numbers, result.outcomes, *recordError), parent);
-        after.clearWindow = false;
-        after.readBalance = false;
-        keepNotSent();
+    if (recordError && result.record) {
+        // The clerk learns which numbers went, and keeps the text and the numbers that did not go.
+        Messages::error(notRecordedMessage(numbers, result.outcomes, *recordError, mayBeRecorded), parent);
+        if (sent + unconfirmed > 0) {
+            after.clearWindow = false;
+            after.readBalance = false;
+            keepNotSent();
+        }
     } else if (recordError) {
-        Messages::error(*recordError, parent);
+        Messages::error(Texts::rowsGoLater + QStringLiteral("\n\n") + *recordError, parent);
     }
     return after;
 }

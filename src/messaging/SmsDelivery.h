@@ -32,4 +32,8 @@ struct SmsAfterSend
 SmsAfterSend deliverSms(SmsGateway& gateway, const QStringList& numbers, const QString& text,
                         QWidget* parent);
 
+// Results that an earlier send (of this run or an earlier one) could not write are written once the
+// database takes them: soon when the connection is open, and whenever it opens a session again.
+void writeKeptSmsResultsWhenPossible();
+
 } // namespace vrn

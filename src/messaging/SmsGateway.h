@@ -22,10 +22,10 @@ struct SmsNotice
 struct SmsSendResult
 {
     QList<SmsOutcome> outcomes; // one per number, in order
-    QList<SmsNotice> notices; // shown in order once the results are recorded
-    bool record = true;       // a recording gateway records accepted: false when nothing is to be recorded
-    bool clearWindow = false; // the compose window empties both memos
-    bool readBalance = false; // and asks for the balance
+    QList<SmsNotice> notices;   // shown in order once the results are recorded
+    bool record = true;         // a recording gateway records accepted: false when nothing is to be recorded
+    bool clearWindow = false;   // the compose window empties both memos
+    bool readBalance = false;   // and asks for the balance
 };
 
 struct SmsBalanceResult
@@ -47,7 +47,8 @@ public:
 
 // The live gateway: sends in batches of 50 with GET requests and reads "status.code", every
 // batch recorded by its own reply; the first failed batch ends the send. A batch whose request went out
-// without an answer, or whose answer a proxy in front lost, is not confirmed.
+// without an answer, whose answer a proxy in front lost, or whose answer does not say it was refused (a
+// server error other than 503, a reply without a readable status) is not confirmed.
 class SmsHttpGateway : public SmsGateway
 {
 public:

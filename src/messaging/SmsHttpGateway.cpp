@@ -60,6 +60,15 @@ std::optional<QString> pathText(const QByteArray& body, const QString& path, QSt
     return std::nullopt;
 }
 
+// A reply that came but says neither that the batch went nor that it was refused: a server error (but 503,
+// which says the request was not taken), or a 2xx reply without a readable status.
+bool answeredUnclearly(const HttpAnswer& answer, const std::optional<QString>& code)
+{
+    if (answer.ok)
+        return !code;
+    return answer.status >= 500 && answer.status != 503;
+}
+
 QByteArray keyedBase()
 {
     return QUrl(SmsAddresses::live()).toEncoded() + encoded(runtimeSettings().sms.sms_webse_pass.trimmed());
@@ -94,24 +103,32 @@ SmsSendResult SmsHttpGateway::send(const QStringList& numbers, const QString& te
     for (const QStringList& batch : SmsText::batches(numbers)) {
         const HttpAnswer answer = http.get(sendAddress(line, batch, text));
         QString failure = answer.error;
+        const auto markBatch = [&](SmsOutcome outcome) {
+            for (qsizetype i = 0; i < batch.size(); ++i)
+                result.outcomes[done + i] = outcome;
+        };
         if (answer.unanswered) {
             // The gateway may have sent this batch: it is neither sent nor refused, and the send stops.
-            for (qsizetype i = 0; i < batch.size(); ++i)
-                result.outcomes[done + i] = SmsOutcome::Unconfirmed;
+            markBatch(SmsOutcome::Unconfirmed);
             result.notices << SmsNotice{MessageIcon::Error, SmsText::unconfirmedMessage(failure)};
             return result;
         }
-        if (answer.ok) {
-            const std::optional<QString> code = pathText(answer.body, QStringLiteral("status.code"), failure);
-            if (code && *code == accepted) {
-                for (qsizetype i = 0; i < batch.size(); ++i)
-                    result.outcomes[done + i] = SmsOutcome::Sent;
-                done += batch.size();
-                continue;
-            }
-            if (code)
-                failure = ReplyFailure::code(*code);
+        std::optional<QString> code;
+        if (answer.ok)
+            code = pathText(answer.body, QStringLiteral("status.code"), failure);
+        if (code && *code == accepted) {
+            markBatch(SmsOutcome::Sent);
+            done += batch.size();
+            continue;
         }
+        if (answeredUnclearly(answer, code)) {
+            // An answer that does not say the numbers were refused: they may have gone.
+            markBatch(SmsOutcome::Unconfirmed);
+            result.notices << SmsNotice{MessageIcon::Error, SmsText::unclearAnswerMessage(failure)};
+            return result;
+        }
+        if (code)
+            failure = ReplyFailure::code(*code);
         result.notices << SmsNotice{MessageIcon::Error, SmsText::gatewayErrorMessage(failure)};
         return result;
     }

@@ -1,12 +1,23 @@
 #include "messaging/SmsStore.h"
 
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 #include "common/AppState.h"
 #include "common/Clock.h"
+#include "common/ProgramPaths.h"
 #include "common/ShamsiDate.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
+#include "data/SaveMarks.h"
 #include "data/UserHistory.h"
 #include "data/UsersFilter.h"
 
@@ -76,6 +87,7 @@ void SmsStore::requireColumns()
 {
     m_db.forgetSchema();
     m_db.requireColumns(QStringLiteral("sms"));
+    m_db.requireColumns(QStringLiteral("save_marks"));
 }
 
 void SmsStore::requireFits(const QString& text)
@@ -106,55 +118,152 @@ QList<qint64> SmsStore::recordPendingOnce(const QStringList& numbers, const QStr
                             {QStringLiteral("date"), today},
                             {QStringLiteral("time"), Clock::timeText()},
                             {QStringLiteral("user_name"), user}});
-    t.commit();
+    try {
+        t.commit();
+    } catch (const MayBeStored&) {
+        // The send does not go: rows the server may have stored go once it is back.
+        keep({m_db.settings(), ids, numbers, {}, user, {}, true});
+        throw;
+    }
     return ids;
 }
 
 void SmsStore::gozaresh_sms(const QList<qint64>& ids, const QStringList& numbers,
-                            const QList<SmsOutcome>& outcomes, const QString& user)
+                            const QList<SmsOutcome>& outcomes, const QString& user, const QString& mark)
 {
-    m_db.retried([&] { gozaresh_smsOnce(ids, numbers, outcomes, user); });
+    m_db.retried([&] { gozaresh_smsOnce(ids, numbers, outcomes, user, mark); });
 }
 
 namespace {
 
-QList<UnwrittenResults>& kept()
+bool sameDatabase(const ConnectionSettings& a, const ConnectionSettings& b)
 {
-    static QList<UnwrittenResults> list;
+    return a.server == b.server && a.port == b.port && a.database == b.database;
+}
+
+QJsonObject toJson(const UnwrittenResults& r)
+{
+    QJsonArray ids, numbers, outcomes;
+    for (qint64 id : r.ids)
+        ids << QString::number(id);
+    for (const QString& number : r.numbers)
+        numbers << number;
+    for (SmsOutcome outcome : r.outcomes)
+        outcomes << int(outcome);
+    return {{QStringLiteral("server"), r.database.server},
+            {QStringLiteral("port"), r.database.port},
+            {QStringLiteral("database"), r.database.database},
+            {QStringLiteral("ids"), ids},
+            {QStringLiteral("numbers"), numbers},
+            {QStringLiteral("outcomes"), outcomes},
+            {QStringLiteral("user"), r.user},
+            {QStringLiteral("mark"), r.mark},
+            {QStringLiteral("removeRows"), r.removeRows}};
+}
+
+UnwrittenResults fromJson(const QJsonObject& o)
+{
+    UnwrittenResults r;
+    r.database.server = o.value(QStringLiteral("server")).toString();
+    r.database.port = o.value(QStringLiteral("port")).toString();
+    r.database.database = o.value(QStringLiteral("database")).toString();
+    for (const QJsonValue& id : o.value(QStringLiteral("ids")).toArray())
+        r.ids << id.toString().toLongLong();
+    for (const QJsonValue& number : o.value(QStringLiteral("numbers")).toArray())
+        r.numbers << number.toString();
+    for (const QJsonValue& outcome : o.value(QStringLiteral("outcomes")).toArray())
+        r.outcomes << SmsOutcome(std::clamp(outcome.toInt(), 0, 2));
+    r.user = o.value(QStringLiteral("user")).toString();
+    r.mark = o.value(QStringLiteral("mark")).toString();
+    r.removeRows = o.value(QStringLiteral("removeRows")).toBool();
+    return r;
+}
+
+QList<UnwrittenResults> readKept()
+{
+    QList<UnwrittenResults> list;
+    QFile file(SmsStore::keptFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array())
+        list << fromJson(v.toObject());
     return list;
+}
+
+// An empty list leaves no file.
+void saveKept(const QList<UnwrittenResults>& list)
+{
+    const QString path = SmsStore::keptFile();
+    if (list.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QJsonArray entries;
+    for (const UnwrittenResults& r : list)
+        entries << toJson(r);
+    // Written whole or not at all: the file before stays until the new one is complete.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
 }
 
 } // namespace
 
+QString SmsStore::keptFile()
+{
+    return QFileInfo(ProgramPaths::configFile()).dir().filePath(QStringLiteral("sms-results.json"));
+}
+
 void SmsStore::keep(const UnwrittenResults& results)
 {
-    kept() << results;
+    UnwrittenResults r = results;
+    r.database.password.clear();
+    QList<UnwrittenResults> list = readKept();
+    list << r;
+    saveKept(list);
+}
+
+bool SmsStore::anyKept()
+{
+    return QFile::exists(keptFile());
 }
 
 bool SmsStore::writeKept()
 {
-    QList<UnwrittenResults>& list = kept();
-    bool left = false;
+    if (!anyKept())
+        return true;
+    QList<UnwrittenResults> list = readKept();
+    bool left = false, written = false;
     for (qsizetype i = 0; i < list.size();) {
-        const UnwrittenResults& r = list.at(i);
-        if (!(r.database == m_db.settings())) {
+        const UnwrittenResults r = list.at(i);
+        if (!sameDatabase(r.database, m_db.settings())) {
             ++i;
             continue;
         }
         try {
-            gozaresh_sms(r.ids, r.numbers, r.outcomes, r.user);
+            if (r.removeRows)
+                removeUnconfirmed(r.ids);
+            else if (r.mark.isEmpty() || !SaveMarks::find(m_db, r.mark))
+                gozaresh_sms(r.ids, r.numbers, r.outcomes, r.user, r.mark);
+            // Written now, or by the try whose answer was lost.
+            SaveMarks::forget(m_db, r.mark);
             list.removeAt(i);
+            written = true;
         } catch (const Error&) {
             // Still not taken: kept for the next time.
             left = true;
             ++i;
         }
     }
+    if (written)
+        saveKept(list);
     return !left;
 }
 
 void SmsStore::gozaresh_smsOnce(const QList<qint64>& ids, const QStringList& numbers,
-                                const QList<SmsOutcome>& outcomes, const QString& user)
+                                const QList<SmsOutcome>& outcomes, const QString& user, const QString& mark)
 {
     // The rows were written not confirmed: one statement for each other result.
     QHash<int, QList<qint64>> byResult;
@@ -173,18 +282,28 @@ void SmsStore::gozaresh_smsOnce(const QList<qint64>& ids, const QStringList& num
             {it.key()}, *it);
     for (qsizetype i = 0; i < ids.size() && i < numbers.size(); ++i)
         user_history(logText(outcomes.value(i, SmsOutcome::NotSent)) + numbers.at(i), m_db, user);
+    SaveMarks::write(m_db, mark, ids.value(0));
     t.commit();
 }
 
 int SmsStore::remove(const QList<qint64>& ids)
 {
-    return m_db.retried([&] { return removeOnce(ids); });
+    return m_db.retried([&] { return removeOnce(ids, false); });
 }
 
-int SmsStore::removeOnce(const QList<qint64>& ids)
+int SmsStore::removeUnconfirmed(const QList<qint64>& ids)
+{
+    return m_db.retried([&] { return removeOnce(ids, true); });
+}
+
+int SmsStore::removeOnce(const QList<qint64>& ids, bool onlyUnconfirmed)
 {
     Transaction t(m_db);
-    const int removed = forIdChunks(m_db, QStringLiteral("DELETE FROM sms WHERE id_sms IN (%1)"), {}, ids);
+    const int removed = forIdChunks(
+        m_db,
+        onlyUnconfirmed ? QStringLiteral("DELETE FROM sms WHERE vaziyat_ersal = 2 AND id_sms IN (%1)")
+                        : QStringLiteral("DELETE FROM sms WHERE id_sms IN (%1)"),
+        {}, ids);
     t.commit();
     return removed;
 }

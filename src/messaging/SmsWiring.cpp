@@ -5,6 +5,7 @@
 #include "common/WindowRegistry.h"
 #include "messaging/Setting_sms.h"
 #include "messaging/Sms.h"
+#include "messaging/SmsDelivery.h"
 #include "messaging/SmsTemplateStore.h"
 #include "messaging/Sms_ersal.h"
 #include "persons/PersonStore.h"
@@ -44,6 +45,8 @@ void wireSms()
         payamak(personId, table, title);
     };
     s.showSmsCompose = [](const QString& numbers, const QString& title) { showSmsCompose(numbers, title); };
+    // Results an earlier run could not write before it ended.
+    writeKeptSmsResultsWhenPossible();
 }
 
 } // namespace vrn

@@ -12,7 +12,8 @@ void showSmsCompose(const QString& numbers, const QString& templateTitle);
 // The same for one person's phones (none when the person is gone or has none).
 void payamak(qint64 personId, const QString& table, const QString& templateTitle);
 
-// Sets services().openSmsMenu, openSmsSettings, payamak and showSmsCompose.
+// Sets services().openSmsMenu, openSmsSettings, payamak and showSmsCompose, and has the results an earlier
+// run kept written once the database takes them.
 void wireSms();
 
 } // namespace vrn

@@ -6,6 +6,7 @@
 #include "common/ShamsiDate.h"
 #include "data/AuditLog.h"
 #include "data/RecordEdit.h"
+#include "data/SaveMarks.h"
 #include "data/SettingsStore.h"
 #include "data/UserHistory.h"
 #include "forms/RecordStore.h"
@@ -75,6 +76,7 @@ qint64 OwnerFileStore::insertOnce(const NewFile& file)
                  m_db);
     if (!file.attached.folder.isEmpty())
         user_history(picturesLogLine(table, id), m_db);
+    SaveMarks::write(m_db, file.mark, id);
     placed.commit(transaction);
     return id;
 }
@@ -107,6 +109,7 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
     user_history(editLog(edit.id, edit.logName, result.moameleType, result.melkType), m_db);
     if (!edit.attachFolder.folder.isEmpty())
         user_history(picturesLogLine(table, edit.id), m_db);
+    SaveMarks::write(m_db, edit.mark, edit.id);
     placed.commit(transaction);
     return result;
 }

@@ -27,6 +27,7 @@ public:
         Row learned; // new lookup values; no setting row when empty
         QString userName;
         QString logName; // the owner's name as the form shows it, for the log line
+        QString mark;    // the save's mark (SaveMarks); none when empty
     };
 
     struct FileEdit
@@ -40,6 +41,7 @@ public:
         Row learned;
         QString userName;
         QString logName; // the owner's name as the form shows it, for the log line
+        QString mark;    // the edit's mark (SaveMarks); none when empty
     };
 
     struct Stored

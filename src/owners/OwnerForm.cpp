@@ -86,9 +86,10 @@ void OwnerForm::familyColumns(Row& row, forms::WriteKind kind) const
         row.append({aksLabel, m_attached.pending().folder});
 }
 
-qint64 OwnerForm::insertRecord(const Row& columns)
+qint64 OwnerForm::insertRecord(const Row& columns, const QString& mark)
 {
     OwnerFileStore::NewFile file;
+    file.mark = mark;
     file.columns = columns;
     file.personId = personId();
     file.learned = newLookupValues();
@@ -100,9 +101,11 @@ qint64 OwnerForm::insertRecord(const Row& columns)
     return id;
 }
 
-forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& loaded, const Row& changes)
+forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& loaded, const Row& changes,
+                                            const QString& mark)
 {
     OwnerFileStore::FileEdit edit;
+    edit.mark = mark;
     edit.columns = changes;
     edit.loaded = loaded;
     edit.id = id;
@@ -114,6 +117,16 @@ forms::StoredRecord OwnerForm::updateRecord(qint64 id, const Row& loaded, const 
     if (stored.found)
         m_attached.saved();
     return {stored.found, stored.moameleType, stored.melkType};
+}
+
+std::optional<QSqlRecord> OwnerForm::readRecord(qint64 id)
+{
+    return OwnerFileStore().read(id);
+}
+
+void OwnerForm::lostSaveFoundStored()
+{
+    m_attached.keptIsStored();
 }
 
 forms::StoredRecord OwnerForm::removeRecord(qint64 id)

@@ -73,8 +73,11 @@ protected:
     // The amenities, and on a save the attachment folder; the amenities and the folder of a stored row.
     void familyColumns(Row& row, forms::WriteKind kind) const override;
     void fillFamily(const QSqlRecord& row) override;
-    qint64 insertRecord(const Row& columns) override;
-    forms::StoredRecord updateRecord(qint64 id, const Row& loaded, const Row& changes) override;
+    qint64 insertRecord(const Row& columns, const QString& mark) override;
+    forms::StoredRecord updateRecord(qint64 id, const Row& loaded, const Row& changes,
+                                     const QString& mark) override;
+    std::optional<QSqlRecord> readRecord(qint64 id) override;
+    void lostSaveFoundStored() override;
     bool openStoredAgain(qint64 id) override;
     forms::StoredRecord removeRecord(qint64 id) override;
     forms::EntryForm* freshInstance() const override;

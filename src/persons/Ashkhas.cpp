@@ -75,6 +75,17 @@ void say(const QString& text, QWidget* parent)
     Messages::show(MessageIcon::None, text, QMessageBox::Ok, parent);
 }
 
+// Sets the field of a column.
+void setField(PersonFields& f, const QString& column, const QString& value)
+{
+    QString* fields[] = {&f.name_ashkhas,    &f.code_melli,      &f.sex_ashkhas,     &f.tell_ashkhas,
+                         &f.address_ashkhas, &f.maharat_ashkhas, &f.emtiyaz_ashkhas, &f.info_ashkhas};
+    const Row columns = PersonStore::columns(f);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns.at(i).first == column)
+            *fields[i] = value;
+}
+
 // Selects the item equal to a stored value; none when no item matches.
 void selectStored(QComboBox* box, const std::optional<QString>& value)
 {
@@ -333,17 +344,80 @@ void TF_Ashkhas::closeEvent(QCloseEvent* event)
 
 void TF_Ashkhas::BitBtn1Click()
 {
-    if (const QString problem = check(0); !problem.isEmpty()) {
-        say(problem, this);
-        return;
+    if (lostSaveWasStored()) {
+        // What was typed or attached since is written to the person that save stored.
+        if (!storeEdit(true))
+            return;
+    } else {
+        if (const QString problem = check(0); !problem.isEmpty()) {
+            say(problem, this);
+            return;
+        }
+        const PersonFields f = fields();
+        m_sentStored = f;
+        m_sentShown = f;
+        // The id is the inserted row's own, whatever other workstations saved meanwhile.
+        m_personId =
+            m_save.run([&](const QString& mark) { return m_store.add(f, m_attached.pending(), mark); });
+        m_save.told();
+        m_attached.saved();
     }
-    const PersonFields f = fields();
-    // The id is the inserted row's own, whatever other workstations saved meanwhile.
-    const qint64 id = m_store.add(f, m_attached.pending());
-    m_attached.saved();
     say(m_attached.savedMessage(Texts::saved), this);
-    handBack(f.name_ashkhas, id);
+    handBack(fields().name_ashkhas, m_personId);
     close();
+}
+
+bool TF_Ashkhas::lostSaveWasStored()
+{
+    if (!m_save.answerLost())
+        return false;
+    const std::optional<qint64> id = m_save.lostSaveStored();
+    if (!id)
+        return false;
+    // The window holds the person as that save left it.
+    m_personId = *id;
+    m_id_ashkhas->setText(QString::number(*id));
+    m_loaded = m_sentStored;
+    m_shown = m_sentShown;
+    m_attached.keptIsStored();
+    m_save.told();
+    return true;
+}
+
+bool TF_Ashkhas::storeEdit(bool onlyWhenChanged)
+{
+    if (const QString problem = check(m_personId); !problem.isEmpty()) {
+        say(problem, this);
+        return false;
+    }
+    // Only what the clerk changed is written: a list's preset over an unset column stays unset.
+    const PersonFields f = fields();
+    const Row changes = changedColumns(PersonStore::columns(m_shown), PersonStore::columns(f));
+    if (onlyWhenChanged && changes.isEmpty() && !m_attached.hasPending())
+        return true;
+    // What the stored row holds once this edit is stored: an emptied field leaves its column alone.
+    m_sentStored = m_loaded;
+    for (const auto& [column, value] : changes)
+        if (!value.toString().isEmpty())
+            setField(m_sentStored, column, value.toString());
+    m_sentShown = f;
+    PersonStore::Outcome outcome;
+    try {
+        outcome = m_save.run([&](const QString& mark) {
+            return m_store.edit(m_personId, m_loaded, changes, m_attached.pending(), mark);
+        });
+    } catch (const ChangedElsewhere& e) {
+        if (Messages::question(e.text(), this))
+            reloadStored();
+        return false;
+    }
+    if (outcome == PersonStore::Outcome::Missing) {
+        say(Texts::personMissing, this);
+        return false;
+    }
+    m_save.told();
+    m_attached.saved();
+    return true;
 }
 
 void TF_Ashkhas::handBack(const QString& name, qint64 id)
@@ -370,25 +444,9 @@ void TF_Ashkhas::BitBtn2Click()
 {
     if (m_personId <= 0)
         return;
-    if (const QString problem = check(m_personId); !problem.isEmpty()) {
-        say(problem, this);
+    // An edit whose answer was lost and that was stored is not written again, only what followed it.
+    if (!storeEdit(lostSaveWasStored()))
         return;
-    }
-    // Only what the clerk changed is written: a list's preset over an unset column stays unset.
-    const Row changes = changedColumns(PersonStore::columns(m_shown), PersonStore::columns(fields()));
-    PersonStore::Outcome outcome;
-    try {
-        outcome = m_store.edit(m_personId, m_loaded, changes, m_attached.pending());
-    } catch (const ChangedElsewhere& e) {
-        if (Messages::question(e.text(), this))
-            reloadStored();
-        return;
-    }
-    if (outcome == PersonStore::Outcome::Missing) {
-        say(Texts::personMissing, this);
-        return;
-    }
-    m_attached.saved();
     say(m_attached.savedMessage(Texts::saved), this);
     close();
 }

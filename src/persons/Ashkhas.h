@@ -6,6 +6,7 @@
 
 #include "common/WindowRegistry.h"
 #include "data/AttachedFiles.h"
+#include "data/SaveMarks.h"
 #include "persons/PersonStore.h"
 
 class QComboBox;
@@ -60,6 +61,12 @@ private:
     PersonFields fields() const;
     // The first failing check's message, or an empty text.
     QString check(qint64 exceptId);
+    // After a save whose answer was lost: true when the server stored it; the window then holds the stored
+    // person as that save left it.
+    bool lostSaveWasStored();
+    // Writes the clerk's changes and the files attached to the stored person (with onlyWhenChanged, only
+    // when there are any); false, after telling the clerk, when it was not stored.
+    bool storeEdit(bool onlyWhenChanged);
     void handBack(const QString& name, qint64 id);
     void run(void (TF_Ashkhas::*handler)());
 
@@ -77,6 +84,9 @@ private:
     QString m_handBackToken;
     PersonFields m_loaded; // the shown person as stored when loaded
     PersonFields m_shown;  // what the controls gave right after loading
+    SaveAttempt m_save;
+    PersonFields m_sentStored; // what the stored row holds once the last save is stored
+    PersonFields m_sentShown;  // what the controls gave for that save
     AttachedFiles m_attached{QStringLiteral("ashkhas")};
     bool m_centred = false;
     bool m_untouchedKnown = false;

@@ -9,6 +9,7 @@
 #include "data/AuditLog.h"
 #include "data/PagedQueryModel.h"
 #include "data/RecordEdit.h"
+#include "data/SaveMarks.h"
 #include "data/UserHistory.h"
 #include "data/LikePattern.h"
 
@@ -113,12 +114,14 @@ bool PersonStore::namesakeClash(const QString& name, const QString& codeMelli, q
     return false;
 }
 
-qint64 PersonStore::add(const PersonFields& fields, const AttachedFolder::Pending& attached)
+qint64 PersonStore::add(const PersonFields& fields, const AttachedFolder::Pending& attached,
+                        const QString& mark)
 {
-    return m_db.retried([&] { return addOnce(fields, attached); });
+    return m_db.retried([&] { return addOnce(fields, attached, mark); });
 }
 
-qint64 PersonStore::addOnce(const PersonFields& fields, const AttachedFolder::Pending& attached)
+qint64 PersonStore::addOnce(const PersonFields& fields, const AttachedFolder::Pending& attached,
+                            const QString& mark)
 {
     Row row = storedColumns(PersonStore::columns(fields));
     row.append({QStringLiteral("ashkhas_date"), shamsiTodayText()});
@@ -133,18 +136,19 @@ qint64 PersonStore::addOnce(const PersonFields& fields, const AttachedFolder::Pe
     user_history(logLine(Texts::addLog, id, fields.name_ashkhas, fields.tell_ashkhas), m_db);
     if (!attached.folder.isEmpty())
         user_history(picturesLogLine(QStringLiteral("ashkhas"), id), m_db);
+    SaveMarks::write(m_db, mark, id);
     placed.commit(t);
     return id;
 }
 
 PersonStore::Outcome PersonStore::edit(qint64 id, const PersonFields& loaded, const Row& changes,
-                                       const AttachedFolder::Pending& attached)
+                                       const AttachedFolder::Pending& attached, const QString& mark)
 {
-    return m_db.retried([&] { return editOnce(id, loaded, changes, attached); });
+    return m_db.retried([&] { return editOnce(id, loaded, changes, attached, mark); });
 }
 
 PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded, const Row& changes,
-                                           const AttachedFolder::Pending& attached)
+                                           const AttachedFolder::Pending& attached, const QString& mark)
 {
     Transaction t(m_db);
     QSqlQuery q = m_db.exec(
@@ -174,6 +178,7 @@ PersonStore::Outcome PersonStore::editOnce(qint64 id, const PersonFields& loaded
     user_history(logLine(Texts::editLog, id, name, phones), m_db);
     if (!attached.folder.isEmpty())
         user_history(picturesLogLine(QStringLiteral("ashkhas"), id), m_db);
+    SaveMarks::write(m_db, mark, id);
     placed.commit(t);
     return Outcome::Done;
 }

@@ -51,17 +51,18 @@ public:
     bool namesakeClash(const QString& name, const QString& codeMelli, qint64 exceptId = 0);
 
     // Inserts a person stamped now with the logged-in user, with the files attached for it when there are
-    // any (AttachedFolder::write), and logs it; one transaction. Returns the new row's id.
-    qint64 add(const PersonFields& fields, const AttachedFolder::Pending& attached);
+    // any (AttachedFolder::write), and logs it; one transaction, marked with mark (SaveMarks). Returns the
+    // new row's id.
+    qint64 add(const PersonFields& fields, const AttachedFolder::Pending& attached, const QString& mark = {});
     // Writes the clerk's changes to a stored person (changedColumns of columns() as the window showed the
     // person when loaded and as it is now; an emptied field leaves its column alone), the files attached
     // when there are any (AttachedFolder::write), an audit line, and the log entry. loaded is the person as
     // stored when the window loaded it: where another workstation changed a changed field meanwhile,
     // ChangedElsewhere is thrown and nothing is written (see writeChangedColumns). A changed name is
     // carried into the person's own files, requests and contracts that still hold the old name. One
-    // transaction; nothing is written for a missing person.
+    // transaction, marked with mark (SaveMarks); nothing is written for a missing person.
     Outcome edit(qint64 id, const PersonFields& loaded, const Row& changes,
-                 const AttachedFolder::Pending& attached);
+                 const AttachedFolder::Pending& attached, const QString& mark = {});
     // The eight fields by column, empty texts included.
     static Row columns(const PersonFields& fields);
     // Deletes the person with the files and requests of the person and every contract the person is a
@@ -84,9 +85,9 @@ private:
 
     // One attempt of each action that runs in a transaction; the action runs it again after a deadlock
     // or a lock wait time-out (TDatabase::retried).
-    qint64 addOnce(const PersonFields& fields, const AttachedFolder::Pending& attached);
+    qint64 addOnce(const PersonFields& fields, const AttachedFolder::Pending& attached, const QString& mark);
     Outcome editOnce(qint64 id, const PersonFields& loaded, const Row& changes,
-                     const AttachedFolder::Pending& attached);
+                     const AttachedFolder::Pending& attached, const QString& mark);
     Outcome setCodeMelliOnce(qint64 id, const QString& code);
     Outcome removeOnce(qint64 id);
 };

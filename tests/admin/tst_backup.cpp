@@ -1,13 +1,16 @@
 // The backup window and its tools: folders, backups into both folders, restores, and their failures.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -78,6 +81,8 @@ const QString rolledBack = QStringLiteral("اطلاعات پیش از بازگر
 const QString notRolledBack =
     QStringLiteral("اطلاعات پیش از بازگردانی برقرار نشد و پایگاه داده اکنون ناقص است. نسخه پشتیبان آن در "
                    "این مسیر است و باید آن را از همین پنجره بازگردانی کنید:");
+// The wait window while the server does not answer.
+const QString serverSilent = QStringLiteral("سرور پایگاه داده پاسخ نمی دهد.");
 } // namespace Texts
 
 // Lines a message may quote of a tool, and more besides.
@@ -259,6 +264,58 @@ bool tableExists(const TestDatabase& t, const QString& table)
     return q.next() && q.value(0).toInt() > 0;
 }
 
+bool databaseExists(const TestDatabase& t)
+{
+    QSqlQuery q(t.admin());
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'")
+               .arg(t.name()));
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+// Looks, on a connection of its own, every few milliseconds while it lives whether the database is on the
+// server.
+class SchemaWatch
+{
+public:
+    explicit SchemaWatch(const TestDatabase& t)
+        : m_thread([this, s = t.settings()] {
+              const QString name = QStringLiteral("schema-watch");
+              {
+                  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                  db.setHostName(s.server);
+                  db.setPort(s.port.toInt());
+                  db.setUserName(s.user);
+                  db.setPassword(s.password);
+                  if (db.open())
+                      while (!m_stop) {
+                          QSqlQuery q(db);
+                          q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA "
+                                                "WHERE SCHEMA_NAME = '%1'")
+                                     .arg(s.database));
+                          if (q.next() && q.value(0).toInt() == 0)
+                              m_missing = true;
+                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      }
+                  else
+                      m_missing = true;
+              }
+              QSqlDatabase::removeDatabase(name);
+          })
+    {
+    }
+    ~SchemaWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool everMissing() const { return m_missing; }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_missing = false;
+    std::thread m_thread;
+};
+
 // Ticks of the GUI thread's timers while an action runs, and whether the wait window was up at one.
 class LoopWatch
 {
@@ -270,8 +327,12 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             ++ticks;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<TF_WaitForm*>(w) && w->isVisible())
+                if (qobject_cast<TF_WaitForm*>(w) && w->isVisible()) {
                     waitShown = true;
+                    const QString text = w->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+                    if (!waitTexts.contains(text))
+                        waitTexts << text;
+                }
         });
         m_timer.start();
     }
@@ -279,6 +340,7 @@ public:
     bool loopRan() const { return ticks >= 3 && waitShown; }
     int ticks = 0;
     bool waitShown = false;
+    QStringList waitTexts; // what the wait window said, in order
 
 private:
     QTimer m_timer;
@@ -430,6 +492,17 @@ bool restoreThroughTheWindow(const QString& chosen)
     w.show();
     child<QPushButton>(w, "BitBtn3")->click();
     return loginAsked;
+}
+
+// Restores the safety copy from window w; the restore's own log line goes, so that the data compares with
+// what it was. Returns what the window said once its question was answered.
+QString putBack(TF_Backup& w, DialogAnswers& dialogs, MessageRecorder& messages, const QString& safety)
+{
+    messages.clear();
+    dialogs.file = safety;
+    child<QPushButton>(w, "BitBtn3")->click();
+    TDatabase::instance().exec(QStringLiteral("DELETE FROM user_log WHERE info = ?"), {Texts::restoreLog});
+    return messages.texts().value(1);
 }
 
 } // namespace
@@ -1097,7 +1170,14 @@ private slots:
         w.show();
         QElapsedTimer clock;
         clock.start();
-        child<QPushButton>(w, "BitBtn3")->click();
+        {
+            // While the program waits for the server to put the data back, its wait window says so.
+            LoopWatch loop;
+            child<QPushButton>(w, "BitBtn3")->click();
+            QVERIFY2(std::any_of(loop.waitTexts.cbegin(), loop.waitTexts.cend(),
+                                 [](const QString& text) { return text.startsWith(Texts::serverSilent); }),
+                     qPrintable(loop.waitTexts.join(QLatin1Char('|'))));
+        }
         const int bound = BackupTool::rollbackWaitSeconds() + 8 * test::ServerAway::waitSeconds;
         QVERIFY2(clock.elapsed() < bound * 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(proxy.tripped());
@@ -1118,20 +1198,24 @@ private slots:
         // right do not.
         QVERIFY(RightsGuard::allowsWindow(QStringLiteral("TF_Backup")));
         QVERIFY(!RightsGuard::holdsWindow(QStringLiteral("TF_Users")));
-        messages.clear();
-        dialogs.file = safety;
-        child<QPushButton>(w, "BitBtn3")->click();
-        QCOMPARE(messages.texts().value(1), Texts::restored);
+        QCOMPARE(putBack(w, dialogs, messages, safety), Texts::restored);
         QVERIFY(!w.isVisible());
-        TDatabase::instance().exec(QStringLiteral("DELETE FROM user_log WHERE info = ?"),
-                                   {Texts::restoreLog});
         QCOMPARE(checksums(t), before);
     }
 
-    // The server goes as the load starts, before the client reaches it, and stays away: nothing was
-    // dropped, so the clerk is told the data is as it was, never that the database is in part.
-    void aRestoreThatNeverReachedTheServerLeavesTheDataAsItWas()
+    // The server goes as the load's client starts, before it runs a statement, and is back a moment later:
+    // it refuses the client, or takes its connection and ends it at the handshake. The clerk is told at once
+    // that nothing changed, never that the database is in part, and the data is not loaded again once the
+    // server is back.
+    void aRestoreThatRanNoStatementLeavesTheDataAsItWas_data()
     {
+        QTest::addColumn<bool>("atHandshake");
+        QTest::newRow("refused") << false;
+        QTest::newRow("ended at the handshake") << true;
+    }
+    void aRestoreThatRanNoStatementLeavesTheDataAsItWas()
+    {
+        QFETCH(bool, atHandshake);
         TestDatabase t;
         test::ServerAway::shortenTheWait();
         const auto usualWait = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
@@ -1140,20 +1224,110 @@ private slots:
         const QMap<QString, qint64> before = checksums(t);
         test::TcpProxy proxy(t.settings());
         TDatabase::instance().open(proxy.route(t.settings()));
-        BackupTool::setStartObserver([&proxy](const QString& program, const QStringList&) {
-            if (QFileInfo(program).fileName() == QFileInfo(BackupTool::clientTool()).fileName())
-                proxy.cut();
+        int clients = 0;
+        std::optional<test::ServerAway::Thaw> back;
+        BackupTool::setStartObserver([&](const QString& program, const QStringList&) {
+            if (QFileInfo(program).fileName() != QFileInfo(BackupTool::clientTool()).fileName())
+                return;
+            if (++clients == 1) {
+                atHandshake ? proxy.endAtHandshake() : proxy.cut();
+                back.emplace(proxy, std::chrono::seconds(1));
+            }
         });
         MessageRecorder messages;
+        QElapsedTimer clock;
+        clock.start();
         restoreThroughTheWindow(chosen);
+        QVERIFY2(clock.elapsed() < BackupTool::rollbackWaitSeconds() * 1000,
+                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(messages.shown().size() >= 2);
         const QString failure = messages.texts().at(1);
         QVERIFY2(failure.startsWith(Texts::restoreFailed + QStringLiteral("\r\r") + Texts::tryLater +
                                     QStringLiteral("\r\r") + Texts::notRestored),
                  qPrintable(failure));
-        proxy.mend();
+        back.reset();
         TDatabase::instance().open(t.settings());
+        QCOMPARE(clients, 1);
         QCOMPARE(checksums(t), before);
+    }
+
+    // The link is held black past the bound as the restore makes the database, or once the tables went: the
+    // server is never left without the program's database, not for a moment. Held before anything changed,
+    // the clerk is told so; held after, the window names the safety copy and, once the server answers,
+    // puts it back.
+    void aRestoreNeverLeavesTheServerWithoutItsDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("heldAt");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("making the database") << QByteArray("CREATE DATABASE") << false;
+        QTest::newRow("the tables gone") << QByteArray("CREATE TABLE `ashkhas`") << true;
+    }
+    void aRestoreNeverLeavesTheServerWithoutItsDatabase()
+    {
+        QFETCH(QByteArray, heldAt);
+        QFETCH(bool, changed);
+        TestDatabase t;
+        test::ServerAway::shortenTheWait();
+        const auto usualWait = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
+        QTemporaryDir dir;
+        const QString chosen = backedUpThenChanged(dir);
+        const QMap<QString, qint64> before = checksums(t);
+        test::TcpProxy proxy(t.settings());
+        TDatabase::instance().open(proxy.route(t.settings()));
+        proxy.stallAt(heldAt);
+        const test::ServerAway::Thaw thaw(proxy, std::chrono::seconds(45));
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        TF_Backup w;
+        w.show();
+        {
+            SchemaWatch schema(t);
+            child<QPushButton>(w, "BitBtn3")->click();
+            QVERIFY(proxy.tripped());
+            QVERIFY(!schema.everMissing());
+        }
+        QVERIFY(databaseExists(t));
+        const QString failure = messages.texts().value(1);
+        const QString safety = dir.filePath(QStringLiteral("BeforeRestore1398-10-12_09-03-07.sql"));
+        proxy.mend();
+        if (!changed) {
+            QVERIFY2(failure.startsWith(Texts::restoreFailed + QStringLiteral("\r\r") + Texts::tryLater +
+                                        QStringLiteral("\r\r") + Texts::notRestored),
+                     qPrintable(failure));
+            QVERIFY(!w.isVisible());
+            TDatabase::instance().open(t.settings());
+            QCOMPARE(checksums(t), before);
+            return;
+        }
+        QVERIFY2(failure.contains(Texts::notRolledBack + QStringLiteral("\r") + isolated(safety)),
+                 qPrintable(failure));
+        QVERIFY(w.isVisible());
+        QCOMPARE(putBack(w, dialogs, messages, safety), Texts::restored);
+        QCOMPARE(checksums(t), before);
+    }
+
+    // The program's database is gone from the server while a clerk is logged in: the backup window's
+    // restore still asks for a file (no right can be read without the database), makes the database and
+    // loads the file into it.
+    void aDatabaseGoneFromTheServerIsRestoredFromTheWindow()
+    {
+        TestDatabase t;
+        TestDatabase::actAs(QStringLiteral("1"));
+        QTemporaryDir dir;
+        const QString chosen = backedUpThenChanged(dir);
+        MessageRecorder messages;
+        DialogAnswers dialogs;
+        dialogs.file = chosen;
+        TF_Backup w;
+        w.show();
+        QVERIFY(QSqlQuery(t.admin()).exec(QStringLiteral("DROP DATABASE `%1`").arg(t.name())));
+        TDatabase::instance().close();
+        child<QPushButton>(w, "BitBtn3")->click();
+        QCOMPARE(dialogs.filters.size(), 1);
+        QCOMPARE(messages.texts().value(1), Texts::restored);
+        QVERIFY(databaseExists(t));
+        QCOMPARE(test::ServerAway::rowsOf(t.admin(), QStringLiteral("ashkhas")), 2);
     }
 
     // A backup an older version of the program made, of the older office's tables (prices as text with
@@ -1644,8 +1818,8 @@ private slots:
         w.restore();
         QCOMPARE(messages.texts().last(), Texts::restored);
 
-        // Backup, safety copy, new database, load.
-        QCOMPARE(starts.size(), 4);
+        // Backup, safety copy, load.
+        QCOMPARE(starts.size(), 3);
         for (const Start& start : starts) {
             QVERIFY(start.arguments.first().startsWith(QStringLiteral("--defaults-extra-file=")));
             QVERIFY(start.ownerOnly);
@@ -1659,7 +1833,7 @@ private slots:
         }
         QVERIFY(starts.at(0).arguments.contains(QStringLiteral("--single-transaction")));
         QCOMPARE(starts.at(0).arguments.last(), t.name());
-        QCOMPARE(starts.at(3).arguments.last(), t.name());
+        QCOMPARE(starts.at(2).program, BackupTool::clientTool());
     }
 };
 

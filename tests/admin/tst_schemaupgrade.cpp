@@ -52,6 +52,7 @@ const QList<StepTexts> steps = {
      QStringLiteral("خطا در بروزرسانی مقادیر پیش فرض جدول پیامک پیشنویس")},
     {QStringLiteral("تلفن و آدرس دفتر اضافه شد"), QStringLiteral("خطا در اضافه کردن تلفن و آدرس دفتر")},
     {QStringLiteral("وضعیت ارسال پیامک اضافه شد"), QStringLiteral("خطا در اضافه کردن وضعیت ارسال پیامک")},
+    {QStringLiteral("جدول نشانه های ذخیره ساخته شد"), QStringLiteral("خطا در ساخت جدول نشانه های ذخیره")},
 };
 const StepTexts ownersPhoneColumn = {QStringLiteral("تلفن اشخاص در جدول مالکین ایجاد گردید"),
                                      QStringLiteral("خطا در ساخت تلفن اشخاص در جدول مالکین")};
@@ -86,7 +87,7 @@ QStringList shownMessages(const MessageRecorder& recorder)
     return shown;
 }
 
-// The messages of a run; one letter for each of the fourteen steps: S a success, d a step that found its
+// The messages of a run; one letter for each of the fifteen steps: S a success, d a step that found its
 // work done and says nothing; in steps 2 and 3 the column's own message first when it was added.
 QStringList expectedMessages(const QString& outcomes, bool ownersColumnAdded, bool applicantsColumnAdded)
 {
@@ -113,9 +114,9 @@ QStringList warningsOf(const MessageRecorder& recorder)
     return warnings;
 }
 
-const QString firstRunOutcomes = QStringLiteral("SSSSSSSSSSSSSS");
+const QString firstRunOutcomes = QStringLiteral("SSSSSSSSSSSSSSS");
 // Every step finds its work done, and says nothing.
-const QString secondRunOutcomes = QStringLiteral("dddddddddddddd");
+const QString secondRunOutcomes = QStringLiteral("ddddddddddddddd");
 
 // The key templates as the document gives them, title and text.
 // clang-format off

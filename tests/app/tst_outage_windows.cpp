@@ -1,10 +1,13 @@
 // The clerk's acts while the database server is away or does not answer, and once it is back: a proxy
 // between the program and the test server is cut, stalled and mended.
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "accounting/BooksTesting.h"
@@ -12,13 +15,18 @@
 #include "accounting/PD_naghd.h"
 #include "accounting/VoucherStore.h"
 #include "admin/Backup.h"
+#include "admin/BackupTool.h"
 #include "app/Login.h"
 #include "app/Main.h"
+#include "app/StartupLoad.h"
 #include "app/Wiring.h"
 #include "common/AppState.h"
 #include "common/Services.h"
+#include "common/WindowHabits.h"
 #include "common/WindowRegistry.h"
 #include "data/Database.h"
+#include "data/RuntimeSettings.h"
+#include "data/SettingsStore.h"
 #include "persons/Ashkhas.h"
 #include "persons/PersonsWiring.h"
 #include "support/FileChoice.h"
@@ -40,6 +48,8 @@ const QString unreachable = test::ServerAway::unreachable;
 const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
 const QString tablesLost = QStringLiteral("پایگاه داده این جدول های برنامه را ندارد: ");
 const QString noFileChosen = QStringLiteral("فایلی جهت بازگردانی انتخاب نشد");
+const QString restored = QStringLiteral("اطلاعات با موفقیت بازگردانی شد");
+const QString officeName = QStringLiteral("دفتر املاک نمونه");
 } // namespace Texts
 
 constexpr int bound = test::ServerAway::waitSeconds;
@@ -78,6 +88,81 @@ void breakOff(TcpProxy& proxy, const QString& how)
         proxy.cut();
     else
         proxy.stall();
+}
+
+// An office with its name, its backup folder and reminders of long ago, backed up into folder; returns the
+// backup.
+QString backedUpOffice(const QString& folder)
+{
+    SettingsStore().append({{QStringLiteral("name_daftar"), Texts::officeName},
+                            {QStringLiteral("yadavari_ghabl"), QStringLiteral("5")},
+                            {QStringLiteral("backup_dir1"), folder}},
+                           QStringLiteral("1"));
+    for (int i = 0; i < 3; ++i)
+        TDatabase::instance().insert(
+            QStringLiteral("yadavari"),
+            {{QStringLiteral("date_yadavari"), QStringLiteral("1300/01/01")},
+             {QStringLiteral("matn_yadavari"), QStringLiteral("یادآوری %1").arg(i)}});
+    const QString file = QDir(folder).filePath(QStringLiteral("office.sql"));
+    if (!BackupTool::dump(TDatabase::instance().settings(), file).ok)
+        qFatal("no backup");
+    return file;
+}
+
+// The program as it starts: its main window and login, wired; unwired again when this goes away.
+struct Program
+{
+    TF_Main main;
+    TF_Login login{&main, TDatabase::instance().settings()};
+    Program()
+    {
+        appState() = AppState();
+        wireServices(&login, &main);
+    }
+    ~Program()
+    {
+        if (QWidget* w = WindowRegistry::current<TF_Backup>())
+            w->close();
+        flushDeletes();
+        services() = Services();
+        wirePersons();
+        appState() = AppState();
+        appState().username = QStringLiteral("1");
+    }
+    void logIn()
+    {
+        login.findChild<QLineEdit*>(QStringLiteral("user_name"))->setText(QStringLiteral("1"));
+        login.findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("1"));
+        login.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    }
+    TF_Backup* backupWindow() const
+    {
+        auto* w = WindowRegistry::current<TF_Backup>();
+        return w && w->isVisible() ? w : nullptr;
+    }
+    // Restores file from the backup window the login opened, its safety copy going into folder.
+    void restoreFromTheBackupWindow(const QString& file, const QString& folder)
+    {
+        TF_Backup* w = backupWindow();
+        QVERIFY(w);
+        w->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(folder);
+        test::FileChoice choice;
+        choice.file = file;
+        w->findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+    }
+    bool areasEnabled() const
+    {
+        for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn6", "BitBtn7"})
+            if (!main.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled())
+                return false;
+        return true;
+    }
+    QString officeName() const { return main.findChild<QLabel*>(QStringLiteral("name_daftar"))->text(); }
+};
+
+QStringList safetyCopies(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("BeforeRestore*")}, QDir::Files, QDir::Name);
 }
 
 } // namespace
@@ -272,6 +357,131 @@ private slots:
         messages.clear();
         backup->findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
         QCOMPARE(messages.texts(), QStringList{Texts::noFileChosen});
+    }
+
+    // The server freezes while a restore loads the reminders, past the wait for it to put the data back.
+    // Every login from then on says the data is incomplete and names the safety copy, in one message, and
+    // leads to the backup window instead of logging in; once the safety copy is back, logins work again.
+    // A backup made meanwhile carries no word of the restore under way.
+    void aRestoreLeftUndoneIsToldAtEveryLogin()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        const QString chosen = backedUpOffice(dir.path());
+        TDatabase::instance().insert(QStringLiteral("ashkhas"),
+                                     {{QStringLiteral("name_ashkhas"), QStringLiteral("پس از پشتیبان")}});
+        TcpProxy proxy(t.settings());
+        TDatabase::instance().open(proxy.route(t.settings()));
+        proxy.stallAt("INSERT INTO `yadavari`");
+        const test::ServerAway::Thaw thaw(proxy, std::chrono::seconds(45));
+        MessageRecorder messages;
+        {
+            TF_Backup w;
+            w.show();
+            test::FileChoice choice;
+            choice.file = chosen;
+            w.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+            QVERIFY(proxy.tripped());
+            // The question, then one message: no advice to start the program again.
+            QCOMPARE(messages.shown().size(), 2);
+            QVERIFY(w.isVisible());
+        }
+        proxy.mend();
+        QCOMPARE(test::ServerAway::rowsOf(t.admin(), QStringLiteral("yadavari")), 0);
+        const QStringList copies = safetyCopies(dir.path());
+        QCOMPARE(copies.size(), 1);
+        const QString safety = QDir(dir.path()).filePath(copies.first());
+
+        Program program;
+        program.login.show();
+        messages.clear();
+        program.logIn();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QVERIFY2(messages.texts().first().contains(isolateLeftToRight(safety)),
+                 qPrintable(messages.texts().first()));
+        QVERIFY(!program.main.isVisible());
+        QCOMPARE(appState().userId, 0);
+        QVERIFY(program.backupWindow());
+
+        messages.clear();
+        program.restoreFromTheBackupWindow(safety, dir.path());
+        QCOMPARE(messages.texts().value(1), Texts::restored);
+        QCOMPARE(test::ServerAway::rowsOf(t.admin(), QStringLiteral("yadavari")), 3);
+        QCOMPARE(people(t), 1);
+        // The copy of the incomplete data this restore made first holds no mark of its own.
+        const QStringList copiesNow = safetyCopies(dir.path());
+        QCOMPARE(copiesNow.size(), 2);
+        for (const QString& copy : copiesNow)
+            QVERIFY(!test::readFile(QDir(dir.path()).filePath(copy)).contains("restore_under_way"));
+
+        messages.clear();
+        program.logIn();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        QVERIFY(program.main.isVisible());
+    }
+
+    // A database that lost its settings and accounts: the start-up load fails and leaves only the settings
+    // button; the login leads to the backup window, whose restore loads the start-up again: every area
+    // button answers, the office's name shows and the settings are read, with no restart.
+    void aRestoreFromTheLoginLoadsTheStartupAgain()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        const QString chosen = backedUpOffice(dir.path());
+        QSqlQuery admin(t.admin());
+        for (const QString& table : {QStringLiteral("setting"), QStringLiteral("user")})
+            QVERIFY(admin.exec(QStringLiteral("DROP TABLE `%1`.`%2`").arg(t.name(), table)));
+        runtimeSettings() = RuntimeSettings();
+        Program program;
+        program.login.show();
+        QVERIFY(!program.areasEnabled());
+        MessageRecorder messages;
+        program.logIn();
+        QVERIFY(messages.texts().value(0).startsWith(Texts::tablesLost));
+
+        messages.clear();
+        program.restoreFromTheBackupWindow(chosen, dir.path());
+        QCOMPARE(messages.texts().value(1), Texts::restored);
+        QVERIFY(program.areasEnabled());
+        QCOMPARE(program.officeName(), Texts::officeName);
+        QCOMPARE(runtimeSettings().general.yadavari_ghabl, QStringLiteral("5"));
+
+        messages.clear();
+        program.logIn();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        QVERIFY(program.main.isVisible());
+    }
+
+    // The program's database is gone from the server: the program starts all the same, its login says so
+    // in one message and leads to the backup window, whose restore makes the database and loads the file.
+    void aProgramWithoutItsDatabaseStartsAndLeadsToTheBackupWindow()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        const QString chosen = backedUpOffice(dir.path());
+        QVERIFY(QSqlQuery(t.admin()).exec(QStringLiteral("DROP DATABASE `%1`").arg(t.name())));
+        TDatabase::instance().close();
+        MessageRecorder messages;
+        const std::optional<QString> failure = openAtStart(t.settings());
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        Program program;
+        program.login.show();
+        program.logIn();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().icon, MessageIcon::Error);
+        QVERIFY2(messages.texts().first().contains(t.name()), qPrintable(messages.texts().first()));
+        QVERIFY(!program.main.isVisible());
+
+        messages.clear();
+        program.restoreFromTheBackupWindow(chosen, dir.path());
+        QCOMPARE(messages.texts().value(1), Texts::restored);
+        QCOMPARE(test::ServerAway::rowsOf(t.admin(), QStringLiteral("yadavari")), 3);
+        QVERIFY(program.areasEnabled());
+        QCOMPARE(program.officeName(), Texts::officeName);
+        messages.clear();
+        program.logIn();
+        QVERIFY(program.main.isVisible());
     }
 };
 

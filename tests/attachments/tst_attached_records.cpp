@@ -1,6 +1,7 @@
 // Attachments as the clerk meets them in the windows of every kind of record: a stored record's folder
 // changes only at its save, another desk's picture is never replaced unasked, a window closed unsaved
 // leaves nothing behind, a reload keeps what was attached, and an older office's folder stays its record's.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -192,6 +193,41 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_owned;
 };
+
+// Fills a new record's window with what its save requires: a person's name and phones, an owner's
+// file's address and owner, a rental contract's parties and commissions.
+void fillNew(Kind kind, QWidget* window)
+{
+    switch (kind) {
+    case Kind::Person:
+        window->findChild<QLineEdit*>(QStringLiteral("name_ashkhas"))->setText(QStringLiteral("مریم"));
+        window->findChild<QPlainTextEdit*>(QStringLiteral("tell_ashkhas"))
+            ->setPlainText(QStringLiteral("0919"));
+        return;
+    case Kind::OwnerFile: {
+        auto* form = static_cast<OwnerForm*>(window);
+        form->setText(QStringLiteral("address_melk"), QStringLiteral("خیابان دو"));
+        form->receivePerson(QStringLiteral("علی"), addPerson(QStringLiteral("علی")));
+        return;
+    }
+    case Kind::Contract:
+        break;
+    }
+    auto* w = static_cast<TF_Gharardad*>(window);
+    const Parties p = addParties(ContractDeals::rental, ContractDeals::rental);
+    auto* deal = w->findChild<QComboBox*>(QStringLiteral("noe_moamele"));
+    deal->setCurrentIndex(deal->findText(ContractDeals::rental));
+    w->receiveFile(ContractStore().pickedFile(p.file));
+    w->receiveRequest(ContractStore().pickedRequest(p.request));
+    w->findChild<QLineEdit*>(QStringLiteral("fee_komeision_malek"))->setText(QStringLiteral("1500"));
+    w->findChild<QLineEdit*>(QStringLiteral("fee_komeision_motaghazi"))->setText(QStringLiteral("2000"));
+    w->findChild<QLineEdit*>(QStringLiteral("code_meli_motaghazi"))->setText(QStringLiteral("555"));
+}
+
+qint64 rowsOfKind(Kind kind)
+{
+    return contractDb().scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(tableOf(kind))).toLongLong();
+}
 
 // Another run of the program that holds a waiting folder under root (waiting_holder): on this computer,
 // or on another one (a namespace of its own with another host name and machine id).
@@ -679,6 +715,120 @@ private slots:
                  (QMap<QString, QByteArray>{{name + QStringLiteral("/photo.jpg"), "photo"},
                                             {name + QStringLiteral("/more.jpg"), "more"}}));
         QCOMPARE(foldersUnder(m_root), QStringList{name});
+    }
+
+    // A new record's save whose COMMIT never reached the server, saved again, after another picture was
+    // attached or not: one record is stored, told so, and whatever number it got its row names the one
+    // folder that holds every picture attached in the window.
+    void newRecordSavedAgainAfterALostCommitKeepsItsPictures_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("another");
+        for (const auto& [name, kind] :
+             {std::pair{"person", Kind::Person}, std::pair{"owner's file", Kind::OwnerFile},
+              std::pair{"contract", Kind::Contract}}) {
+            QTest::addRow("%s", name) << int(kind) << false;
+            QTest::addRow("%s, another picture", name) << int(kind) << true;
+        }
+    }
+    void newRecordSavedAgainAfterALostCommitKeepsItsPictures()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, another);
+        const Kind k = Kind(kind);
+        ServerAway::shortenTheWait();
+        TestDatabase t;
+        TcpProxy proxy(t.settings());
+        contractDb().open(proxy.route(t.settings()));
+        MessageRecorder messages;
+        FileChoice choice;
+        Desk desk(k, 0);
+        fillNew(k, desk.window());
+        const qint64 before = rowsOfKind(k);
+        desk.attach(choice, {picture(QStringLiteral("photo.jpg"), "photo"),
+                             picture(QStringLiteral("plan.jpg"), "plan")});
+        QMap<QString, QByteArray> expected{{QStringLiteral("photo.jpg"), "photo"},
+                                           {QStringLiteral("plan.jpg"), "plan"}};
+        proxy.cutAt("COMMIT");
+        desk.saveNew();
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith(ServerAway::mayBeStored),
+                 qPrintable(messages.texts().first()));
+        proxy.mend();
+        QCOMPARE(rowsOfKind(k), before);
+
+        messages.clear();
+        if (another) {
+            desk.attach(choice, {picture(QStringLiteral("more.jpg"), "more")});
+            expected.insert(QStringLiteral("more.jpg"), "more");
+        }
+        desk.saveNew();
+        QCOMPARE(messages.texts(), QStringList{Texts::saved});
+        QCOMPARE(rowsOfKind(k), before + 1);
+        const QString folder =
+            contractDb()
+                .scalar(QStringLiteral("SELECT aks FROM `%1` ORDER BY `id_%1` DESC LIMIT 1").arg(tableOf(k)))
+                .toString();
+        QCOMPARE(filesUnder(folder), expected);
+        QCOMPARE(foldersUnder(m_root), QStringList{QDir(m_root).relativeFilePath(folder)});
+    }
+
+    // A stored record without a folder, a picture attached, the COMMIT lost before it reached the server:
+    // the picture waits, named by the close question, until a save names the folder it is in, or it joins
+    // the folder another desk's save named meanwhile.
+    void storedRecordWithoutAFolderKeepsItsPicturesAfterALostCommit_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("otherDesk");
+        QTest::newRow("person") << int(Kind::Person) << false;
+        QTest::newRow("owner's file") << int(Kind::OwnerFile) << false;
+        QTest::newRow("owner's file, another desk saves a picture") << int(Kind::OwnerFile) << true;
+        QTest::newRow("contract, another desk saves a picture") << int(Kind::Contract) << true;
+    }
+    void storedRecordWithoutAFolderKeepsItsPicturesAfterALostCommit()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, otherDesk);
+        const Kind k = Kind(kind);
+        ServerAway::shortenTheWait();
+        TestDatabase t;
+        TcpProxy proxy(t.settings());
+        contractDb().open(proxy.route(t.settings()));
+        MessageRecorder messages;
+        FileChoice choice;
+        const qint64 id = storedRecord(k, QVariant());
+        Desk desk(k, id);
+        desk.attach(choice, {picture(QStringLiteral("photo.jpg"), "desk A")});
+        proxy.cutAt("COMMIT");
+        desk.saveEdit();
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith(ServerAway::mayBeStored),
+                 qPrintable(messages.texts().first()));
+        proxy.mend();
+        QVERIFY(aksOf(k, id).isNull());
+
+        // Esc asks, naming the folder the picture waits in; Cancel keeps the window.
+        messages.clear();
+        messages.answer(QMessageBox::Cancel);
+        desk.escape();
+        QCOMPARE(messages.shown().size(), 1);
+        const QString waitsIn = prefixOf(k) + QString::number(id);
+        QVERIFY2(messages.texts().first().contains(waitsIn), qPrintable(messages.texts().first()));
+        QVERIFY(desk.window() && desk.window()->isVisible());
+
+        QMap<QString, QByteArray> expected{{QStringLiteral("photo.jpg"), "desk A"}};
+        if (otherDesk) {
+            Desk b(k, id);
+            b.attach(choice, {picture(QStringLiteral("plan.jpg"), "desk B")});
+            b.saveEdit();
+            expected.insert(QStringLiteral("plan.jpg"), "desk B");
+        }
+        messages.clear();
+        desk.saveEdit();
+        QCOMPARE(messages.texts(), QStringList{k == Kind::Person ? Texts::saved : Texts::edited});
+        const QString folder = aksOf(k, id).toString();
+        QCOMPARE(filesUnder(folder), expected);
+        QCOMPARE(foldersUnder(m_root), QStringList{QDir(m_root).relativeFilePath(folder)});
     }
 
     // A run of the program that ended without closing its windows left waiting folders: the next start

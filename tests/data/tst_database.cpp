@@ -43,7 +43,7 @@ private slots:
     void schemaHasEveryTableAndColumnInOrder()
     {
         TestDatabase t;
-        QCOMPARE(schemaTables().size(), 13);
+        QCOMPARE(schemaTables().size(), 14);
         for (const TableColumns& table : schemaTables()) {
             QVERIFY2(db.missingColumns(table.table).isEmpty(), qPrintable(table.table));
             QSqlQuery q =

@@ -11,6 +11,8 @@
 #include <netdb.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -21,6 +23,7 @@
 #include "SmsFixture.h"
 #include "messaging/SmsDelivery.h"
 #include "messaging/SmsGateway.h"
+#include "messaging/SmsStore.h"
 #include "messaging/Sms_ersal.h"
 #include "support/ServerAway.h"
 #include "support/TcpProxy.h"
@@ -178,7 +181,8 @@ private slots:
     }
 
     // A batch is recorded by its own reply; the first failure ends the send. The text stays, and so do the
-    // numbers that did not go: those the gateway took leave the box and the message counts both.
+    // numbers that did not go: those the gateway took, or may have taken (an answer that does not say the
+    // batch was refused), leave the box and the message counts each kind.
     void eachBatchIsRecordedByItsOwnReply_data()
     {
         QTest::addColumn<QList<QByteArray>>("replies"); // "status:body"
@@ -186,6 +190,9 @@ private slots:
         QTest::addColumn<QList<int>>("results");
         QTest::addColumn<QString>("message");
         const QList<int> firstAccepted = repeated(50, -1) + repeated(70, 0);
+        const QList<int> firstUnclear = repeated(50, 2) + repeated(70, 0);
+        const QString unclearSummary = QStringLiteral(
+            "\r\rتایید نشده: 50 شماره (از فهرست برداشته شد)\rارسال نشد: 70 شماره (در فهرست ماند)");
         QTest::newRow("401 on the second request")
             << QList<QByteArray>{"200:" + SmsFixture::status("200"), "401:no"} << 2 << firstAccepted
             << message401 + QStringLiteral("\r\rارسال شد: 50 شماره\rارسال نشد: 70 شماره (در فهرست ماند)");
@@ -199,16 +206,19 @@ private slots:
             << 2 << firstAccepted
             << QStringLiteral("درگاه ارسالی نامعتبر است") +
                    QStringLiteral("\r\rارسال شد: 50 شماره\rارسال نشد: 70 شماره (در فهرست ماند)");
-        QTest::newRow("not JSON") << QList<QByteArray>{"200:<html>ok</html>"} << 1 << repeated(120, 0)
-                                  << SmsTexts::connectionStart +
-                                         QStringLiteral("پاسخ سرور در قالب مورد انتظار نبود");
+        QTest::newRow("not JSON") << QList<QByteArray>{"200:<html>ok</html>"} << 1 << firstUnclear
+                                  << SmsTexts::unclearStart +
+                                         QStringLiteral("پاسخ سرور در قالب مورد انتظار نبود") +
+                                         unclearSummary;
         QTest::newRow("no status.code")
-            << QList<QByteArray>{"200:{\"status\":{\"message\":\"ok\"}}"} << 1 << repeated(120, 0)
-            << SmsTexts::connectionStart + QStringLiteral("پاسخ سرور \u2066status.code\u2069 را نداشت");
-        QTest::newRow("HTTP 500") << QList<QByteArray>{"500:oops"} << 1 << repeated(120, 0)
-                                  << SmsTexts::connectionStart +
+            << QList<QByteArray>{"200:{\"status\":{\"message\":\"ok\"}}"} << 1 << firstUnclear
+            << SmsTexts::unclearStart + QStringLiteral("پاسخ سرور \u2066status.code\u2069 را نداشت") +
+                   unclearSummary;
+        QTest::newRow("HTTP 500") << QList<QByteArray>{"500:oops"} << 1 << firstUnclear
+                                  << SmsTexts::unclearStart +
                                          QStringLiteral(
-                                             "سرور با خطای 500 پاسخ داد: \u2066Internal Server Error\u2069");
+                                             "سرور با خطای 500 پاسخ داد: \u2066Internal Server Error\u2069") +
+                                         unclearSummary;
     }
     void eachBatchIsRecordedByItsOwnReply()
     {
@@ -336,8 +346,9 @@ private slots:
         QCOMPARE(f.results(), QList<int>{0});
     }
 
-    // A proxy or load balancer in front of the gateway got no whole answer from it: the gateway may have
-    // sent the batch, so it is not confirmed and leaves the box. A refusal (503, 400, 429) is not sent.
+    // A proxy or load balancer in front of the gateway got no whole answer from it, or the gateway answered
+    // with a server error: it may have sent the batch, so it is not confirmed and leaves the box. A refusal
+    // (503, 400, 429) is not sent. The next press sends only what is left, never a number twice.
     void lostAnswerIsNotConfirmed_data()
     {
         QTest::addColumn<int>("status");
@@ -359,6 +370,12 @@ private slots:
                 << SmsTexts::unconfirmedStart +
                        QStringLiteral("سرور با خطای %1 پاسخ داد: \u2066").arg(status) + reason +
                        QStringLiteral("\u2069") + lost;
+        for (const auto& [status, reason] : {std::pair{500, QStringLiteral("Internal Server Error")},
+                                             std::pair{501, QStringLiteral("Not Implemented")}})
+            QTest::addRow("%d", status)
+                << status << repeated(50, 2) + repeated(10, 0)
+                << SmsTexts::unclearStart + QStringLiteral("سرور با خطای %1 پاسخ داد: \u2066").arg(status) +
+                       reason + QStringLiteral("\u2069") + lost;
         QTest::newRow("503") << 503 << repeated(60, 0)
                              << SmsTexts::connectionStart +
                                     QStringLiteral(
@@ -383,8 +400,18 @@ private slots:
         QCOMPARE(f.server.requests().size(), 1);
         QCOMPARE(f.results(), results);
         QCOMPARE(f.messages.texts().mid(1), QStringList{message});
-        QCOMPARE(c.recipients(), numbers.mid(60 - int(results.count(0))));
+        const QStringList left = numbers.mid(60 - int(results.count(0)));
+        QCOMPARE(c.recipients(), left);
         QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("متن"));
+
+        f.server.clear();
+        f.accept(int(left.size() + 49) / 50);
+        f.balance();
+        c.click("BitBtn1");
+        QStringList sentAgain;
+        for (const QStringList& batch : f.sentBatches())
+            sentAgain << batch.mid(0, batch.size() - 1); // each list ends with a comma
+        QCOMPARE(sentAgain, left);
     }
 
     // A message of nothing but blanks is refused before the question, by either sender.
@@ -833,6 +860,87 @@ private slots:
         QCOMPARE(f.sentBatches().size(), 1);
         QCOMPARE(f.sentBatches().first().mid(0, 20), numbers.mid(100));
         QCOMPARE(results(), repeated(50, -1) + repeated(50, 2) + repeated(20, 0) + repeated(20, -1));
+    }
+
+    // The link breaks once the server has run a write of a send, so that its answer is lost: the write is
+    // found done once the server is back, and never made twice. The results keep one log line each; the
+    // rows written before a send that then did not go are removed.
+    void aWriteWhoseAnswerWasLostIsDoneOnce_data()
+    {
+        QTest::addColumn<bool>("results"); // the results' write, else the rows' before the request
+        QTest::newRow("the results") << true;
+        QTest::newRow("the rows before the request") << false;
+    }
+    void aWriteWhoseAnswerWasLostIsDoneOnce()
+    {
+        QFETCH(bool, results);
+        SmsFixture f;
+        TcpProxy proxy(f.db.settings());
+        TDatabase::instance().open(proxy.route(f.db.settings()));
+        const QStringList numbers = SmsFixture::numbers(3);
+        Compose c;
+        c.fill(numbers, QStringLiteral("متن"));
+        f.server.script(HttpServer::Reply{200, SmsFixture::status("200"), "application/json", {}, 600});
+        f.balance();
+        if (results)
+            // While the send waits on the gateway.
+            QTimer::singleShot(100, [&] { proxy.cutAfterCommit(); });
+        else
+            proxy.cutAfterCommit();
+        c.click("BitBtn1");
+        QCOMPARE(f.sentBatches().size(), results ? 1 : 0);
+        const QString told = f.messages.texts().last();
+        QVERIFY2(told.contains(results ? QStringLiteral("معلوم نیست نتیجه ارسال") : ServerAway::mayBeStored),
+                 qPrintable(told));
+
+        // The server is back at the next act.
+        TDatabase::instance().scalar(QStringLiteral("SELECT 1"));
+        const auto stored = [&f] {
+            QSqlQuery q(f.db.admin());
+            q.exec(QStringLiteral("SELECT vaziyat_ersal FROM sms ORDER BY id_sms"));
+            QList<int> list;
+            while (q.next())
+                list << q.value(0).toInt();
+            return list;
+        };
+        QTRY_COMPARE(stored(), results ? repeated(3, -1) : QList<int>());
+        QTRY_VERIFY(!QFile::exists(SmsStore::keptFile()));
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("user_log")), results ? 3 : 0);
+    }
+
+    // The program ends before the server is back: the results it kept are written at its next start, and
+    // their log lines with them.
+    void keptResultsOutliveTheProgram()
+    {
+        SmsFixture f;
+        TcpProxy proxy(f.db.settings());
+        const ConnectionSettings routed = proxy.route(f.db.settings());
+        TDatabase::instance().open(routed);
+        const QStringList numbers = SmsFixture::numbers(3);
+        Compose c;
+        c.fill(numbers, QStringLiteral("متن"));
+        f.accept();
+        proxy.cutAt("UPDATE sms");
+        c.click("BitBtn1");
+        QVERIFY(proxy.tripped());
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("user_log")), 0);
+
+        // This run ends here; the next one starts with the server back.
+        proxy.mend();
+        QProcess next;
+        next.start(QStringLiteral(VRN_SMS_NEXT_START),
+                   {routed.server, routed.port, routed.user, routed.password, routed.database});
+        QVERIFY(next.waitForFinished(30000));
+        QSqlQuery q(f.db.admin());
+        QVERIFY(q.exec(QStringLiteral("SELECT phone, vaziyat_ersal FROM sms ORDER BY id_sms")));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        QCOMPARE(rows,
+                 (QStringList{numbers.at(0) + QStringLiteral("|-1"), numbers.at(1) + QStringLiteral("|-1"),
+                              numbers.at(2) + QStringLiteral("|-1")}));
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("user_log")), 3);
+        QCOMPARE(next.exitCode(), 0);
     }
 
     // A text the log could not hold whole is refused before the gateway sends it.

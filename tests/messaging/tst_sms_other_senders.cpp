@@ -15,6 +15,8 @@
 #include "messaging/SmsDelivery.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/Sms_ersal.h"
+#include "support/ServerAway.h"
+#include "support/TcpProxy.h"
 
 using namespace vrn;
 using namespace vrn::test;
@@ -193,6 +195,37 @@ private slots:
         c.w.findChild<QPushButton*>(QStringLiteral("ersal"))->click();
         QCOMPARE(c.memo("telephone")->toPlainText(), numbers);
         QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("x"));
+    }
+
+    // The cable is pulled once the send's rows are written: the provider is not reached and neither is the
+    // database, which still holds the rows as not confirmed. The clerk is told that nothing went and that
+    // the rows are still there; they go once the server is back.
+    void rowsOfASendThatNeverWentGoOnceTheServerIsBack()
+    {
+        SmsFixture f;
+        TcpProxy proxy(f.db.settings());
+        TDatabase::instance().open(proxy.route(f.db.settings()));
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        qputenv("VRN_SMS_REST_URL",
+                "http://127.0.0.1:" + QByteArray::number(closed.serverPort()) + "/rest_sms_boxs/Send.json");
+        closed.close();
+        proxy.cutAt("DELETE FROM sms");
+        SmsRestSender rest;
+        deliverSms(rest, SmsFixture::numbers(2), QStringLiteral("x"), nullptr);
+        QVERIFY(proxy.tripped());
+        QCOMPARE(ServerAway::rowsOf(f.db.admin(), QStringLiteral("sms")), 2);
+        const QStringList told = f.messages.texts();
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.at(0).startsWith(SmsTexts::connectionStart), qPrintable(told.at(0)));
+        QVERIFY2(told.at(1).contains(QStringLiteral("«تایید نشده» ثبت شده بودند")) &&
+                     told.at(1).contains(ServerAway::unreachable),
+                 qPrintable(told.at(1)));
+
+        proxy.mend();
+        TDatabase::instance().scalar(QStringLiteral("SELECT 1"));
+        QTRY_COMPARE(ServerAway::rowsOf(f.db.admin(), QStringLiteral("sms")), 0);
+        QCOMPARE(ServerAway::rowsOf(f.db.admin(), QStringLiteral("user_log")), 0);
     }
 
     // The body's members in the provider's order, values escaped as JSON; the send recorded.

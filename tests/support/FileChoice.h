@@ -24,11 +24,12 @@ public:
     FileChoice& operator=(const FileChoice&) = delete;
 
     QStringList files;
+    QString file; // the one file a single-file dialog returns; empty: cancelled
     QStringList captions;
     QStringList dirs;
     std::function<void()> meanwhile; // what happens while the dialog is up
 
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return file; }
     QStringList openFileNames(QWidget*, const QString& caption, const QString& dir, const QString&) override
     {
         captions << caption;

@@ -176,6 +176,19 @@ void TcpProxy::stall()
 
 void TcpProxy::mend()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_endAtHandshake = false;
+    }
+    setMode(Mode::Pass, false);
+}
+
+void TcpProxy::endAtHandshake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_endAtHandshake = true;
+    }
     setMode(Mode::Pass, false);
 }
 
@@ -234,9 +247,11 @@ void TcpProxy::run()
         Mode mode;
         std::string trigger;
         bool cutAfterCommit;
+        bool endAtHandshake;
         {
             std::lock_guard lock(m_mutex);
             cutAfterCommit = m_cutAfterCommit;
+            endAtHandshake = m_endAtHandshake;
             if (m_stop)
                 break;
             mode = m_mode;
@@ -333,7 +348,9 @@ void TcpProxy::run()
         }
         if (!tripped && (fds[1].revents & POLLIN)) {
             const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
+            if (client >= 0 && endAtHandshake) {
+                ::close(client);
+            } else if (client >= 0) {
                 const int server = connectTo(m_host, m_targetPort);
                 if (server < 0) {
                     ::close(client);

@@ -36,6 +36,9 @@ public:
     void mend();
     // Closes every connection now and goes on taking new ones (the server restarted at once).
     void dropConnections();
+    // Connections open now pass; each new one is taken and closed before the server's greeting, as a
+    // server that goes away at the handshake (the client's error 2013). mend() ends it.
+    void endAtHandshake();
     // The next COMMIT a connection sends reaches the server, which runs it; its answer never comes back:
     // the proxy then closes that connection, as a link that broke once the server had committed.
     void cutAfterCommit();
@@ -67,6 +70,7 @@ private:
     Mode m_mode = Mode::Pass;
     bool m_drop = false;
     bool m_cutAfterCommit = false;
+    bool m_endAtHandshake = false;
     bool m_stop = false;
     QByteArray m_trigger;            // the text that makes the proxy fail; empty when none
     Mode m_triggerMode = Mode::Pass; // how it fails then
