@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include "common/Errors.h"
+#include "common/FilePlace.h"
 #include "common/ProgramPaths.h"
 #include "common/RightsGuard.h"
 #include "common/WaitForm.h"
@@ -274,7 +275,8 @@ bool reachesBeyondTheDatabase(const QByteArray& line)
 }
 
 // What a load's client reads: first the statements that mark the restore and clear the database, then the
-// file's lines, those that reach beyond the database passed over, then the closing statements.
+// file's lines, those that reach beyond the database passed over, then the closing statements. A file that
+// cannot be read to its end, or whose end is not a dump's (cut short since it was checked), fails.
 class LoadStream
 {
 public:
@@ -285,8 +287,8 @@ public:
     {
     }
     bool open() { return m_file.open(QIODevice::ReadOnly); }
-    // About a chunk more of the stream (a long line whole); empty at its end, or once the file could not
-    // be read (failed() says so then).
+    // About a chunk more of the stream (a long line whole); empty at its end, or once the file failed
+    // (failed() says so then).
     QByteArray next()
     {
         QByteArray part = std::exchange(m_opening, {});
@@ -296,20 +298,31 @@ public:
                 m_failed = true;
                 return {};
             }
+            m_end = (m_end + line).right(tail);
             if (!reachesBeyondTheDatabase(line))
                 part += line;
         }
-        if (m_file.atEnd())
-            part += std::exchange(m_closing, {});
+        if (m_file.atEnd() && !m_ended) {
+            m_ended = true;
+            m_failed = !m_end.contains(completionLine.toUtf8());
+            if (m_failed)
+                return {};
+            part += m_closing;
+        }
         return part;
     }
     bool failed() const { return m_failed; }
     QString fileName() const { return m_file.fileName(); }
 
 private:
+    // The completion line is followed by at most a blank line.
+    static constexpr qsizetype tail = 256;
+
     QByteArray m_opening;
     QFile m_file;
     QByteArray m_closing;
+    QByteArray m_end; // the file's last bytes read
+    bool m_ended = false;
     bool m_failed = false;
 };
 
@@ -512,8 +525,9 @@ Result putInPlace(const QString& part, const QString& target)
     }
     // A copy takes its source's mode; a file system without modes (a flash drive) may refuse.
     QFile::setPermissions(part, ownerOnly);
-    // rename replaces an older backup of the same name in one step: a failure leaves it as it was.
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+    // On the disk before it replaces an older backup of the same name in one step (a failure leaves that
+    // as it was), and the rename on the disk before the backup is told done.
+    if (!vrn::putInPlace(part, target)) {
         QFile::remove(part);
         return folderFailure(Texts::cannotWrite.arg(isolateLeftToRight(target)));
     }

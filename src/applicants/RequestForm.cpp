@@ -113,9 +113,9 @@ std::optional<QSqlRecord> RequestForm::readRecord(qint64 id)
     return RequestStore().read(id);
 }
 
-forms::StoredRecord RequestForm::removeRecord(qint64 id)
+forms::StoredRecord RequestForm::removeRecord(qint64 id, const QString& mark)
 {
-    const RequestStore::Stored stored = RequestStore().remove(id, personName());
+    const RequestStore::Stored stored = RequestStore().remove(id, personName(), mark);
     return {stored.found, stored.moameleType, stored.melkType};
 }
 

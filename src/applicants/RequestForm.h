@@ -52,7 +52,7 @@ protected:
                                      const QString& mark) override;
     std::optional<QSqlRecord> readRecord(qint64 id) override;
     bool openStoredAgain(qint64 id) override;
-    forms::StoredRecord removeRecord(qint64 id) override;
+    forms::StoredRecord removeRecord(qint64 id, const QString& mark) override;
     forms::EntryForm* freshInstance() const override;
 
     void showAmenities() override;

@@ -105,12 +105,12 @@ RequestStore::Stored RequestStore::updateOnce(const RequestEdit& edit)
     return result;
 }
 
-RequestStore::Stored RequestStore::remove(qint64 id, const QString& logName)
+RequestStore::Stored RequestStore::remove(qint64 id, const QString& logName, const QString& mark)
 {
-    return m_db.retried([&] { return removeOnce(id, logName); });
+    return m_db.retried([&] { return removeOnce(id, logName, mark); });
 }
 
-RequestStore::Stored RequestStore::removeOnce(qint64 id, const QString& logName)
+RequestStore::Stored RequestStore::removeOnce(qint64 id, const QString& logName, const QString& mark)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(
@@ -123,6 +123,7 @@ RequestStore::Stored RequestStore::removeOnce(qint64 id, const QString& logName)
     forms::deleteContracts(m_db, forms::ContractSide::Request, id);
     m_db.exec(QStringLiteral("DELETE FROM motaghaziyan WHERE id_motaghaziyan = ?"), {id});
     user_history(deleteLog(id, logName, result.moameleType, result.melkType), m_db);
+    SaveMarks::write(m_db, mark, id);
     transaction.commit();
     return result;
 }

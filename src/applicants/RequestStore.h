@@ -60,7 +60,7 @@ public:
     Stored update(const RequestEdit& edit);
     // Frees the files of the request's contracts that no other contract holds, deletes the request and
     // its contracts, and logs it under logName. Nothing changes when the request no longer exists.
-    Stored remove(qint64 id, const QString& logName = {});
+    Stored remove(qint64 id, const QString& logName = {}, const QString& mark = {});
 
     static QString insertLog(qint64 id, const QString& name, const QString& deal, const QString& type);
     static QString editLog(qint64 id, const QString& name, const QString& deal, const QString& type);
@@ -73,7 +73,7 @@ private:
     // or a lock wait time-out (TDatabase::retried).
     qint64 insertOnce(const NewRequest& request);
     Stored updateOnce(const RequestEdit& edit);
-    Stored removeOnce(qint64 id, const QString& logName);
+    Stored removeOnce(qint64 id, const QString& logName, const QString& mark);
 };
 
 } // namespace vrn

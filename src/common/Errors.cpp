@@ -21,15 +21,27 @@ const QString changedElsewhere =
 // Our own: a file not written whole.
 const QString fileNotWritten = QStringLiteral("فایل %1 نوشته نشد: پوشه آن نوشتنی نیست یا جای خالی ندارد. "
                                               "فایلی ساخته یا عوض نشد.");
+// Our own: a file whose folder has gone (removed after it was chosen).
+const QString folderMissing = QStringLiteral("پوشه %1 وجود ندارد و فایل %2 نوشته نشد.");
+
 } // namespace Texts
+
+QString shownPath(const QString& path)
+{
+    return isolateLeftToRight(QDir::toNativeSeparators(path));
+}
+
+QString notWrittenText(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.absoluteDir().exists())
+        return Texts::folderMissing.arg(shownPath(file.absolutePath()), shownPath(file.absoluteFilePath()));
+    return Texts::fileNotWritten.arg(shownPath(file.absoluteFilePath()));
+}
 
 } // namespace
 
-FileNotWritten::FileNotWritten(const QString& path)
-    : Error(Texts::fileNotWritten.arg(
-          isolateLeftToRight(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))))
-{
-}
+FileNotWritten::FileNotWritten(const QString& path) : Error(notWrittenText(path)) {}
 
 TextTooLong::TextTooLong(const QString& table, const QString& column, qint64 bytes, qint64 capacity)
     : DbError(Texts::tooLong.arg(textBoxLabel(table, column)).arg(bytes).arg(capacity)), m_table(table),

@@ -48,8 +48,9 @@ private:
     qint64 m_capacity;
 };
 
-// A file that could not be written whole (its folder not writable, or full): the text names it; nothing
-// was made at its path, and an older file there is as it was.
+// A file that could not be written whole (its folder not writable, or full, or gone): the text names it,
+// and its folder where that no longer exists; nothing was made at its path, and an older file there is as
+// it was.
 class FileNotWritten : public Error
 {
 public:

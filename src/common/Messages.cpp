@@ -34,6 +34,26 @@ protected:
     }
 };
 
+// A left-to-right isolate (a path, a figure) kept whole on one line: a line broken inside it would show
+// its parts out of order, with the quotes around it out of place.
+QString unbrokenIsolates(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar(0x2069) && depth > 0)
+            --depth;
+        else if (depth > 0 && i > 0 && text.at(i - 1) != QChar(0x2066) && !c.isLowSurrogate())
+            out += QChar(0x2060); // word joiner
+        if (c == QChar(0x2066))
+            ++depth;
+        out += c;
+    }
+    return out;
+}
+
 class BoxHandler : public MessageHandler
 {
 public:
@@ -44,7 +64,7 @@ public:
                                                   QMessageBox::Critical, QMessageBox::Question,
                                                   QMessageBox::NoIcon};
         // A lone carriage return breaks a line in the texts but not in Qt's labels.
-        QString shown = text;
+        QString shown = unbrokenIsolates(text);
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         CentredBox box(icons[static_cast<int>(icon)], title(), shown, buttons, parent);

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "common/WaitForm.h"
+
 namespace vrn {
 
 namespace {
@@ -11,13 +13,20 @@ const QString waitText = QStringLiteral("لطفا صبر کنید...");
 const QString cancel = QStringLiteral("انصراف");
 } // namespace
 
-Progress::Progress(QWidget* parent, const QString& title, const QString& text) : m_dialog(parent)
+Progress::Progress(QWidget* parent, const QString& title, const QString& text)
+    : m_input(std::make_unique<InputSetAside>()), m_dialog(parent)
 {
     m_dialog.setWindowTitle(title.isEmpty() ? working : title);
     m_dialog.setLabelText(text.isEmpty() ? waitText : text);
     m_dialog.setCancelButtonText(cancel);
     m_dialog.setWindowModality(Qt::WindowModal);
     m_dialog.setMinimumDuration(500);
+}
+
+Progress::~Progress()
+{
+    // Input that came in since the last look is set aside too.
+    QApplication::processEvents();
 }
 
 std::function<bool(int, int)> Progress::callback()

@@ -3,8 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <xlsxwriter.h>
 
 #include "common/Errors.h"
+#include "common/FilePlace.h"
 #include "common/RightsGuard.h"
 #include "common/TextCut.h"
 #include "common/WindowHabits.h"
@@ -32,6 +34,43 @@ struct XlsxSheet::Data
     lxw_format* title = nullptr;
     lxw_row_t row = 0;
     int cut = 0;
+    // The rows' file, already gone from its folder: the workbook closes it only once it has copied it
+    // into the sheet, so a workbook that fails before, or is never closed, leaves it to us.
+    FILE* rows = nullptr;
+    int rowsFd = -1;
+    struct stat rowsId = {};
+
+    Data() = default;
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+    // A sheet given up on any way out: nothing is written, and whatever it holds is freed.
+    ~Data()
+    {
+        if (!book)
+            return;
+        closeRows();
+        if (sheet) {
+            sheet->optimize_tmpfile = nullptr;
+            sheet->file = nullptr;
+        }
+        lxw_workbook_free(book);
+        QFile::remove(temporary);
+    }
+    void keepRows()
+    {
+        rows = sheet ? sheet->optimize_tmpfile : nullptr;
+        rowsFd = rows ? ::fileno(rows) : -1;
+        if (rowsFd < 0 || ::fstat(rowsFd, &rowsId) != 0)
+            rows = nullptr;
+    }
+    // Closes the rows' file unless the workbook has: its descriptor then no longer names that file.
+    void closeRows()
+    {
+        struct stat now = {};
+        if (rows && ::fstat(rowsFd, &now) == 0 && now.st_dev == rowsId.st_dev && now.st_ino == rowsId.st_ino)
+            std::fclose(rows);
+        rows = nullptr;
+    }
 };
 
 namespace {
@@ -105,6 +144,9 @@ XlsxSheet::XlsxSheet(const QString& path, const QList<XlsxColumn>& columns) : d(
     if (!d->book)
         throw FileNotWritten(path);
     d->sheet = workbook_add_worksheet(d->book, nullptr);
+    if (!d->sheet)
+        throw FileNotWritten(path);
+    d->keepRows();
     worksheet_right_to_left(d->sheet);
     d->amount = workbook_add_format(d->book);
     format_set_num_format(d->amount, "#,##0");
@@ -117,13 +159,7 @@ XlsxSheet::XlsxSheet(const QString& path, const QList<XlsxColumn>& columns) : d(
     d->row = 1;
 }
 
-XlsxSheet::~XlsxSheet()
-{
-    if (d->book) {
-        workbook_close(d->book);
-        QFile::remove(d->temporary);
-    }
-}
+XlsxSheet::~XlsxSheet() = default;
 
 void XlsxSheet::writeText(unsigned row, int column, const QString& text, lxw_format* format)
 {
@@ -207,25 +243,18 @@ void XlsxSheet::finish()
 {
     // A long list takes a while: the right is read again before the file takes its place.
     RightsGuard::checkWrite();
-    lxw_workbook* book = d->book;
-    d->book = nullptr;
-    const auto failed = [this] {
-        QFile::remove(d->temporary);
-        return FileNotWritten(d->target);
-    };
     // The rows' file is copied into the workbook as it stands: rows it could not take would be missing
     // without a word.
     FILE* rows = d->sheet->optimize_tmpfile;
-    const bool rowsWhole = !rows || (std::fflush(rows) == 0 && !std::ferror(rows));
-    if (workbook_close(book) != LXW_NO_ERROR || !rowsWhole)
-        throw failed();
-    // On the disk before it takes the older file's place, which rename replaces in one step.
-    const QByteArray temporary = QFile::encodeName(d->temporary);
-    const int fd = ::open(temporary.constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced || ::rename(temporary.constData(), QFile::encodeName(d->target).constData()) != 0)
+    if (rows && (std::fflush(rows) != 0 || std::ferror(rows)))
+        throw FileNotWritten(d->target);
+    lxw_workbook* book = std::exchange(d->book, nullptr);
+    const auto failed = [this] {
+        d->closeRows();
+        QFile::remove(d->temporary);
+        return FileNotWritten(d->target);
+    };
+    if (workbook_close(book) != LXW_NO_ERROR || !putInPlace(d->temporary, d->target))
         throw failed();
 }
 

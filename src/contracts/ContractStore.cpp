@@ -549,12 +549,12 @@ void ContractStore::declineVoucher(qint64 id)
     m_db.exec(QStringLiteral("UPDATE gharardad SET sanad_rad = -1 WHERE id_gharardad = ?"), {id});
 }
 
-ContractStore::Outcome ContractStore::remove(qint64 id)
+ContractStore::Outcome ContractStore::remove(qint64 id, const QString& mark)
 {
-    return m_db.retried([&] { return removeOnce(id); });
+    return m_db.retried([&] { return removeOnce(id, mark); });
 }
 
-ContractStore::Outcome ContractStore::removeOnce(qint64 id)
+ContractStore::Outcome ContractStore::removeOnce(qint64 id, const QString& mark)
 {
     Transaction t(m_db);
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT id_malekin, id_motaghaziyan, name_malek, name_motaghazi, "
@@ -582,6 +582,7 @@ ContractStore::Outcome ContractStore::removeOnce(qint64 id)
         {request});
     ReminderStore(m_db).removeLinked(ReminderStore::contractToken, id);
     user_history(log, m_db);
+    SaveMarks::write(m_db, mark, id);
     t.commit();
     return Outcome::Done;
 }

@@ -173,8 +173,9 @@ public:
     // from f, in one transaction marked with mark (SaveMarks). Missing when the contract is gone.
     Outcome edit(qint64 id, const Row& loaded, const Row& changes, const ContractFields& f,
                  const QString& mark = {});
-    // The row, its reminders, the flags no other contract needs, and the log from the stored row.
-    Outcome remove(qint64 id);
+    // The row, its reminders, the flags no other contract needs, and the log from the stored row, in one
+    // transaction marked with mark (SaveMarks).
+    Outcome remove(qint64 id, const QString& mark = {});
 
     // Whether the clerk declined the commission voucher of contract id, as every workstation sees it
     // (never on a database whose upgrade has not added the mark yet).
@@ -197,7 +198,7 @@ private:
                      const QString& mark);
     Outcome editOnce(qint64 id, const Row& loaded, const Row& changes, const ContractFields& f,
                      const QString& mark);
-    Outcome removeOnce(qint64 id);
+    Outcome removeOnce(qint64 id, const QString& mark);
 };
 
 } // namespace vrn

@@ -754,12 +754,23 @@ void TF_Gharardad::BitBtn6Click()
     if (!Messages::confirm(Texts::deleteQuestion, this))
         return;
     ContractStore::Outcome outcome = ContractStore::Outcome::Missing;
-    if (!guarded([&] { outcome = ContractStore().remove(m_storedId); }, this))
+    if (!guarded(
+            [&] {
+                // A delete whose answer was lost and that the server ran is told done, not as a contract
+                // gone meanwhile.
+                if (m_delete.answerLost() && m_delete.lostSaveStored())
+                    outcome = ContractStore::Outcome::Done;
+                else
+                    outcome = m_delete.run(
+                        [&](const QString& mark) { return ContractStore().remove(m_storedId, mark); });
+            },
+            this))
         return;
     if (outcome == ContractStore::Outcome::Missing) {
         Messages::information(Texts::gone, this);
         return;
     }
+    m_delete.told();
     Messages::information(Texts::deleted, this);
     finishStoredAction();
 }

@@ -95,6 +95,7 @@ private:
     Row m_shown;            // what the window gave for them right after opening
     SaveAttempt m_save;
     Row m_sentShown; // what the window gave for them at the last save or edit
+    SaveAttempt m_delete;
     AttachedFiles m_attached{QStringLiteral("gharardad")};
     bool m_filling = false;   // the opener is writing the name boxes
     bool m_receiving = false; // a pick is writing the name boxes

@@ -1,6 +1,5 @@
 #include "contracts/TaxOfficeGeneration.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -10,6 +9,7 @@
 #include <QUuid>
 
 #include "common/Errors.h"
+#include "common/FilePlace.h"
 #include "common/RightsGuard.h"
 #include "common/TextCut.h"
 #include "common/WindowHabits.h"
@@ -292,8 +292,11 @@ int writeTaxOfficeFile(TDatabase& db, const TaxpayerSnapshot& taxpayer, const QS
         refuse(e.text());
     }
     const QFileInfo target(destination);
-    if (destination.isEmpty() || target.isDir() || !target.absoluteDir().exists())
+    if (destination.isEmpty() || target.isDir())
         refuse(QStringLiteral("%1: not a file path").arg(isolateLeftToRight(destination)));
+    // A folder removed after the file dialog is named as gone.
+    if (!target.absoluteDir().exists())
+        refuse(FileNotWritten(destination).text());
 
     const QString part = partFileName(target);
     int contracts = 0;
@@ -306,15 +309,12 @@ int writeTaxOfficeFile(TDatabase& db, const TaxpayerSnapshot& taxpayer, const QS
         file->close();
         // Read again before the file takes its place: the contracts may have taken a while.
         RightsGuard::checkWrite();
-        std::filesystem::rename(QFile::encodeName(part).toStdString(),
-                                QFile::encodeName(target.absoluteFilePath()).toStdString());
+        if (!putInPlace(part, target.absoluteFilePath()))
+            throw TaxOfficeFile::NotWritten(FileNotWritten(target.absoluteFilePath()).text());
     } catch (const RightsGuard::Refused&) {
         removePartFile(part);
         throw;
     } catch (const TaxOfficeFile::NotWritten&) {
-        removePartFile(part);
-        refuse(FileNotWritten(target.absoluteFilePath()).text());
-    } catch (const std::filesystem::filesystem_error&) {
         removePartFile(part);
         refuse(FileNotWritten(target.absoluteFilePath()).text());
     } catch (const Error& e) {

@@ -201,11 +201,16 @@ void RecordForm::deleteRecord()
     const std::optional<qint64> id = storedId();
     if (!id || !Messages::confirm(m_texts.confirmDelete, this))
         return;
-    const StoredRecord stored = removeRecord(*id);
-    if (!stored.found) {
-        Messages::warning(Texts::missing, this);
-        return;
+    // A delete whose answer was lost and that the server ran is told done, not as a record gone meanwhile.
+    if (!m_delete.answerLost() || !m_delete.lostSaveStored()) {
+        const StoredRecord stored =
+            m_delete.run([&](const QString& mark) { return removeRecord(*id, mark); });
+        if (!stored.found) {
+            Messages::warning(Texts::missing, this);
+            return;
+        }
     }
+    m_delete.told();
     say(m_texts.deleted);
     close();
 }

@@ -75,7 +75,7 @@ protected:
     // Opens the stored record in a fresh form of its family, as the record opener does; false when it is
     // gone.
     virtual bool openStoredAgain(qint64 id) = 0;
-    virtual StoredRecord removeRecord(qint64 id) = 0;
+    virtual StoredRecord removeRecord(qint64 id, const QString& mark) = 0;
     // A fresh, empty instance of the same class (not registered, not shown).
     virtual EntryForm* freshInstance() const = 0;
     // Runs once a save or an edit reached its store, whether or not the record was found.
@@ -108,6 +108,7 @@ private:
     Row m_shown;         // what columns(Edit) gave right after it was opened
     SaveAttempt m_save;
     Row m_sentShown; // what columns(Edit) gave for the last save or edit
+    SaveAttempt m_delete;
 };
 
 } // namespace vrn::forms

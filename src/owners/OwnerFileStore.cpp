@@ -114,12 +114,12 @@ OwnerFileStore::Stored OwnerFileStore::updateOnce(const FileEdit& edit)
     return result;
 }
 
-OwnerFileStore::Stored OwnerFileStore::remove(qint64 id, const QString& logName)
+OwnerFileStore::Stored OwnerFileStore::remove(qint64 id, const QString& logName, const QString& mark)
 {
-    return m_db.retried([&] { return removeOnce(id, logName); });
+    return m_db.retried([&] { return removeOnce(id, logName, mark); });
 }
 
-OwnerFileStore::Stored OwnerFileStore::removeOnce(qint64 id, const QString& logName)
+OwnerFileStore::Stored OwnerFileStore::removeOnce(qint64 id, const QString& logName, const QString& mark)
 {
     Transaction transaction(m_db);
     QSqlQuery stored = m_db.exec(
@@ -133,6 +133,7 @@ OwnerFileStore::Stored OwnerFileStore::removeOnce(qint64 id, const QString& logN
     forms::deleteContracts(m_db, forms::ContractSide::OwnerFile, id);
     m_db.exec(QStringLiteral("DELETE FROM malekin WHERE id_malekin = ?"), {id});
     user_history(deleteLog(id, logName, result.moameleType, result.melkType), m_db);
+    SaveMarks::write(m_db, mark, id);
     transaction.commit();
     return result;
 }

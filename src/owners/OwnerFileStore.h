@@ -66,8 +66,9 @@ public:
     // workstation changed meanwhile throws ChangedElsewhere and nothing is written.
     Stored update(const FileEdit& edit);
     // Frees the requests of the file's contracts, deletes the file and its contracts, and logs it under
-    // logName. Nothing changes when the file no longer exists.
-    Stored remove(qint64 id, const QString& logName = {});
+    // logName, in one transaction marked with mark (SaveMarks). Nothing changes when the file no longer
+    // exists.
+    Stored remove(qint64 id, const QString& logName = {}, const QString& mark = {});
 
     static QString insertLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type);
     static QString editLog(qint64 id, const QString& ownerName, const QString& deal, const QString& type);
@@ -83,7 +84,7 @@ private:
     // or a lock wait time-out (TDatabase::retried).
     qint64 insertOnce(const NewFile& file);
     Stored updateOnce(const FileEdit& edit);
-    Stored removeOnce(qint64 id, const QString& logName);
+    Stored removeOnce(qint64 id, const QString& logName, const QString& mark);
 };
 
 } // namespace vrn

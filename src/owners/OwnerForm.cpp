@@ -129,9 +129,9 @@ void OwnerForm::lostSaveFoundStored()
     m_attached.keptIsStored();
 }
 
-forms::StoredRecord OwnerForm::removeRecord(qint64 id)
+forms::StoredRecord OwnerForm::removeRecord(qint64 id, const QString& mark)
 {
-    const OwnerFileStore::Stored stored = OwnerFileStore().remove(id, personName());
+    const OwnerFileStore::Stored stored = OwnerFileStore().remove(id, personName(), mark);
     return {stored.found, stored.moameleType, stored.melkType};
 }
 

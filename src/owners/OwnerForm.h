@@ -79,7 +79,7 @@ protected:
     std::optional<QSqlRecord> readRecord(qint64 id) override;
     void lostSaveFoundStored() override;
     bool openStoredAgain(qint64 id) override;
-    forms::StoredRecord removeRecord(qint64 id) override;
+    forms::StoredRecord removeRecord(qint64 id, const QString& mark) override;
     forms::EntryForm* freshInstance() const override;
     void afterStoreAttempt() override;
     QString storedMessage(const QString& message) const override;

@@ -89,6 +89,7 @@ struct Step
     std::atomic<bool> timedOut{false};
     QueueHandOver::Result result = QueueHandOver::Result::Failed;
     JobOptions saved;
+    QString stateMessage;
     int printers = 0;
 
     void enter(Phase next)
@@ -200,21 +201,73 @@ struct Options
     Options& operator=(const Options&) = delete;
 };
 
-// A request on a job of the queue: letting it go, or changing when it prints.
-bool jobRequest(http_t* http, ipp_op_t operation, const QByteArray& queue, int job,
-                const JobOptions& attributes)
+// A request on the queue, or on one of its jobs (job > 0), naming the queue as the server knows it.
+ipp_t* queueRequest(ipp_op_t operation, const QByteArray& queue, int job = 0)
 {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", queue.constData());
     ipp_t* request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    if (job > 0)
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
+enum class Answer { Ok, Refused, None };
+
+// A request on a job of the queue: letting it go, or changing when it prints. None: no answer came,
+// so the server may have done it.
+Answer jobRequest(http_t* http, ipp_op_t operation, const QByteArray& queue, int job,
+                  const JobOptions& attributes)
+{
+    ipp_t* request = queueRequest(operation, queue, job);
     const Options options(attributes);
     cupsEncodeOptions2(request, options.count, options.list, IPP_TAG_JOB);
-    ippDelete(cupsDoRequest(http, request, "/jobs/"));
-    return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    ipp_t* response = cupsDoRequest(http, request, "/jobs/");
+    ippDelete(response);
+    if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
+        return Answer::Ok;
+    return response ? Answer::Refused : Answer::None;
+}
+
+// Whether the server still holds a job back as it was created: its letting go never reached it.
+bool stillHeld(http_t* http, const QByteArray& queue, int job)
+{
+    ipp_t* request = queueRequest(IPP_OP_GET_JOB_ATTRIBUTES, queue, job);
+    static const char* const wanted[] = {"job-state", "job-hold-until"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    const char* hold = ippGetString(ippFindAttribute(response, "job-hold-until", IPP_TAG_ZERO), 0, nullptr);
+    const bool held =
+        ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0) == IPP_JSTATE_HELD &&
+        qstrcmp(hold, "indefinite") == 0;
+    ippDelete(response);
+    return held;
+}
+
+// The queue's state: whether it takes jobs, whether its printer is stopped, and what the server says of it.
+void readState(http_t* http, const QByteArray& queue, Step& s)
+{
+    ipp_t* request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+    static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state",
+                                         "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    s.heard = nowMs();
+    ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+    if (accepting && state) {
+        s.stateMessage =
+            QString::fromUtf8(
+                ippGetString(ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT), 0, nullptr))
+                .trimmed();
+        s.result = !ippGetBoolean(accepting, 0)                    ? Result::NotAccepting
+                   : ippGetInteger(state, 0) == IPP_PSTATE_STOPPED ? Result::Stopped
+                                                                   : Result::Done;
+    }
+    ippDelete(response);
 }
 
 } // namespace
@@ -306,16 +359,16 @@ QueueHandOver::Result QueueHandOver::ask(const std::function<bool()>& keepWaitin
                 }
                 cupsFreeDests(1, base);
             }
-            const char* accepting =
-                dest ? cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options) : nullptr;
-            if (accepting)
-                s.result = qstrcmp(accepting, "true") == 0 ? Result::Done : Result::NotAccepting;
+            if (dest)
+                readState(http, queue, s);
             cupsFreeDests(dest ? 1 : 0, dest);
             httpClose(http);
         },
         keepWaiting, step);
     if (result == Result::Done)
         m_saved = step->saved;
+    m_stateMessage =
+        result == Result::NotAccepting || result == Result::Stopped ? step->stateMessage : QString();
     return result;
 }
 
@@ -370,11 +423,14 @@ QueueHandOver::Result QueueHandOver::submit(int fd, const QByteArray& title, con
             const auto takeBack = qScopeGuard([&] {
                 if (job == 0 || s.result == Result::Done)
                     return;
+                const bool letGo = s.result == Result::MayHavePrinted;
                 s.finish();
                 s.giveUp();
                 s.enter(Step::Cancelling);
                 if (http_t* other = server->connect(s)) {
-                    cupsCancelJob2(other, queue.constData(), job, 0);
+                    // A job let go may be printing: it is cancelled only while the server holds it still.
+                    if (!letGo || stillHeld(other, queue, job))
+                        cupsCancelJob2(other, queue.constData(), job, 0);
                     httpClose(other);
                 }
             });
@@ -408,15 +464,28 @@ QueueHandOver::Result QueueHandOver::submit(int fd, const QByteArray& title, con
             }
             s.enter(Step::LettingGo);
             const bool now = holdUntil.isEmpty() || holdUntil == "no-hold";
-            if (now ? jobRequest(http, IPP_OP_RELEASE_JOB, queue, job, {})
-                    : jobRequest(http, IPP_OP_SET_JOB_ATTRIBUTES, queue, job,
-                                 {{"job-hold-until", holdUntil}}))
-                s.result = Result::Done;
+            const Answer answer = now ? jobRequest(http, IPP_OP_RELEASE_JOB, queue, job, {})
+                                      : jobRequest(http, IPP_OP_SET_JOB_ATTRIBUTES, queue, job,
+                                                   {{"job-hold-until", holdUntil}});
+            s.result = answer == Answer::Ok     ? Result::Done
+                       : answer == Answer::None ? Result::MayHavePrinted
+                                                : Result::Failed;
         },
         keepWaiting);
 }
 
 namespace PrintTexts {
+namespace {
+
+// The server's own words on a queue's state, on a line of their own in their own direction.
+QString withStateMessage(const QString& stateMessage)
+{
+    if (stateMessage.isEmpty())
+        return {};
+    return QStringLiteral("\nپیام چاپگر: ") + QChar(0x2068) + stateMessage + QChar(0x2069);
+}
+
+} // namespace
 
 QString printerFailed(const QString& printerName)
 {
@@ -424,17 +493,34 @@ QString printerFailed(const QString& printerName)
         .arg(isolateLeftToRight(printerName));
 }
 
-QString notAccepting(const QString& printerName)
+QString notAccepting(const QString& printerName, const QString& stateMessage)
 {
     return QStringLiteral(
                "چاپگر %1 اکنون کار چاپی نمی‌پذیرد و چیزی چاپ نشد.")
-        .arg(isolateLeftToRight(printerName));
+               .arg(isolateLeftToRight(printerName)) +
+           withStateMessage(stateMessage);
+}
+
+QString stopped(const QString& printerName, const QString& stateMessage)
+{
+    return QStringLiteral("چاپگر %1 متوقف است و چیزی به آن فرستاده نشد. آن را دوباره راه "
+                          "بیندازید یا چاپگر دیگری را برگزینید.")
+               .arg(isolateLeftToRight(printerName)) +
+           withStateMessage(stateMessage);
 }
 
 QString serverSilent()
 {
     return QStringLiteral(
         "سرویس چاپ پاسخ نمی‌دهد و چیزی چاپ نشد. روشن و وصل بودن سرویس چاپ را بررسی کنید.");
+}
+
+QString mayHavePrinted(const QString& printerName)
+{
+    return QStringLiteral(
+               "صفحه‌های گزارش به چاپگر %1 داده شد و سرویس چاپ دیگر پاسخ نداد؛ ممکن است "
+               "گزارش چاپ شده باشد. پیش از چاپ دوباره، چاپگر را نگاه کنید.")
+        .arg(isolateLeftToRight(printerName));
 }
 
 QString noPrinterReachable()

@@ -40,18 +40,24 @@ public:
 
     enum class Result {
         Done,
-        Cancelled,    // keepWaiting gave false: nothing was given or it was taken back
-        Failed,       // the queue is gone, or refused the job
-        NotAccepting, // the queue takes no jobs now
-        Silent,       // the server did not answer within silenceSeconds
+        Cancelled,      // keepWaiting gave false: nothing was given or it was taken back
+        Failed,         // the queue is gone, or refused the job
+        NotAccepting,   // the queue takes no jobs now
+        Stopped,        // the queue takes jobs but its printer is stopped: they would wait
+        Silent,         // the server did not answer within silenceSeconds
+        MayHavePrinted, // the job was let go and the server never answered: it may be printing
     };
-    // Whether the queue takes jobs now; reads the options saved with an instance. keepWaiting is called
-    // on the window's thread every few hundredths of a second while the server is asked, and ends the
-    // wait when it gives false.
+    // Whether the queue takes jobs now and prints them; reads the options saved with an instance.
+    // keepWaiting is called on the window's thread every few hundredths of a second while the server is
+    // asked, and ends the wait when it gives false.
     Result ask(const std::function<bool()>& keepWaiting);
+    // What the server said of the queue's state at the last ask (a stopped or refusing queue's reason);
+    // empty when it said nothing.
+    const QString& stateMessage() const { return m_stateMessage; }
     // Hands the PDF document read from fd (taken over) to the queue with options and the instance's
     // saved ones: the job is held until the whole document is there, then let go. On a cancel, a failure
-    // or a time-out, a job the server got is cancelled there, later if the server answers later.
+    // or a time-out, a job the server got is cancelled there, later if the server answers later. A job
+    // let go whose answer never came is left to print, unless the server still holds it back.
     Result submit(int fd, const QByteArray& title, const JobOptions& options,
                   const std::function<bool()>& keepWaiting);
 
@@ -74,14 +80,19 @@ private:
     QByteArray m_queue;
     QByteArray m_instance;
     JobOptions m_saved;
+    QString m_stateMessage;
 };
 
 // What the clerk is told when a print does not go.
 namespace PrintTexts {
 // The printer did not start the print.
 QString printerFailed(const QString& printerName);
-QString notAccepting(const QString& printerName);
+// stateMessage: what the server gives as the reason, if anything.
+QString notAccepting(const QString& printerName, const QString& stateMessage = {});
+QString stopped(const QString& printerName, const QString& stateMessage);
 QString serverSilent();
+// The pages were handed over and the server went silent: the print may have gone out.
+QString mayHavePrinted(const QString& printerName);
 QString noPrinterReachable();
 } // namespace PrintTexts
 

@@ -35,6 +35,7 @@
 #include <QUuid>
 
 #include "common/Errors.h"
+#include "common/FilePlace.h"
 #include "paper/QueueHandOver.h"
 #include "common/RightsGuard.h"
 #include "common/WindowHabits.h"
@@ -114,21 +115,21 @@ void saveFile(const QString& path, const std::function<Written(QIODevice*)>& wri
     // A file is written under the right of the act that writes it, as a row is.
     RightsGuard::checkWrite();
     QSaveFile file(path);
-    const FileNotWritten failed(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw failed;
+        throw FileNotWritten(path);
     const Written written = write(&file);
     if (written == Written::Failed)
-        throw failed;
+        throw FileNotWritten(path);
     if (written == Written::Cancelled) {
         file.cancelWriting();
         return;
     }
     // Drawing a long report takes a while: the right is read again before the file takes its place.
     RightsGuard::checkWrite();
-    // A full disk fails a write on the way, and the commit then.
-    if (!file.commit())
-        throw failed;
+    // A full disk fails a write on the way, and the commit then. The commit flushes the file before its
+    // rename; the rename reaches the disk before the file is told written.
+    if (!file.commit() || !syncFolder(QFileInfo(path).absolutePath()))
+        throw FileNotWritten(path);
 }
 
 // Qt's printer writes its PDF to a file it opens by name, and never tells of a write that failed (a full
@@ -1244,9 +1245,13 @@ bool Report::render(QPagedPaintDevice* device, const std::function<bool(int, int
             case QueueHandOver::Result::Cancelled:
                 return false;
             case QueueHandOver::Result::NotAccepting:
-                throw Error(PrintTexts::notAccepting(printer->printerName()));
+                throw Error(PrintTexts::notAccepting(printer->printerName(), handOver.stateMessage()));
+            case QueueHandOver::Result::Stopped:
+                throw Error(PrintTexts::stopped(printer->printerName(), handOver.stateMessage()));
             case QueueHandOver::Result::Silent:
                 throw Error(PrintTexts::serverSilent());
+            case QueueHandOver::Result::MayHavePrinted:
+                throw Error(PrintTexts::mayHavePrinted(printer->printerName()));
             case QueueHandOver::Result::Failed:
                 break;
             }

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -135,8 +136,8 @@ QPageLayout withinReach(const QPageLayout& paper, QPrinter& printer)
 
 // Qt's page setup, alone or as the print dialog's properties page, opens on the printer's own paper and on
 // the margins it cannot print on (none on a printer that prints to the sheet's edge), and cannot show a
-// custom size. It is shown on the report's paper and margins instead, so that what it shows is what prints,
-// and what the clerk changes there is read back from its boxes.
+// custom size. It is shown on the report's paper and margins instead, and what the clerk changes there is
+// read back from its boxes: the margins as chosen, which a print raises for its printer alone.
 class PaperBoxes
 {
 public:
@@ -158,13 +159,20 @@ public:
                !m_size.contains(nullptr);
     }
 
-    // Shows the paper, as the printer names it where it offers it, its orientation and its margins (the
-    // boxes take no less than the printer can print on). Gives the paper entry shown.
+    // Shows the paper, as the printer names it where it offers it (the entry of the paper's own name
+    // before others of its size), its orientation and its margins. Gives the paper entry shown.
     int show(const QPageLayout& paper)
     {
-        for (int i = 0; i < m_sizes->count(); ++i)
-            if (m_sizes->itemData(i).value<QPageSize>().isEquivalentTo(paper.pageSize()))
-                m_sizes->setCurrentIndex(i);
+        int shown = -1;
+        for (int i = 0; i < m_sizes->count(); ++i) {
+            const QPageSize offered = m_sizes->itemData(i).value<QPageSize>();
+            if (offered.isEquivalentTo(paper.pageSize()) &&
+                (shown < 0 || (offered.id() == paper.pageSize().id() &&
+                               m_sizes->itemData(shown).value<QPageSize>().id() != offered.id())))
+                shown = i;
+        }
+        if (shown >= 0)
+            m_sizes->setCurrentIndex(shown);
         QRadioButton* turn = paper.orientation() == QPageLayout::Landscape ? m_landscape : m_portrait;
         if (!turn->isChecked())
             turn->click();
@@ -177,9 +185,8 @@ public:
     }
 
     // The paper the boxes show, in millimetres: the report's own size where the entry shown is still
-    // chosen (a custom one the boxes cannot show included), with the margins in the boxes, none less than
-    // the printer can print on.
-    QPageLayout chosen(const QPageLayout& paper, int shownEntry, QPrinter& printer) const
+    // chosen (a custom one the boxes cannot show included), with the margins in the boxes.
+    QPageLayout chosen(const QPageLayout& paper, int shownEntry) const
     {
         const auto inUnits = [this](qreal value) {
             return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {value, 0, 0, 0}, unit())
@@ -196,13 +203,8 @@ public:
                 custom.transpose();
             size = offered.isValid() ? offered : QPageSize(custom, QPageSize::Millimeter);
         }
-        const QMarginsF least = leastMargins(printer, size, orientation);
-        const auto side = [&](int box, qreal minimum) {
-            return std::max(inUnits(m_margins.at(box)->value()), minimum);
-        };
-        return QPageLayout(size, orientation,
-                           QMarginsF(side(0, least.left()), side(2, least.top()), side(1, least.right()),
-                                     side(3, least.bottom())),
+        const auto side = [&](int box) { return inUnits(m_margins.at(box)->value()); };
+        return QPageLayout(size, orientation, QMarginsF(side(0), side(2), side(1), side(3)),
                            QPageLayout::Millimeter);
     }
 
@@ -222,8 +224,7 @@ private:
 class PropertiesPage : public QObject
 {
 public:
-    PropertiesPage(QPrintDialog& dialog, const QPageLayout& paper, QPrinter& printer)
-        : m_dialog(&dialog), m_paper(paper), m_printer(printer)
+    PropertiesPage(QPrintDialog& dialog, const QPageLayout& paper) : m_dialog(&dialog), m_paper(paper)
     {
         qApp->installEventFilter(this);
     }
@@ -238,7 +239,7 @@ public:
         PaperBoxes boxes(*m_page);
         if (!boxes.found())
             return std::nullopt;
-        return boxes.chosen(m_paper, m_shownEntry, m_printer);
+        return boxes.chosen(m_paper, m_shownEntry);
     }
 
 protected:
@@ -262,7 +263,6 @@ protected:
 private:
     QPointer<QPrintDialog> m_dialog;
     QPageLayout m_paper;
-    QPrinter& m_printer;
     QPointer<QDialog> m_page;
     bool m_accepted = false;
     int m_shownEntry = -1;
@@ -565,24 +565,32 @@ private:
         m_count->setText(QStringLiteral(" / %1 ").arg(m_sheets->pages()));
     }
 
-    // The report laid out for the paper, the preview showing it from the page shown. A long report
-    // takes seconds: laid out apart under the progress box, whose cancel keeps the paper it had (false).
+    // The report laid out for the paper under the progress box (a long report takes seconds); none when
+    // its cancel was pressed.
+    std::optional<Report> laidOutFor(const QPageLayout& paper)
+    {
+        Report next = m_report;
+        next.setPaper(paper);
+        Progress progress(this, Texts::caption, Texts::layingOut);
+        if (!next.layOut(progress.callback()))
+            return std::nullopt;
+        return next;
+    }
+
+    // The report laid out for the paper, the preview showing it from the page shown; a cancel keeps the
+    // paper it had (false).
     bool usePaper(const QPageLayout& paper)
     {
         if (paper.isEquivalentTo(m_report.paper()))
             return true;
         const int page = m_page->value() - 1;
-        Report next = m_report;
-        next.setPaper(paper);
-        {
-            Progress progress(this, Texts::caption, Texts::layingOut);
-            if (!next.layOut(progress.callback())) {
-                if (m_printer)
-                    m_report.setPageLayout(m_printer.get());
-                return false;
-            }
+        std::optional<Report> next = laidOutFor(paper);
+        if (!next) {
+            if (m_printer)
+                m_report.setPageLayout(m_printer.get());
+            return false;
         }
-        m_report = next;
+        m_report = *next;
         // The places found were on the pages as they were.
         m_found.clear();
         m_places.clear();
@@ -611,10 +619,11 @@ private:
     // when it does not.
     bool queueReady(QWidget* dialog, const QString& printerName)
     {
+        QueueHandOver queue(printerName);
         QueueHandOver::Result result;
         {
             Progress progress(dialog, Texts::print, Texts::askingServer);
-            result = QueueHandOver(printerName).ask(progress.waiting());
+            result = queue.ask(progress.waiting());
         }
         switch (result) {
         case QueueHandOver::Result::Done:
@@ -623,12 +632,16 @@ private:
             Messages::information(Texts::printCancelled, this);
             break;
         case QueueHandOver::Result::NotAccepting:
-            Messages::error(PrintTexts::notAccepting(printerName), this);
+            Messages::error(PrintTexts::notAccepting(printerName, queue.stateMessage()), this);
+            break;
+        case QueueHandOver::Result::Stopped:
+            Messages::error(PrintTexts::stopped(printerName, queue.stateMessage()), this);
             break;
         case QueueHandOver::Result::Silent:
             Messages::error(PrintTexts::serverSilent(), this);
             break;
         case QueueHandOver::Result::Failed:
+        case QueueHandOver::Result::MayHavePrinted:
             Messages::error(PrintTexts::printerFailed(printerName), this);
             break;
         }
@@ -644,25 +657,41 @@ private:
         return *m_printer;
     }
 
+    // The printer on the report's paper, as Qt's page setup boxes read it: in full-page mode they take any
+    // margin, not only those the printer chosen last can print on.
+    void offerPaper(QPrinter& printer)
+    {
+        m_report.setPageLayout(&printer);
+        printer.setFullPage(true);
+        printer.setPageMargins(m_report.paper().margins(QPageLayout::Millimeter), QPageLayout::Millimeter);
+    }
+
     // Opens on the report's paper and margins, not the printer's; takes the paper, orientation and
-    // margins chosen, none less than the printer can print on.
+    // margins chosen.
     void pageSetup()
     {
         const QueueHandOver::ServerAnswer answer = askServer();
         if (answer == QueueHandOver::ServerAnswer::Silent || answer == QueueHandOver::ServerAnswer::Cancelled)
             return;
-        m_report.setPageLayout(&printer());
-        QPageSetupDialog dialog(&printer(), this);
-        PaperBoxes boxes(dialog);
-        const int shown = boxes.found() ? boxes.show(m_report.paper()) : -1;
-        if (dialog.exec() == QDialog::Accepted && boxes.found())
-            usePaper(boxes.chosen(m_report.paper(), shown, printer()));
+        offerPaper(printer());
+        std::optional<QPageLayout> chosen;
+        {
+            QPageSetupDialog dialog(&printer(), this);
+            PaperBoxes boxes(dialog);
+            const int shown = boxes.found() ? boxes.show(m_report.paper()) : -1;
+            if (dialog.exec() == QDialog::Accepted && boxes.found())
+                chosen = boxes.chosen(m_report.paper(), shown);
+        }
+        printer().setFullPage(false);
+        if (chosen)
+            usePaper(*chosen);
     }
 
     // The printer gets the pages the preview shows, drawn by the same call on the paper they are laid
     // out for: the report's, the one page setup chose, or the one chosen on the print dialog's properties
-    // page (then laid out for it first), its margins raised to the least the printer chosen can print on.
-    // The range chosen in the print dialog counts them as the preview does. The print server is asked
+    // page (then laid out for it first). Margins the printer chosen cannot print on are raised for this
+    // print alone: the preview, the PDF and other printers keep the clerk's. The range chosen in the print
+    // dialog counts the pages as the preview does. The print server is asked
     // first; without a printer there is no dialog, whose only choice would be a file the clerk did not
     // name: the PDF button writes one.
     void print()
@@ -686,32 +715,41 @@ private:
         const int count = m_report.pageCount();
         printer.setPrintRange(QPrinter::AllPages);
         printer.setFromTo(1, count);
-        m_report.setPageLayout(&printer);
-        BoundedPrintDialog dialog(&printer, this,
-                                  [this, &dialog](const QString& name) { return queueReady(&dialog, name); });
-        dialog.setMinMax(1, std::max(1, count));
+        offerPaper(printer);
+        const auto standard = qScopeGuard([&printer] { printer.setFullPage(false); });
         std::optional<QPageLayout> chosen;
         {
-            const PropertiesPage properties(dialog, m_report.paper(), printer);
+            BoundedPrintDialog dialog(
+                &printer, this, [this, &dialog](const QString& name) { return queueReady(&dialog, name); });
+            dialog.setMinMax(1, std::max(1, count));
+            const PropertiesPage properties(dialog, m_report.paper());
             if (dialog.exec() != QDialog::Accepted)
                 return;
             chosen = properties.chosen();
         }
-        const QPageLayout paper = withinReach(chosen ? *chosen : m_report.paper(), printer);
-        if (!usePaper(paper)) {
+        printer.setFullPage(false);
+        if (chosen && !usePaper(*chosen)) {
+            Messages::information(Texts::printCancelled, this);
+            return;
+        }
+        std::optional<Report> printed = m_report;
+        if (const QPageLayout reach = withinReach(m_report.paper(), printer);
+            !reach.isEquivalentTo(m_report.paper()))
+            printed = laidOutFor(reach);
+        if (!printed) {
             Messages::information(Texts::printCancelled, this);
             return;
         }
         // A printer chosen in the dialog offers its own default paper: the pages keep theirs.
-        m_report.setPageLayout(&printer);
+        printed->setPageLayout(&printer);
         const QPageRanges pages =
             printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
-        bool printed = false;
+        bool done = false;
         {
             Progress progress(this, Texts::print, Texts::printing);
-            printed = m_report.render(&printer, progress.callback(), pages);
+            done = printed->render(&printer, progress.callback(), pages);
         }
-        if (!printed)
+        if (!done)
             Messages::information(Texts::printCancelled, this);
     }
 

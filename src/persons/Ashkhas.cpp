@@ -455,10 +455,15 @@ void TF_Ashkhas::BitBtn3Click()
 {
     if (m_personId <= 0 || !Messages::confirm(Texts::confirmDelete, this))
         return;
-    if (m_store.remove(m_personId) == PersonStore::Outcome::Missing) {
-        say(Texts::personMissing, this);
-        return;
+    // A delete whose answer was lost and that the server ran is told done, not as a person gone meanwhile.
+    if (!m_delete.answerLost() || !m_delete.lostSaveStored()) {
+        if (m_delete.run([&](const QString& mark) { return m_store.remove(m_personId, mark); }) ==
+            PersonStore::Outcome::Missing) {
+            say(Texts::personMissing, this);
+            return;
+        }
     }
+    m_delete.told();
     say(Texts::deleted, this);
     close();
 }

@@ -87,6 +87,7 @@ private:
     SaveAttempt m_save;
     PersonFields m_sentStored; // what the stored row holds once the last save is stored
     PersonFields m_sentShown;  // what the controls gave for that save
+    SaveAttempt m_delete;
     AttachedFiles m_attached{QStringLiteral("ashkhas")};
     bool m_centred = false;
     bool m_untouchedKnown = false;

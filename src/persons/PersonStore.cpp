@@ -230,12 +230,12 @@ void PersonStore::carryRename(qint64 id, const QString& oldName, const QString& 
     }
 }
 
-PersonStore::Outcome PersonStore::remove(qint64 id)
+PersonStore::Outcome PersonStore::remove(qint64 id, const QString& mark)
 {
-    return m_db.retried([&] { return removeOnce(id); });
+    return m_db.retried([&] { return removeOnce(id, mark); });
 }
 
-PersonStore::Outcome PersonStore::removeOnce(qint64 id)
+PersonStore::Outcome PersonStore::removeOnce(qint64 id, const QString& mark)
 {
     Transaction t(m_db);
     QSqlQuery person = m_db.exec(
@@ -278,6 +278,7 @@ PersonStore::Outcome PersonStore::removeOnce(qint64 id)
                 .arg(placeholders(requests.size())),
             requests);
     user_history(log, m_db);
+    SaveMarks::write(m_db, mark, id);
     t.commit();
     return Outcome::Done;
 }

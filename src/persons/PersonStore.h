@@ -67,8 +67,8 @@ public:
     static Row columns(const PersonFields& fields);
     // Deletes the person with the files and requests of the person and every contract the person is a
     // party to; the other party's file or request loses its contract flag when no contract names it any
-    // more. One transaction with its log entry.
-    Outcome remove(qint64 id);
+    // more. One transaction with its log entry, marked with mark (SaveMarks).
+    Outcome remove(qint64 id, const QString& mark = {});
     // Writes a person's national code as typed (empty text included); joins the caller's transaction.
     Outcome setCodeMelli(qint64 id, const QString& code);
 
@@ -89,7 +89,7 @@ private:
     Outcome editOnce(qint64 id, const PersonFields& loaded, const Row& changes,
                      const AttachedFolder::Pending& attached, const QString& mark);
     Outcome setCodeMelliOnce(qint64 id, const QString& code);
-    Outcome removeOnce(qint64 id);
+    Outcome removeOnce(qint64 id, const QString& mark);
 };
 
 } // namespace vrn

@@ -36,6 +36,7 @@
 #include "data/RuntimeSettings.h"
 #include "data/SchemaColumns.h"
 #include "data/SettingsStore.h"
+#include "support/FileSyncs.h"
 #include "support/MessageRecorder.h"
 #include "support/ServerAway.h"
 #include "support/SmallFileSystem.h"
@@ -1330,6 +1331,63 @@ private slots:
         QCOMPARE(test::ServerAway::rowsOf(t.admin(), QStringLiteral("ashkhas")), 2);
     }
 
+    // A backup of named databases, as the dump tool writes it for another database: its statements that
+    // drop, make, change or leave a database are passed over; the data loads into the program's database and
+    // no other database on the server is touched.
+    void aBackupOfNamedDatabasesLoadsIntoTheProgramsOwn()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        const QString whole = backedUpThenChanged(dir);
+        const QString other = t.name() + QStringLiteral("_other");
+        const QByteArray named = "/*!40000 DROP DATABASE IF EXISTS `" + t.name().toUtf8() +
+                                 "`*/;\nCREATE DATABASE /*!32312 IF NOT EXISTS*/ `" + other.toUtf8() +
+                                 "` /*!40100 DEFAULT CHARACTER SET utf8mb4 */;\nUSE `" + other.toUtf8() +
+                                 "`;\nALTER DATABASE `" + other.toUtf8() + "` CHARACTER SET latin1 ;\n";
+        QByteArray data = contents(whole);
+        const qsizetype firstTable = data.indexOf("--\n-- Table structure");
+        QVERIFY(firstTable > 0);
+        data.insert(firstTable, named);
+        const QString chosen = dir.filePath(QStringLiteral("named.sql"));
+        writeFile(chosen, data);
+        auto dropOther = qScopeGuard(
+            [&] { QSqlQuery(t.admin()).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(other)); });
+        MessageRecorder messages;
+
+        restoreThroughTheWindow(chosen);
+        QCOMPARE(messages.texts().value(1), Texts::restored);
+        QCOMPARE(test::ServerAway::rowsOf(t.admin(), QStringLiteral("ashkhas")), 2);
+        QSqlQuery q(t.admin());
+        QVERIFY(
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'")
+                       .arg(other)) &&
+            q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+
+    // The chosen file is cut short after it was checked, as the load begins (a copy still being written over
+    // it): its end never comes, so the load is not taken for a whole one and the data stays as it was.
+    void aFileCutWhileItLoadsIsNeverTakenWhole()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        TDatabase::instance().insert(QStringLiteral("yadavari"),
+                                     {{QStringLiteral("matn_yadavari"), QStringLiteral("یادآوری")}});
+        const QString chosen = backedUpThenChanged(dir);
+        const QMap<QString, qint64> before = checksums(t);
+        BackupTool::setStartObserver([&chosen](const QString& program, const QStringList&) {
+            if (QFileInfo(program).fileName() != QFileInfo(BackupTool::clientTool()).fileName())
+                return;
+            const QByteArray data = contents(chosen);
+            writeFile(chosen, data.left(data.indexOf("INSERT INTO `yadavari`")));
+        });
+        MessageRecorder messages;
+        restoreThroughTheWindow(chosen);
+        QVERIFY2(messages.texts().value(1).startsWith(Texts::restoreFailed),
+                 qPrintable(messages.texts().value(1)));
+        QCOMPARE(checksums(t), before);
+    }
+
     // A backup an older version of the program made, of the older office's tables (prices as text with
     // separators, no action log, no SMS drafts): it loads, and the schema upgrade brings it to this
     // version's tables, as at start-up. A step the upgrade cannot do is told with what to correct.
@@ -1753,6 +1811,33 @@ private slots:
         const QString told = messages.texts().value(full == 1 ? 0 : 1);
         QVERIFY2(told.startsWith(failed), qPrintable(told));
         QCOMPARE(messages.texts().size(), 2);
+    }
+
+    // A backup told done is on the disk when the clerk reads so, in both folders: each file flushed before
+    // it takes its name and its folder flushed after, so that a drive pulled then keeps the whole file.
+    void aBackupToldDoneIsOnTheDisk()
+    {
+        TestDatabase t;
+        fillOffice();
+        QTemporaryDir dir;
+        const QString f1 = dir.filePath(QStringLiteral("first")), f2 = dir.filePath(QStringLiteral("second"));
+        const QString p1 = QDir(f1).filePath(stampedName + QStringLiteral(".sql"));
+        const QString p2 = QDir(f2).filePath(stampedName + QStringLiteral(".sql"));
+        MessageRecorder messages;
+        const test::FileSyncs syncs;
+        QStringList whenTold;
+        const QString told2 =
+            Texts::saved2 + QStringLiteral("\r\r") + Texts::path2 + QStringLiteral("\r") + isolated(p2);
+        messages.whileShowing(
+            Texts::saved1 + QStringLiteral("\r\r") + Texts::path1 + QStringLiteral("\r") + isolated(p1), [&] {
+                whenTold << syncs.wrongPlacing(p1);
+                messages.whileShowing(told2, [&] { whenTold << syncs.wrongPlacing(p2); });
+            });
+        TF_Backup w;
+        child<QLineEdit>(w, "Edit1")->setText(f1);
+        child<QLineEdit>(w, "Edit2")->setText(f2);
+        QVERIFY(w.backUp());
+        QCOMPARE(whenTold, (QStringList{QString(), QString()}));
     }
 
     // The copy into the second folder names the file it could not write in a left-to-right isolate.

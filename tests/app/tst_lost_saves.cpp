@@ -37,6 +37,7 @@ namespace Texts {
 const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گردید");
 const QString edited = QStringLiteral("اطلاعات ویرایش گردید");
 const QString requestEdited = QStringLiteral("اطلاعات با موفقیت ویرایش گردید");
+const QString deleted = QStringLiteral("اطلاعات مورد نظر حذف گردید");
 const QString sale = QStringLiteral("فروش");
 const QString purchase = QStringLiteral("خرید");
 const QString rental = QStringLiteral("رهن و اجاره");
@@ -44,26 +45,31 @@ const QString apartment = QStringLiteral("TF_MaFoAparteman");
 const QString apartmentRequest = QStringLiteral("TF_MoAparteman");
 } // namespace Texts
 
-// A kind of record: its table, and the heads of its save's and its edit's log lines.
+// A kind of record: its table, the heads of its save's, edit's and delete's log lines, and its delete button.
 struct Kind
 {
     QString table;
     QString saveLog;
     QString editLog;
+    QString deleteLog;
+    QString deleteButton;
 };
 
 Kind kindOf(const QString& name)
 {
     if (name == QLatin1String("person"))
-        return {QStringLiteral("ashkhas"), QStringLiteral("ثبت اشخاص---"), QStringLiteral("ویرایش اشخاص---")};
+        return {QStringLiteral("ashkhas"), QStringLiteral("ثبت اشخاص---"), QStringLiteral("ویرایش اشخاص---"),
+                QStringLiteral("حذف اشخاص---"), QStringLiteral("BitBtn3")};
     if (name == QLatin1String("owner"))
         return {QStringLiteral("malekin"), QStringLiteral("فایل مالکین ثبت شد"),
-                QStringLiteral("فایل مالکین ویرایش شد")};
+                QStringLiteral("فایل مالکین ویرایش شد"), QStringLiteral("فایل مالکین حذف شد"),
+                forms::Buttons::remove};
     if (name == QLatin1String("request"))
         return {QStringLiteral("motaghaziyan"), QStringLiteral("فایل متقاضیان ثبت شد"),
-                QStringLiteral("فایل متقاضیان ویرایش شد")};
+                QStringLiteral("فایل متقاضیان ویرایش شد"), QStringLiteral("فایل متقاضیان حذف شد"),
+                forms::Buttons::remove};
     return {QStringLiteral("gharardad"), QStringLiteral("ثبت قرارداد---"),
-            QStringLiteral("ویرایش قرارداد---")};
+            QStringLiteral("ویرایش قرارداد---"), QStringLiteral("حذف قرارداد---"), QStringLiteral("BitBtn6")};
 }
 
 QStringList logLines(const TestDatabase& t)
@@ -249,6 +255,51 @@ private slots:
         const QStringList added = logLines(o.db).mid(lines);
         QCOMPARE(added.filter(k.saveLog).size(), stored ? 0 : 1);
         QCOMPARE(added.filter(k.editLog).size(), (stored ? 1 : 0) + later);
+    }
+
+    // A delete whose answer was lost, pressed again: one the server ran is told done, not as a record gone
+    // meanwhile; one it never ran is made. One log line either way.
+    void aDeleteWhoseAnswerWasLostIsToldDone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("reached"); // the COMMIT reached the server
+        for (const char* kind : {"person", "owner", "request", "contract"})
+            for (const bool reached : {true, false})
+                QTest::addRow("%s, COMMIT %s", kind, reached ? "run" : "never reached")
+                    << QString::fromLatin1(kind) << reached;
+    }
+    void aDeleteWhoseAnswerWasLostIsToldDone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, reached);
+        const Kind k = kindOf(kind);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {Rights::sabt_file});
+        const Parties p = kind == QLatin1String("contract") ? addParties(Texts::rental, Texts::rental)
+                                                            : addParties(Texts::sale, Texts::purchase);
+        Work w = openWork(kind, true, p);
+        QVERIFY(w.window);
+        auto* remove = child<QPushButton>(w.window, k.deleteButton);
+        const qint64 rows = ServerAway::rowsOf(o.db.admin(), k.table);
+        const qsizetype lines = logLines(o.db).size();
+        messages.clear();
+
+        reached ? o.proxy.cutAfterCommit() : o.proxy.cutAt("COMMIT");
+        remove->click();
+        QCOMPARE(messages.texts().size(), 2); // the question, then the lost answer
+        QVERIFY2(messages.texts().last().startsWith(ServerAway::mayBeStored),
+                 qPrintable(messages.texts().last()));
+        o.proxy.mend();
+        QVERIFY(w.window && w.window->isVisible());
+
+        messages.clear();
+        remove->click();
+        QCOMPARE(messages.texts().size(), 2);
+        QCOMPARE(messages.texts().last(), Texts::deleted);
+        QVERIFY(!w.window || !w.window->isVisible());
+        QCOMPARE(ServerAway::rowsOf(o.db.admin(), k.table), rows - 1);
+        QCOMPARE(logLines(o.db).mid(lines).filter(k.deleteLog).size(), 1);
     }
 };
 

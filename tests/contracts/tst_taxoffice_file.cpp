@@ -19,6 +19,7 @@
 #include "common/Errors.h"
 #include "common/Services.h"
 #include "common/TextCut.h"
+#include "common/WindowHabits.h"
 #include "common/WindowRegistry.h"
 #include "contracts/ContractsWiring.h"
 #include "contracts/Daraei.h"
@@ -27,6 +28,7 @@
 #include "contracts/TaxOfficeGeneration.h"
 #include "data/Database.h"
 #include "contracts/WorkingFolder.h"
+#include "support/FileSyncs.h"
 #include "support/MessageRecorder.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestDatabase.h"
@@ -58,6 +60,8 @@ const QString codEdare = QStringLiteral("کد اداره");
 const QString templateFailed = QStringLiteral("خطا در برقراری ارتباط با دیتابیس دارایی!");
 const QString noFile = QStringLiteral("فایلی انتخاب نشده است");
 const QString createFailed = QStringLiteral("خطا در ایجاد فایل !!!");
+// Our own.
+const QString folderGone = QStringLiteral("پوشه %1 وجود ندارد و فایل %2 نوشته نشد.");
 const QString created = QStringLiteral("فایل با موفقیت ساخته شد");
 } // namespace Text
 
@@ -488,11 +492,34 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("not a database");
         }
+        const test::FileSyncs syncs;
         QCOMPARE(writeTaxOfficeFile(db(), taxpayer(), QStringLiteral("1403"), Text::spring, path), 1);
+        // On the disk once told written, a drive pulled then keeps it whole.
+        QCOMPARE(syncs.wrongPlacing(path), QString());
         FileReader file(path);
         QCOMPARE(file.column(QStringLiteral("SELECT KharidarName FROM Foroush_Detail")), QStringList{"o"});
         // Nothing of the run is left beside it.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.sqlite"});
+    }
+
+    // A folder removed after the file dialog named it is told as gone, and nothing is made.
+    void aFolderRemovedAfterTheDialogIsToldAsGone()
+    {
+        TestDatabase t;
+        contract({QStringLiteral("1403/01/05"), QStringLiteral("o"), QStringLiteral("a")});
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("season"));
+        const QString path = folder + QStringLiteral("/season.sqlite");
+        QString told;
+        try {
+            writeTaxOfficeFile(db(), taxpayer(), QStringLiteral("1403"), Text::spring, path);
+        } catch (const Error& e) {
+            told = e.text();
+        }
+        QCOMPARE(told, Text::createFailed + QLatin1Char('\n') +
+                           Text::folderGone.arg(isolateLeftToRight(folder), isolateLeftToRight(path)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // A full disk: told in Persian that the file was not written, the previous season's file kept byte for

@@ -16,6 +16,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QDialogButtonBox>
+#include <QToolBar>
+#include <QTextLayout>
+#include <QGlyphRun>
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QPainter>
@@ -36,6 +41,9 @@
 #include <optional>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cups/cups.h>
 
 #include "common/AppState.h"
 #include "common/Dialogs.h"
@@ -45,10 +53,12 @@
 #include "paper/StatementReport.h"
 #include "common/WindowHabits.h"
 #include "common/XlsxSheet.h"
+#include "support/FileSyncs.h"
 #include "support/MessageRecorder.h"
 #include "support/PdfText.h"
 #include "support/PrintQueue.h"
 #include "support/SmallFileSystem.h"
+#include "support/TcpProxy.h"
 
 using namespace vrn;
 using test::hasWords;
@@ -84,6 +94,7 @@ const QString chequeReceived = QStringLiteral("دریافت بصورت چک");
 const QString notFound = QStringLiteral("«%1» در این گزارش پیدا نشد.");
 const QString cannotWrite = QStringLiteral("فایل %1 نوشته نشد: پوشه آن نوشتنی نیست یا جای خالی ندارد. "
                                            "فایلی ساخته یا عوض نشد.");
+const QString folderGone = QStringLiteral("پوشه %1 وجود ندارد و فایل %2 نوشته نشد.");
 const QString noPrinter = QStringLiteral("چاپگری برای چاپ در دسترس نیست و چیزی چاپ نشد.");
 const QString printCancelled = QStringLiteral("چاپ لغو شد و چیزی چاپ نشد.");
 const QString pdfCancelled = QStringLiteral("ساختن فایل PDF لغو شد و فایلی ساخته یا عوض نشد.");
@@ -92,6 +103,12 @@ const QString printerFailed = QStringLiteral("چاپگر %1 چاپ را آغاز
                                              "روشن و وصل بودن چاپگر را بررسی کنید.");
 const QString notAccepting =
     QStringLiteral("چاپگر %1 اکنون کار چاپی نمی‌پذیرد و چیزی چاپ نشد.");
+const QString stopped = QStringLiteral("چاپگر %1 متوقف است و چیزی به آن فرستاده نشد. آن را دوباره راه "
+                                       "بیندازید یا چاپگر دیگری را برگزینید.");
+const QString printerSays = QStringLiteral("\nپیام چاپگر: \u2068%1\u2069");
+const QString mayHavePrinted = QStringLiteral(
+    "صفحه‌های گزارش به چاپگر %1 داده شد و سرویس چاپ دیگر پاسخ نداد؛ ممکن است "
+    "گزارش چاپ شده باشد. پیش از چاپ دوباره، چاپگر را نگاه کنید.");
 const QString serverSilent = QStringLiteral(
     "سرویس چاپ پاسخ نمی‌دهد و چیزی چاپ نشد. روشن و وصل بودن "
     "سرویس چاپ را بررسی کنید.");
@@ -239,6 +256,89 @@ QString errorOf(const std::function<void()>& call)
         return e.text();
     }
     return {};
+}
+
+// The files this program holds open that are gone from their folder, or that lie in folder.
+QStringList heldOpen(const QString& folder)
+{
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char link[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), link, sizeof link - 1);
+        const QString target = n > 0 ? QFile::decodeName(QByteArray(link, n)) : QString();
+        if (target.endsWith(QLatin1String(" (deleted)")) || target.startsWith(folder + QLatin1Char('/')))
+            held << target;
+    }
+    return held;
+}
+
+// How a path shows in the message box a text brings up, as the clerk reads it: empty when its characters
+// stand on one line, left to right, with the quotes written about it (if any) at its ends; else what is
+// wrong.
+QString pathAsShown(const QString& text, const QString& path)
+{
+    QString wrong = QStringLiteral("no message box");
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        look.stop();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const QString shown = label->text();
+        // The path's characters in the label's text, whatever marks are shown between them.
+        QList<int> at;
+        for (int i = int(shown.indexOf(QChar(0x2066))) + 1;
+             i > 0 && i < shown.size() && at.size() < path.size(); ++i)
+            if (shown.at(i) == path.at(at.size()))
+                at << i;
+            else if (shown.at(i).category() != QChar::Other_Format)
+                break;
+        wrong.clear();
+        if (at.size() != path.size()) {
+            wrong = QStringLiteral("the path is not in the box: ") + shown;
+        } else {
+            QTextLayout layout(shown, label->font());
+            QTextOption option;
+            option.setTextDirection(label->layoutDirection());
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            const qreal width = label->contentsRect().width();
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                line.setLineWidth(width);
+            layout.endLayout();
+            const auto xOf = [&](int i) {
+                const QList<QGlyphRun> runs = layout.lineForTextPosition(i).glyphRuns(i, 1);
+                return runs.isEmpty() ? -1.0 : runs.first().boundingRect().center().x();
+            };
+            const QTextLine line = layout.lineForTextPosition(at.first());
+            for (int n = 0; n < at.size() && wrong.isEmpty(); ++n) {
+                if (layout.lineForTextPosition(at.at(n)).lineNumber() != line.lineNumber())
+                    wrong = QStringLiteral("the path goes on to another line at %1").arg(n);
+                else if (n > 0 && xOf(at.at(n)) <= xOf(at.at(n - 1)))
+                    wrong = QStringLiteral("the path does not read left to right at %1").arg(n);
+            }
+            if (wrong.isEmpty() && line.naturalTextWidth() > width + 1)
+                wrong =
+                    QStringLiteral("the line is cut: %1 of %2 px").arg(line.naturalTextWidth()).arg(width);
+            // Quotes written about it stand at its ends on its line: the one before it on its right.
+            const int before = int(shown.indexOf(QChar(0x2066))) - 1;
+            const int after = int(shown.indexOf(QChar(0x2069), at.last())) + 1;
+            if (wrong.isEmpty() && before >= 0 && shown.at(before) == QLatin1Char('"') &&
+                after < shown.size() && shown.at(after) == QLatin1Char('"') &&
+                (layout.lineForTextPosition(before).lineNumber() != line.lineNumber() ||
+                 layout.lineForTextPosition(after).lineNumber() != line.lineNumber() ||
+                 xOf(before) <= xOf(at.last()) || xOf(after) >= xOf(at.first())))
+                wrong = QStringLiteral("the quotes are not at the path's ends");
+        }
+        box->accept();
+    });
+    look.start();
+    Messages::error(text);
+    return wrong;
 }
 
 // Files written from here on fail past a few kilobytes, as on a full disk, until it goes.
@@ -1614,7 +1714,10 @@ private slots:
         } else {
             error = errorOf(write);
         }
-        QCOMPARE(error, Texts::cannotWrite.arg(isolateLeftToRight(path)));
+        QCOMPARE(error, place == QLatin1String("missing")
+                            ? Texts::folderGone.arg(isolateLeftToRight(QFileInfo(path).absolutePath()),
+                                                    isolateLeftToRight(path))
+                            : Texts::cannotWrite.arg(isolateLeftToRight(path)));
         if (place == QLatin1String("full")) {
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                      QStringList{QFileInfo(path).fileName()});
@@ -1640,7 +1743,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("gone/p.pdf"));
         toFile.setOutputFileName(path);
         report.setPageLayout(&toFile);
-        QCOMPARE(errorOf([&] { report.render(&toFile); }), Texts::cannotWrite.arg(isolateLeftToRight(path)));
+        QCOMPARE(errorOf([&] { report.render(&toFile); }),
+                 Texts::folderGone.arg(isolateLeftToRight(dir.filePath(QStringLiteral("gone"))),
+                                       isolateLeftToRight(path)));
         QVERIFY(!QFileInfo::exists(path));
 
         // A printer the system does not know leaves Qt's printer without a printer or a file.
@@ -1882,16 +1987,38 @@ private slots:
         QCOMPARE(after, shown);
     }
 
-    // A queue that takes no jobs is told as one that takes none now: the print did not start.
-    void aQueueThatRefusesJobsIsTold()
+    // A queue that takes no jobs, or whose printer is stopped (its jobs would wait unseen), is told so
+    // with the server's own reason, before a page is drawn; nothing reaches the queue.
+    void aQueueThatPrintsNothingNowIsTold_data()
     {
+        QTest::addColumn<bool>("refusing"); // else its printer is stopped
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refusing, out of paper")
+            << true << "out of paper"
+            << Texts::notAccepting + Texts::printerSays.arg(QStringLiteral("out of paper"));
+        QTest::newRow("stopped, out of paper")
+            << false << "out of paper"
+            << Texts::stopped + Texts::printerSays.arg(QStringLiteral("out of paper"));
+        QTest::newRow("stopped, no reason given")
+            << false << QString() << Texts::stopped + Texts::printerSays.arg(QStringLiteral("Paused"));
+    }
+    void aQueueThatPrintsNothingNowIsTold()
+    {
+        QFETCH(bool, refusing);
+        QFETCH(QString, reason);
+        QFETCH(QString, told);
         test::PrintQueue queue;
-        queue.reject();
+        if (refusing)
+            queue.reject(reason);
+        else
+            queue.stop(reason);
+        const QString expected = told.arg(isolateLeftToRight(queue.name()));
         test::MessageRecorder messages;
         QStringList numbers;
         const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
         inPreview(report, [&](QDialog* preview) { printToQueue(preview, queue.name()); });
-        QCOMPARE(messages.texts(), QStringList{Texts::notAccepting.arg(isolateLeftToRight(queue.name()))});
+        QCOMPARE(messages.texts(), QStringList{expected});
         QCOMPARE(queue.serverJobs(), QStringList());
         // Told before a page is drawn.
         QPrinter printer(QPrinter::HighResolution);
@@ -1904,8 +2031,58 @@ private slots:
                          return true;
                      });
                  }),
-                 Texts::notAccepting.arg(isolateLeftToRight(queue.name())));
+                 expected);
         QCOMPARE(drawn, 0);
+        QCOMPARE(queue.serverJobs(), QStringList());
+    }
+
+    // A print server that does what it is asked but answers late once the pages are handed over: the job
+    // may be printing, so the clerk is never told that nothing printed; a job the server still holds back
+    // is taken back.
+    void aPrintLetGoIsNeverToldAsNotPrinted_data()
+    {
+        QTest::addColumn<bool>("answerHeld"); // else the letting go is lost on its way
+        QTest::newRow("the answer to the letting go held") << true;
+        QTest::newRow("the letting go lost") << false;
+    }
+    void aPrintLetGoIsNeverToldAsNotPrinted()
+    {
+        QFETCH(bool, answerHeld);
+        test::PrintQueue queue;
+        // The program reaches the print server through the proxy.
+        test::TcpProxy proxy(qEnvironmentVariable("VRN_PRINT_DIR") + QStringLiteral("/cups.sock"), 0);
+        const QByteArray direct = qgetenv("CUPS_SERVER");
+        const QByteArray proxied = "127.0.0.1:" + QByteArray::number(proxy.port());
+        qputenv("CUPS_SERVER", proxied);
+        cupsSetServer(proxied.constData());
+        const auto directAgain = qScopeGuard([&] {
+            qputenv("CUPS_SERVER", direct);
+            cupsSetServer(direct.constData());
+        });
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        // Letting a job go is the first request on a job the program makes.
+        if (answerHeld)
+            proxy.holdAnswerAt("POST /jobs/");
+        else
+            proxy.dropAt("POST /jobs/");
+        QElapsedTimer took;
+        took.start();
+        inPreview(report, [&](QDialog* preview) { printToQueue(preview, queue.name()); });
+        QVERIFY(proxy.tripped());
+        QVERIFY2(took.elapsed() < 60000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(messages.texts(), QStringList{Texts::mayHavePrinted.arg(isolateLeftToRight(queue.name()))});
+        if (answerHeld)
+            QCOMPARE(queue.jobs().size(), 1);
+        proxy.mend();
+        QDeadlineTimer settle(15000);
+        while (!queue.unfinishedJobs().isEmpty() && !settle.hasExpired())
+            QTest::qWait(100);
+        QCOMPARE(queue.unfinishedJobs(), QStringList());
+        QTest::qWait(500);
+        // Printed once where the server let it go, never where it still held it.
+        QCOMPARE(queue.jobs().size(), answerHeld ? 1 : 0);
     }
 
     // One value too wide for its cell never draws the whole report smaller: phones joined by "-" or ","
@@ -2435,6 +2612,75 @@ private slots:
         QCOMPARE(queue.jobs(), QStringList());
     }
 
+    // A double click on «چاپ» or page setup, or on the print dialog's own «چاپ», does what one press does:
+    // the second press, while the first waits on the print server, is set aside.
+    void aSecondPressWhileTheFirstWaitsIsSetAside_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("the preview's print") << "print";
+        QTest::newRow("the preview's page setup") << "page_setup";
+        QTest::newRow("the print dialog's print") << "dialog";
+    }
+    void aSecondPressWhileTheFirstWaitsIsSetAside()
+    {
+        QFETCH(QString, button);
+        test::PrintQueue queue;
+        queue.makeDefault();
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        const bool inDialog = button == QLatin1String("dialog");
+        int opened = 0;
+        int accepted = 0;
+        std::optional<test::PrintQueue::ServerPause> pause;
+        // Presses the button twice while the print server is paused, and lets it go on a little later.
+        const auto pressTwice = [&](QWidget* target) {
+            pause.emplace();
+            QTimer::singleShot(60, target, [target] { QTest::mouseClick(target, Qt::LeftButton); });
+            QTimer::singleShot(400, [&] { pause.reset(); });
+            QTest::mouseClick(target, Qt::LeftButton);
+        };
+        inPreview(report, [&](QDialog* preview) {
+            QTimer answer;
+            answer.setInterval(20);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                QWidget* top = QApplication::activeModalWidget();
+                auto* dialog = qobject_cast<QDialog*>(top);
+                if (!dialog || dialog == preview || qobject_cast<QProgressDialog*>(dialog) ||
+                    dialog->property("seen").toBool())
+                    return;
+                dialog->setProperty("seen", true);
+                ++opened;
+                if (!inDialog || !qobject_cast<QPrintDialog*>(dialog)) {
+                    dialog->reject();
+                    return;
+                }
+                auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                printers->setCurrentIndex(printers->findText(queue.name()));
+                QObject::connect(dialog, &QDialog::accepted, [&] { ++accepted; });
+                auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                QTimer::singleShot(0, ok, [&, ok] { pressTwice(ok); });
+            });
+            answer.start();
+            auto* bar = preview->findChild<QToolBar*>();
+            QAction* action = preview->findChild<QAction*>(inDialog ? QStringLiteral("print") : button);
+            QWidget* target = bar->widgetForAction(action);
+            if (inDialog)
+                QTest::mouseClick(target, Qt::LeftButton);
+            else
+                pressTwice(target);
+            QTest::qWait(200);
+        });
+        QCOMPARE(opened, 1);
+        if (inDialog) {
+            QCOMPARE(accepted, 1);
+            QCOMPARE(queue.waitForJobs(1).size(), 1);
+            QTest::qWait(500);
+            QCOMPARE(queue.jobs().size(), 1);
+        }
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
     // Without a print server the print button says that no printer can be reached and opens no dialog, so
     // no file the clerk did not name is written; the PDF button still writes the file the clerk names.
     void noPrintServerIsTold()
@@ -2471,36 +2717,80 @@ private slots:
         QCOMPARE(pdfPages(pdf).size(), report.pageCount());
     }
 
-    // Margins chosen in page setup while a printer that prints to the sheet's edge was the printer are
-    // raised to the least the printer chosen in the print dialog can print on (12 points round the
-    // sheet): no ink reaches that edge, and page setup shows the margins raised.
-    void marginsAreRaisedToThePrintersLeast()
+    // Margins chosen in page setup below what a printer can print on (2 mm; the office printer keeps 12
+    // points round the sheet) are raised for a print on that printer alone: no ink reaches its edge, while
+    // the preview, the PDF and a print on the printer that prints to the edge keep the margins chosen, and
+    // page setup still takes margins below that printer's once it is the printer.
+    void marginsRaisedForAPrinterServeThatPrintAlone()
     {
         test::PrintQueue plain;
         plain.makeDefault();
         test::PrintQueue office(test::PrintQueue::Printer::Office);
         test::MessageRecorder messages;
+        QTemporaryDir dir;
         QStringList numbers;
         const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
-        QList<double> before, after;
+        const QString pdf = dir.filePath(QStringLiteral("after.pdf"));
+        QList<double> after, lower;
         inPreview(report, [&](QDialog* preview) {
             choosePaper(preview, QPageSize::A4, QPageLayout::Portrait, 2);
-            acceptNext<QPageSetupDialog>([&](QPageSetupDialog* dialog) { before = marginsShown(dialog); });
-            preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
             printToQueue(preview, office.name());
             acceptNext<QPageSetupDialog>([&](QPageSetupDialog* dialog) { after = marginsShown(dialog); });
             preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
+            previewPages(preview, pdf);
+            printToQueue(preview, plain.name());
+            // The office printer is the printer now: page setup still goes below its edge.
+            choosePaper(preview, QPageSize::A4, QPageLayout::Portrait, 3);
+            acceptNext<QPageSetupDialog>([&](QPageSetupDialog* dialog) { lower = marginsShown(dialog); });
+            preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
         });
         QCOMPARE(messages.texts(), QStringList());
-        QCOMPARE(before, (QList<double>{2, 2, 2, 2}));
-        QCOMPARE(after, (QList<double>{4.23, 4.23, 4.23, 4.23}));
-        const QStringList jobs = office.waitForJobs(1);
-        QCOMPARE(jobs.size(), 1);
-        // Drawn at 150 dots an inch, 12 points are 25 dots: no ink nearer the sheet's edge than that.
-        const QList<int> edges = inkEdges(jobs.first(), 150);
-        QCOMPARE(edges.size(), 4);
-        for (int edge : edges)
-            QVERIFY2(edge >= 24, qPrintable(QStringLiteral("ink %1 dots from the edge").arg(edge)));
+        QCOMPARE(after, (QList<double>{2, 2, 2, 2}));
+        QCOMPARE(lower, (QList<double>{3, 3, 3, 3}));
+        const QStringList officeJobs = office.waitForJobs(1);
+        const QStringList plainJobs = plain.waitForJobs(1);
+        QCOMPARE(officeJobs.size(), 1);
+        QCOMPARE(plainJobs.size(), 1);
+        // Drawn at 150 dots an inch, 12 points are 25 dots and 2 mm are 12: the office printer's job keeps
+        // off its edge; the PDF and the other printer's job print at the margins chosen.
+        const auto nearest = [](const QString& file) {
+            const QList<int> edges = inkEdges(file, 150);
+            return edges.isEmpty() ? -1 : *std::min_element(edges.begin(), edges.end());
+        };
+        QVERIFY2(nearest(officeJobs.first()) >= 24, qPrintable(QString::number(nearest(officeJobs.first()))));
+        for (const QString& file : {pdf, plainJobs.first()}) {
+            const int edge = nearest(file);
+            QVERIFY2(edge >= 6 && edge < 20, qPrintable(QStringLiteral("%1: %2").arg(file).arg(edge)));
+        }
+    }
+
+    // Page setup, and the print dialog's properties page, open on the paper the report names, not on
+    // another of its size that Qt's list of every paper holds (A4 Small for A4) where no print server
+    // names the printer's papers.
+    void pageSetupShowsThePaperTheReportNames_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::newRow("A4") << int(QPageSize::A4);
+        QTest::newRow("Letter") << int(QPageSize::Letter);
+        QTest::newRow("A5") << int(QPageSize::A5);
+    }
+    void pageSetupShowsThePaperTheReportNames()
+    {
+        QFETCH(int, paper);
+        const test::PrintQueue::NoServer none;
+        test::MessageRecorder messages;
+        QStringList numbers;
+        Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        report.setPaper(QPageLayout(QPageSize(QPageSize::PageSizeId(paper)), QPageLayout::Portrait,
+                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        QString shown;
+        inPreview(report, [&](QDialog* preview) {
+            acceptNext<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+                shown = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))->currentText();
+            });
+            preview->findChild<QAction*>(QStringLiteral("page_setup"))->trigger();
+        });
+        QCOMPARE(shown, QPageSize(QPageSize::PageSizeId(paper)).name());
     }
 
     // Page setup opens on the report's paper and margins, whatever the printer cannot print on; OK pressed
@@ -2758,6 +3048,7 @@ private slots:
         test::MessageRecorder messages;
         QStringList numbers;
         const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        const QStringList heldBefore = heldOpen(disk.path());
         inPreview(report, [&](QDialog* preview) {
             // Room for a page of its file, not for all of it.
             disk.leaveFree(4096);
@@ -2771,6 +3062,8 @@ private slots:
             }
             disk.leaveFree(-1);
         });
+        // Nothing the writer opened stays open, holding the disk's room.
+        QCOMPARE(heldOpen(disk.path()), heldBefore);
         if (queued) {
             QCOMPARE(messages.texts(),
                      QStringList{Texts::spoolNotWritten.arg(isolateLeftToRight(disk.path()))});
@@ -2785,6 +3078,154 @@ private slots:
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QVERIFY(old.readAll() == older);
+    }
+
+    // A workbook given up on its other ways out, a folder it cannot write in or a cancel, leaves nothing
+    // open and no part file, an older file byte for byte.
+    void aWorkbookGivenUpLeavesNothingOpen_data()
+    {
+        QTest::addColumn<bool>("readOnly"); // else cancelled on a full disk
+        QTest::newRow("a read-only folder") << true;
+        QTest::newRow("cancelled on a full disk") << false;
+    }
+    void aWorkbookGivenUpLeavesNothingOpen()
+    {
+        QFETCH(bool, readOnly);
+        QTemporaryDir dir;
+        test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")));
+        QVERIFY2(disk.mounted(), "a small file system of the test's own");
+        const QString path = disk.path() + QStringLiteral("/report.xlsx");
+        const QByteArray older(1500, 'o');
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(older) == older.size());
+        }
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        const QStringList heldBefore = heldOpen(disk.path());
+        test::MessageRecorder messages;
+        if (readOnly) {
+            QVERIFY(disk.setReadOnly(true));
+            SavePath answer(path);
+            inPreview(report, [](QDialog* preview) {
+                preview->findChild<QAction*>(QStringLiteral("export_xlsx"))->trigger();
+            });
+            QVERIFY(disk.setReadOnly(false));
+            QCOMPARE(messages.texts(), QStringList{Texts::cannotWrite.arg(isolateLeftToRight(path))});
+        } else {
+            disk.leaveFree(1024);
+            QCOMPARE(report.writeXlsx(path, [](int, int) { return false; }), 0);
+            disk.leaveFree(-1);
+        }
+        QCOMPARE(heldOpen(disk.path()), heldBefore);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("report.xlsx")});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), older);
+    }
+
+    // A path in a message stands whole on one line, left to right, inside the quotes written about it,
+    // however long it is beside the Persian text.
+    void aPathInAMessageReadsWholeLeftToRight_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file not written") << "file";
+        QTest::newRow("a folder gone") << "folder";
+        QTest::newRow("a path in quotes") << "quoted";
+    }
+    void aPathInAMessageReadsWholeLeftToRight()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("reports/the-season-of-1403/owners-and-requests"));
+        const QString path = folder + QStringLiteral("/report-of-the-third-list.pdf");
+        if (kind != QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(folder));
+        QString text;
+        if (kind == QLatin1String("quoted"))
+            text = QStringLiteral("فایل با موفقیت ذخیره شد\rآیا مایل به باز کردن فایل هستید؟    \"") +
+                   isolateLeftToRight(path) + QLatin1Char('"');
+        else
+            text = FileNotWritten(path).text();
+        const QString wrong = pathAsShown(text, kind == QLatin1String("folder") ? folder : path);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // A file the preview tells written is on the disk then: flushed before it takes its name, its folder
+    // flushed after.
+    void aFileToldWrittenIsOnTheDisk_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"pdf", "html", "xlsx", "print to a file"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void aFileToldWrittenIsOnTheDisk()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString suffix = kind.startsWith(QLatin1String("print")) ? QStringLiteral("pdf") : kind;
+        const QString path = dir.filePath(QStringLiteral("report.") + suffix);
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        const test::FileSyncs syncs;
+        inPreview(report, [&](QDialog* preview) {
+            if (kind == QLatin1String("print to a file")) {
+                printFromPreview(preview, path);
+            } else {
+                SavePath answer(path);
+                preview->findChild<QAction*>(QStringLiteral("export_") + kind)->trigger();
+            }
+        });
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(QFileInfo(path).size() > 0);
+        QCOMPARE(syncs.wrongPlacing(path), QString());
+    }
+
+    // A folder removed after the file dialog named it is told as gone, not as full or not writable,
+    // by every file the preview writes; nothing is made.
+    void aFolderRemovedAfterTheDialogIsToldAsGone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"pdf", "html", "xlsx", "print to a file"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void aFolderRemovedAfterTheDialogIsToldAsGone()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("reports"));
+        const QString suffix = kind.startsWith(QLatin1String("print")) ? QStringLiteral("pdf") : kind;
+        const QString path = folder + QStringLiteral("/report.") + suffix;
+        test::MessageRecorder messages;
+        QStringList numbers;
+        const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
+        QVERIFY(QDir().mkpath(folder));
+        inPreview(report, [&](QDialog* preview) {
+            if (kind == QLatin1String("print to a file")) {
+                // Removed once the print dialog's OK has taken the file, while the pages are drawn.
+                QTimer remove;
+                remove.setInterval(0);
+                QObject::connect(&remove, &QTimer::timeout, [&] {
+                    if (auto* box = preview->findChild<QProgressDialog*>(); box && box->value() >= 1) {
+                        QDir(folder).removeRecursively();
+                        remove.stop();
+                    }
+                });
+                remove.start();
+                printFromPreview(preview, path);
+            } else {
+                SavePath answer(path);
+                QDir(folder).removeRecursively();
+                preview->findChild<QAction*>(QStringLiteral("export_") + kind)->trigger();
+            }
+        });
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(messages.texts(),
+                 QStringList{Texts::folderGone.arg(isolateLeftToRight(folder), isolateLeftToRight(path))});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void xlsxWriteFailureLeavesNoFile()

@@ -87,9 +87,16 @@ PrintQueue::~PrintQueue()
     cupsSetServer(nullptr);
 }
 
-void PrintQueue::reject() const
+void PrintQueue::reject(const QString& reason) const
 {
-    cups(QStringLiteral("cupsreject"), {m_name});
+    cups(QStringLiteral("cupsreject"),
+         reason.isEmpty() ? QStringList{m_name} : QStringList{QStringLiteral("-r"), reason, m_name});
+}
+
+void PrintQueue::stop(const QString& reason) const
+{
+    cups(QStringLiteral("cupsdisable"),
+         reason.isEmpty() ? QStringList{m_name} : QStringList{QStringLiteral("-r"), reason, m_name});
 }
 
 void PrintQueue::makeDefault() const

@@ -27,8 +27,11 @@ public:
     PrintQueue& operator=(const PrintQueue&) = delete;
 
     const QString& name() const { return m_name; }
-    // The queue stops accepting jobs, as cupsreject makes it.
-    void reject() const;
+    // The queue stops accepting jobs, as cupsreject makes it, with the reason given if any.
+    void reject(const QString& reason = {}) const;
+    // The queue's printer is stopped (paused at the server), as cupsdisable makes it: the queue still
+    // takes jobs, which wait.
+    void stop(const QString& reason = {}) const;
     // The server's default printer becomes this queue, the one a new printer of the program starts with.
     void makeDefault() const;
     // Saves an instance of the queue with its own options ("InputSlot=Tray2", ...) in the test server's

@@ -47,6 +47,13 @@ public:
     QString path() const { return m_path; }
     // A file system of its own that fills up as a disk does (not only a lowered file size limit).
     bool mounted() const { return !m_mounted.isEmpty(); }
+    // Writes are refused as on a drive mounted read-only (false: room to write again); false when the
+    // file system is not one of its own.
+    bool setReadOnly(bool readOnly)
+    {
+        return mounted() && ::mount("tmpfs", QFile::encodeName(m_mounted).constData(), "tmpfs",
+                                    MS_REMOUNT | (readOnly ? MS_RDONLY : 0), "size=2m") == 0;
+    }
     // Leaves only bytes free for a file (-1: room again).
     void leaveFree(qint64 bytes)
     {

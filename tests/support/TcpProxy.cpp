@@ -13,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QtGlobal>
@@ -24,9 +25,10 @@ struct Pair
 {
     int client;
     int server;
-    bool committed = false; // a COMMIT went to the server: its answer is dropped and the pair closed
-    std::string held;       // the program's bytes held back by a stall at a trigger, passed at the mend
-    std::string tail;       // the program's last bytes, so that a trigger split between two reads is found
+    bool committed = false;   // a COMMIT went to the server: its answer is dropped and the pair closed
+    std::string held;         // the program's bytes held back by a stall at a trigger, passed at the mend
+    std::string tail;         // the program's last bytes, so that a trigger split between two reads is found
+    bool answersHeld = false; // the server's bytes wait in the system until the mend
 };
 
 // Whether data holds a COMMIT statement as the client library sends it: a packet of 7 bytes (its 3-byte
@@ -66,6 +68,20 @@ bool sendAll(int fd, const char* data, ssize_t size)
 
 int connectTo(const QString& host, quint16 port)
 {
+    if (host.startsWith(QLatin1Char('/'))) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = host.toLocal8Bit();
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return -1;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -178,6 +194,7 @@ void TcpProxy::mend()
 {
     {
         std::lock_guard lock(m_mutex);
+        m_answersHeld = false;
         m_endAtHandshake = false;
     }
     setMode(Mode::Pass, false);
@@ -205,6 +222,11 @@ void TcpProxy::cutAt(const QByteArray& text)
 void TcpProxy::dropAt(const QByteArray& text)
 {
     armAt(text, Mode::Pass, true);
+}
+
+void TcpProxy::holdAnswerAt(const QByteArray& text)
+{
+    armAt(text, Mode::HoldAnswer, false);
 }
 
 void TcpProxy::armAt(const QByteArray& text, Mode mode, bool drop)
@@ -251,6 +273,9 @@ void TcpProxy::run()
         {
             std::lock_guard lock(m_mutex);
             cutAfterCommit = m_cutAfterCommit;
+            if (!m_answersHeld)
+                for (Pair& p : pairs)
+                    p.answersHeld = false;
             endAtHandshake = m_endAtHandshake;
             if (m_stop)
                 break;
@@ -284,7 +309,7 @@ void TcpProxy::run()
             fds.push_back({m_listener, POLLIN, 0});
             for (const Pair& p : pairs) {
                 fds.push_back({p.client, POLLIN, 0});
-                fds.push_back({p.server, POLLIN, 0});
+                fds.push_back({p.server, short(p.answersHeld ? 0 : POLLIN), 0});
             }
         }
         if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -316,10 +341,18 @@ void TcpProxy::run()
                 if (n > 0 && side == 0 && !trigger.empty()) {
                     const std::string seen = p.tail + std::string(buffer, size_t(n));
                     if (seen.find(trigger) != std::string::npos) {
-                        tripped = true;
                         std::lock_guard lock(m_mutex);
                         m_trigger.clear();
                         m_tripped = true;
+                        trigger.clear();
+                        if (m_triggerMode == Mode::HoldAnswer) {
+                            // The request goes on; its answer waits.
+                            p.answersHeld = true;
+                            m_answersHeld = true;
+                            open = sendAll(p.server, buffer, n);
+                            continue;
+                        }
+                        tripped = true;
                         m_mode = m_triggerMode;
                         m_drop = m_drop || m_triggerDrops;
                         if (!m_triggerDrops)

@@ -16,7 +16,8 @@ namespace vrn::test {
 class TcpProxy
 {
 public:
-    // Forwards connections to host:port; listens on a free port of its own.
+    // Forwards connections to host:port (a host that is a path: that local socket, port unused); listens
+    // on a free port of its own.
     TcpProxy(const QString& host, quint16 port);
     explicit TcpProxy(const ConnectionSettings& target);
     ~TcpProxy();
@@ -48,11 +49,14 @@ public:
     void stallAt(const QByteArray& text);
     void cutAt(const QByteArray& text);
     void dropAt(const QByteArray& text);
+    // The server does what it is asked and its answer comes late: the bytes that hold text reach the
+    // server, and what it sends back on that connection is held until mend(). Other connections pass.
+    void holdAnswerAt(const QByteArray& text);
     // True once the armed text has come and the proxy failed at it.
     bool tripped();
 
 private:
-    enum class Mode { Pass, Refuse, Stall };
+    enum class Mode { Pass, Refuse, Stall, HoldAnswer };
     void run();
     void setMode(Mode mode, bool drop);
     void armAt(const QByteArray& text, Mode mode, bool drop);
@@ -76,8 +80,9 @@ private:
     Mode m_triggerMode = Mode::Pass; // how it fails then
     bool m_triggerDrops = false;
     bool m_tripped = false;
-    quint64 m_asked = 0;   // changes asked for
-    quint64 m_applied = 0; // changes the proxy's thread has made
+    bool m_answersHeld = false; // a connection's answers are held until the mend
+    quint64 m_asked = 0;        // changes asked for
+    quint64 m_applied = 0;      // changes the proxy's thread has made
     std::thread m_thread;
 };
 
