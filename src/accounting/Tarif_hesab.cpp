@@ -485,7 +485,7 @@ void TF_Tarif_hesab::BitBtn8Click()
     // opened this chart waits again at once, so a new account still goes back to it.
     const QString previous = PersonHandBack::waiting();
     PersonHandBack::setWaiting(Texts::personToken);
-    TF_jostojoo_ashkhas::open(m_name_ashkhas->text());
+    TF_jostojoo_ashkhas::open(m_name_ashkhas->text(), this);
     PersonHandBack::setWaiting(previous);
 }
 

@@ -175,11 +175,13 @@ void TF_Login::changeEvent(QEvent* event)
 
 void TF_Login::closeEvent(QCloseEvent* event)
 {
+    // Closed during a change of user, it ends the program as the main window's close does; a window
+    // whose work the clerk keeps keeps the program and this window open.
+    if (appState().changingUser && m_main->isVisible() && !m_main->close()) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    // Closed during a change of user, it ends the program; the main window then closes without asking
-    // for a backup, as no one is logged in to answer.
-    if (appState().changingUser && m_main->isVisible())
-        m_main->close();
     QApplication::quit();
 }
 
@@ -207,6 +209,8 @@ void TF_Login::BitBtn1Click()
                 Messages::warning(QStringLiteral("نام کاربری یا رمز عبور نادرست است"), this);
                 return;
             }
+            const QString previousUser = appState().username;
+            const qint64 previousId = appState().userId;
             // The session follows the account itself, whatever its login name becomes.
             appState().username = user;
             appState().userId = account->id;
@@ -215,9 +219,15 @@ void TF_Login::BitBtn1Click()
             m_password->clear();
             hide();
             setWindowModality(Qt::NonModal);
-            // Windows the previous user left open close where the new user lacks their right.
-            if (appState().userHolder == 10)
-                WindowRights::closeWindowsWithout(RightsGuard::holds);
+            // Windows the previous user left open close where the new user lacks their right; one holding
+            // the clerk's work asks first. One the clerk keeps leaves the change of user waiting for a
+            // login whose account reaches it.
+            if (appState().userHolder == 10 && !WindowRights::closeWindowsWithout(RightsGuard::holds)) {
+                appState().username = previousUser;
+                appState().userId = previousId;
+                changeUser();
+                return;
+            }
             // The first login is logged by the main window's show step; a change of user alike here.
             if (appState().userHolder != 10)
                 m_main->showAfterLogin();

@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCalendar>
 #include <QCalendarWidget>
@@ -392,15 +394,12 @@ void TF_Main::pendingUpgradeStep()
 
 void TF_Main::closeEvent(QCloseEvent* event)
 {
-    // Closed while a change of user waits for its login: no one is there to answer or to log.
-    if (appState().changingUser) {
-        event->accept();
-        if (endProgram)
-            endProgram();
-        return;
-    }
+    // Closed while a change of user waits for its login (its login window closed), the program ends as
+    // always, for the account still logged in: it answers the questions and its exit is logged.
+    const bool changingUser = std::exchange(appState().changingUser, false);
     // A window holding the clerk's unsaved work asks first, as its Esc does; No keeps the program open.
     if (!WindowRegistry::releaseAll()) {
+        appState().changingUser = changingUser;
         event->ignore();
         return;
     }

@@ -5,12 +5,9 @@
 #include "applicants/MaKharid.h"
 #include "applicants/RequestDeals.h"
 #include "applicants/RequestStore.h"
-#include "common/AppState.h"
-#include "common/HandlerGuard.h"
 #include "common/MenuWindow.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "forms/RecordStore.h"
 
 namespace vrn {
 namespace {
@@ -54,9 +51,6 @@ void TF_Motaghaziyan::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    guarded(
-        [] { forms::forecastNextNumber(QStringLiteral("motaghaziyan"), QStringLiteral("id_motaghaziyan")); },
-        this);
     centreOnScreen(this);
 }
 

@@ -12,7 +12,6 @@
 #include "common/AppState.h"
 #include "common/Messages.h"
 #include "common/WindowRegistry.h"
-#include "forms/RecordStore.h"
 #include "persons/jostojoo_ashkhas.h"
 
 namespace vrn {
@@ -63,7 +62,6 @@ RequestForm* namayesh_motaghaziyan(qint64 id, bool readOnly)
     if (!WindowRegistry::release(className))
         return nullptr;
     TF_MaKharid* menu = typeMenuFor(row->value(QStringLiteral("moamele_type")));
-    appState().captionForm = forms::captionSuffix(id);
     RequestForm* form = menu->chooseType(className, readOnly);
     if (!form)
         return nullptr;

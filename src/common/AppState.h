@@ -16,7 +16,6 @@ struct AppState
     QString moameleType;       // deal type chosen in a deal-type menu
     QString melkType;          // token of the window waiting for a picker's result
     QString focusedForm;       // the token a window took over from while it is open (TokenRouter)
-    QString captionForm;       // caption suffix with the next file number
     Tmydate mydate;            // today, refreshed when the main window is activated
     QString shamsiDate;        // today as stored text
     QString destDir;           // attachment hand-off: folder, asking window, record id

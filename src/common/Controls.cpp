@@ -1,11 +1,15 @@
 #include "common/Controls.h"
 
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace vrn {
 
@@ -56,6 +60,22 @@ QLabel* namedLabel(const QString& name, const QString& caption, QWidget* parent)
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     return label;
+}
+
+void takeNoInput(QWidget* window)
+{
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setReadOnly(true);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            m->setReadOnly(true);
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            t->setReadOnly(true);
+        else if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
+            s->setReadOnly(true);
+        else if (qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            w->setEnabled(false);
+    }
 }
 
 } // namespace vrn

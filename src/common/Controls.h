@@ -23,5 +23,8 @@ QComboBox* namedList(const QString& name, const QStringList& items, QWidget* par
 // A button that Enter in an edit does not press.
 QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent);
 QLabel* namedLabel(const QString& name, const QString& caption, QWidget* parent);
+// Every box, list and tick of window and of its child windows shows what it holds and takes no input:
+// texts read-only, lists and ticks disabled. Buttons are left as they are.
+void takeNoInput(QWidget* window);
 
 } // namespace vrn

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +24,19 @@ const char* const centredProperty = "vrnCentred";
 const char* const fittedProperty = "vrnColumnsFitted";
 const char* const joinedProperty = "vrnWholeCharacters";
 const char* const stackedProperty = "vrnStackedModal";
+const char* const draggedProperty = "vrnDraggedByTheClerk";
+
+// Whether the pointer holds the window by its title bar, as when the clerk drags it (with room for a
+// pointer that has run ahead of the window).
+bool heldByTitleBar(const QWidget* w)
+{
+    const QMargins frame = frameAllowance(w);
+    const QRect g = w->geometry();
+    const QRect titleBar(g.left() - frame.left(), g.top() - frame.top(),
+                         g.width() + frame.left() + frame.right(), frame.top());
+    const int slack = frame.top();
+    return titleBar.adjusted(-slack, -slack, slack, slack).contains(QCursor::pos());
+}
 
 // A figure: an amount, a phone or a code of digits, with its separators and sign.
 bool isFigure(const QString& text)
@@ -98,13 +112,16 @@ protected:
             if (w->isWindow() && centredWindowType(w) && w->property(centredProperty).toBool())
                 keepWholeOnScreen(w);
         } else if (event->type() == QEvent::Move && watched->isWidgetType()) {
-            // Put by the window manager with its title bar above the screen, where it cannot be taken
-            // hold of: placed again. Anywhere else a move is left as it is, the clerk's own drag included.
+            // Put by the window manager with a part of it off the screen (its title bar above, a side
+            // beyond an edge): placed again. Once the clerk has dragged it, it stays where it is put.
             auto* w = static_cast<QWidget*>(watched);
             if (w->isWindow() && centredWindowType(w) && w->property(centredProperty).toBool() &&
-                !(w->windowFlags() & Qt::FramelessWindowHint) && w->screen() &&
-                w->geometry().top() - frameAllowance(w).top() < w->screen()->availableGeometry().top())
-                keepWholeOnScreen(w);
+                !(w->windowFlags() & Qt::FramelessWindowHint)) {
+                if (heldByTitleBar(w))
+                    w->setProperty(draggedProperty, true);
+                if (!w->property(draggedProperty).toBool())
+                    keepWholeOnScreen(w);
+            }
         } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             if (w->isWindow() && centredWindowType(w))

@@ -1,4 +1,5 @@
-// Window keys shared by most windows: Esc (close, ask first, or nothing) and F3 (quick search).
+// Window keys shared by most windows: Esc (close, ask first, or nothing), F3 (quick search) and the change
+// of user's keys.
 #pragma once
 
 #include <functional>
@@ -28,6 +29,10 @@ void installWindowKeys(QWidget* window, EscKey esc, const QString& question = Cl
 // The same with a question the window words at the moment it asks.
 void installWindowKeys(QWidget* window, EscKey esc, const std::function<QString()>& question,
                        bool quickSearchKey = true);
+
+// Ctrl+U and Ctrl+F6 change the user, as in the main window, whatever control of the window has the
+// focus (a box would take Ctrl+U for itself on some desktops).
+void installChangeUserKeys(QWidget* window);
 
 // Enter in one of the boxes presses the button, as a dialog's default button does (these windows are
 // not dialogs); a hidden or disabled button is left alone.

@@ -24,7 +24,7 @@ void centreOnScreen(QWidget* window);
 // The frame around a window: the window manager's once known, else room for a title bar and borders.
 QMargins frameAllowance(const QWidget* window);
 // Moves a shown window that its frame does not fit where it stands (a size fixed after it was placed,
-// a title bar above the screen) back onto the screen, centred; a window that fits is left where it is.
+// a part of it off the screen) back onto the screen, centred; a window that fits is left where it is.
 void keepWholeOnScreen(QWidget* window);
 
 // A window whose closing can drop the clerk's work: what was typed since it was opened, or files that

@@ -1,9 +1,11 @@
 #include "common/WindowRights.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include "common/RightsGuard.h"
+#include "common/WindowRegistry.h"
 
 namespace vrn::WindowRights {
 namespace {
@@ -31,6 +33,8 @@ const QHash<QString, QString>& table()
         // Data entry: the menu, persons, owners' menus and forms, amenities, attachments.
         {QStringLiteral("TF_InfoImport1"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_Ashkhas"), QStringLiteral("sabt_file")},
+        // The person picker: behind the right of the window that opens it (an entry form, the chart).
+        {QStringLiteral("TF_jostojoo_ashkhas"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_PicImport"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_Malekin"), QStringLiteral("sabt_file")},
         {QStringLiteral("TF_MaForoosh"), QStringLiteral("sabt_file")},
@@ -141,16 +145,23 @@ void followOpener(QWidget* window, const QWidget* opener)
     window->setProperty(openerRight, opener ? rightOf(opener->window()) : QString());
 }
 
-void setViewOnly(QWidget* window, bool viewOnly)
+QString rightFollowing(const QWidget* opener, const QString& className)
 {
-    window->setProperty(viewOnlyWindow, viewOnly);
-    window->setProperty(finderRight, viewOnly ? RightsGuard::actingRight() : QString());
+    const QString right = opener ? rightOf(opener->window()) : QString();
+    return right.isEmpty() ? rightOf(className) : right;
 }
 
-QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight)
+void setViewOnly(QWidget* window, bool viewOnly, const QString& withoutFinder)
+{
+    const QString finder = RightsGuard::actingRight();
+    window->setProperty(viewOnlyWindow, viewOnly);
+    window->setProperty(finderRight, !viewOnly ? QString() : finder.isEmpty() ? withoutFinder : finder);
+}
+
+bool closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight)
 {
     QHash<QString, bool> held;
-    QStringList closed;
+    QList<QPointer<QWidget>> denied;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible())
             continue;
@@ -159,14 +170,21 @@ QStringList closeWindowsWithout(const std::function<bool(const QString& right)>&
             continue;
         if (!held.contains(right))
             held.insert(right, hasRight(right));
-        if (held.value(right))
+        if (!held.value(right))
+            denied << w;
+    }
+    for (const QPointer<QWidget>& w : std::as_const(denied))
+        if (w && !WindowRegistry::release(w.data()))
+            return false;
+    for (const QPointer<QWidget>& w : std::as_const(denied)) {
+        if (!w || !w->isVisible())
             continue;
         w->close();
-        // A window that keeps itself open on close (an unsaved form's question) goes all the same.
-        w->hide();
-        closed << QString::fromLatin1(w->metaObject()->className());
+        // Released already: a window that keeps itself open on close goes all the same.
+        if (w)
+            w->hide();
     }
-    return closed;
+    return true;
 }
 
 } // namespace vrn::WindowRights

@@ -25,12 +25,16 @@ bool restoresData(const QWidget* window);
 // A window that several windows open (the archive dialog, the contract search) stands behind the right
 // of the one that opened it last; without an opener, or one behind no right, behind the table's.
 void followOpener(QWidget* window, const QWidget* opener);
+// The right a window of className opened from opener would stand behind (see followOpener).
+QString rightFollowing(const QWidget* opener, const QString& className);
 // A stored record shown read-only stands behind the right of whatever found it (a search; none for a
-// reminder, which every account sees): the act under way when it opens. Set again each time the window
-// shows a record.
-void setViewOnly(QWidget* window, bool viewOnly);
+// reminder, which every account sees): the act under way when it opens; with no act under way, behind
+// withoutFinder. Set again each time the window shows a record.
+void setViewOnly(QWidget* window, bool viewOnly, const QString& withoutFinder = {});
 // Closes every open top-level window whose right hasRight denies (after a change of user), read-only
-// views by the right of what found them; returns their class names.
-QStringList closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight);
+// views by the right of what found them. One holding the clerk's work asks first, as at the program's
+// end (WindowRegistry::release): false at the first the clerk keeps, and then the windows not yet
+// asked stay open.
+bool closeWindowsWithout(const std::function<bool(const QString& right)>& hasRight);
 
 } // namespace vrn::WindowRights

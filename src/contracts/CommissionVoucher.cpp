@@ -44,6 +44,12 @@ PostedCommission CommissionVoucher::post(const CommissionInput& input)
 PostedCommission CommissionVoucher::postOnce(const CommissionInput& input)
 {
     BooksTransaction tx(m_db);
+    // Asked again under the lock: another workstation may have posted it since the clerk was asked.
+    if (isPosted(input.contractId)) {
+        PostedCommission none;
+        none.alreadyPosted = true;
+        return none;
+    }
     Ledger ledger(tx);
     ChartStore chart(m_db);
     // Refused before anything is written when the chart lacks it.

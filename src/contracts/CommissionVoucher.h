@@ -16,6 +16,8 @@ struct PostedCommission
     qint64 applicantAccount = 0;
     QString ownerAccountName; // the accounts' own names, which the receipt window shows
     QString applicantAccountName;
+    // The contract's voucher was on the books already (another workstation posted it): nothing was posted.
+    bool alreadyPosted = false;
 };
 
 class CommissionVoucher
@@ -27,7 +29,8 @@ public:
     // then by the register name, or made in ledger 60-1 from the person) debited with its commission
     // and "حق کمیسیون" credited, as a pair cross-linked by the lines' ids; one new voucher number for
     // the four lines, dated input.voucherDate, with the texts naming input.contractId. A commission of 0
-    // still posts its pair. Throws Refused (a missing "حق کمیسیون" or ledger 60-1) or DbError, and then
+    // still posts its pair. A contract whose voucher is on the books when the lock is taken posts nothing
+    // (alreadyPosted). Throws Refused (a missing "حق کمیسیون" or ledger 60-1) or DbError, and then
     // nothing of the voucher is written.
     PostedCommission post(const CommissionInput& input);
 

@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/TextCut.h"
+#include "common/YesNo.h"
 #include "data/AuditLog.h"
 #include "data/LikePattern.h"
 #include "data/PagedQueryModel.h"
@@ -42,6 +43,9 @@ const QString requestApplicants = QStringLiteral(" متقاضیان --- ");
 const QString requestWord = QStringLiteral("درخواست ");
 const QString requestRegion = QStringLiteral(" در منطقه ");
 } // namespace Texts
+
+// Set once the clerk declined the contract's commission voucher.
+const QString declinedColumn = QStringLiteral("sanad_rad");
 
 // The nine named property types; "سایر" stands for every other.
 const QStringList& namedTypes()
@@ -302,7 +306,8 @@ QString saveLog(qint64 id, const ContractFields& f)
 QString editLog(qint64 id, const ContractFields& f)
 {
     return Texts::editLog + QString::number(id) + Texts::ownerName + f.ownerName + Texts::applicantName +
-           f.applicantName + Texts::separator + f.deal + f.contractType + f.requestText;
+           f.applicantName + Texts::separator + f.deal + Texts::separator + f.contractType +
+           Texts::separator + f.requestText;
 }
 
 } // namespace ContractRules
@@ -322,9 +327,11 @@ std::optional<StoredContract> ContractStore::find(qint64 id)
             "g.name_motaghazi, g.address_melk, g.tasviye_hesab, g.gharardad_type, g.moamele_type, "
             "g.melk_type, g.fee_kol, g.fee_metri, g.fee_komeision_malek, g.fee_komeision_motaghazi, "
             "g.engheza_date, g.aks, g.gharardad_date, g.gharardad_time, g.user_name, "
-            "pm.code_melli, pa.code_melli FROM gharardad g "
+            "pm.code_melli, pa.code_melli, r.id_motaghaziyan, r.moamele_type, r.melk_type, r.mantaghe_melk "
+            "FROM gharardad g "
             "LEFT JOIN ashkhas pm ON pm.id_ashkhas = g.id_malek "
-            "LEFT JOIN ashkhas pa ON pa.id_ashkhas = g.id_motaghazi WHERE g.id_gharardad = ?"),
+            "LEFT JOIN ashkhas pa ON pa.id_ashkhas = g.id_motaghazi "
+            "LEFT JOIN motaghaziyan r ON r.id_motaghaziyan = g.id_motaghaziyan WHERE g.id_gharardad = ?"),
         {id});
     if (!q.next())
         return std::nullopt;
@@ -358,6 +365,10 @@ std::optional<StoredContract> ContractStore::find(qint64 id)
     c.user_name = textOf(q.value(19));
     c.ownerCode = q.value(20);
     c.applicantCode = q.value(21);
+    // The request's text as the request picker gave it; empty when the request is gone.
+    if (!q.value(22).isNull())
+        f.requestText =
+            ContractRules::requestText(f.requestId, textOf(q.value(23)), textOf(q.value(24)), q.value(25));
     return c;
 }
 
@@ -522,6 +533,20 @@ ContractStore::Outcome ContractStore::editOnce(qint64 id, const Row& loaded, con
     SaveMarks::write(m_db, mark, id);
     placed.commit(t);
     return Outcome::Done;
+}
+
+bool ContractStore::voucherDeclined(qint64 id)
+{
+    if (m_db.missingColumns(QStringLiteral("gharardad")).contains(declinedColumn))
+        return false;
+    return isSet(m_db.scalar(QStringLiteral("SELECT sanad_rad FROM gharardad WHERE id_gharardad = ?"), {id}));
+}
+
+void ContractStore::declineVoucher(qint64 id)
+{
+    if (m_db.missingColumns(QStringLiteral("gharardad")).contains(declinedColumn))
+        return;
+    m_db.exec(QStringLiteral("UPDATE gharardad SET sanad_rad = -1 WHERE id_gharardad = ?"), {id});
 }
 
 ContractStore::Outcome ContractStore::remove(qint64 id, const QString& mark)

@@ -36,7 +36,7 @@ struct ContractFields
     QString ownerName;
     QString applicantName;
     QString subject;     // address_melk
-    QString requestText; // the request's description, logged only
+    QString requestText; // the request's description, logged and shown; not a column of its own
     QString settlement;  // tasviye_hesab; empty leaves it unset (an edit keeps the stored one)
     QString contractType;
     QString deal;
@@ -176,6 +176,12 @@ public:
     // The row, its reminders, the flags no other contract needs, and the log from the stored row, in one
     // transaction marked with mark (SaveMarks).
     Outcome remove(qint64 id, const QString& mark = {});
+
+    // Whether the clerk declined the commission voucher of contract id, as every workstation sees it
+    // (never on a database whose upgrade has not added the mark yet).
+    bool voucherDeclined(qint64 id);
+    // Marks it declined, so that no edit offers it again.
+    void declineVoucher(qint64 id);
 
     // The pickers' lists.
     static void setUpOwnerFiles(PagedQueryModel& model, const QList<PagedColumn>& columns);

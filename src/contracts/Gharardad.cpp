@@ -318,6 +318,7 @@ TF_Gharardad::TF_Gharardad(QWidget* parent) : QWidget(parent)
     });
     installWindowKeys(this, EscKey::AskThenClose,
                       [this] { return m_attached.closeQuestion(CloseQuestion::persian); });
+    installChangeUserKeys(this);
 }
 
 TF_Gharardad* TF_Gharardad::openNew()
@@ -411,7 +412,8 @@ bool TF_Gharardad::typesChosen()
 
 void TF_Gharardad::openPicker(Side side)
 {
-    if (!typesChosen() || m_filling)
+    // A contract only looked at leads to no picker.
+    if (m_readOnly || !typesChosen() || m_filling)
         return;
     const QString deal = m_noe_moamele->currentText();
     const QString type = m_noe_melk->currentText();
@@ -430,7 +432,7 @@ void TF_Gharardad::openPicker(Side side)
 
 void TF_Gharardad::openNewRecord(Side side)
 {
-    if (!typesChosen())
+    if (m_readOnly || !typesChosen())
         return;
     const Services& s = services();
     const auto& open = side == Side::Owner ? s.openNewOwnerFile : s.openNewRequest;
@@ -665,8 +667,9 @@ QString TF_Gharardad::offerVoucher(qint64 id, const ContractFields& f, bool only
         return {};
     try {
         RightsGuard::requireWindow(QStringLiteral("TF_Asnad"));
-        // Not known now (the server gone meanwhile): offered at the next edit.
-        if (onlyWhenMissing && posting->posted(id))
+        // Not known now (the server gone meanwhile): offered at the next edit. One the clerk declined is
+        // not offered again.
+        if (onlyWhenMissing && (posting->posted(id) || ContractStore().voucherDeclined(id)))
             return {};
     } catch (const RightsGuard::Refused&) {
         return {};
@@ -680,12 +683,20 @@ QString TF_Gharardad::offerVoucher(qint64 id, const ContractFields& f, bool only
         const RightsGuard::Unchecked answer;
         wanted = Messages::confirm(Texts::voucherQuestion, this);
     }
-    if (!wanted)
+    if (!wanted) {
+        // Remembered where every workstation sees it; should that fail, the question only comes again.
+        try {
+            ContractStore().declineVoucher(id);
+        } catch (const Error&) {
+        }
         return {};
+    }
+    // A stored contract's voucher is dated the contract's own day; a new one's by the date lists.
+    const QString date = m_storedId && !m_contractDate.isEmpty() ? m_contractDate : m_date->storedText();
     try {
         RightsGuard::requireWindow(QStringLiteral("TF_Asnad"));
         posting->post({id, f.ownerPersonId, f.applicantPersonId, f.ownerName, f.applicantName,
-                       f.ownerCommission, f.applicantCommission, m_date->storedText()},
+                       f.ownerCommission, f.applicantCommission, date},
                       this);
     } catch (const Error& e) {
         return Texts::voucherMissing.arg(e.text());
@@ -696,6 +707,8 @@ QString TF_Gharardad::offerVoucher(qint64 id, const ContractFields& f, bool only
 void TF_Gharardad::afterSave(qint64 id, const ContractFields& f)
 {
     m_attached.saved();
+    // The number the save gave, whichever workstation saved first: the caption names it under the boxes.
+    setWindowTitle(Texts::caption + Texts::captionNumber + QString::number(id));
     // The contract is stored: whatever fails from here is reported, and the save still ends.
     const QString voucherMissing = offerVoucher(id, f, false);
     if (voucherMissing.isEmpty())
@@ -808,7 +821,8 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
     m_name_motaghazi->setText(f.applicantName);
     setId("id_motaghazi", f.applicantPersonId);
     m_code_meli_motaghazi->setText(c.applicantCode.isNull() ? QString() : c.applicantCode.toString());
-    m_darkhast_motaghazi->setPlainText(f.propertyType);
+    // The request's own text; a request gone meanwhile leaves the contract's property type.
+    m_darkhast_motaghazi->setPlainText(f.requestText.isEmpty() ? f.propertyType : f.requestText);
     setId("id_motaghaziyan", f.requestId);
     m_fee_kol->setText(amountText(f.feeKol));
     m_fee_metri->setText(amountText(f.feeMetri));
@@ -829,6 +843,7 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
         m_labels.value(QString::fromLatin1(name))->show();
     // A stamp whose column is null keeps its label's own caption.
     const QString stamps[3] = {c.gharardad_date, c.gharardad_time, c.user_name};
+    m_contractDate = ContractRules::dateKey(QVariant(c.gharardad_date)) ? c.gharardad_date : QString();
     for (int i = 0; i < 3; ++i)
         if (!stamps[i].isEmpty())
             setLabelText(QString::fromLatin1(stampNames[i]), Texts::stamp[i] + stamps[i]);
@@ -860,6 +875,7 @@ void TF_Gharardad::fillStored(const StoredContract& c, bool readOnly)
         for (const char* name : {"BitBtn2", "BitBtn3"})
             findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(false);
         m_labels.value(QStringLiteral("aks"))->hide();
+        takeNoInput(this);
     }
 }
 

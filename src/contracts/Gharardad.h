@@ -81,8 +81,8 @@ private:
     // onlyWhenChanged, only when there are any); false, after telling the clerk, when nothing was stored.
     bool storeEdit(const ContractFields& f, bool onlyWhenChanged);
     // The commission voucher of stored contract id, offered to an account that keeps the books (at an
-    // edit only while the contract has none). Empty when it was posted or not wanted; else what tells
-    // the clerk that the contract is stored without it.
+    // edit only while the contract has none and the clerk has not declined it). Empty when it was posted
+    // or not wanted; else what tells the clerk that the contract is stored without it.
     QString offerVoucher(qint64 id, const ContractFields& f, bool onlyWhenMissing);
     // Ends an edit or a delete: this window and the contract search close.
     void finishStoredAction();
@@ -90,8 +90,9 @@ private:
     void setLabelText(const QString& name, const QString& text);
 
     qint64 m_storedId = 0;
-    Row m_loaded; // the stored contract's edited columns as opened
-    Row m_shown;  // what the window gave for them right after opening
+    QString m_contractDate; // the stored contract's date, "yyyy/mm/dd"; empty when it holds none
+    Row m_loaded;           // the stored contract's edited columns as opened
+    Row m_shown;            // what the window gave for them right after opening
     SaveAttempt m_save;
     Row m_sentShown; // what the window gave for them at the last save or edit
     SaveAttempt m_delete;

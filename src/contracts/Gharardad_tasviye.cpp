@@ -79,7 +79,7 @@ void BooksCommissionPosting::post(const CommissionInput& input, QWidget*)
     // The voucher is committed before the settlement shows; a failure throws and shows no settlement.
     const PostedCommission posted = CommissionVoucher().post(input);
     // Its buttons open receipts: without their right it would only refuse.
-    if (RightsGuard::holdsWindow(QStringLiteral("TF_Daryaft")))
+    if (!posted.alreadyPosted && RightsGuard::holdsWindow(QStringLiteral("TF_Daryaft")))
         TF_Gharardad_tasviye::showModal(input.contractId, posted);
 }
 

@@ -31,6 +31,9 @@ const QString unreachable = QStringLiteral("ارتباط با سرور پایگ�
 const QString mayBeStored =
     QStringLiteral("ارتباط با سرور پایگاه داده در میانه ذخیره قطع شد و معلوم نیست این کار ذخیره "
                    "شده باشد. پس از برقراری ارتباط، پیش از تکرار آن را بررسی کنید.");
+// Any other refusal, with the server's own text below when it gave one.
+const QString refused =
+    QStringLiteral("پایگاه داده این کار را انجام نداد و چیزی ذخیره نشد. متن خطای پایگاه داده:");
 // A failure the driver gave no text for.
 const QString untold = QStringLiteral("پایگاه داده این کار را انجام نداد و چیزی ذخیره نشد.");
 } // namespace Texts
@@ -70,23 +73,23 @@ QString withServerText(const QString& sentence, const QSqlError& e)
 }
 
 // A value the server refused (too long, out of range, not of the column's kind, missing) is told in
-// Persian, with the server's own words below. A lock conflict is told in Persian alone: the server's
-// English advice adds nothing for the clerk. A server that cannot be reached is told in Persian, and a
-// write whose answer was lost as one that may have been stored. Never empty.
+// Persian, with the server's own words below; so is any other refusal, whatever its code. A lock
+// conflict is told in Persian alone: the server's English advice adds nothing for the clerk. A server
+// that cannot be reached is told in Persian, and a write whose answer was lost as one that may have been
+// stored. Never empty, never the server's words alone.
 QString refusalText(const QSqlError& e, bool mayHaveRun = false)
 {
     static const QStringList codes = {QStringLiteral("1048"), QStringLiteral("1264"), QStringLiteral("1265"),
                                       QStringLiteral("1292"), QStringLiteral("1364"), QStringLiteral("1366"),
-                                      QStringLiteral("1367"), QStringLiteral("1406"), QStringLiteral("3819"),
-                                      QStringLiteral("4025")};
+                                      QStringLiteral("1367"), QStringLiteral("1406"), QStringLiteral("1690"),
+                                      QStringLiteral("3819"), QStringLiteral("4025")};
     if (e.nativeErrorCode() == deadlock || e.nativeErrorCode() == lockWaitTimeout)
         return Texts::lockConflict;
     if (serverUnreachable(e))
         return withServerText(mayHaveRun ? Texts::mayBeStored : Texts::unreachable, e);
     if (codes.contains(e.nativeErrorCode()))
         return withServerText(Texts::valueRefused, e);
-    const QString text = errorText(e);
-    return text.isEmpty() ? Texts::untold : text;
+    return errorText(e).isEmpty() ? Texts::untold : withServerText(Texts::refused, e);
 }
 
 DbError failure(const QSqlError& e, bool mayHaveRun = false)

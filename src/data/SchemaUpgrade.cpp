@@ -391,6 +391,37 @@ void convertToInnoDb(TDatabase& db, Run& run)
 }
 
 // The secondary indexes schema.sql gives each table, added where an older table lacks them.
+// The columns of the program's own that an older database lacks, added at the end of their tables without
+// a word; a failure is told.
+void addOwnColumns(TDatabase& db, Run& run)
+{
+    struct OwnColumn
+    {
+        QString table;
+        QString column;
+        QString definition;
+    };
+    static const QList<OwnColumn> columns = {
+        {QStringLiteral("gharardad"), QStringLiteral("sanad_rad"),
+         QStringLiteral("TINYINT(1) NULL DEFAULT NULL")},
+    };
+    QStringList failed;
+    for (const OwnColumn& c : columns) {
+        try {
+            addColumn(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                              .arg(quoted(c.table), quoted(c.column), c.definition));
+        } catch (const WorkDone&) {
+        } catch (const DbError&) {
+            failed << c.table + QLatin1Char('.') + c.column;
+        }
+    }
+    if (failed.isEmpty())
+        return;
+    run.complete = false;
+    tell(run.note, UpgradeNote::Kind::Warning,
+         QStringLiteral("خطا در ساخت ستون های جداول پایگاه داده: ") + failed.join(QStringLiteral("، ")));
+}
+
 void addMissingIndexes(TDatabase& db, Run& run)
 {
     QStringList failed;
@@ -831,6 +862,7 @@ bool runSchemaUpgrade(const UpgradeNotes& note, TDatabase& db, const std::functi
         LongerLockWait patient(db);
         convertToInnoDb(db, run);
         runSteps(db, run);
+        addOwnColumns(db, run);
         widenLongTexts(db, run);
         addMissingIndexes(db, run);
     }

@@ -336,7 +336,8 @@ CREATE TABLE IF NOT EXISTS `motaghaziyan` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_persian_ci;
 
 -- Contracts between an owner's file and an applicant's request.
--- Both commission columns follow `log` in the order the upgrade leaves them.
+-- Both commission columns follow `log` in the order the upgrade leaves them. `sanad_rad` is -1 once the
+-- clerk declined the contract's commission voucher, so that no edit offers it again.
 CREATE TABLE IF NOT EXISTS `gharardad` (
   `id_gharardad` INT(11) UNSIGNED NOT NULL AUTO_INCREMENT,
   `id_malek` INT(11) NULL DEFAULT NULL,
@@ -360,6 +361,7 @@ CREATE TABLE IF NOT EXISTS `gharardad` (
   `engheza_date` VARCHAR(45) NULL DEFAULT NULL,
   `fee_kol` BIGINT(20) NULL DEFAULT NULL,
   `fee_metri` BIGINT(20) NULL DEFAULT NULL,
+  `sanad_rad` TINYINT(1) NULL DEFAULT NULL,
   PRIMARY KEY (`id_gharardad`),
   KEY `idx_gharardad_id_malek` (`id_malek`),
   KEY `idx_gharardad_id_motaghazi` (`id_motaghazi`),

@@ -25,6 +25,7 @@
 
 #include "common/AppState.h"
 #include "common/ColumnLengths.h"
+#include "common/Controls.h"
 #include "common/DateLists.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyboardLayout.h"
@@ -38,7 +39,9 @@
 #include "common/YesNo.h"
 #include "common/DigitsValidator.h"
 #include "common/RightsGuard.h"
+#include "data/RecordNumbers.h"
 #include "forms/LookupLists.h"
+#include "forms/RecordStore.h"
 #include "persons/Ashkhas.h"
 #include "persons/jostojoo_ashkhas.h"
 
@@ -429,6 +432,14 @@ void EntryForm::showStoredMode(qint64 id)
         if (QPushButton* b = button(name))
             b->show();
     setText(m_family.keyLabel, QString::number(id));
+    showNumber(id);
+}
+
+void EntryForm::showNumber(qint64 number)
+{
+    if (m_baseCaption.isEmpty())
+        m_baseCaption = windowTitle();
+    setWindowTitle(m_baseCaption + captionSuffix(number));
 }
 
 void EntryForm::showCreationStamp(const QVariant& date, const QVariant& time, const QVariant& user)
@@ -463,6 +474,8 @@ void EntryForm::showReadOnlyView()
             b->hide();
     if (QPushButton* b = button(Buttons::personCard))
         b->show();
+    // Its fields and its amenities take no input, so that nothing leads to a picker.
+    takeNoInput(this);
 }
 
 std::optional<qint64> EntryForm::storedId() const
@@ -676,10 +689,13 @@ void EntryForm::personTextChanged()
 
 void EntryForm::openPicker()
 {
+    // A read-only view leads nowhere its finder did not.
+    if (mode() == FormMode::ReadOnly)
+        return;
     PersonHandBack::registerReceiver(m_description.token, this,
                                      [this](const QString& name, qint64 id) { receivePerson(name, id); });
     PersonHandBack::setWaiting(m_description.token);
-    TF_jostojoo_ashkhas::open(personName());
+    TF_jostojoo_ashkhas::open(personName(), this);
 }
 
 void EntryForm::openNewPerson()
@@ -707,9 +723,11 @@ void EntryForm::showEvent(QShowEvent* event)
         const Tmydate& today = appState().mydate;
         static_cast<DateLists*>(control(f.name))->setDate(today.myyear.isEmpty() ? shamsiToday() : today);
     }
-    if (m_baseCaption.isEmpty())
-        m_baseCaption = windowTitle();
-    setWindowTitle(m_baseCaption + appState().captionForm);
+    // A new record's form names the number its own table gives next; a stored one its own number.
+    if (const std::optional<qint64> id = storedId())
+        showNumber(*id);
+    else if (mode() == FormMode::New)
+        run([this] { showNumber(nextRecordNumber(m_family.table, m_family.keyLabel)); });
     // At the first show, not at construction: the fresh hidden instance a save leaves reads nothing.
     if (!m_lengthsApplied) {
         m_lengthsApplied = true;

@@ -84,11 +84,15 @@ public:
     void setChecked(const QString& name, bool checked);
 
     FormMode mode() const;
-    // Edit mode as the record opener leaves it: save hidden, edit and delete shown, the key label set.
+    // Edit mode as the record opener leaves it: save hidden, edit and delete shown, the key label set,
+    // the caption naming the record's number.
     void showStoredMode(qint64 id);
+    // The caption as designed (or adapted to the deal), with " -> فایل شماره " and number.
+    void showNumber(qint64 number);
     // The creation stamp in place of the date lists; a null value leaves its label's own caption.
     void showCreationStamp(const QVariant& date, const QVariant& time, const QVariant& user);
-    // The read-only view: every record, person and attachment button hidden, the person card shown.
+    // The read-only view: every record, person and attachment button hidden, the person card shown, no
+    // field (nor amenity) taking input.
     void showReadOnlyView();
 
     // The stored record's id; nothing while the form holds a new record.

@@ -106,6 +106,8 @@ void RecordForm::saveRecord()
     if (QWidget* save = button(Buttons::save))
         save->hide();
     setText(family().keyLabel, QString::number(id));
+    // The number the save gave, whichever workstation saved first: the caption names it under the box.
+    showNumber(id);
     afterStoreAttempt();
     say(storedMessage(m_texts.saved));
     // Stored with its log line: only the SMS offer is left, under its own right, and it fails as itself.

@@ -2,10 +2,8 @@
 
 #include <QSqlQuery>
 
-#include "common/AppState.h"
 #include "common/TextCut.h"
 #include "data/RecordEdit.h"
-#include "data/RecordNumbers.h"
 
 namespace vrn::forms {
 namespace {
@@ -113,11 +111,6 @@ void deleteContracts(TDatabase& db, ContractSide side, qint64 id)
                 .arg(c.otherTable, c.otherFlag, c.otherKey, c.key),
             {id, id});
     db.exec(QStringLiteral("DELETE FROM gharardad WHERE `%1` = ?").arg(c.key), {id});
-}
-
-void forecastNextNumber(const QString& table, const QString& keyColumn)
-{
-    appState().captionForm = captionSuffix(nextRecordNumber(table, keyColumn));
 }
 
 QString recordLogText(const QString& head, qint64 id, const QString& name, const QString& deal,

@@ -36,8 +36,6 @@ void deleteContracts(TDatabase& db, ContractSide side, qint64 id);
 
 // The caption suffix of an entry form with a file number (" -> فایل شماره " and the number).
 QString captionSuffix(qint64 number);
-// The suffix for the next entry form, with the number its save will give (nextRecordNumber of table).
-void forecastNextNumber(const QString& table, const QString& keyColumn);
 
 // A user-action log line: the head, the id, then the name, deal and type, each after "---".
 QString recordLogText(const QString& head, qint64 id, const QString& name, const QString& deal,

@@ -173,7 +173,8 @@ bool TF_Emkanat::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     QLineEdit* parking = m_counts.value(QStringLiteral("parking"));
-    if (watched == parking) {
+    // A read-only view's box takes no key, and has nothing to say about one.
+    if (watched == parking && !parking->isReadOnly()) {
         const QString typed = key->text();
         const bool digit =
             typed.size() == 1 && typed.at(0) >= QLatin1Char('0') && typed.at(0) <= QLatin1Char('9');

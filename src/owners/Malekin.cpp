@@ -4,12 +4,9 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "common/AppState.h"
-#include "common/HandlerGuard.h"
 #include "common/MenuWindow.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
-#include "forms/RecordStore.h"
 #include "owners/MaForoosh.h"
 #include "owners/OwnerFileStore.h"
 
@@ -28,11 +25,6 @@ const QStringList& TF_Malekin::deals()
                                       QStringLiteral("اجاره"),  QStringLiteral("رهن و اجاره"),
                                       QStringLiteral("سرقفلی"), QStringLiteral("پیش فروش")};
     return words;
-}
-
-QString TF_Malekin::captionSuffix(qint64 number)
-{
-    return forms::captionSuffix(number);
 }
 
 TF_Malekin::TF_Malekin(QWidget* parent) : QWidget(parent)
@@ -63,15 +55,7 @@ void TF_Malekin::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    prepareNextNumber(this);
     centreOnScreen(this);
-}
-
-void TF_Malekin::prepareNextNumber(QWidget* parent)
-{
-    // The next number is only a preview: another workstation may save first.
-    guarded([] { forms::forecastNextNumber(QStringLiteral("malekin"), QStringLiteral("id_malekin")); },
-            parent);
 }
 
 void TF_Malekin::chooseDeal(const QString& deal)

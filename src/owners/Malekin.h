@@ -1,4 +1,4 @@
-// The owners' deal-type menu: six deals, and the next file number for the listing forms' captions.
+// The owners' deal-type menu: six deals.
 #pragma once
 
 #include <QString>
@@ -17,11 +17,6 @@ public:
 
     // The six deal words, top to bottom.
     static const QStringList& deals();
-    // The caption suffix with a file number (" -> فایل شماره " and the number).
-    static QString captionSuffix(qint64 number);
-    // Prepares the suffix with the next file number, as the menu's showing does (a failure is shown over
-    // parent).
-    static void prepareNextNumber(QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -41,7 +41,6 @@ OwnerForm* namayesh_malekin(qint64 id, bool readOnly)
         if (QWidget* menu = WindowRegistry::current<TF_Malekin>())
             menu->close();
     }
-    appState().captionForm = TF_Malekin::captionSuffix(id);
 
     OwnerForm* form = startOwnerForm(className);
     if (!form)

@@ -12,10 +12,8 @@ void wireOwners()
 {
     services().openOwnersMenu = [] { TF_Malekin::showMenu(); };
     services().namayesh_malekin = [](qint64 id, bool readOnly) { namayesh_malekin(id, readOnly); };
-    // A new file for the contract window: the property-type menu of the deal and its type's button,
-    // with the next number the deal-type menu would have prepared.
+    // A new file for the contract window: the property-type menu of the deal and its type's button.
     services().openNewOwnerFile = [](const QString& deal, const QString& type) {
-        TF_Malekin::prepareNextNumber();
         TF_MaForoosh::openFor(deal)->chooseType(ownerFormClassFor(type));
     };
 }

@@ -197,6 +197,11 @@ TF_Ashkhas* TF_Ashkhas::openNew(const QString& handBackToken)
 
 TF_Ashkhas* TF_Ashkhas::openStored(qint64 id, Mode mode)
 {
+    // The card stands behind the right of what found the person; found through a record every account
+    // sees (a reminder's), behind the persons' own right.
+    const QString ownRight = WindowRights::rightOf(QStringLiteral("TF_Ashkhas"));
+    if (mode == Mode::Card && RightsGuard::actingRight().isEmpty() && !RightsGuard::allows(ownRight))
+        return nullptr;
     std::optional<Person> person;
     if (id > 0 && !guarded([&] { person = PersonStore().find(id); }))
         return nullptr;
@@ -209,7 +214,7 @@ TF_Ashkhas* TF_Ashkhas::openStored(qint64 id, Mode mode)
     auto* w = WindowRegistry::fresh<TF_Ashkhas>(WindowKind::Normal);
     // The card is part of whatever found the person: it closes and sends its SMS for any account that
     // may see it, under the SMS window's own right.
-    WindowRights::setViewOnly(w, mode == Mode::Card);
+    WindowRights::setViewOnly(w, mode == Mode::Card, ownRight);
     w->fill(*person);
     w->setMode(mode == Mode::New ? Mode::Edit : mode);
     w->show();

@@ -11,7 +11,9 @@
 #include "common/HandlerGuard.h"
 #include "common/Messages.h"
 #include "common/PersonHandBack.h"
+#include "common/RightsGuard.h"
 #include "common/WindowRegistry.h"
+#include "common/WindowRights.h"
 #include "data/PagedQueryModel.h"
 #include "persons/PersonStore.h"
 
@@ -119,9 +121,13 @@ TF_jostojoo_ashkhas::TF_jostojoo_ashkhas(QWidget* parent)
     resize(900, 420);
 }
 
-TF_jostojoo_ashkhas* TF_jostojoo_ashkhas::open(const QString& text)
+TF_jostojoo_ashkhas* TF_jostojoo_ashkhas::open(const QString& text, QWidget* opener)
 {
+    const QString right = WindowRights::rightFollowing(opener, QStringLiteral("TF_jostojoo_ashkhas"));
+    if (!RightsGuard::allows(right, opener))
+        return nullptr;
     auto* w = WindowRegistry::fresh<TF_jostojoo_ashkhas>(WindowKind::Normal);
+    WindowRights::followOpener(w, opener);
     {
         // The search runs once, when the picker is shown.
         const QSignalBlocker blocker(w->searchEdit());

@@ -16,8 +16,9 @@ public:
     explicit TF_jostojoo_ashkhas(QWidget* parent = nullptr);
 
     // Shows a fresh picker in place of the current one with the text typed so far. The pick goes to the
-    // receiver of the token waiting now (PersonHandBack), so the caller sets its token first.
-    static TF_jostojoo_ashkhas* open(const QString& text);
+    // receiver of the token waiting now (PersonHandBack), so the caller sets its token first. It stands
+    // behind the right of the window opener belongs to; refused (said over opener), it opens nothing.
+    static TF_jostojoo_ashkhas* open(const QString& text, QWidget* opener = nullptr);
     // Closes the current picker, if one is open.
     static void closeCurrent();
 

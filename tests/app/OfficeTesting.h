@@ -76,10 +76,15 @@ struct Office
     }
     void logIn(const QString& user)
     {
+        pressLogIn(user);
+        QCOMPARE(appState().username, user);
+    }
+    // The account's name and password typed into the login window and «ورود» pressed.
+    void pressLogIn(const QString& user)
+    {
         login.findChild<QLineEdit*>(QStringLiteral("user_name"))->setText(user);
         login.findChild<QLineEdit*>(QStringLiteral("password"))->setText(user);
         QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-        QCOMPARE(appState().username, user);
     }
     // Ctrl+U, then another account logs in.
     void changeUserTo(const QString& user, const QStringList& rights)

@@ -2,7 +2,9 @@
 // as stored and carries its log line and its voucher, a new form names the number its save gives, and
 // read-only views follow the account. A proxy between the program and its server is cut while a box is
 // up; rights are withdrawn by SQL behind the program's back.
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,10 +27,13 @@
 #include "common/PersonHandBack.h"
 #include "common/WindowKeys.h"
 #include "common/WindowRegistry.h"
+#include "contracts/CommissionVoucher.h"
 #include "contracts/ContractFixture.h"
 #include "contracts/ContractStore.h"
 #include "contracts/Gharardad.h"
 #include "contracts/Gharardad_tasviye.h"
+#include "contracts/jostojoo_malekin.h"
+#include "contracts/jostojoo_motaghaziyan.h"
 #include "contracts/jostojoo_pish_gharardad.h"
 #include "data/RuntimeSettings.h"
 #include "data/UserHistory.h"
@@ -38,10 +43,12 @@
 #include "owners/Malekin.h"
 #include "owners/OwnerForm.h"
 #include "persons/Ashkhas.h"
+#include "persons/jostojoo_ashkhas.h"
 #include "search/ResultGrid.h"
 #include "search/jostojoo.h"
 #include "support/FileChoice.h"
 #include "support/MessageRecorder.h"
+#include "support/SecondWorkstation.h"
 #include "support/ServerAway.h"
 #include "support/TcpProxy.h"
 #include "support/TestDatabase.h"
@@ -61,6 +68,7 @@ const QString confirmDelete =
 const QString voucherQuestion = QStringLiteral("آیا مایلید سند حسابداری اتوماتیک صادر شود؟");
 const QString voucherMissing = QStringLiteral("قرارداد ثبت شد، اما سند حسابداری کمیسیون آن صادر نشد:");
 const QString backupQuestion = QStringLiteral("فایل پشتیبان ذخیره شود؟");
+const QString exitLine = QStringLiteral("خروج از برنامه");
 const QString ownerInserted = QStringLiteral("فایل مالکین ثبت شد ---فایل شماره ");
 const QString ownerEdited = QStringLiteral("فایل مالکین ویرایش شد ---فایل شماره ");
 const QString ownerDeleted = QStringLiteral("فایل مالکین حذف شد ---فایل شماره ");
@@ -209,6 +217,29 @@ void openStored(const QString& kind, const Parties& p, qint64 contract)
         services().namayesh_gharardad(contract, false);
 }
 
+// Whether a window of class W is shown.
+template <typename W> bool shown()
+{
+    W* w = WindowRegistry::current<W>();
+    return w && w->isVisible();
+}
+
+// Whether a letter typed into every box, a key pressed in every list and a click on every tick of window
+// (its child windows too) leave what they hold as it was.
+bool takesNoInput(QWidget* window)
+{
+    const QStringList before = typedState(window);
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(c) || qobject_cast<QPlainTextEdit*>(c))
+            QTest::keyClicks(c, QStringLiteral("x"));
+        else if (qobject_cast<QComboBox*>(c))
+            QTest::keyClick(c, Qt::Key_Down);
+        else if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isCheckable())
+            b->click();
+    }
+    return typedState(window) == before;
+}
+
 bool holdsQuestionOnly(const MessageRecorder& messages)
 {
     return messages.shown().size() == 1 && messages.texts().first().startsWith(CloseQuestion::persian) &&
@@ -349,6 +380,115 @@ private slots:
         QCOMPARE(messages.texts().size(), 2);
         QVERIFY(messages.texts().at(1).startsWith(Texts::backupQuestion));
         QVERIFY(!o.main.isVisible());
+    }
+
+    // A change of user closes the windows the new account may not reach; one holding typed text or
+    // waiting pictures asks first, as the program's end does: Cancel keeps it with its work, and the
+    // login window waits for another login; OK closes it and the waiting copies go. An untouched window
+    // closes unasked. Ctrl+U is pressed in the window itself.
+    void aChangeOfUserAsksForAWindowsWork_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("attach");
+        QTest::newRow("owner's file, typed") << "owner" << true << false;
+        QTest::newRow("owner's file, pictures") << "owner" << false << true;
+        QTest::newRow("owner's file, untouched") << "owner" << false << false;
+        QTest::newRow("contract, typed") << "contract" << true << false;
+        QTest::newRow("contract, pictures") << "contract" << false << true;
+        QTest::newRow("contract, untouched") << "contract" << false << false;
+    }
+    void aChangeOfUserAsksForAWindowsWork()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, typed);
+        QFETCH(bool, attach);
+        MessageRecorder messages;
+        FileChoice choice;
+        QTemporaryDir files;
+        runtimeSettings().general.pic_dir = files.filePath(QStringLiteral("pics"));
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {Rights::sabt_file, Rights::jostojoo_file});
+        o.db.addAccount(QStringLiteral("reza"), {Rights::jostojoo_file});
+        const Work work = openWork(kind, typed, attach, choice, files.filePath(QStringLiteral("in")));
+        work.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(work.window));
+        QTest::keyClick(work.window, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(o.login.isVisible());
+
+        const bool asks = typed || attach;
+        if (asks) {
+            messages.answer(QMessageBox::Cancel);
+            o.pressLogIn(QStringLiteral("reza"));
+            QVERIFY2(holdsQuestionOnly(messages), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+            QCOMPARE(messages.texts().first() != CloseQuestion::persian, attach);
+            QVERIFY(work.window->isVisible());
+            QCOMPARE(typedBox(work.window), work.typed);
+            if (attach)
+                QVERIFY(QDir(work.waiting).exists());
+            QVERIFY(o.login.isVisible());
+            QCOMPARE(appState().username, QStringLiteral("sara"));
+            QVERIFY(appState().changingUser);
+            messages.clear();
+            messages.answer(QMessageBox::Ok);
+        }
+        o.logIn(QStringLiteral("reza"));
+        QCOMPARE(messages.texts().size(), asks ? 1 : 0);
+        flushDeletes();
+        QVERIFY(!work.window || !work.window->isVisible());
+        if (attach)
+            QVERIFY(!QDir(work.waiting).exists());
+    }
+
+    // Closing the login window of a change of user, by «خروج» or its title bar, ends the program as the
+    // main window's close does, for the account still logged in: a window's work is asked for first
+    // (Cancel keeps the program and the login window), then the backup, and the exit is logged.
+    void closingTheChangeOfUserLoginEndsTheProgramAsItsCloseDoes_data()
+    {
+        QTest::addColumn<bool>("titleBar");
+        QTest::newRow("exit button") << false;
+        QTest::newRow("title bar") << true;
+    }
+    void closingTheChangeOfUserLoginEndsTheProgramAsItsCloseDoes()
+    {
+        QFETCH(bool, titleBar);
+        MessageRecorder messages;
+        FileChoice choice;
+        Office o;
+        bool ended = false;
+        o.main.endProgram = [&ended] { ended = true; };
+        int backups = 0;
+        o.logInAs(QStringLiteral("sara"), {Rights::sabt_file});
+        services().runBackup = [&backups] { ++backups; };
+        const Work work = openWork(QStringLiteral("owner"), true, false, choice, QString());
+        services().changeUser();
+        const auto closeLogin = [&] {
+            if (titleBar)
+                closeByTitleBar(&o.login);
+            else
+                child<QPushButton>(&o.login, QStringLiteral("BitBtn2"))->click();
+        };
+
+        messages.answer(QMessageBox::Cancel);
+        closeLogin();
+        QVERIFY(holdsQuestionOnly(messages));
+        QVERIFY(!ended);
+        QVERIFY(o.login.isVisible() && o.main.isVisible() && work.window->isVisible());
+        QCOMPARE(typedBox(work.window), work.typed);
+        QVERIFY(appState().changingUser);
+        QCOMPARE(logLines(o.db).filter(Texts::exitLine), QStringList());
+
+        messages.clear();
+        messages.answer(QMessageBox::Ok);
+        messages.answer(QMessageBox::Yes);
+        closeLogin();
+        QCOMPARE(messages.texts().size(), 2);
+        QVERIFY(messages.texts().last().startsWith(Texts::backupQuestion));
+        QCOMPARE(backups, 1);
+        QVERIFY(ended);
+        QCOMPARE(cell(QStringLiteral("SELECT user_name FROM user_log WHERE info = ?"), {Texts::exitLine})
+                     .toString(),
+                 QStringLiteral("sara"));
     }
 
     // An owner's file saved, edited or deleted carries its log line in the same transaction: with the
@@ -538,6 +678,94 @@ private slots:
         QCOMPARE(rowsOf(o.db, QStringLiteral("asnad")), 4);
     }
 
+    // Two desks edit one contract without a voucher and both are asked: the other desk posts while this
+    // desk's question is up, and this desk's yes posts nothing more. The voucher an edit posts is dated
+    // the contract's own day, not the edit's.
+    void aContractsVoucherIsPostedOnceOnItsOwnDate_data()
+    {
+        QTest::addColumn<bool>("otherDesk");
+        QTest::newRow("alone") << false;
+        QTest::newRow("another desk posts while asked") << true;
+    }
+    void aContractsVoucherIsPostedOnceOnItsOwnDate()
+    {
+        QFETCH(bool, otherDesk);
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {Rights::sabt_file, Rights::hesabdari});
+        const Parties p = addParties(Texts::rental, Texts::rental);
+        const qint64 id = storedContract(p);
+        const QString contractDate = QStringLiteral("1402/02/01");
+        SecondWorkstation desk(o.db);
+        if (otherDesk)
+            messages.whileShowing(Texts::voucherQuestion, [&] {
+                CommissionVoucher(desk.db()).post({id, p.owner, p.applicant, QStringLiteral("علی"),
+                                                   QStringLiteral("رضا"), 1500, 2000, contractDate});
+            });
+        services().namayesh_gharardad(id, false);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        child<QLineEdit>(w, QStringLiteral("fee_kol"))->setText(QStringLiteral("9000"));
+        showsModally<TF_Gharardad_tasviye>(
+            [&] { child<QPushButton>(w, QStringLiteral("BitBtn7"))->click(); });
+        QCOMPARE(messages.texts(), (QStringList{Texts::voucherQuestion, Texts::edited}));
+        QCOMPARE(rowsOf(o.db, QStringLiteral("asnad")), 4);
+        QCOMPARE(cell(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT `date`) FROM asnad")).toString(),
+                 contractDate);
+    }
+
+    // A voucher the clerk declined at the save is not offered at the contract's edits: the contract's row
+    // keeps the answer, for every desk. One cut off still is (aVoucherLostAtTheSaveIsOfferedAtTheNextEdit).
+    void aDeclinedVoucherIsNotOfferedAgain()
+    {
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {Rights::sabt_file, Rights::hesabdari});
+        TF_Gharardad* w = filledContract(addParties(Texts::rental, Texts::rental));
+        messages.answer(QMessageBox::Cancel);
+        child<QPushButton>(w, QStringLiteral("ثبت"))->click();
+        QCOMPARE(messages.texts(), (QStringList{Texts::voucherQuestion, Texts::saved}));
+        const qint64 id = cell(QStringLiteral("SELECT id_gharardad FROM gharardad")).toLongLong();
+        SecondWorkstation desk(o.db);
+        QCOMPARE(desk.db()
+                     .scalar(QStringLiteral("SELECT sanad_rad FROM gharardad WHERE id_gharardad = ?"), {id})
+                     .toInt(),
+                 -1);
+
+        messages.clear();
+        services().namayesh_gharardad(id, false);
+        auto* stored = WindowRegistry::current<TF_Gharardad>();
+        child<QLineEdit>(stored, QStringLiteral("fee_kol"))->setText(QStringLiteral("9000"));
+        child<QPushButton>(stored, QStringLiteral("BitBtn7"))->click();
+        QCOMPARE(messages.texts(), QStringList{Texts::edited});
+        QCOMPARE(rowsOf(o.db, QStringLiteral("asnad")), 0);
+    }
+
+    // A stored contract shows the request's own text in «درخواست», and its edit's log line keeps the deal,
+    // the contract type and the request apart.
+    void aStoredContractShowsWhatWasStored()
+    {
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {Rights::sabt_file});
+        const Parties p = addParties(Texts::rental, Texts::rental);
+        const qint64 id = storedContract(p);
+        const QString request =
+            QStringLiteral("فایل شماره %1 متقاضیان --- درخواست رهن و اجاره آپارتمان در منطقه ونک")
+                .arg(p.request);
+        services().namayesh_gharardad(id, false);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        QCOMPARE(text(w, QStringLiteral("darkhast_motaghazi")), request);
+        child<QLineEdit>(w, QStringLiteral("fee_kol"))->setText(QStringLiteral("9000"));
+        child<QPushButton>(w, QStringLiteral("BitBtn7"))->click();
+        QCOMPARE(messages.texts(), QStringList{Texts::edited});
+        QCOMPARE(logLines(o.db).filter(QStringLiteral("ویرایش قرارداد")),
+                 QStringList{
+                     QStringLiteral("ویرایش قرارداد--- قرارداد شماره %1---نام مالک: علی---نام متقاضی: رضا---"
+                                    "رهن و اجاره---مبایعه نامه---")
+                         .arg(id) +
+                     request});
+    }
+
     // An account without the accounting right is not asked for the voucher, and the settlement never
     // opens to it; the accounting right withdrawn while the question is up is told with the contract
     // stored, and no voucher or settlement follows.
@@ -629,6 +857,77 @@ private slots:
         QCOMPARE(cell(QStringLiteral("SELECT MAX(`%1`) FROM `%2`").arg(key, table)).toLongLong(), next);
     }
 
+    // A new form names its own table's next number, however the clerk opened a record of the other table
+    // meanwhile from a type menu left open; when another desk saved first, the caption names the number
+    // the save gave while its box is up.
+    void eachNewFormNamesItsOwnTablesNumber_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("request after a stored owner's file") << "request";
+        QTest::newRow("owner's file after a stored request") << "owner";
+        QTest::newRow("contract") << "contract";
+    }
+    void eachNewFormNamesItsOwnTablesNumber()
+    {
+        QFETCH(QString, kind);
+        const bool owner = kind == QLatin1String("owner");
+        const bool contract = kind == QLatin1String("contract");
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {Rights::sabt_file});
+        const Parties p = addParties(Texts::rental, Texts::rental);
+        const QString table = owner      ? QStringLiteral("malekin")
+                              : contract ? QStringLiteral("gharardad")
+                                         : QStringLiteral("motaghaziyan");
+        const QString key = QStringLiteral("id_") + table;
+        const QString numbered = QStringLiteral(" -> فایل شماره %1");
+        // The other table's newest record has a number above this table's next one.
+        qint64 stored = 0;
+        for (int i = 0; i < 3; ++i)
+            stored = owner ? addRequest(p.applicant, Texts::purchase, QStringLiteral("آپارتمان"))
+                           : addFile(p.owner, Texts::sale, QStringLiteral("آپارتمان"));
+        const qint64 next =
+            cell(QStringLiteral("SELECT COALESCE(MAX(`%1`), 0) FROM `%2`").arg(key, table)).toLongLong() + 1;
+        QVERIFY(stored > next);
+
+        QWidget* form = nullptr;
+        if (contract) {
+            form = filledContract(p);
+        } else {
+            // The type menu of the new form is left open while the stored record is opened.
+            if (owner) {
+                services().openOwnersMenu();
+                child<QPushButton>(WindowRegistry::current<TF_Malekin>(), QStringLiteral("BitBtn1"))->click();
+                services().namayesh_motaghaziyan(stored, false);
+            } else {
+                services().openApplicantsMenu();
+                child<QPushButton>(WindowRegistry::current<TF_Motaghaziyan>(), QStringLiteral("BitBtn1"))
+                    ->click();
+                services().namayesh_malekin(stored, false);
+            }
+            QVERIFY(WindowRegistry::current(owner ? Texts::apartmentRequest : Texts::apartment)
+                        ->windowTitle()
+                        .endsWith(numbered.arg(stored)));
+            auto* entry = owner ? static_cast<forms::EntryForm*>(
+                                      WindowRegistry::current<TF_MaForoosh>()->chooseType(Texts::apartment))
+                                : WindowRegistry::current<TF_MaKharid>()->chooseType(Texts::apartmentRequest);
+            PersonHandBack::deliverTo(entry->description().token, QStringLiteral("علی"),
+                                      owner ? p.owner : p.applicant);
+            entry->setText(QStringLiteral("address_melk"), QStringLiteral("خیابان دو"));
+            form = entry;
+        }
+        QVERIFY2(form->windowTitle().endsWith(numbered.arg(next)), qPrintable(form->windowTitle()));
+
+        // Another desk saves first: this save gives the number after it.
+        SecondWorkstation desk(o.db);
+        desk.db().insert(table, {{QStringLiteral("user_name"), QStringLiteral("x")}});
+        QString shownWithTheBox;
+        messages.whileShowing(Texts::saved, [&] { shownWithTheBox = form->windowTitle(); });
+        child<QPushButton>(form, contract ? QStringLiteral("ثبت") : forms::Buttons::save)->click();
+        QCOMPARE(cell(QStringLiteral("SELECT MAX(`%1`) FROM `%2`").arg(key, table)).toLongLong(), next + 1);
+        QVERIFY2(shownWithTheBox.endsWith(numbered.arg(next + 1)), qPrintable(shownWithTheBox));
+    }
+
     // After Ctrl+U read-only views close where the new account may not reach what found them, as the
     // other windows close; a view a reminder opened stays, as every account sees the reminders.
     void aReadOnlyViewFollowsTheAccount()
@@ -652,6 +951,53 @@ private slots:
         QVERIFY(!file || !file->isVisible());
         QVERIFY(!card || !card->isVisible());
         QVERIFY(contract && contract->isVisible());
+    }
+
+    // A record a reminder opens read-only to an account without the data-entry right takes no typing in
+    // its boxes, lists, ticks or amenities and leads to no picker; its «سایر اطلاعات» stands behind the
+    // persons' right. The read-only contract takes nothing either.
+    void aReadOnlyViewLeadsOnlyWhereItsAccountMayGo()
+    {
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {Rights::sms});
+        const Parties p = addParties(Texts::sale, Texts::purchase);
+        const qint64 contract = storedContract(p);
+        // As «رجوع به مورد یادآوری» opens them to such an account.
+        services().namayesh_malekin(p.file, true);
+        auto* file = qobject_cast<forms::EntryForm*>(WindowRegistry::current(Texts::apartment));
+        QVERIFY(file && file->isVisible() && file->mode() == forms::FormMode::ReadOnly);
+        QVERIFY(takesNoInput(file));
+        QVERIFY(!shown<TF_jostojoo_ashkhas>());
+        child<QPushButton>(file, forms::Buttons::personCard)->click();
+        QVERIFY2(messages.texts() == QStringList{Texts::refused},
+                 qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        QVERIFY(!shown<TF_Ashkhas>());
+
+        messages.clear();
+        services().namayesh_gharardad(contract, true);
+        auto* w = WindowRegistry::current<TF_Gharardad>();
+        QVERIFY(w && w->isVisible());
+        QVERIFY(takesNoInput(w));
+        QVERIFY(messages.texts().isEmpty());
+        QVERIFY(!shown<TF_jostojoo_malekin>() && !shown<TF_jostojoo_motaghaziyan>());
+    }
+
+    // The person picker stands behind the right of the window that opened it: a change of user to an
+    // account without it closes the picker with its form.
+    void thePersonPickerStandsBehindItsOpenersRight()
+    {
+        MessageRecorder messages;
+        Office o;
+        o.logInAs(QStringLiteral("sara"), {Rights::sabt_file, Rights::sms});
+        addParties(Texts::sale, Texts::purchase);
+        OwnerForm* form = newOwnerForm();
+        QTest::keyClicks(form->control(form->personField()), QStringLiteral("x"));
+        QPointer<TF_jostojoo_ashkhas> picker = WindowRegistry::current<TF_jostojoo_ashkhas>();
+        QVERIFY(picker && picker->isVisible());
+        messages.answer(QMessageBox::Ok);
+        o.changeUserTo(QStringLiteral("reza"), {Rights::sms});
+        QVERIFY(!picker || !picker->isVisible());
     }
 
     // The contract search's double click and F3 open a contract under the search's right: withdrawn

@@ -746,26 +746,6 @@ private slots:
         QVERIFY(s.ended);
     }
 
-    // Closing the login window of a change of user ends the program: no one is logged in to be asked
-    // for the exit backup, nor to log the exit.
-    void closingTheChangeOfUserLoginEndsTheProgram()
-    {
-        MessageRecorder messages;
-        Shell s;
-        s.show();
-        s.logIn(QStringLiteral("1"), QStringLiteral("1"));
-        int backups = 0;
-        services().runBackup = [&] { ++backups; };
-        s.login.changeUser();
-        messages.clear();
-        s.login.close();
-        QVERIFY(s.ended);
-        QVERIFY(!s.main.isVisible());
-        QVERIFY(messages.texts().isEmpty());
-        QCOMPARE(backups, 0);
-        QCOMPARE(s.logCount(QStringLiteral("خروج از برنامه")), 0);
-    }
-
     // A log line refused because the account is gone is no reason to upgrade the database: closing the
     // program simply closes.
     void aDeletedAccountClosesWithoutAnUpgradeRequest()

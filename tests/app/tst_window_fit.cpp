@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLayout>
 #include <QPointer>
@@ -337,8 +338,8 @@ private slots:
     }
 
     // A form placed at one size and fixed at its final one afterwards (a first show under load) stands
-    // whole on the screen once its size is known; put where its title bar is above the screen, it is
-    // placed again.
+    // whole on the screen once its size is known; put where its title bar is above the screen, or a side
+    // beyond the screen's edge, it is placed again; dragged there by the clerk, it stays.
     void aFormSizedAfterItWasPlacedStandsWhole_data()
     {
         QTest::addColumn<QString>("className");
@@ -362,9 +363,21 @@ private slots:
         QStringList faults = windowFaults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
-        // Put by the window manager in the screen's corner, its title bar above the screen.
-        form->window()->move(0, -20);
-        QTRY_VERIFY2((faults = windowFaults()).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // Put by the window manager in the screen's corner, its title bar above the screen, or with its
+        // left side off the screen; the pointer is elsewhere.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCursor::setPos(available.bottomRight());
+        for (const QPoint& at : {QPoint(0, -20), QPoint(-101, 40)}) {
+            form->window()->move(at);
+            QTRY_VERIFY2((faults = windowFaults()).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        }
+
+        // Dragged by the clerk by its title bar over the screen's right edge: it stays there.
+        const QPoint dragged(available.right() - 200, available.top() + 80);
+        QCursor::setPos(dragged + QPoint(100, -frameAllowance(form).top() / 2));
+        form->move(dragged);
+        QTest::qWait(50);
+        QCOMPARE(form->pos(), dragged);
     }
 };
 

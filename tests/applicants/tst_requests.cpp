@@ -197,7 +197,6 @@ private slots:
         Clock::setSource([] { return QDateTime(QDate(2019, 9, 27), QTime(9, 3, 7)); }); // 1398/07/05
         refreshToday();
         TestDatabase::actAs(QStringLiteral("u1"));
-        appState().captionForm.clear();
         appState().moameleType.clear();
         PersonHandBack::clearWaiting();
         services() = Services();
@@ -532,7 +531,8 @@ private slots:
         QFETCH(QString, labels);
         QFETCH(bool, deedShown);
         RequestForm* form = openNew(deal, className);
-        QCOMPARE(form->windowTitle(), caption);
+        QVERIFY2(form->windowTitle().startsWith(caption + QStringLiteral(" -> فایل شماره ")),
+                 qPrintable(form->windowTitle()));
         const QStringList names = {"Label34", "Label18", "Label19", "Label33"};
         const QStringList fields = {"min_fee_kol", "max_fee_kol", "min_fee_metri", "max_fee_metri"};
         const QStringList texts = labels.split(QLatin1Char('|'));
@@ -555,9 +555,9 @@ private slots:
     {
         QWidget* first = nullptr;
         db().insert(QStringLiteral("motaghaziyan"), {{QStringLiteral("id_motaghaziyan"), 56}});
+        db().exec(QStringLiteral("ALTER TABLE motaghaziyan AUTO_INCREMENT = 1"));
         TF_Motaghaziyan* menu = TF_Motaghaziyan::showMenu();
         first = menu;
-        QCOMPARE(appState().captionForm, QStringLiteral(" -> فایل شماره 57"));
         menu->findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
         auto* types = WindowRegistry::current<TF_MaKharid>();
         QVERIFY(!menu->isVisible() && types->isVisible());
@@ -573,13 +573,11 @@ private slots:
         QCOMPARE(TF_Motaghaziyan::showMenu(), first);
     }
 
-    // The first request of a new office: its form names the number it is saved as, 1, not the number the
-    // owners' menu prepared last.
+    // The first request of a new office: its form names the number it is saved as, 1.
     void theFirstRequestIsNumberOne()
     {
         MessageRecorder messages;
         db().exec(QStringLiteral("ALTER TABLE motaghaziyan AUTO_INCREMENT = 1"));
-        appState().captionForm = QStringLiteral(" -> فایل شماره 4");
         TF_Motaghaziyan::showMenu()->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
         QPointer<RequestForm> form =
             WindowRegistry::current<TF_MaKharid>()->chooseType(QStringLiteral("TF_MoAparteman"));

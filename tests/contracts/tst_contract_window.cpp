@@ -751,7 +751,10 @@ private slots:
         QCOMPARE(text(w, QStringLiteral("fee_komeision_malek")), QString());
         QCOMPARE(text(w, QStringLiteral("code_meli_malek")), QStringLiteral("111"));
         QCOMPARE(text(w, QStringLiteral("code_meli_motaghazi")), QString());
-        QCOMPARE(text(w, QStringLiteral("darkhast_motaghazi")), apartment);
+        // The request's own text, as its picker gave it.
+        QCOMPARE(text(w, QStringLiteral("darkhast_motaghazi")),
+                 QStringLiteral("فایل شماره %1 متقاضیان --- درخواست رهن و اجاره آپارتمان در منطقه ونک")
+                     .arg(p.request));
         QCOMPARE(text(w, QStringLiteral("aks")), QString());
         QCOMPARE(text(w, QStringLiteral("tarikh")), QStringLiteral("تاریخ ثبت:  1402/02/01"));
         QCOMPARE(child<QComboBox>(w, QStringLiteral("gharardad_type"))->currentText(),

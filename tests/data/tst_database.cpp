@@ -491,22 +491,45 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM yadavari")).toInt(), 1);
     }
 
-    // A value the server refuses is told in Persian, with the server's own text below.
+    // Whatever the server refuses, whatever its code, is told in a Persian sentence with the server's own
+    // text below, and nothing is stored.
+    void serverRefusalsAreToldInPersian_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("serverWords"); // what the server's own text names
+        QTest::newRow("too long") << "INSERT INTO hesab (name) VALUES (?)"
+                                  << QVariantList{QStringLiteral("x").repeated(5000)} << "name";
+        // A second debit of 9,000,000,000,000,000,000 on one account: beyond what the server adds up.
+        QTest::newRow("sum out of range") << "UPDATE hesab SET bed = bed + ? WHERE id_hesab = 900000"
+                                          << QVariantList{Q_INT64_C(9000000000000000000)} << "out of range";
+        QTest::newRow("duplicate key")
+            << "INSERT INTO hesab (id_hesab, name) VALUES (900000, 'b')" << QVariantList{} << "Duplicate";
+        QTest::newRow("unknown column")
+            << "UPDATE hesab SET no_such_column = 1" << QVariantList{} << "no_such_column";
+    }
     void serverRefusalsAreToldInPersian()
     {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, serverWords);
         TestDatabase t;
+        db.exec(QStringLiteral("INSERT INTO hesab (id_hesab, name, bed) VALUES (900000, 'a', ?)"),
+                {Q_INT64_C(9000000000000000000)});
+        const QString state = QStringLiteral(
+            "SELECT CONCAT(COUNT(*), '|', (SELECT bed FROM hesab WHERE id_hesab = 900000)) FROM hesab");
+        const QString before = db.scalar(state).toString();
         QString text;
         try {
-            db.exec(QStringLiteral("INSERT INTO ashkhas (name_ashkhas) VALUES (?)"),
-                    {QStringLiteral("x").repeated(5000)});
+            db.exec(statement, values);
         } catch (const DbError& e) {
             text = e.text();
         }
         const QStringList lines = text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.first().startsWith(QStringLiteral("پایگاه داده")), qPrintable(text));
-        QVERIFY2(lines.last().contains(QStringLiteral("name_ashkhas")), qPrintable(text));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ashkhas")).toInt(), 0);
+        QVERIFY2(lines.last().contains(serverWords), qPrintable(text));
+        QCOMPARE(db.scalar(state).toString(), before);
     }
 
     void columnLengthsBoundTheTextControls()
@@ -549,17 +572,26 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("table");
-        QTest::newRow("insert") << "INSERT INTO `malekin` (`name_malek`) VALUES (?)" << "malekin";
-        QTest::newRow("insert ignore") << "  insert ignore into yadavari () VALUES ()" << "yadavari";
-        QTest::newRow("replace") << "REPLACE INTO setting (a) VALUES (1)" << "setting";
-        QTest::newRow("update") << "UPDATE Ashkhas SET log = ? WHERE id_ashkhas = ?" << "ashkhas";
-        QTest::newRow("update with a join") << "UPDATE malekin m JOIN ashkhas a ON a.id_ashkhas = m.id_ashkhas "
-                                               "SET m.name_malek = a.name_ashkhas"
-                                            << "malekin";
-        QTest::newRow("delete") << "DELETE FROM gharardad WHERE id_gharardad = ?" << "gharardad";
-        QTest::newRow("select") << "SELECT * FROM malekin" << "";
-        QTest::newRow("select for update") << "SELECT id_malekin FROM malekin FOR UPDATE" << "";
-        QTest::newRow("a column named so") << "SELECT updated FROM x" << "";
+        QTest::newRow("insert") << "INSERT INTO `malekin` (`name_malek`) VALUES (?)"
+                                << "malekin";
+        QTest::newRow("insert ignore") << "  insert ignore into yadavari () VALUES ()"
+                                       << "yadavari";
+        QTest::newRow("replace") << "REPLACE INTO setting (a) VALUES (1)"
+                                 << "setting";
+        QTest::newRow("update") << "UPDATE Ashkhas SET log = ? WHERE id_ashkhas = ?"
+                                << "ashkhas";
+        QTest::newRow("update with a join")
+            << "UPDATE malekin m JOIN ashkhas a ON a.id_ashkhas = m.id_ashkhas "
+               "SET m.name_malek = a.name_ashkhas"
+            << "malekin";
+        QTest::newRow("delete") << "DELETE FROM gharardad WHERE id_gharardad = ?"
+                                << "gharardad";
+        QTest::newRow("select") << "SELECT * FROM malekin"
+                                << "";
+        QTest::newRow("select for update") << "SELECT id_malekin FROM malekin FOR UPDATE"
+                                           << "";
+        QTest::newRow("a column named so") << "SELECT updated FROM x"
+                                           << "";
     }
     void writesNameTheirTable()
     {
@@ -573,8 +605,8 @@ private slots:
     {
         TestDatabase t;
         QStringList told;
-        const QMetaObject::Connection c = QObject::connect(
-            &TableWrites::instance(), &TableWrites::written, [&told](const QString& table) { told << table; });
+        const QMetaObject::Connection c = QObject::connect(&TableWrites::instance(), &TableWrites::written,
+                                                           [&told](const QString& table) { told << table; });
         const auto forget = qScopeGuard([c] { QObject::disconnect(c); });
         db.exec(QStringLiteral("INSERT INTO ashkhas (name_ashkhas) VALUES ('a')"));
         QCOMPARE(told, QStringList{QStringLiteral("ashkhas")});

@@ -187,7 +187,6 @@ private slots:
         db().exec(QStringLiteral("DELETE FROM setting"));
         services() = Services();
         appState().moameleType = QStringLiteral("فروش");
-        appState().captionForm.clear();
         PersonHandBack::clearWaiting();
     }
     void cleanup()
@@ -490,18 +489,20 @@ private slots:
         KeyboardLayout::setSwitcher([](const QString&) {});
         Clock::setSource([] { return QDateTime(QDate(2023, 3, 25), QTime(8, 0)); }); // 1402/01/05
         appState().mydate = {};
-        appState().captionForm = QStringLiteral(" -> 57");
+        db().exec(QStringLiteral("DELETE FROM malekin"));
+        db().insert(QStringLiteral("malekin"), {{QStringLiteral("id_malekin"), 56}});
+        db().exec(QStringLiteral("ALTER TABLE malekin AUTO_INCREMENT = 1"));
         SampleForm form;
         form.show();
         QCOMPARE(form.text(QStringLiteral("day")), QStringLiteral("5"));
         QCOMPARE(form.text(QStringLiteral("month")), QStringLiteral("1"));
         QCOMPARE(form.text(QStringLiteral("year")), QStringLiteral("1402"));
-        QCOMPARE(form.windowTitle(), QStringLiteral("sample -> 57"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("sample -> فایل شماره 57"));
         QCOMPARE(KeyboardLayout::lastRequested(), KeyboardLayout::persian);
         QCOMPARE(form.focusWidget(), form.control(QStringLiteral("name_malek")));
         form.hide();
         form.show();
-        QCOMPARE(form.windowTitle(), QStringLiteral("sample -> 57"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("sample -> فایل شماره 57"));
         Clock::setSource({});
         KeyboardLayout::setSwitcher({});
     }

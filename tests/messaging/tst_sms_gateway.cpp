@@ -759,8 +759,10 @@ private slots:
         const QStringList shown = f.messages.texts();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(f.messages.shown().at(1).icon, MessageIcon::Error);
-        QVERIFY2(shown.at(1).startsWith(why == QStringLiteral("away") ? ServerAway::unreachable
-                                                                      : QStringLiteral("disk is full")),
+        // A refusal in Persian, the server's own words below.
+        QVERIFY2(why == QStringLiteral("away") ? shown.at(1).startsWith(ServerAway::unreachable)
+                                               : shown.at(1).startsWith(QStringLiteral("پایگاه داده")) &&
+                                                     shown.at(1).endsWith(QStringLiteral("\ndisk is full")),
                  qPrintable(shown.at(1)));
         QCOMPARE(c.recipients().size(), 2);
         QCOMPARE(c.memo("matn_payamak")->toPlainText(), QStringLiteral("x"));

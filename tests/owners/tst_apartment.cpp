@@ -190,7 +190,6 @@ private slots:
         Clock::setSource([] { return QDateTime(QDate(2019, 9, 27), QTime(9, 3, 7)); }); // 1398/07/05
         refreshToday();
         TestDatabase::actAs(QStringLiteral("u1"));
-        appState().captionForm.clear();
         appState().destSit.clear();
         appState().destDir.clear();
         PersonHandBack::clearWaiting();

@@ -85,7 +85,6 @@ private slots:
     {
         db().exec(QStringLiteral("DELETE FROM malekin"));
         services() = Services();
-        appState().captionForm.clear();
         appState().moameleType.clear();
     }
     void cleanup()
@@ -95,20 +94,22 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void dealMenuPreparesTheNextNumber()
+    void aNewFormNamesTheNextNumber()
     {
         wireOwners();
-        appState().captionForm = Texts::fileNumber + QStringLiteral("77");
+        db().exec(QStringLiteral("ALTER TABLE malekin AUTO_INCREMENT = 1"));
         services().openOwnersMenu();
         auto* menu = WindowRegistry::current<TF_Malekin>();
         QVERIFY(menu && menu->isVisible());
-        // The first file of an empty table is number 1, whatever the suffix held.
-        QCOMPARE(appState().captionForm, Texts::fileNumber + QStringLiteral("1"));
-        menu->hide();
+        // The first file of an empty table is number 1.
+        const auto newTitle = [] {
+            return TF_MaForoosh::openFor(Texts::sale)->chooseType(apartmentClass)->windowTitle();
+        };
+        QVERIFY(newTitle().endsWith(Texts::fileNumber + QStringLiteral("1")));
         db().insert(QStringLiteral("malekin"), {{QStringLiteral("id_malekin"), 41}});
+        QVERIFY(newTitle().endsWith(Texts::fileNumber + QStringLiteral("42")));
         services().openOwnersMenu();
         QCOMPARE(WindowRegistry::current<TF_Malekin>(), menu);
-        QCOMPARE(appState().captionForm, Texts::fileNumber + QStringLiteral("42"));
 
         // Esc closes the menu without a question.
         MessageRecorder messages;
@@ -209,7 +210,8 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QStringList, labels);
         QFETCH(QStringList, shown);
-        appState().captionForm = Texts::fileNumber + QStringLiteral("5");
+        db().insert(QStringLiteral("malekin"), {{QStringLiteral("id_malekin"), 4}});
+        db().exec(QStringLiteral("ALTER TABLE malekin AUTO_INCREMENT = 1"));
         OwnerForm* form = TF_MaForoosh::openFor(deal)->chooseType(apartmentClass);
         QCOMPARE(form->windowTitle(), caption + Texts::fileNumber + QStringLiteral("5"));
         QStringList texts;
@@ -314,7 +316,6 @@ private slots:
         db().insert(QStringLiteral("malekin"), {{QStringLiteral("id_malekin"), 41}});
         // The next file takes the number after it (files the earlier tests made and deleted are gone).
         db().exec(QStringLiteral("ALTER TABLE malekin AUTO_INCREMENT = 1"));
-        appState().captionForm = Texts::fileNumber + QStringLiteral("77");
         const QString rental = QStringLiteral("رهن و اجاره");
         services().openNewOwnerFile(rental, QStringLiteral("ویلا"));
         QWidget* villa = WindowRegistry::current(QStringLiteral("TF_MaFoVila"));

@@ -592,8 +592,10 @@ private slots:
         const qsizetype d = dealWords().indexOf(deal);
         const bool forSale = d == 0;
 
-        QCOMPARE(form->windowTitle(),
-                 forSale ? saleCaptions().value(className) : dealCaptions().value(className).at(d - 1));
+        const QString caption =
+            forSale ? saleCaptions().value(className) : dealCaptions().value(className).at(d - 1);
+        QVERIFY2(form->windowTitle().startsWith(caption + QStringLiteral(" -> فایل شماره ")),
+                 qPrintable(form->windowTitle()));
         QString group = QStringLiteral("land");
         if (className == QLatin1String("TF_MaFoAparteman"))
             group = QStringLiteral("apartment");

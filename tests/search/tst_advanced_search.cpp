@@ -703,7 +703,6 @@ private slots:
         db().insert(QStringLiteral("setting"),
                     {{"mantaghe", "12"}, {"villa_type", QStringLiteral("دوبلکس")}});
         db().insert(QStringLiteral("setting"), {{"mantaghe", "3"}});
-        appState().captionForm = QStringLiteral(" 17");
         // 2024-10-16 is 1403/07/25.
         Clock::setSource([] { return QDateTime(QDate(2024, 10, 16), QTime(10, 0)); });
         const auto realClock = qScopeGuard([] { Clock::setSource({}); });
