@@ -56,9 +56,28 @@ void leadToRestore(const QString& told, QWidget* parent)
     call(services().openBackup);
 }
 
+const QString wrongLogin = QStringLiteral("نام کاربری یا رمز عبور نادرست است");
+
+// Whether the name and password may go on to the backup window while the data is incomplete: they must
+// match an account when the data still holds any. With none left (the accounts table lost or empty), no
+// one can be checked, and whoever logs in is led there.
+bool accountOrNoneLeft(const QString& user, const QString& password)
+{
+    TDatabase& db = TDatabase::instance();
+    try {
+        const RightsGuard::Unchecked loggingIn;
+        return UserStore(db).logIn(user, password) ||
+               db.scalar(QStringLiteral("SELECT COUNT(*) FROM `user`")).toLongLong() == 0;
+    } catch (const DbError& e) {
+        if (e.code() == QLatin1String("1146"))
+            return true;
+        throw;
+    }
+}
+
 // When the database is missing, or a restore changed it and did not finish, the clerk is told so and led to
-// the backup window: no one works on part of the data. True then.
-bool incompleteDataLeadsToRestore(QWidget* parent)
+// the backup window: no one works on part of the data. True then, and when the login was refused.
+bool incompleteDataLeadsToRestore(const QString& user, const QString& password, QWidget* parent)
 {
     TDatabase& db = TDatabase::instance();
     std::optional<BackupTool::RestoreMark> mark;
@@ -72,6 +91,10 @@ bool incompleteDataLeadsToRestore(QWidget* parent)
     }
     if (!mark)
         return false;
+    if (!accountOrNoneLeft(user, password)) {
+        Messages::warning(wrongLogin, parent);
+        return true;
+    }
     leadToRestore(dataIncomplete.arg(isolateLeftToRight(mark->computer), isolateLeftToRight(mark->wholeCopy)),
                   parent);
     return true;
@@ -189,7 +212,7 @@ void TF_Login::BitBtn1Click()
 {
     guarded(
         [this] {
-            if (incompleteDataLeadsToRestore(this))
+            if (incompleteDataLeadsToRestore(m_userName->text(), m_password->text(), this))
                 return;
             const QString user = m_userName->text();
             std::optional<LoggedIn> account;
@@ -206,7 +229,7 @@ void TF_Login::BitBtn1Click()
                 return;
             }
             if (!account) {
-                Messages::warning(QStringLiteral("نام کاربری یا رمز عبور نادرست است"), this);
+                Messages::warning(wrongLogin, this);
                 return;
             }
             const QString previousUser = appState().username;

@@ -49,6 +49,8 @@ const QString saved = QStringLiteral("اطلاعات با موفقیت ثبت گ
 const QString tablesLost = QStringLiteral("پایگاه داده این جدول های برنامه را ندارد: ");
 const QString noFileChosen = QStringLiteral("فایلی جهت بازگردانی انتخاب نشد");
 const QString restored = QStringLiteral("اطلاعات با موفقیت بازگردانی شد");
+const QString wrongLogin = QStringLiteral("نام کاربری یا رمز عبور نادرست است");
+const QString dataIncomplete = QStringLiteral("اطلاعات برنامه کامل نیست: ");
 const QString officeName = QStringLiteral("دفتر املاک نمونه");
 } // namespace Texts
 
@@ -419,6 +421,53 @@ private slots:
         program.logIn();
         QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
         QVERIFY(program.main.isVisible());
+    }
+
+    // While a restore's mark stands, the accounts the data still holds are checked first: a wrong password
+    // is refused as at any login and opens nothing, the right one is led to the backup window; with no
+    // account left to check, whoever logs in is led there.
+    void aLoginOnIncompleteDataStillChecksThePassword()
+    {
+        TestDatabase t;
+        QSqlQuery admin(t.admin());
+        QVERIFY(admin.exec(
+            QStringLiteral("CREATE TABLE `%1`.`restore_under_way` (`id` TINYINT NOT NULL PRIMARY KEY, "
+                           "`whole_copy` TEXT NOT NULL, `computer` VARCHAR(255) NOT NULL, "
+                           "`incomplete` TINYINT NOT NULL DEFAULT 0)")
+                .arg(t.name())));
+        QVERIFY(admin.exec(
+            QStringLiteral("INSERT INTO `%1`.`restore_under_way` VALUES (1, 'whole.sql', 'desk', 1)")
+                .arg(t.name())));
+        Program program;
+        program.login.show();
+        const auto logInWith = [&program](const QString& password) {
+            program.login.findChild<QLineEdit*>(QStringLiteral("user_name"))->setText(QStringLiteral("1"));
+            program.login.findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
+            program.login.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        };
+        MessageRecorder messages;
+        logInWith(QStringLiteral("not the password"));
+        QCOMPARE(messages.texts(), QStringList{Texts::wrongLogin});
+        QVERIFY(!program.backupWindow());
+
+        messages.clear();
+        logInWith(QStringLiteral("1"));
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith(Texts::dataIncomplete),
+                 qPrintable(messages.texts().first()));
+        QVERIFY(program.backupWindow());
+        program.backupWindow()->close();
+        flushDeletes();
+
+        QVERIFY(admin.exec(QStringLiteral("DELETE FROM `%1`.`user`").arg(t.name())));
+        messages.clear();
+        logInWith(QStringLiteral("not the password"));
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith(Texts::dataIncomplete),
+                 qPrintable(messages.texts().first()));
+        QVERIFY(program.backupWindow());
+        QVERIFY(!program.main.isVisible());
+        QCOMPARE(appState().userId, 0);
     }
 
     // A database that lost its settings and accounts: the start-up load fails and leaves only the settings
