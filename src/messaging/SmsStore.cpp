@@ -190,23 +190,19 @@ QList<UnwrittenResults> readKept()
     return list;
 }
 
-// An empty list leaves no file.
-void saveKept(const QList<UnwrittenResults>& list)
+// An empty list leaves no file. False when the file could not be written (or removed): it stays as it was.
+bool saveKept(const QList<UnwrittenResults>& list)
 {
     const QString path = SmsStore::keptFile();
-    if (list.isEmpty()) {
-        QFile::remove(path);
-        return;
-    }
+    if (list.isEmpty())
+        return QFile::remove(path) || !QFile::exists(path);
     QJsonArray entries;
     for (const UnwrittenResults& r : list)
         entries << toJson(r);
     // Written whole or not at all: the file before stays until the new one is complete.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact)) >= 0 && file.commit();
 }
 
 } // namespace
@@ -236,6 +232,9 @@ bool SmsStore::writeKept()
         return true;
     QList<UnwrittenResults> list = readKept();
     bool left = false, written = false;
+    // Marks of results written now, forgotten only once the file no longer keeps them: while it does, the
+    // next try finds them written.
+    QStringList done;
     for (qsizetype i = 0; i < list.size();) {
         const UnwrittenResults r = list.at(i);
         if (!sameDatabase(r.database, m_db.settings())) {
@@ -248,7 +247,7 @@ bool SmsStore::writeKept()
             else if (r.mark.isEmpty() || !SaveMarks::find(m_db, r.mark))
                 gozaresh_sms(r.ids, r.numbers, r.outcomes, r.user, r.mark);
             // Written now, or by the try whose answer was lost.
-            SaveMarks::forget(m_db, r.mark);
+            done << r.mark;
             list.removeAt(i);
             written = true;
         } catch (const Error&) {
@@ -257,8 +256,12 @@ bool SmsStore::writeKept()
             ++i;
         }
     }
-    if (written)
-        saveKept(list);
+    if (written) {
+        if (!saveKept(list))
+            return false;
+        for (const QString& mark : std::as_const(done))
+            SaveMarks::forget(m_db, mark);
+    }
     return !left;
 }
 

@@ -411,7 +411,8 @@ QueueHandOver::Result QueueHandOver::submit(int fd, const QByteArray& title, con
     // When the job is let go: as the dialog or the instance says, else at once.
     const QByteArray holdUntil = valueOf(all, "job-hold-until");
     setOption(all, "job-hold-until", "indefinite");
-    return run(
+    auto step = std::make_shared<Step>();
+    const Result result = run(
         [server = m_server, queue = m_queue, fd, title, all, holdUntil](Step& s) {
             const auto closeFile = qScopeGuard([fd] { ::close(fd); });
             http_t* http = server->connect(s);
@@ -434,6 +435,11 @@ QueueHandOver::Result QueueHandOver::submit(int fd, const QByteArray& title, con
                     httpClose(other);
                 }
             });
+            // The queue may have stopped, or turned jobs away, while the pages were drawn: nothing is sent.
+            readState(http, queue, s);
+            if (s.result != Result::Done)
+                return;
+            s.result = Result::Failed;
             s.enter(Step::Creating);
             {
                 const Options list(all);
@@ -471,7 +477,10 @@ QueueHandOver::Result QueueHandOver::submit(int fd, const QByteArray& title, con
                        : answer == Answer::None ? Result::MayHavePrinted
                                                 : Result::Failed;
         },
-        keepWaiting);
+        keepWaiting, step);
+    m_stateMessage =
+        result == Result::NotAccepting || result == Result::Stopped ? step->stateMessage : QString();
+    return result;
 }
 
 namespace PrintTexts {

@@ -51,11 +51,12 @@ public:
     // keepWaiting is called on the window's thread every few hundredths of a second while the server is
     // asked, and ends the wait when it gives false.
     Result ask(const std::function<bool()>& keepWaiting);
-    // What the server said of the queue's state at the last ask (a stopped or refusing queue's reason);
-    // empty when it said nothing.
+    // What the server said of the queue's state at the last ask or submit (a stopped or refusing queue's
+    // reason); empty when it said nothing.
     const QString& stateMessage() const { return m_stateMessage; }
     // Hands the PDF document read from fd (taken over) to the queue with options and the instance's
-    // saved ones: the job is held until the whole document is there, then let go. On a cancel, a failure
+    // saved ones: the job is held until the whole document is there, then let go. A queue that stopped or
+    // turned jobs away since it was asked gets nothing (NotAccepting, Stopped). On a cancel, a failure
     // or a time-out, a job the server got is cancelled there, later if the server answers later. A job
     // let go whose answer never came is left to print, unless the server still holds it back.
     Result submit(int fd, const QByteArray& title, const JobOptions& options,

@@ -25,7 +25,9 @@
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsStore.h"
 #include "messaging/Sms_ersal.h"
+#include "data/SaveMarks.h"
 #include "support/ServerAway.h"
+#include "support/SmallFileSystem.h"
 #include "support/TcpProxy.h"
 
 using namespace vrn;
@@ -941,6 +943,48 @@ private slots:
                               numbers.at(2) + QStringLiteral("|-1")}));
         QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("user_log")), 3);
         QCOMPARE(next.exitCode(), 0);
+    }
+
+    // Kept results are written, but the file that kept them cannot be written again (a full or read-only
+    // disk): at the next try they are found written and never written twice.
+    void keptResultsWrittenAreNotWrittenAgainWhenTheirFileStays()
+    {
+        SmsFixture f;
+        QTemporaryDir dir;
+        SmallFileSystem disk(dir.filePath(QStringLiteral("disk")));
+        QVERIFY2(disk.mounted(), "a small tmpfs of its own (the tests run as root)");
+        qputenv("XDG_CONFIG_HOME", disk.path().toUtf8());
+        const QStringList numbers = SmsFixture::numbers(2);
+        SmsStore store;
+        const QList<qint64> ids = store.recordPending(numbers, QStringLiteral("متن"));
+        SmsStore::keep({TDatabase::instance().settings(),
+                        ids,
+                        numbers,
+                        {SmsOutcome::Sent, SmsOutcome::Sent},
+                        QStringLiteral("1"),
+                        SaveMarks::make(),
+                        false});
+        const QByteArray keptBytes = [] {
+            QFile file(SmsStore::keptFile());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(!keptBytes.isEmpty());
+
+        QVERIFY(disk.setReadOnly(true));
+        const bool first = store.writeKept();
+        QCOMPARE(f.results(), (QList<int>{-1, -1}));
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("user_log")), 2);
+        const bool second = store.writeKept();
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("user_log")), 2);
+        // Not told done while the file still keeps them.
+        QVERIFY(!first && !second);
+
+        QVERIFY(disk.setReadOnly(false));
+        QVERIFY(store.writeKept());
+        QVERIFY(!QFile::exists(SmsStore::keptFile()));
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("user_log")), 2);
+        QCOMPARE(rowsOf(f.db.admin(), QStringLiteral("save_marks")), 0);
+        qputenv("XDG_CONFIG_HOME", f.config.path().toUtf8());
     }
 
     // A text the log could not hold whole is refused before the gateway sends it.

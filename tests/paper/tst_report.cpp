@@ -1988,51 +1988,66 @@ private slots:
     }
 
     // A queue that takes no jobs, or whose printer is stopped (its jobs would wait unseen), is told so
-    // with the server's own reason, before a page is drawn; nothing reaches the queue.
+    // with the server's own reason, before a page is drawn; nothing reaches the queue. One that stops
+    // while the pages are drawn is told the same when they are handed over.
     void aQueueThatPrintsNothingNowIsTold_data()
     {
         QTest::addColumn<bool>("refusing"); // else its printer is stopped
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("whileDrawn"); // else before the print
         QTest::addColumn<QString>("told");
-        QTest::newRow("refusing, out of paper")
-            << true << "out of paper"
-            << Texts::notAccepting + Texts::printerSays.arg(QStringLiteral("out of paper"));
-        QTest::newRow("stopped, out of paper")
-            << false << "out of paper"
-            << Texts::stopped + Texts::printerSays.arg(QStringLiteral("out of paper"));
+        for (const bool whileDrawn : {false, true}) {
+            const char* when = whileDrawn ? ", while the pages are drawn" : "";
+            QTest::addRow("refusing, out of paper%s", when)
+                << true << "out of paper" << whileDrawn
+                << Texts::notAccepting + Texts::printerSays.arg(QStringLiteral("out of paper"));
+            QTest::addRow("stopped, out of paper%s", when)
+                << false << "out of paper" << whileDrawn
+                << Texts::stopped + Texts::printerSays.arg(QStringLiteral("out of paper"));
+        }
         QTest::newRow("stopped, no reason given")
-            << false << QString() << Texts::stopped + Texts::printerSays.arg(QStringLiteral("Paused"));
+            << false << QString() << false
+            << Texts::stopped + Texts::printerSays.arg(QStringLiteral("Paused"));
     }
     void aQueueThatPrintsNothingNowIsTold()
     {
         QFETCH(bool, refusing);
         QFETCH(QString, reason);
+        QFETCH(bool, whileDrawn);
         QFETCH(QString, told);
         test::PrintQueue queue;
-        if (refusing)
-            queue.reject(reason);
-        else
-            queue.stop(reason);
+        const auto stopQueue = [&] {
+            if (refusing)
+                queue.reject(reason);
+            else
+                queue.stop(reason);
+        };
+        if (!whileDrawn)
+            stopQueue();
         const QString expected = told.arg(isolateLeftToRight(queue.name()));
-        test::MessageRecorder messages;
         QStringList numbers;
         const Report report = severalPages(QStringLiteral("ashkhas"), &numbers);
-        inPreview(report, [&](QDialog* preview) { printToQueue(preview, queue.name()); });
-        QCOMPARE(messages.texts(), QStringList{expected});
-        QCOMPARE(queue.serverJobs(), QStringList());
-        // Told before a page is drawn.
+        if (!whileDrawn) {
+            test::MessageRecorder messages;
+            inPreview(report, [&](QDialog* preview) { printToQueue(preview, queue.name()); });
+            QCOMPARE(messages.texts(), QStringList{expected});
+            QCOMPARE(queue.serverJobs(), QStringList());
+        }
+        // Told before a page is drawn, or, stopped after the first page, before the pages are handed over.
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(queue.name());
         report.setPageLayout(&printer);
         int drawn = 0;
         QCOMPARE(errorOf([&] {
-                     report.render(&printer, [&](int done, int) {
-                         drawn = std::max(drawn, done);
+                     report.render(&printer, [&](int done, int total) {
+                         if (whileDrawn && done == 1 && drawn == 0)
+                             stopQueue();
+                         drawn = std::max(drawn, std::min(done, total));
                          return true;
                      });
                  }),
                  expected);
-        QCOMPARE(drawn, 0);
+        QVERIFY(whileDrawn ? drawn > 1 : drawn == 0);
         QCOMPARE(queue.serverJobs(), QStringList());
     }
 
