@@ -904,27 +904,27 @@ LoadRun load(const ConnectionSettings& s, const QString& filePath, const QString
              bool incompleteAlready, const QString& loadedCopy = {}, int timeoutMs = defaultTimeoutMs)
 {
     LoadRun outcome;
+    // A load that fails before its client runs has changed nothing.
+    const auto notRun = [&outcome](Result r) {
+        r.untouched = true;
+        outcome.result = std::move(r);
+        return outcome;
+    };
     const QString tool = clientTool();
-    if (tool.isEmpty()) {
-        outcome.result = {false, Texts::noClientTool};
-        return outcome;
-    }
-    if (!plainDatabaseName(s.database)) {
-        outcome.result = {false, Texts::badName.arg(s.database)};
-        return outcome;
-    }
+    if (tool.isEmpty())
+        return notRun({false, Texts::noClientTool});
+    if (!plainDatabaseName(s.database))
+        return notRun({false, Texts::badName.arg(s.database)});
     OptionFile options(s);
-    if (!options.ok()) {
-        outcome.result = {false, Texts::optionFile};
-        return outcome;
-    }
+    if (!options.ok())
+        return notRun({false, Texts::optionFile});
     Objects objects;
     try {
         objects = objectsOf(s);
     } catch (const DbError& e) {
-        outcome.result = {false, e.text()};
-        outcome.result.serverAway = TDatabase::unreachable(e);
-        return outcome;
+        Result r{false, e.text()};
+        r.serverAway = TDatabase::unreachable(e);
+        return notRun(r);
     }
     QByteArray closing;
     if (!loadedCopy.isEmpty())
@@ -932,10 +932,8 @@ LoadRun load(const ConnectionSettings& s, const QString& filePath, const QString
                       .arg(identifier(markTable), textLiteral(loadedCopy))
                       .toUtf8();
     LoadStream input(openingStatements(s, objects, wholeCopy, incompleteAlready), filePath, closing);
-    if (!input.open()) {
-        outcome.result = {false, Texts::noFile.arg(isolateLeftToRight(filePath))};
-        return outcome;
-    }
+    if (!input.open())
+        return notRun({false, Texts::noFile.arg(isolateLeftToRight(filePath))});
     // A client whose server went away never goes on with the rest on a new session; a server that stops
     // answering is watched for. A session the client left behind ends within the program's session limit.
     // The owners' table only passes InnoDB's worst-case row size check with strict mode off, as when the

@@ -1204,19 +1204,23 @@ private slots:
         QCOMPARE(checksums(t), before);
     }
 
-    // The server goes as the load's client starts, before it runs a statement, and is back a moment later:
-    // it refuses the client, or takes its connection and ends it at the handshake. The clerk is told at once
-    // that nothing changed, never that the database is in part, and the data is not loaded again once the
-    // server is back.
+    // The server goes as the load's client starts, before it runs a statement, or as the load looks at what
+    // the database holds (the safety copy made), and is back a moment later: it refuses the client, or takes
+    // its connection and ends it at the handshake. The clerk is told at once that nothing changed, never that
+    // the database is in part, and the data is not loaded again once the server is back.
     void aRestoreThatRanNoStatementLeavesTheDataAsItWas_data()
     {
         QTest::addColumn<bool>("atHandshake");
-        QTest::newRow("refused") << false;
-        QTest::newRow("ended at the handshake") << true;
+        QTest::addColumn<QByteArray>("cutAt");
+        QTest::newRow("refused") << false << QByteArray();
+        QTest::newRow("ended at the handshake") << true << QByteArray();
+        QTest::newRow("cut as the load looks at the tables")
+            << false << QByteArray("TABLE_TYPE = 'VIEW' FROM information_schema.TABLES");
     }
     void aRestoreThatRanNoStatementLeavesTheDataAsItWas()
     {
         QFETCH(bool, atHandshake);
+        QFETCH(QByteArray, cutAt);
         TestDatabase t;
         test::ServerAway::shortenTheWait();
         const auto usualWait = qScopeGuard([] { qunsetenv("VRN_DB_WAIT_SECONDS"); });
@@ -1230,11 +1234,16 @@ private slots:
         BackupTool::setStartObserver([&](const QString& program, const QStringList&) {
             if (QFileInfo(program).fileName() != QFileInfo(BackupTool::clientTool()).fileName())
                 return;
-            if (++clients == 1) {
+            if (++clients == 1 && cutAt.isEmpty()) {
                 atHandshake ? proxy.endAtHandshake() : proxy.cut();
                 back.emplace(proxy, std::chrono::seconds(1));
             }
         });
+        std::optional<MendAfterTrip> mend;
+        if (!cutAt.isEmpty()) {
+            proxy.cutAt(cutAt);
+            mend.emplace(proxy, std::chrono::milliseconds(1000));
+        }
         MessageRecorder messages;
         QElapsedTimer clock;
         clock.start();
@@ -1247,8 +1256,9 @@ private slots:
                                     QStringLiteral("\r\r") + Texts::notRestored),
                  qPrintable(failure));
         back.reset();
+        mend.reset();
         TDatabase::instance().open(t.settings());
-        QCOMPARE(clients, 1);
+        QCOMPARE(clients, cutAt.isEmpty() ? 1 : 0);
         QCOMPARE(checksums(t), before);
     }
 
