@@ -37,8 +37,8 @@ const QString databaseGone =
 // Our own: a restore changed the data and did not finish.
 const QString dataIncomplete = QStringLiteral(
     "اطلاعات برنامه کامل نیست: بازگردانی اطلاعات که در رایانه %1 آغاز شد به پایان نرسیده است.\n"
-    "نسخه پشتیبان کامل اطلاعات در این مسیر است و باید آن را بازگردانی کنید:\n%2\n"
-    "پنجره پشتیبان گیری و بازیابی اطلاعات باز می شود.");
+    "نسخه پشتیبان کامل اطلاعات در این مسیر است و باید آن را بازگردانی کنید:\n%2\n");
+const QString backupWindowOpens = QStringLiteral("پنجره پشتیبان گیری و بازیابی اطلاعات باز می شود.");
 
 // The program's tables the database lacks that the schema upgrade does not make: lost with data.
 QStringList lostTables()
@@ -58,19 +58,28 @@ void leadToRestore(const QString& told, QWidget* parent)
 
 const QString wrongLogin = QStringLiteral("نام کاربری یا رمز عبور نادرست است");
 
-// Whether the name and password may go on to the backup window while the data is incomplete: they must
-// match an account when the data still holds any. With none left (the accounts table lost or empty), no
-// one can be checked, and whoever logs in is led there.
-bool accountOrNoneLeft(const QString& user, const QString& password)
+// Who may go on to the backup window while the data is incomplete: an account the data still holds, with
+// the window's right. With no account left (the accounts table lost or empty) or no right to read, no one
+// can be checked, and whoever logs in is led there.
+enum class Restorer { WrongLogin, LacksTheRight, May };
+Restorer restorer(const QString& user, const QString& password)
 {
     TDatabase& db = TDatabase::instance();
     try {
         const RightsGuard::Unchecked loggingIn;
-        return UserStore(db).logIn(user, password) ||
-               db.scalar(QStringLiteral("SELECT COUNT(*) FROM `user`")).toLongLong() == 0;
+        UserStore users(db);
+        const std::optional<LoggedIn> account = users.logIn(user, password);
+        if (!account)
+            return db.scalar(QStringLiteral("SELECT COUNT(*) FROM `user`")).toLongLong() == 0
+                       ? Restorer::May
+                       : Restorer::WrongLogin;
+        return users.holds(account->id, WindowRights::rightOf(QStringLiteral("TF_Backup")))
+                   ? Restorer::May
+                   : Restorer::LacksTheRight;
     } catch (const DbError& e) {
-        if (e.code() == QLatin1String("1146"))
-            return true;
+        // No accounts table, or one without the rights' columns.
+        if (e.code() == QLatin1String("1146") || e.code() == QLatin1String("1054"))
+            return Restorer::May;
         throw;
     }
 }
@@ -91,12 +100,19 @@ bool incompleteDataLeadsToRestore(const QString& user, const QString& password, 
     }
     if (!mark)
         return false;
-    if (!accountOrNoneLeft(user, password)) {
+    const QString told =
+        dataIncomplete.arg(isolateLeftToRight(mark->computer), isolateLeftToRight(mark->wholeCopy));
+    switch (restorer(user, password)) {
+    case Restorer::WrongLogin:
         Messages::warning(wrongLogin, parent);
-        return true;
+        break;
+    case Restorer::LacksTheRight:
+        Messages::error(told + RightsGuard::Refused().text(), parent);
+        break;
+    case Restorer::May:
+        leadToRestore(told + backupWindowOpens, parent);
+        break;
     }
-    leadToRestore(dataIncomplete.arg(isolateLeftToRight(mark->computer), isolateLeftToRight(mark->wholeCopy)),
-                  parent);
     return true;
 }
 

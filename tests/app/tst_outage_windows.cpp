@@ -51,6 +51,7 @@ const QString noFileChosen = QStringLiteral("فایلی جهت بازگردان�
 const QString restored = QStringLiteral("اطلاعات با موفقیت بازگردانی شد");
 const QString wrongLogin = QStringLiteral("نام کاربری یا رمز عبور نادرست است");
 const QString dataIncomplete = QStringLiteral("اطلاعات برنامه کامل نیست: ");
+const QString refusal = QStringLiteral("شما اجازه دسترسی به این بخش را ندارید!");
 const QString officeName = QStringLiteral("دفتر املاک نمونه");
 } // namespace Texts
 
@@ -424,8 +425,9 @@ private slots:
     }
 
     // While a restore's mark stands, the accounts the data still holds are checked first: a wrong password
-    // is refused as at any login and opens nothing, the right one is led to the backup window; with no
-    // account left to check, whoever logs in is led there.
+    // is refused as at any login and opens nothing, an account without the backup window's right is told
+    // the data is incomplete and refused, one with it is led to the backup window; with no account left to
+    // check, whoever logs in is led there.
     void aLoginOnIncompleteDataStillChecksThePassword()
     {
         TestDatabase t;
@@ -438,16 +440,29 @@ private slots:
         QVERIFY(admin.exec(
             QStringLiteral("INSERT INTO `%1`.`restore_under_way` VALUES (1, 'whole.sql', 'desk', 1)")
                 .arg(t.name())));
+        QVERIFY(
+            admin.exec(QStringLiteral("INSERT INTO `%1`.`user` (`user_name`, `password`, `name`, `tanzimat`) "
+                                      "VALUES ('2', '2', 'clerk', 0)")
+                           .arg(t.name())));
         Program program;
         program.login.show();
-        const auto logInWith = [&program](const QString& password) {
-            program.login.findChild<QLineEdit*>(QStringLiteral("user_name"))->setText(QStringLiteral("1"));
+        const auto logInWith = [&program](const QString& password,
+                                          const QString& user = QStringLiteral("1")) {
+            program.login.findChild<QLineEdit*>(QStringLiteral("user_name"))->setText(user);
             program.login.findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
             program.login.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
         };
         MessageRecorder messages;
         logInWith(QStringLiteral("not the password"));
         QCOMPARE(messages.texts(), QStringList{Texts::wrongLogin});
+        QVERIFY(!program.backupWindow());
+
+        messages.clear();
+        logInWith(QStringLiteral("2"), QStringLiteral("2"));
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith(Texts::dataIncomplete),
+                 qPrintable(messages.texts().first()));
+        QVERIFY2(messages.texts().first().endsWith(Texts::refusal), qPrintable(messages.texts().first()));
         QVERIFY(!program.backupWindow());
 
         messages.clear();
