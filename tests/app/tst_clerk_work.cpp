@@ -93,17 +93,6 @@ bool closeByTitleBar(QWidget* w)
     return e.isAccepted();
 }
 
-// The lines of the user-action log, read behind the program's back.
-QStringList logLines(const TestDatabase& t)
-{
-    QSqlQuery q(t.admin());
-    q.exec(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log"));
-    QStringList lines;
-    while (q.next())
-        lines << q.value(0).toString();
-    return lines;
-}
-
 qint64 rowsOf(const TestDatabase& t, const QString& table)
 {
     return ServerAway::rowsOf(t.admin(), table);
@@ -476,7 +465,7 @@ private slots:
         QVERIFY(o.login.isVisible() && o.main.isVisible() && work.window->isVisible());
         QCOMPARE(typedBox(work.window), work.typed);
         QVERIFY(appState().changingUser);
-        QCOMPARE(logLines(o.db).filter(Texts::exitLine), QStringList());
+        QCOMPARE(ServerAway::logLines(o.db.admin()).filter(Texts::exitLine), QStringList());
 
         messages.clear();
         messages.answer(QMessageBox::Ok);
@@ -554,7 +543,7 @@ private slots:
         told.removeAll(Texts::confirmDelete);
         QVERIFY2(told == QStringList{box}, qPrintable(told.join(QLatin1Char('\n'))));
         QCOMPARE(rowsOf(o.db, QStringLiteral("malekin")), files);
-        QCOMPARE(logLines(o.db).filter(QStringLiteral("فایل مالکین")), QStringList{line});
+        QCOMPARE(ServerAway::logLines(o.db.admin()).filter(QStringLiteral("فایل مالکین")), QStringList{line});
     }
 
     // Pictures are logged by the save that stores them, under the number the record took; attached to a
@@ -585,10 +574,10 @@ private slots:
         TDatabase::instance().exec(QStringLiteral("DELETE FROM `%1` WHERE `%2` = ?").arg(table, key), {gone});
 
         Work work = openWork(kind, false, true, choice, files.filePath(QStringLiteral("in")));
-        QCOMPARE(logLines(o.db).filter(QStringLiteral("تصاویر")), QStringList());
+        QCOMPARE(ServerAway::logLines(o.db.admin()).filter(QStringLiteral("تصاویر")), QStringList());
         work.window->close();
         flushDeletes();
-        QCOMPARE(logLines(o.db).filter(QStringLiteral("تصاویر")), QStringList());
+        QCOMPARE(ServerAway::logLines(o.db.admin()).filter(QStringLiteral("تصاویر")), QStringList());
 
         work = openWork(kind, false, true, choice, files.filePath(QStringLiteral("in")));
         if (kind == QLatin1String("owner")) {
@@ -616,7 +605,8 @@ private slots:
                               .scalar(QStringLiteral("SELECT MAX(`%1`) FROM `%2`").arg(key, table))
                               .toLongLong();
         QCOMPARE(id, gone + 1);
-        QCOMPARE(logLines(o.db).filter(QStringLiteral("تصاویر")), QStringList{picturesLogLine(table, id)});
+        QCOMPARE(ServerAway::logLines(o.db.admin()).filter(QStringLiteral("تصاویر")),
+                 QStringList{picturesLogLine(table, id)});
     }
 
     // The server gone while the voucher question is up, or once the contract is stored and before the
@@ -758,7 +748,7 @@ private slots:
         child<QLineEdit>(w, QStringLiteral("fee_kol"))->setText(QStringLiteral("9000"));
         child<QPushButton>(w, QStringLiteral("BitBtn7"))->click();
         QCOMPARE(messages.texts(), QStringList{Texts::edited});
-        QCOMPARE(logLines(o.db).filter(QStringLiteral("ویرایش قرارداد")),
+        QCOMPARE(ServerAway::logLines(o.db.admin()).filter(QStringLiteral("ویرایش قرارداد")),
                  QStringList{
                      QStringLiteral("ویرایش قرارداد--- قرارداد شماره %1---نام مالک: علی---نام متقاضی: رضا---"
                                     "رهن و اجاره---مبایعه نامه---")

@@ -72,16 +72,6 @@ Kind kindOf(const QString& name)
             QStringLiteral("ویرایش قرارداد---"), QStringLiteral("حذف قرارداد---"), QStringLiteral("BitBtn6")};
 }
 
-QStringList logLines(const TestDatabase& t)
-{
-    QSqlQuery q(t.admin());
-    q.exec(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log"));
-    QStringList lines;
-    while (q.next())
-        lines << q.value(0).toString();
-    return lines;
-}
-
 QVariant cellOf(const TestDatabase& t, const QString& sql)
 {
     QSqlQuery q(t.admin());
@@ -226,7 +216,7 @@ private slots:
         QVERIFY(w.window && w.store);
         w.change(QStringLiteral("0911 اول"));
         const qint64 rows = ServerAway::rowsOf(o.db.admin(), k.table);
-        const qsizetype lines = logLines(o.db).size();
+        const qsizetype lines = ServerAway::logLines(o.db.admin()).size();
         messages.clear();
 
         reached ? o.proxy.cutAfterCommit() : o.proxy.cutAt("COMMIT");
@@ -252,7 +242,7 @@ private slots:
                  changed ? QStringLiteral("0911 دوم") : QStringLiteral("0911 اول"));
         // A change made after a save the server stored is an edit of its own.
         const qsizetype later = changed && reached ? 1 : 0;
-        const QStringList added = logLines(o.db).mid(lines);
+        const QStringList added = ServerAway::logLines(o.db.admin()).mid(lines);
         QCOMPARE(added.filter(k.saveLog).size(), stored ? 0 : 1);
         QCOMPARE(added.filter(k.editLog).size(), (stored ? 1 : 0) + later);
     }
@@ -282,7 +272,7 @@ private slots:
         QVERIFY(w.window);
         auto* remove = child<QPushButton>(w.window, k.deleteButton);
         const qint64 rows = ServerAway::rowsOf(o.db.admin(), k.table);
-        const qsizetype lines = logLines(o.db).size();
+        const qsizetype lines = ServerAway::logLines(o.db.admin()).size();
         messages.clear();
 
         reached ? o.proxy.cutAfterCommit() : o.proxy.cutAt("COMMIT");
@@ -299,7 +289,7 @@ private slots:
         QCOMPARE(messages.texts().last(), Texts::deleted);
         QVERIFY(!w.window || !w.window->isVisible());
         QCOMPARE(ServerAway::rowsOf(o.db.admin(), k.table), rows - 1);
-        QCOMPARE(logLines(o.db).mid(lines).filter(k.deleteLog).size(), 1);
+        QCOMPARE(ServerAway::logLines(o.db.admin()).mid(lines).filter(k.deleteLog).size(), 1);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QString>
 
 #include "support/TcpProxy.h"
@@ -38,6 +39,17 @@ inline qint64 rowsOf(const QSqlDatabase& admin, const QString& table)
     QSqlQuery q(admin);
     q.exec(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table));
     return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// The lines of the user-action log, in order, read behind the program's back.
+inline QStringList logLines(const QSqlDatabase& admin)
+{
+    QSqlQuery q(admin);
+    q.exec(QStringLiteral("SELECT info FROM user_log ORDER BY id_user_log"));
+    QStringList lines;
+    while (q.next())
+        lines << q.value(0).toString();
+    return lines;
 }
 
 // Mends the proxy from another thread after a while, should the program wait for it without end; at
